@@ -1,0 +1,38 @@
+// MapBasic number forms and string literals.
+#include "platform/mbtext.h"
+
+#include "platform/automation/variant.h"
+
+namespace platform {
+
+std::string mbSigned(int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+
+std::string mbSigned(double x) {
+  const std::string s = mbFloat(x);
+  return s[0] == '-' ? s : " " + s;
+}
+
+std::string mbPlain(int64_t n) { return std::to_string(n); }
+
+std::string mbPlain(double x) { return mbFloat(x); }
+
+std::string mbFloat(double x) {
+  if (x == 0) return "0";  // also -0
+  return shortestText(x);
+}
+
+std::string mbQuote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      out += c == '\r' ? "\" + Chr$(13) + \"" : "\" + Chr$(10) + \"";
+    } else {
+      if (c == '"') out += '"';
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace platform

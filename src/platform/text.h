@@ -1,0 +1,25 @@
+// Small text helpers shared by the platform layer and the program: comparisons without
+// regard to case (ASCII letters, as the host compares names) and trimming.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+char asciiLower(char c) noexcept;
+std::string lower(std::string_view s);
+std::string upper(std::string_view s);
+bool iequals(std::string_view a, std::string_view b) noexcept;
+bool istartsWith(std::string_view s, std::string_view prefix) noexcept;
+// Position of needle in hay without regard to case, or npos.
+size_t ifind(std::string_view hay, std::string_view needle) noexcept;
+std::string_view trim(std::string_view s) noexcept;
+
+// Ordering without regard to case, for maps keyed by names.
+struct ILess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+
+}  // namespace platform
