@@ -1,0 +1,392 @@
+// Form lifecycle, members, controls, menus and the handler table.
+#include "platform/controls/form.h"
+
+#include <algorithm>
+
+#include "platform/controls/event_loop.h"
+
+namespace platform::controls {
+namespace {
+
+FormViewFactory& viewFactory() {
+  static FormViewFactory factory;
+  return factory;
+}
+
+int16_t gScreenPointer = 0;
+bool gPopupOpen = false;
+
+void buildMenu(Form& form, MenuItem& item, const MenuDesign& d) {
+  item.setChecked(d.checked);
+  item.setEnabled(d.enabled);
+  item.setVisible(d.visible);
+  for (const MenuDesign& c : d.children) buildMenu(form, item.addChild(c.name, c.caption), c);
+}
+
+}  // namespace
+
+void setFormViewFactory(FormViewFactory factory) { viewFactory() = std::move(factory); }
+
+Form::Form(FormDesign design) : design_(std::move(design)) {}
+
+Form::~Form() {
+  if (loaded_) {
+    // Destroying a loaded form drops its window records without raising events.
+    for (auto& c : controls_) c->detachWindow();
+    if (observer_) os::windowManager().removeObserver(observer_);
+    if (hwnd_ && os::windowManager().exists(hwnd_)) os::windowManager().destroy(hwnd_);
+    std::erase(Forms::loadedMutable(), this);
+    std::erase(Forms::modalMutable(), this);
+  }
+}
+
+void Form::requireLoaded() const {
+  if (!loaded_) platform::raise(err::kObjectUnloaded);
+}
+
+os::Rect Form::pixelRect() const {
+  return {left_ / os::kTwipsPerPixel, top_ / os::kTwipsPerPixel,
+          (left_ + width_) / os::kTwipsPerPixel, (top_ + height_) / os::kTwipsPerPixel};
+}
+
+void Form::buildFromDesign() {
+  caption_ = design_.caption;
+  left_ = design_.left, top_ = design_.top, width_ = design_.width, height_ = design_.height;
+  visible_ = false;
+  enabled_ = true;
+  focused_ = nullptr;
+  mousePointer_ = 0;
+
+  auto& wm = os::windowManager();
+  hwnd_ = wm.create(os::WindowKind::Form, caption_, pixelRect());
+  if (auto* rec = wm.findMutable(hwnd_)) rec->sizable = design_.border == BorderStyle::Sizable;
+  observer_ = wm.addObserver([this](const os::WindowChange& change) {
+    if (change.handle == hwnd_ && (change.moved || change.resized)) syncFromWindow();
+  });
+
+  controls_.clear();
+  stacking_.clear();
+  for (const ControlDesign& d : design_.controls) {
+    controls_.push_back(makeControl(*this, d));
+    stacking_.push_back(controls_.back().get());
+  }
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    const std::string& container = design_.controls[i].container;
+    if (container.empty()) continue;
+    for (const auto& c : controls_)
+      if (c->index() < 0 && iequals(c->name(), container)) controls_[i]->setContainer(c.get());
+  }
+  // Containers before their children, so a child's window has its parent.
+  std::vector<Control*> byDepth(stacking_);
+  auto depth = [](const Control* c) {
+    int d = 0;
+    for (; c->container(); c = c->container()) ++d;
+    return d;
+  };
+  std::stable_sort(byDepth.begin(), byDepth.end(),
+                   [&](const Control* a, const Control* b) { return depth(a) < depth(b); });
+  for (Control* c : byDepth) c->attachWindow();
+
+  menus_.clear();
+  for (const MenuDesign& d : design_.menus) {
+    menus_.push_back(std::make_unique<MenuItem>(*this, nullptr, d.name, d.caption));
+    buildMenu(*this, *menus_.back(), d);
+  }
+}
+
+void Form::load() {
+  if (loaded_) return;
+  buildFromDesign();
+  loaded_ = true;
+  Forms::loadedMutable().push_back(this);
+  if (viewFactory()) view_ = viewFactory()(*this);
+  EventArgs args;
+  raise("Form_Load", args);
+}
+
+void Form::unload() {
+  if (!loaded_ || unloading_) return;
+  unloading_ = true;
+  EventArgs args{{Variant(int16_t{0})}};
+  try {
+    raise("Form_Unload", args);
+  } catch (...) {
+    unloading_ = false;
+    throw;
+  }
+  unloading_ = false;
+  if (args[0].toLong() != 0) return;  // the handler cancelled
+
+  // Controls stay alive until the next load: an unload may come from inside one of their
+  // own event handlers.
+  for (auto& c : controls_) c->detachWindow();
+  view_.reset();
+  auto& wm = os::windowManager();
+  if (observer_) wm.removeObserver(observer_);
+  observer_ = 0;
+  if (hwnd_ && wm.exists(hwnd_)) wm.destroy(hwnd_);
+  hwnd_ = 0;
+  loaded_ = false;
+  visible_ = false;
+  owner_ = nullptr;
+  std::erase(Forms::loadedMutable(), this);
+  std::erase(Forms::modalMutable(), this);
+}
+
+void Form::show(bool modal, Form* owner) {
+  if (!loaded_) {
+    load();
+    // Form_Load may have unloaded the form: there is nothing left to show.
+    if (!loaded_) platform::raise(err::kObjectUnloaded);
+  }
+  if (owner && owner != this) {
+    owner_ = owner;
+    if (owner->loaded()) os::windowManager().setOwner(hwnd_, owner->hWnd());
+  }
+  setVisible(true);
+  if (!modal) return;
+  modal_ = true;
+  Forms::modalMutable().push_back(this);
+  try {
+    eventLoop().runModal([this] { return !loaded_ || !visible_; }, "the window " + name());
+  } catch (...) {
+    modal_ = false;
+    std::erase(Forms::modalMutable(), this);
+    throw;
+  }
+  modal_ = false;
+  std::erase(Forms::modalMutable(), this);
+}
+
+void Form::hide() {
+  if (!loaded_) return;
+  setVisible(false);
+}
+
+const std::string& Form::caption() const {
+  requireLoaded();
+  return caption_;
+}
+
+void Form::setCaption(std::string caption) {
+  requireLoaded();
+  caption_ = std::move(caption);
+  if (auto* rec = os::windowManager().findMutable(hwnd_)) rec->title = caption_;
+  notifyChanged(nullptr, "Caption");
+}
+
+bool Form::visible() const {
+  requireLoaded();
+  return visible_;
+}
+
+void Form::setVisible(bool visible) {
+  requireLoaded();
+  if (visible == visible_) return;
+  visible_ = visible;
+  os::windowManager().setVisible(hwnd_, visible);
+  notifyChanged(nullptr, "Visible");
+}
+
+bool Form::enabled() const {
+  requireLoaded();
+  return enabled_;
+}
+
+void Form::setEnabled(bool enabled) {
+  requireLoaded();
+  enabled_ = enabled;
+  os::windowManager().setEnabled(hwnd_, enabled);
+  notifyChanged(nullptr, "Enabled");
+}
+
+bool Form::keyPreview() const { return design_.keyPreview; }
+
+int32_t Form::left() const { return requireLoaded(), left_; }
+int32_t Form::top() const { return requireLoaded(), top_; }
+int32_t Form::width() const { return requireLoaded(), width_; }
+int32_t Form::height() const { return requireLoaded(), height_; }
+
+void Form::move(int32_t left, int32_t top, int32_t width, int32_t height) {
+  requireLoaded();
+  const bool resized = width != width_ || height != height_;
+  left_ = left, top_ = top, width_ = width, height_ = height;
+  const int32_t obs = observer_;
+  observer_ = 0;  // our own change: nothing to read back
+  os::windowManager().setRect(hwnd_, pixelRect());
+  observer_ = obs;
+  notifyChanged(nullptr, "Geometry");
+  if (resized) {
+    EventArgs args;
+    raise("Form_Resize", args);
+  }
+}
+
+void Form::syncFromWindow() {
+  if (!observer_) return;
+  const os::WindowRecord* rec = os::windowManager().find(hwnd_);
+  if (!rec) return;
+  const os::Rect mine = pixelRect();
+  const os::Rect& r = rec->rect;
+  if (r == mine) return;
+  const bool resized = r.width() != mine.width() || r.height() != mine.height();
+  // Keep our whole twips where the pixel edge did not move.
+  if (r.left != mine.left) left_ = r.left * os::kTwipsPerPixel;
+  if (r.top != mine.top) top_ = r.top * os::kTwipsPerPixel;
+  if (r.width() != mine.width()) width_ = r.width() * os::kTwipsPerPixel;
+  if (r.height() != mine.height()) height_ = r.height() * os::kTwipsPerPixel;
+  notifyChanged(nullptr, "Geometry");
+  if (resized) {
+    EventArgs args;
+    raise("Form_Resize", args);
+  }
+}
+
+int32_t Form::borderTwips() const { return design_.border == BorderStyle::None ? 0 : 60; }
+
+int32_t Form::captionTwips() const {
+  return design_.border != BorderStyle::None && design_.captionBar ? 285 : 0;
+}
+
+int32_t Form::scaleWidth() const { return std::max(0, width() - 2 * borderTwips()); }
+
+int32_t Form::scaleHeight() const {
+  return std::max(0, height() - 2 * borderTwips() - captionTwips());
+}
+
+os::HWND Form::hWnd() const {
+  requireLoaded();
+  return hwnd_;
+}
+
+void Form::zOrder(int32_t position) {
+  requireLoaded();
+  os::windowManager().SetWindowPos(hwnd_, position == 0 ? os::HWND_TOP : os::HWND_BOTTOM, 0, 0,
+                                   0, 0, os::SWP_NOMOVE | os::SWP_NOSIZE);
+}
+
+void Form::setFocus() {
+  requireLoaded();
+  os::windowManager().SetFocus(hwnd_);
+}
+
+void Form::refresh() {
+  requireLoaded();
+  notifyChanged(nullptr, "Refresh");
+}
+
+Control* Form::find(std::string_view name, int32_t index) const {
+  if (!loaded_) return nullptr;
+  for (const auto& c : controls_)
+    if (c->index() == index && iequals(c->name(), name)) return c.get();
+  return nullptr;
+}
+
+std::vector<Control*> Form::childrenOf(const Control* container) const {
+  std::vector<Control*> out;
+  for (Control* c : stacking_)
+    if (c->container() == container) out.push_back(c);
+  return out;
+}
+
+void Form::bringToFront(Control& control) {
+  std::erase(stacking_, &control);
+  stacking_.push_back(&control);
+}
+
+void Form::sendToBack(Control& control) {
+  std::erase(stacking_, &control);
+  stacking_.insert(stacking_.begin(), &control);
+}
+
+void Form::setFocusedControl(Control* control) {
+  if (focused_ == control) return;
+  focused_ = control;
+  notifyChanged(control, "Focus");
+}
+
+MenuItem* Form::findItem(std::string_view name) const {
+  for (const auto& m : menus_)
+    if (MenuItem* item = m->find(name)) return item;
+  return nullptr;
+}
+
+void Form::popupMenu(MenuItem& menu) {
+  requireLoaded();
+  if (gPopupOpen || !menu.hasVisibleItem()) return;
+  gPopupOpen = true;
+  MenuItem* chosen = nullptr;
+  try {
+    chosen = popupPresenter().show(menu);
+  } catch (...) {
+    gPopupOpen = false;
+    throw;
+  }
+  gPopupOpen = false;
+  if (chosen) chosen->click();
+}
+
+void Form::on(std::string name, Handler handler) { handlers_[std::move(name)] = std::move(handler); }
+
+void Form::on(std::string name, std::function<void(EventArgs&)> handler) {
+  on(std::move(name), Handler([h = std::move(handler)](EventArgs& a) {
+       h(a);
+       return Variant();
+     }));
+}
+
+void Form::on(std::string name, std::function<void()> handler) {
+  on(std::move(name), Handler([h = std::move(handler)](EventArgs&) {
+       h();
+       return Variant();
+     }));
+}
+
+bool Form::hasHandler(std::string_view name) const { return handlers_.contains(name); }
+
+bool Form::raise(std::string_view name, EventArgs& args) {
+  auto it = handlers_.find(name);
+  if (it == handlers_.end()) return false;
+  Handler handler = it->second;  // the handler may replace itself
+  handler(args);
+  return true;
+}
+
+Variant Form::call(std::string_view name, std::vector<Variant> args) {
+  auto it = handlers_.find(name);
+  if (it == handlers_.end())
+    throw Error(err::kMemberNotSupported, errorText(err::kMemberNotSupported) + ": " + std::string(name));
+  Handler handler = it->second;
+  EventArgs a{std::move(args)};
+  return handler(a);
+}
+
+void Form::notifyChanged(Control* control, std::string_view property) {
+  if (view_) view_->changed(control, property);
+}
+
+// --- Forms ---
+
+std::vector<Form*>& Forms::loadedMutable() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+
+std::vector<Form*>& Forms::modalMutable() {
+  static std::vector<Form*> stack;
+  return stack;
+}
+
+const std::vector<Form*>& Forms::loaded() { return loadedMutable(); }
+const std::vector<Form*>& Forms::modalStack() { return modalMutable(); }
+
+bool Forms::takesInput(const Form& form) {
+  if (gPopupOpen) return false;
+  const auto& stack = modalMutable();
+  return stack.empty() || stack.back() == &form;
+}
+
+int16_t Forms::screenMousePointer() { return gScreenPointer; }
+void Forms::setScreenMousePointer(int16_t pointer) { gScreenPointer = pointer; }
+
+}  // namespace platform::controls

@@ -1,0 +1,48 @@
+// User input to the control models, as the Qt view or a script delivers it: presses,
+// moves and releases in a control's client twips, and keys to the focused control. The
+// router applies what is common to every control: input only to controls that take it
+// (enabled, shown, on the innermost modal form), double clicks (a second left press within
+// 500 ms and 4 px on the same target), and manual drags (a drag begun in MouseDown takes
+// over the mouse; the release drops on the control under the pointer).
+#pragma once
+
+#include <cstdint>
+
+namespace platform::controls {
+
+class Control;
+
+namespace input {
+
+inline constexpr int64_t kDoubleClickMs = 500;
+inline constexpr int32_t kDoubleClickTwips = 4 * 15;
+
+void press(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y);
+void moveTo(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y);
+void release(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y);
+// A left press and release at one place.
+void click(Control& target, int32_t x, int32_t y, int16_t shift = 0);
+// Two clicks in quick succession at one place.
+void doubleClick(Control& target, int32_t x, int32_t y);
+
+// A key: KeyDown, KeyPress (when it yields a character: 32-126, 8, 13, 27), KeyUp, to the
+// control (after the form's own when its KeyPreview is set).
+void key(Control& target, int16_t keyCode, int16_t shift = 0);
+// Types text into the control, a key per character.
+void type(Control& target, const char* text);
+
+// Drag state, driven by Control::drag.
+void beginDrag(Control& source);
+void endDragHere(Control& source);
+void cancelDrag();
+Control* dragSource();
+
+// The control holding the mouse between a press and its release, if any.
+Control* captured();
+// Drops every reference to a control that is going away.
+void forget(const Control* control);
+// Forgets every press, drag and click timing (tests; unloading a form).
+void reset();
+
+}  // namespace input
+}  // namespace platform::controls

@@ -1,0 +1,30 @@
+// Picture: a shared, immutable bitmap (pixel size and 32-bit ARGB pixels) as the controls
+// hold it in CellPicture, Picture and the image list. LoadPicture reads BMP files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct PictureData {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> argb;  // row-major, top row first; alpha 0 is transparent
+  std::string source;          // the file or resource it came from, for tests and logs
+};
+
+// A picture handle: empty (no picture) or shared bitmap data.
+using Picture = std::shared_ptr<const PictureData>;
+
+Picture makePicture(int32_t width, int32_t height, std::vector<uint32_t> argb,
+                    std::string source = {});
+// LoadPicture: "" gives no picture; a missing or unreadable file raises 53.
+Picture loadPicture(const std::filesystem::path& path);
+// Writes a 32-bit BMP (tests and the stand-ins' picture exports).
+void savePictureBmp(const Picture& picture, const std::filesystem::path& path);
+
+}  // namespace platform
