@@ -16,6 +16,10 @@ bool istartsWith(std::string_view s, std::string_view prefix) noexcept;
 size_t ifind(std::string_view hay, std::string_view needle) noexcept;
 std::string_view trim(std::string_view s) noexcept;
 
+// The UTF-8 text of one Windows-1252 (ANSI) character code, as typed keys and RTF \'hh
+// escapes carry them. The five codes the code page leaves free map to the same code point.
+std::string ansiToUtf8(unsigned char code);
+
 // Ordering without regard to case, for maps keyed by names.
 struct ILess {
   using is_transparent = void;

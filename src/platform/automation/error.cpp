@@ -11,6 +11,7 @@ std::string errorText(int32_t number) {
     case err::kTypeMismatch: return "Type mismatch";
     case err::kFileNotFound: return "File not found";
     case err::kObjectUnloaded: return "Object was unloaded";
+    case err::kInvalidPropertyValue: return "Invalid property value";
     case err::kCantCreateObject: return "ActiveX component can't create object";
     case err::kMemberNotSupported: return "Object doesn't support this property or method";
     case err::kInvalidRowValue: return "Invalid Row value";

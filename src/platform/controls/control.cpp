@@ -21,12 +21,30 @@ void Control::applyDesign(const ControlDesign& d) {
 void Control::move(int32_t left, int32_t top, int32_t width, int32_t height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   left_ = left, top_ = top, width_ = width, height_ = height;
-  if (hwnd_) {
-    os::windowManager().setRect(hwnd_, {left / os::kTwipsPerPixel, top / os::kTwipsPerPixel,
-                                        (left + width) / os::kTwipsPerPixel,
-                                        (top + height) / os::kTwipsPerPixel});
-  }
+  placeWindows();
   changed("Geometry");
+}
+
+os::HWND Control::windowParent() const {
+  for (const Control* c = container(); c; c = c->container())
+    if (c->hWnd()) return c->hWnd();
+  return form_.windowHandle();
+}
+
+os::Rect Control::windowRect() const {
+  int32_t x = left_, y = top_;
+  for (const Control* c = container(); c && !c->hWnd(); c = c->container())
+    x += c->left(), y += c->top();
+  return {x / os::kTwipsPerPixel, y / os::kTwipsPerPixel, (x + width_) / os::kTwipsPerPixel,
+          (y + height_) / os::kTwipsPerPixel};
+}
+
+void Control::placeWindows() {
+  if (hwnd_) {
+    os::windowManager().setRect(hwnd_, windowRect());
+  } else if (isContainer() && form_.loaded()) {
+    for (Control* child : form_.childrenOf(this)) child->placeWindows();
+  }
 }
 
 void Control::setVisible(bool visible) {
@@ -107,13 +125,7 @@ void Control::raiseEvent(std::string_view event, std::vector<Variant> args) {
 
 void Control::attachWindow() {
   if (!isWindowed() || hwnd_) return;
-  const os::HWND parent =
-      container() && container()->hWnd() ? container()->hWnd() : form_.hWnd();
-  hwnd_ = os::windowManager().create(
-      os::WindowKind::Child, name_,
-      {left_ / os::kTwipsPerPixel, top_ / os::kTwipsPerPixel,
-       (left_ + width_) / os::kTwipsPerPixel, (top_ + height_) / os::kTwipsPerPixel},
-      parent);
+  hwnd_ = os::windowManager().create(os::WindowKind::Child, name_, windowRect(), windowParent());
   os::windowManager().setVisible(hwnd_, visible_);
 }
 

@@ -150,6 +150,13 @@ class Control {
   void changed(std::string_view property);
 
  private:
+  // The window a windowed control's window sits in: the nearest container that has one, else
+  // the form's. Windowless containers (frames) only shift the position.
+  os::HWND windowParent() const;
+  os::Rect windowRect() const;  // pixels in windowParent()'s client area
+  // Re-places this control's window, or those of a windowless container's windowed children.
+  void placeWindows();
+
   Form& form_;
   Kind kind_;
   std::string name_;

@@ -301,8 +301,10 @@ void Form::sendToBack(Control& control) {
 
 void Form::setFocusedControl(Control* control) {
   if (focused_ == control) return;
+  Control* previous = focused_;
   focused_ = control;
   notifyChanged(control, "Focus");
+  if (previous) previous->raiseEvent("LostFocus");
 }
 
 MenuItem* Form::findItem(std::string_view name) const {

@@ -22,6 +22,19 @@ namespace platform::controls {
 // Design of one control. `props` holds the kind's own design values ("Caption" aside):
 // "Value", "Interval", "Rows", "Cols", "MultiLine", "Picture" (a resource key) ...
 struct ControlDesign {
+  ControlDesign(Kind kind, std::string name, int32_t index = -1, std::string container = {},
+                int32_t left = 0, int32_t top = 0, int32_t width = 0, int32_t height = 0)
+      : kind(kind), name(std::move(name)), index(index), container(std::move(container)),
+        left(left), top(top), width(width), height(height) {}
+  // Chainable design values: {Kind::Label, "Info1"}.withCaption("Record count:").hidden()
+  ControlDesign& withCaption(std::string text) { return caption = std::move(text), *this; }
+  ControlDesign& withToolTip(std::string text) { return toolTip = std::move(text), *this; }
+  ControlDesign& hidden() { return visible = false, *this; }
+  ControlDesign& disabled() { return enabled = false, *this; }
+  ControlDesign& with(std::string prop, Variant value) {
+    return props[std::move(prop)] = std::move(value), *this;
+  }
+
   Kind kind;
   std::string name;
   int32_t index = -1;
@@ -35,6 +48,11 @@ struct ControlDesign {
 };
 
 struct MenuDesign {
+  MenuDesign(std::string name, std::string caption, bool checked = false, bool enabled = true,
+             bool visible = true, std::vector<MenuDesign> children = {})
+      : name(std::move(name)), caption(std::move(caption)), checked(checked), enabled(enabled),
+        visible(visible), children(std::move(children)) {}
+
   std::string name;
   std::string caption;
   bool checked = false;
@@ -114,6 +132,9 @@ class Form {
   int32_t borderTwips() const;
   int32_t captionTwips() const;
   os::HWND hWnd() const;
+  // The handle without the loaded check (0 while unloaded): controls take their windows while
+  // the form builds them, before Load completes.
+  os::HWND windowHandle() const { return hwnd_; }
   Form* owner() const { return owner_; }
   void zOrder(int32_t position = 0);
   void setFocus();

@@ -113,7 +113,9 @@ void doubleClick(Control& target, int32_t x, int32_t y) {
   click(target, x, y);
 }
 
-void key(Control& target, int16_t keyCode, int16_t shift) {
+namespace {
+
+void keyStroke(Control& target, int16_t keyCode, int16_t shift, bool typesCharacter) {
   if (!target.takesInput()) return;
   Form& form = target.form();
   if (form.keyPreview()) {
@@ -124,7 +126,9 @@ void key(Control& target, int16_t keyCode, int16_t shift) {
   }
   target.onKeyDown(keyCode, shift);
   int16_t ascii = 0;
-  if (keyCode == 8 || keyCode == 13 || keyCode == 27) {
+  if (!typesCharacter) {
+    // Arrows and page keys share their codes with punctuation; they type nothing.
+  } else if (keyCode == 8 || keyCode == 13 || keyCode == 27) {
     ascii = keyCode;
   } else if (keyCode >= 32 && keyCode <= 126) {
     ascii = keyCode;
@@ -140,6 +144,16 @@ void key(Control& target, int16_t keyCode, int16_t shift) {
     if (ascii) target.onKeyPress(ascii);
   }
   target.onKeyUp(keyCode, shift);
+}
+
+}  // namespace
+
+void key(Control& target, int16_t keyCode, int16_t shift) {
+  keyStroke(target, keyCode, shift, true);
+}
+
+void specialKey(Control& target, int16_t keyCode, int16_t shift) {
+  keyStroke(target, keyCode, shift, false);
 }
 
 void type(Control& target, const char* text) {

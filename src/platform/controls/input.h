@@ -28,6 +28,9 @@ void doubleClick(Control& target, int32_t x, int32_t y);
 // A key: KeyDown, KeyPress (when it yields a character: 32-126, 8, 13, 27), KeyUp, to the
 // control (after the form's own when its KeyPreview is set).
 void key(Control& target, int16_t keyCode, int16_t shift = 0);
+// A key that types no character (arrows 37-40, PageUp 33, PageDown 34 ...), whose code would
+// otherwise read as a character: KeyDown and KeyUp only.
+void specialKey(Control& target, int16_t keyCode, int16_t shift = 0);
 // Types text into the control, a key per character.
 void type(Control& target, const char* text);
 

@@ -24,7 +24,8 @@ Picture makePicture(int32_t width, int32_t height, std::vector<uint32_t> argb,
                     std::string source = {});
 // LoadPicture: "" gives no picture; a missing or unreadable file raises 53.
 Picture loadPicture(const std::filesystem::path& path);
-// Writes a 32-bit BMP (tests and the stand-ins' picture exports).
+// Writes a 32-bit BMP with its alpha channel (tests and the stand-ins' picture exports). No
+// picture raises 5; a file that cannot be written raises 75.
 void savePictureBmp(const Picture& picture, const std::filesystem::path& path);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace platform::os {
 using HWND = uint32_t;  // non-zero, never reused in a session
 
 inline constexpr int32_t kTwipsPerPixel = 15;
+
+// The smallest size the window system lets a sizable top-level window take.
+inline constexpr int32_t kMinTrackWidth = 136;
+inline constexpr int32_t kMinTrackHeight = 39;
 
 // Insert-after values of SetWindowPos.
 inline constexpr int64_t HWND_TOP = 0;
@@ -78,7 +83,7 @@ struct WindowRecord {
   bool visible = false;
   bool enabled = true;
   bool topMost = false;
-  bool sizable = false;   // raises 0 x 0 to the minimum tracking size
+  bool sizable = false;    // raises 0 x 0 to the minimum tracking size
   bool statusBar = false;  // MapInfo's frame: a 20-px status bar at its bottom edge
   WindowState state = WindowState::Normal;
   int32_t forcedShowCmd = 0;  // scripts: GetWindowPlacement reports this when non-zero
@@ -106,11 +111,16 @@ class WindowManager {
   WindowRecord* findMutable(HWND handle);
 
   void setRect(HWND handle, Rect rect);  // moves and sizes without z-order change
+  // Hiding a window hides the windows it owns; showing it again brings those back.
   void setVisible(HWND handle, bool visible);
   void setEnabled(HWND handle, bool enabled);
+  // An owned window stays in front of its owner within their band.
   void setOwner(HWND handle, HWND owner);
   void setParent(HWND handle, HWND parent);
-  void setState(HWND handle, WindowState state);  // minimise, maximise, restore
+  // Minimise, maximise, restore. Maximised, the rectangle is the screen (the parent's client
+  // for a child window); restored, it is the normal rectangle again. Minimising a window
+  // minimises the windows it owns; restoring it gives them back their state.
+  void setState(HWND handle, WindowState state);
   void setStatusBar(HWND handle, bool shown);
   void forceShowCmd(HWND handle, int32_t showCmd);  // scripts: 0 stops forcing
 
@@ -136,22 +146,39 @@ class WindowManager {
   int32_t addObserver(Observer observer);
   void removeObserver(int32_t id);
 
-  // Forgets every window and observer and restores the defaults (tests).
+  // Forgets every window and observer and restores the defaults (tests); handles given out
+  // before stay unused.
   void reset();
 
  private:
   // The implementation keeps the records, the z-order lists and the counters here.
+  // Owned windows hidden or minimised because their owner was: they come back with it
+  // (minimised ones to the state they had).
+  std::set<HWND> hiddenWithOwner_;
+  std::map<HWND, WindowState> minimisedWithOwner_;
   int32_t screenWidth_ = 1920, screenHeight_ = 1080;
   HWND nextHandle_ = 0x10010;
   HWND focus_ = 0, active_ = 0;
   int32_t cursorCounter_ = 0;
   std::map<HWND, WindowRecord> records_;
-  std::vector<HWND> topMostBand_, ordinaryBand_;           // front first
-  std::map<HWND, std::vector<HWND>> childOrder_;           // front first
+  std::vector<HWND> topMostBand_, ordinaryBand_;  // front first
+  std::map<HWND, std::vector<HWND>> childOrder_;  // front first
   std::map<int32_t, Observer> observers_;
   int32_t nextObserver_ = 1;
 
   void notify(const WindowChange& change);
+  void showOrHide(HWND handle, bool visible);
+  void changeState(HWND handle, WindowState state);
+  std::vector<HWND> ownedBy(HWND owner) const;
+  HWND topLevelOf(HWND handle) const;
+  Rect maximisedRect(const WindowRecord& r) const;
+  // Z-order: the list that holds a window (its band, or its parent's children), a snapshot to
+  // tell whether anything moved, placement by an insert-after value, and activation.
+  std::vector<HWND>* siblingsOf(HWND handle);
+  std::vector<HWND> zSnapshot(HWND handle) const;
+  void place(HWND handle, int64_t insertAfter);
+  void activate(HWND handle);
+  void keepOwnedAbove();
 };
 
 // The session's window manager.

@@ -1,0 +1,101 @@
+// Text box: text, selection and typing.
+#include "platform/controls/text_box.h"
+
+#include <algorithm>
+
+#include "platform/automation/error.h"
+#include "platform/text.h"
+
+namespace platform::controls {
+namespace {
+
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+int32_t charCount(std::string_view s) {
+  return static_cast<int32_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !isContinuationByte(c); }));
+}
+
+// Byte offset of character `index` (the end when beyond it).
+size_t byteOffset(std::string_view s, int32_t index) {
+  size_t i = 0;
+  for (int32_t n = 0; i < s.size(); ++i) {
+    if (isContinuationByte(s[i])) continue;
+    if (n++ == index) return i;
+  }
+  return s.size();
+}
+
+}  // namespace
+
+TextBox::TextBox(Form& form, const ControlDesign& design)
+    : Control(form, Kind::TextBox, design.name, design.index) {
+  applyDesign(design);
+  if (auto it = design.props.find("Text"); it != design.props.end()) text_ = it->second.toString();
+  if (auto it = design.props.find("MultiLine"); it != design.props.end())
+    multiLine_ = it->second.toBool();
+  if (auto it = design.props.find("Locked"); it != design.props.end())
+    locked_ = it->second.toBool();
+}
+
+int32_t TextBox::length() const {
+  return charCount(text_);
+}
+
+void TextBox::setText(std::string text) {
+  selStart_ = selLength_ = 0;
+  if (text == text_) {
+    changed("Selection");
+    return;
+  }
+  text_ = std::move(text);
+  changed("Text");
+  raiseEvent("Change");
+}
+
+void TextBox::setSelStart(int32_t start) {
+  if (start < 0) platform::raise(err::kInvalidPropertyValue);
+  selStart_ = std::min(start, length());
+  selLength_ = 0;
+  changed("Selection");
+}
+
+void TextBox::setSelLength(int32_t length) {
+  if (length < 0) platform::raise(err::kInvalidPropertyValue);
+  selLength_ = std::min(length, this->length() - selStart_);
+  changed("Selection");
+}
+
+std::string TextBox::selText() const {
+  const size_t from = byteOffset(text_, selStart_);
+  return text_.substr(from, byteOffset(text_, selStart_ + selLength_) - from);
+}
+
+void TextBox::edit(int32_t start, int32_t count, std::string_view insert) {
+  const size_t from = byteOffset(text_, start);
+  text_.replace(from, byteOffset(text_, start + count) - from, insert);
+  selStart_ = start + charCount(insert);
+  selLength_ = 0;
+  changed("Text");
+  raiseEvent("Change");
+}
+
+void TextBox::onKeyPress(int16_t& keyAscii) {
+  Control::onKeyPress(keyAscii);
+  if (locked_ || keyAscii == 0) return;
+  if (keyAscii == 8) {
+    if (selLength_ > 0)
+      edit(selStart_, selLength_, {});
+    else if (selStart_ > 0)
+      edit(selStart_ - 1, 1, {});
+  } else if (keyAscii == 13) {
+    if (multiLine_) edit(selStart_, selLength_, "\r\n");
+  } else if (keyAscii >= 32 && keyAscii <= 255 && keyAscii != 127) {
+    // KeyAscii is an ANSI code.
+    edit(selStart_, selLength_, ansiToUtf8(static_cast<unsigned char>(keyAscii)));
+  }
+}
+
+}  // namespace platform::controls

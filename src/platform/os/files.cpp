@@ -1,0 +1,247 @@
+// Files and folders over the real file system, with the program's path conventions: either
+// separator, and names matched without regard to case when the exact name is not there.
+#include "platform/os/files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <set>
+
+#include "platform/automation/error.h"
+#include "platform/text.h"
+
+namespace platform::os {
+namespace fs = std::filesystem;
+namespace {
+
+bool hasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
+
+// The name in `folder` equal to `name` without regard to case (the first in name order when
+// several differ only in case).
+std::optional<fs::path> matchNoCase(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  std::optional<std::string> best;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (iequals(entry, name) && (!best || entry < *best)) best = std::move(entry);
+  }
+  if (!best) return std::nullopt;
+  return fs::path(*best);
+}
+
+// Wildcards of a file name: "*" any run, "?" one character, letters without regard to case.
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;  // every name, with or without a dot
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++, starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || asciiLower(pattern[p]) == asciiLower(name[n]))) {
+      ++p, ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1, n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+int32_t attributesOf(const fs::directory_entry& entry) {
+  std::error_code ec;
+  if (entry.is_directory(ec)) return kAttrDirectory;
+  const fs::file_status st = entry.status(ec);
+  if (!ec && (st.permissions() & fs::perms::owner_write) == fs::perms::none) return kAttrReadOnly;
+  return kAttrNormal;
+}
+
+fs::path& tempOverride() {
+  static fs::path folder;
+  return folder;
+}
+
+}  // namespace
+
+fs::path nativePath(std::string_view path) {
+  std::string s(path);
+  for (char& c : s)
+    if (c == '\\' || c == '/') c = static_cast<char>(fs::path::preferred_separator);
+  return fs::path(s);
+}
+
+fs::path resolvePath(std::string_view path) {
+  const fs::path native = nativePath(path);
+  std::error_code ec;
+  if (native.empty() || fs::exists(native, ec)) return native;
+  fs::path resolved = native.root_path();
+  bool matching = true;
+  for (const fs::path& part : native.relative_path()) {
+    if (part.empty()) continue;
+    if (!matching || part == "." || part == "..") {
+      resolved /= part;
+      continue;
+    }
+    if (fs::exists(resolved / part, ec)) {
+      resolved /= part;
+    } else if (auto match =
+                   matchNoCase(resolved.empty() ? fs::path(".") : resolved, part.string())) {
+      resolved /= *match;
+    } else {
+      resolved /= part;
+      matching = false;  // the rest does not exist: keep it as written
+    }
+  }
+  return resolved;
+}
+
+std::optional<fs::path> findNoCase(std::string_view path) {
+  fs::path resolved = resolvePath(path);
+  std::error_code ec;
+  if (resolved.empty() || !fs::exists(resolved, ec)) return std::nullopt;
+  return resolved;
+}
+
+size_t findInPath(std::string_view path, std::string_view part) {
+  auto unify = [](std::string_view s) {
+    std::string out(s);
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+  };
+  return unify(path).find(unify(part));
+}
+
+bool FileExists(std::string_view path) {
+  std::error_code ec;
+  return fs::is_regular_file(resolvePath(path), ec);
+}
+
+TextReader::TextReader(std::string_view path) {
+  const fs::path p = resolvePath(path);
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) platform::raise(err::kFileNotFound);
+  std::ifstream in(p, std::ios::binary);
+  if (!in) platform::raise(err::kFileNotFound);
+  content_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TextReader::ReadLine() {
+  if (AtEndOfStream()) throw Error(kErrInputPastEnd, "Input past end of file");
+  const size_t end = content_.find('\n', next_);
+  std::string line = content_.substr(next_, end == std::string::npos ? end : end - next_);
+  next_ = end == std::string::npos ? content_.size() : end + 1;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+TextWriter::TextWriter(std::string_view path) {
+  const fs::path p = resolvePath(path);
+  std::error_code ec;
+  const fs::path folder = p.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec))
+    throw Error(kErrPathNotFound, "Path not found");
+  out_.open(p, std::ios::binary | std::ios::trunc);
+  if (!out_) throw Error(kErrPermissionDenied, "Permission denied");
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  out_ << text << "\r\n";
+}
+
+fs::path tempFolder() {
+  if (!tempOverride().empty()) return tempOverride();
+  std::error_code ec;
+  fs::path p = fs::temp_directory_path(ec);
+  return ec ? fs::path("/tmp") : p;
+}
+
+void setTempFolder(fs::path folder) {
+  tempOverride() = std::move(folder);
+}
+
+std::string tempFileName() {
+  static uint32_t counter = std::random_device{}() & 0xFFFFF;
+  static std::set<std::string> given;
+  for (;;) {
+    counter = (counter + 1) & 0xFFFFF;
+    char name[16];
+    std::snprintf(name, sizeof name, "rad%05X.tmp", static_cast<unsigned>(counter));
+    std::error_code ec;
+    if (fs::exists(tempFolder() / name, ec) || given.contains(name)) continue;
+    given.insert(name);
+    return name;
+  }
+}
+
+void deleteFile(std::string_view path) {
+  const fs::path p = resolvePath(path);
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) platform::raise(err::kFileNotFound);
+  if (!fs::remove(p, ec) || ec) throw Error(kErrPermissionDenied, "Permission denied");
+}
+
+bool isReadOnly(std::string_view path) {
+  const fs::path p = resolvePath(path);
+  std::error_code ec;
+  const fs::file_status st = fs::status(p, ec);
+  if (ec || !fs::exists(st)) platform::raise(err::kFileNotFound);
+  return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+void setReadOnly(std::string_view path, bool readOnly) {
+  const fs::path p = resolvePath(path);
+  std::error_code ec;
+  if (!fs::exists(p, ec)) platform::raise(err::kFileNotFound);
+  if (readOnly)
+    fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove, ec);
+  else
+    fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, ec);
+  if (ec) throw Error(kErrPermissionDenied, "Permission denied");
+}
+
+std::vector<FindEntry> findFiles(std::string_view pattern) {
+  const fs::path native = nativePath(pattern);
+  const std::string wildcards = native.filename().string();
+  std::error_code ec;
+  if (!hasWildcard(wildcards)) {
+    auto found = findNoCase(pattern);
+    if (!found) return {};
+    return {{found->filename().string(), attributesOf(fs::directory_entry(*found, ec))}};
+  }
+  const fs::path folder = resolvePath(native.parent_path().string());
+  const fs::path listed = folder.empty() ? fs::path(".") : folder;
+  if (!fs::is_directory(listed, ec)) return {};
+  std::vector<FindEntry> out;
+  for (const char* dots : {".", ".."})
+    if (wildcardMatch(wildcards, dots)) out.push_back({dots, kAttrDirectory});
+  const size_t named = out.size();
+  for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (wildcardMatch(wildcards, name)) out.push_back({std::move(name), attributesOf(*it)});
+  }
+  std::sort(out.begin() + named, out.end(), [](const FindEntry& a, const FindEntry& b) {
+    const ILess less;
+    if (less(a.name, b.name)) return true;
+    if (less(b.name, a.name)) return false;
+    return a.name < b.name;
+  });
+  return out;
+}
+
+std::string currentFolder() {
+  return fs::current_path().string();
+}
+
+void setCurrentFolder(std::string_view path) {
+  const fs::path p = resolvePath(path);
+  std::error_code ec;
+  if (!fs::is_directory(p, ec)) throw Error(kErrPathNotFound, "Path not found");
+  fs::current_path(p, ec);
+  if (ec) throw Error(kErrPathNotFound, "Path not found");
+}
+
+}  // namespace platform::os

@@ -1,0 +1,96 @@
+// Files and folders as the program reaches them: file existence, text files read line by
+// line and written with CR LF, the temporary folder and fresh temporary names, deleting, the
+// read-only attribute, folder listings as FindFirstFile/FindNextFile give them, and the
+// current folder. Paths may use "\" or "/"; a name that does not exist exactly is looked up
+// without regard to case, as on the program's own file system. A missing file raises 53.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::os {
+
+// File attributes of a listing entry.
+inline constexpr int32_t kAttrReadOnly = 1;
+inline constexpr int32_t kAttrDirectory = 16;
+inline constexpr int32_t kAttrNormal = 128;
+
+// Errors of the file calls besides 53.
+inline constexpr int32_t kErrInputPastEnd = 62;
+inline constexpr int32_t kErrPermissionDenied = 70;
+inline constexpr int32_t kErrPathNotFound = 76;
+
+// The native form of a path the program wrote: "\" and "/" both separate folders.
+std::filesystem::path nativePath(std::string_view path);
+// The existing file or folder a path names, each component that does not exist exactly
+// matched without regard to case; no value when there is none.
+std::optional<std::filesystem::path> findNoCase(std::string_view path);
+// The native path, or the existing name that matches it without regard to case.
+std::filesystem::path resolvePath(std::string_view path);
+// Where `part` occurs in `path` with "\" and "/" taken alike (the program's "\temp\" tests),
+// or npos.
+size_t findInPath(std::string_view path, std::string_view part);
+
+// True for an existing file (not a folder).
+bool FileExists(std::string_view path);
+
+// A text file opened for reading. Lines end with CR LF or LF.
+class TextReader {
+ public:
+  explicit TextReader(std::string_view path);  // 53 when the file is missing
+  std::string ReadLine();                      // 62 past the end
+  bool AtEndOfStream() const { return next_ >= content_.size(); }
+  void Close() { content_.clear(), next_ = 0; }
+
+ private:
+  std::string content_;
+  size_t next_ = 0;
+};
+
+// A text file opened for writing: the old content is replaced; lines end with CR LF.
+class TextWriter {
+ public:
+  // 76 when its folder is missing, 70 when the file cannot be written.
+  explicit TextWriter(std::string_view path);
+  void WriteLine(std::string_view text = {});
+  void Close() { out_.close(); }
+
+ private:
+  std::ofstream out_;
+};
+
+// The temporary folder (the system's unless tests set one; an empty path restores it).
+std::filesystem::path tempFolder();
+void setTempFolder(std::filesystem::path folder);
+// A fresh file name ("radXXXXX.tmp", no folder), unique in the session and not present in
+// the temporary folder.
+std::string tempFileName();
+
+// Deletes a file; 53 when there is no such file.
+void deleteFile(std::string_view path);
+// The read-only attribute of a file (no write permission); 53 when missing.
+bool isReadOnly(std::string_view path);
+void setReadOnly(std::string_view path, bool readOnly);
+
+// One entry of a folder listing: its name and attributes (16 for a folder).
+struct FindEntry {
+  std::string name;
+  int32_t attributes = 0;
+  bool operator==(const FindEntry&) const = default;
+};
+// The entries FindFirstFile/FindNextFile give for "<folder>\*.*": "." and ".." first, then
+// the names in order without regard to case, each matching the wildcards of the last
+// component ("*.*" matches every name). A path without wildcards gives that one entry. A
+// missing folder gives none.
+std::vector<FindEntry> findFiles(std::string_view pattern);
+
+// The process's current folder; setting a missing one raises 76.
+std::string currentFolder();
+void setCurrentFolder(std::string_view path);
+
+}  // namespace platform::os

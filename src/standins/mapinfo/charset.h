@@ -1,0 +1,39 @@
+// Text as MapBasic sees it: values are held as UTF-8, counted in characters, and map onto the
+// Windows-1252 codes of Chr$ and Asc. Case rules (comparison, UCase$, LCase$) cover ASCII and
+// the letters of Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace standins::mapinfo::charset {
+
+// The code point starting at byte i, and i moved past it. A byte that starts no valid UTF-8
+// sequence reads as the Windows-1252 character of that code.
+char32_t decode(std::string_view s, size_t& i) noexcept;
+void appendUtf8(std::string& out, char32_t c);
+
+// Number of characters; byte offset of character n (0-based; the size when n is past the end).
+size_t length(std::string_view s) noexcept;
+size_t offsetOf(std::string_view s, size_t n) noexcept;
+
+// Windows-1252: the character of a code, and the code of a character (-1 when it has none).
+char32_t fromCp1252(uint8_t code) noexcept;
+int toCp1252(char32_t c) noexcept;
+
+char32_t toLower(char32_t c) noexcept;
+char32_t toUpper(char32_t c) noexcept;
+bool isLetter(char32_t c) noexcept;
+std::string lower(std::string_view s);
+std::string upper(std::string_view s);
+
+// Comparison without regard to case: <0, 0, >0.
+int compareNoCase(std::string_view a, std::string_view b) noexcept;
+inline bool equalsNoCase(std::string_view a, std::string_view b) noexcept {
+  return compareNoCase(a, b) == 0;
+}
+// Like: "%" any run of characters, "_" one character, without regard to case.
+bool like(std::string_view text, std::string_view pattern) noexcept;
+
+}  // namespace standins::mapinfo::charset

@@ -1,0 +1,114 @@
+// The texts of MapInfo's refusals.
+#include "standins/mapinfo/errors.h"
+
+#include <string>
+
+#include "platform/automation/error.h"
+
+namespace standins::mapinfo::errors {
+
+namespace {
+
+[[noreturn]] void fail(int32_t code, std::string text) { throw platform::Error(code, std::move(text)); }
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  size_t n = 0;
+  for (auto p : parts) n += p.size();
+  std::string s;
+  s.reserve(n);
+  for (auto p : parts) s += p;
+  return s;
+}
+
+}  // namespace
+
+void syntax(std::string_view found, std::string_view expected) {
+  fail(kSyntax, joined({"Found [", found, "] while searching for [", expected, "]."}));
+}
+
+void unknownName(std::string_view name) {
+  fail(kUnknownName, joined({"Variable or Field ", name, " not defined."}));
+}
+
+void variableDefined(std::string_view name) {
+  fail(kVariableDefined, joined({"Variable ", name, " already defined."}));
+}
+
+void tableNotOpen(std::string_view name) {
+  fail(kTableNotOpen, joined({"Table ", name, " is not open."}));
+}
+
+void tableExists(std::string_view name) {
+  fail(kTableExists, joined({"A table named ", name, " is already open."}));
+}
+
+void noWindow(std::string_view window) {
+  fail(kWindow, joined({"Window ", window, " does not exist."}));
+}
+
+void notMapWindow(std::string_view window) {
+  fail(kWindow, joined({"Window ", window, " is not a Map window."}));
+}
+
+void invalidLayer(std::string_view layer, std::string_view window) {
+  fail(kLayer, joined({"Invalid layer ", layer, " for window ", window, "."}));
+}
+
+void argumentOutOfRange(std::string_view function, int argument) {
+  fail(kArgument, joined({function, ": argument ", std::to_string(argument), " out of range."}));
+}
+
+void typeMismatch() { fail(kArgument, "Type mismatch"); }
+
+void noObject(std::string_view function) {
+  fail(kNoObject, joined({function, ": could not fetch object."}));
+}
+
+void noLabelExpression() {
+  fail(kNoLabelExpression, "datatype error: layer has no label expression.");
+}
+
+void noCurrentRecord(std::string_view table) {
+  fail(kNoCurrentRecord, joined({"No current record in table ", table, "."}));
+}
+
+void readOnly(std::string_view table) {
+  fail(kReadOnly, joined({"Table ", table, " is read-only."}));
+}
+
+void notMappable(std::string_view table) {
+  fail(kNotMappable, joined({"Table ", table, " is not mappable."}));
+}
+
+void cannotOpen(std::string_view file) {
+  fail(kFile, joined({"Unable to open file ", file, "."}));
+}
+
+void cannotWrite(std::string_view file) {
+  fail(kFile, joined({"Unable to write file ", file, "."}));
+}
+
+void unsupportedStatement(std::string_view keyword) {
+  fail(kUnsupported,
+       joined({"Statement ", keyword, " is not supported by the simulated MapInfo."}));
+}
+
+void unsupportedFunction(std::string_view name) {
+  fail(kUnsupported, joined({"Function ", name, " is not supported by the simulated MapInfo."}));
+}
+
+void unsupportedMenuCommand(int32_t command) {
+  fail(kUnsupported, joined({"Menu command ", std::to_string(command), " is not supported."}));
+}
+
+void divisionByZero() { fail(kArithmetic, "Division by zero."); }
+
+void overflow() { fail(kArithmetic, "Numeric overflow."); }
+
+void serverGone() {
+  fail(kServerGone, "The remote server machine does not exist or is unavailable");
+}
+
+void callRejected() { fail(kCallRejected, "Call was rejected by callee."); }
+
+}  // namespace standins::mapinfo::errors

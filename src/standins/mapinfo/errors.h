@@ -1,0 +1,75 @@
+// MapInfo's refusals: one error code per kind and the fixed text of each kind. Every part of
+// the simulated MapInfo raises its errors through these helpers, so a text never drifts
+// between the interpreter, the tables and the windows.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace standins::mapinfo::errors {
+
+inline constexpr int32_t kSyntax = 1001;
+inline constexpr int32_t kUnknownName = 1002;
+inline constexpr int32_t kTableNotOpen = 1003;
+inline constexpr int32_t kTableExists = 1004;
+inline constexpr int32_t kWindow = 1005;
+inline constexpr int32_t kLayer = 1006;
+inline constexpr int32_t kArgument = 1007;
+inline constexpr int32_t kNoObject = 1008;
+inline constexpr int32_t kNoLabelExpression = 1009;
+inline constexpr int32_t kNoCurrentRecord = 1010;
+inline constexpr int32_t kReadOnly = 1011;
+inline constexpr int32_t kNotMappable = 1012;
+inline constexpr int32_t kFile = 1013;
+inline constexpr int32_t kUnsupported = 1014;
+inline constexpr int32_t kVariableDefined = 1015;
+inline constexpr int32_t kArithmetic = 1016;
+// The automation layer's own failures keep the codes a caller of the real server sees.
+inline constexpr int32_t kServerGone = static_cast<int32_t>(0x800706BAu);
+inline constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001u);
+
+// Shown in place of a token when the text ends.
+inline constexpr std::string_view kEndOfStatement = "end of statement";
+
+// "Found [<found>] while searching for [<expected>]."
+[[noreturn]] void syntax(std::string_view found, std::string_view expected);
+// "Variable or Field <name> not defined."
+[[noreturn]] void unknownName(std::string_view name);
+// "Variable <name> already defined."
+[[noreturn]] void variableDefined(std::string_view name);
+// "Table <name> is not open." / "A table named <name> is already open."
+[[noreturn]] void tableNotOpen(std::string_view name);
+[[noreturn]] void tableExists(std::string_view name);
+// "Window <w> does not exist." / "Window <w> is not a Map window."
+[[noreturn]] void noWindow(std::string_view window);
+[[noreturn]] void notMapWindow(std::string_view window);
+// "Invalid layer <l> for window <w>."
+[[noreturn]] void invalidLayer(std::string_view layer, std::string_view window);
+// "<Function>: argument <k> out of range." (k from 1) / "Type mismatch"
+[[noreturn]] void argumentOutOfRange(std::string_view function, int argument);
+[[noreturn]] void typeMismatch();
+// "<Function>: could not fetch object."
+[[noreturn]] void noObject(std::string_view function);
+// "datatype error: layer has no label expression."
+[[noreturn]] void noLabelExpression();
+// "No current record in table <t>."
+[[noreturn]] void noCurrentRecord(std::string_view table);
+// "Table <t> is read-only." / "Table <t> is not mappable."
+[[noreturn]] void readOnly(std::string_view table);
+[[noreturn]] void notMappable(std::string_view table);
+// "Unable to open file <f>." / "Unable to write file <f>."
+[[noreturn]] void cannotOpen(std::string_view file);
+[[noreturn]] void cannotWrite(std::string_view file);
+// "Statement <keyword> ..." / "Function <name> ..." "is not supported by the simulated
+// MapInfo." / "Menu command <i> is not supported."
+[[noreturn]] void unsupportedStatement(std::string_view keyword);
+[[noreturn]] void unsupportedFunction(std::string_view name);
+[[noreturn]] void unsupportedMenuCommand(int32_t command);
+// "Division by zero." / "Numeric overflow."
+[[noreturn]] void divisionByZero();
+[[noreturn]] void overflow();
+// Automation failures: MapInfo gone, MapInfo busy.
+[[noreturn]] void serverGone();
+[[noreturn]] void callRejected();
+
+}  // namespace standins::mapinfo::errors

@@ -1,0 +1,229 @@
+// MapBasic operators and the evaluation of expression nodes.
+#include "standins/mapinfo/evaluator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/automation/variant.h"
+#include "standins/mapinfo/charset.h"
+#include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/registry.h"
+
+namespace standins::mapinfo {
+
+std::string_view geoOpName(GeoOp op) noexcept {
+  switch (op) {
+    case GeoOp::Contains: return "Contains";
+    case GeoOp::ContainsEntire: return "Contains Entire";
+    case GeoOp::Within: return "Within";
+    case GeoOp::EntirelyWithin: return "Entirely Within";
+    case GeoOp::Intersects: return "Intersects";
+  }
+  return "";
+}
+
+namespace {
+
+bool isWholeType(const Value& v) noexcept { return v.is(Type::SmallInt) || v.is(Type::Integer); }
+
+// A number for arithmetic: numbers, and texts by their leading number.
+double arithmetic(const Value& v) {
+  if (v.isNumber()) return v.number();
+  if (v.isString()) return platform::leadingNumber(v.string());
+  errors::typeMismatch();
+}
+
+Value finite(double x) {
+  if (!std::isfinite(x)) errors::overflow();
+  return Value(x);
+}
+
+Value wholeOrFloat(double x) {
+  if (x >= -2147483648.0 && x <= 2147483647.0) return Value(static_cast<int32_t>(x));
+  return finite(x);
+}
+
+}  // namespace
+
+bool truth(const Value& v) {
+  if (v.is(Type::Logical)) return v.logical();
+  if (v.isNumber()) return v.number() != 0;
+  errors::typeMismatch();
+}
+
+int compare(const Value& a, const Value& b) {
+  const auto three = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  if (a.isNumber() && b.isNumber()) return three(a.number(), b.number());
+  if (a.isString() && b.isString()) return charset::compareNoCase(a.string(), b.string());
+  if (a.isString() && b.isNumber()) return three(platform::leadingNumber(a.string()), b.number());
+  if (a.isNumber() && b.isString()) return three(a.number(), platform::leadingNumber(b.string()));
+  if (a.is(Type::Date) || b.is(Type::Date)) {
+    return three(convert(a, Type::Date).date(), convert(b, Type::Date).date());
+  }
+  if (a.is(Type::Logical) || b.is(Type::Logical)) {
+    return three(convert(a, Type::Logical).logical(), convert(b, Type::Logical).logical());
+  }
+  errors::typeMismatch();
+}
+
+bool equal(const Value& a, const Value& b) {
+  if (a.isStyle() || b.isStyle()) {
+    if (a.type() != b.type()) errors::typeMismatch();
+    return a == b;
+  }
+  return compare(a, b) == 0;
+}
+
+Value applyUnary(UnaryOp op, const Value& v) {
+  switch (op) {
+    case UnaryOp::Not: return Value(!truth(v));
+    case UnaryOp::Plus:
+      if (v.isNumber()) return v;
+      return Value(arithmetic(v));
+    case UnaryOp::Negate:
+      if (isWholeType(v)) return Value::whole(-static_cast<int64_t>(v.number()));
+      return Value(-arithmetic(v));
+  }
+  return v;
+}
+
+Value applyBinary(BinaryOp op, const Value& a, const Value& b) {
+  switch (op) {
+    case BinaryOp::Add:
+      if (a.isString() && b.isString()) return Value(a.string() + b.string());
+      [[fallthrough]];
+    case BinaryOp::Subtract:
+    case BinaryOp::Multiply: {
+      if (isWholeType(a) && isWholeType(b)) {
+        const auto x = static_cast<int64_t>(a.number()), y = static_cast<int64_t>(b.number());
+        return Value::whole(op == BinaryOp::Add        ? x + y
+                            : op == BinaryOp::Subtract ? x - y
+                                                       : x * y);
+      }
+      const double x = arithmetic(a), y = arithmetic(b);
+      return finite(op == BinaryOp::Add ? x + y : op == BinaryOp::Subtract ? x - y : x * y);
+    }
+    case BinaryOp::Divide: {
+      const double x = arithmetic(a), y = arithmetic(b);
+      if (y == 0) errors::divisionByZero();
+      return finite(x / y);
+    }
+    case BinaryOp::IntDivide:
+    case BinaryOp::Mod: {
+      if (isWholeType(a) && isWholeType(b)) {
+        const auto x = static_cast<int64_t>(a.number()), y = static_cast<int64_t>(b.number());
+        if (y == 0) errors::divisionByZero();
+        return Value::whole(op == BinaryOp::Mod ? x % y : x / y);
+      }
+      const double x = arithmetic(a), y = arithmetic(b);
+      if (y == 0) errors::divisionByZero();
+      if (op == BinaryOp::Mod) return finite(std::fmod(x, y));
+      return wholeOrFloat(std::trunc(x / y));
+    }
+    case BinaryOp::Power: return finite(std::pow(arithmetic(a), arithmetic(b)));
+    case BinaryOp::Concat: {
+      std::string s;
+      a.appendText(s);
+      b.appendText(s);
+      return Value(std::move(s));
+    }
+    case BinaryOp::Eq: return Value(equal(a, b));
+    case BinaryOp::Ne: return Value(!equal(a, b));
+    case BinaryOp::Lt: return Value(compare(a, b) < 0);
+    case BinaryOp::Gt: return Value(compare(a, b) > 0);
+    case BinaryOp::Le: return Value(compare(a, b) <= 0);
+    case BinaryOp::Ge: return Value(compare(a, b) >= 0);
+    case BinaryOp::Like: {
+      if (a.isStyle() || a.is(Type::Object) || b.isStyle() || b.is(Type::Object))
+        errors::typeMismatch();
+      return Value(charset::like(a.text(), b.text()));
+    }
+    case BinaryOp::And: return Value(truth(a) && truth(b));
+    case BinaryOp::Or: return Value(truth(a) || truth(b));
+  }
+  errors::typeMismatch();
+}
+
+Value aliasValue(EvalContext& ctx, const std::string& text) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos) return Value(text);
+  return ctx.interp.hooks().readColumn(ctx, std::string_view(text).substr(0, dot),
+                                       std::string_view(text).substr(dot + 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes.
+
+Value LiteralExpr::eval(EvalContext&) const { return value_; }
+
+Value NameExpr::eval(EvalContext& ctx) const {
+  if (ctx.scope) {
+    Value v;
+    if (ctx.scope->lookup(name_, v)) return v;
+  }
+  if (const Variable* var = ctx.interp.variables().find(name_)) {
+    if (var->type == Type::Alias) return aliasValue(ctx, var->value.string());
+    return var->value;
+  }
+  if (ctx.bareNamesAsText) return Value(name_);
+  errors::unknownName(name_);
+}
+
+Value DottedExpr::eval(EvalContext& ctx) const {
+  return ctx.interp.hooks().readColumn(ctx, table_, column_);
+}
+
+Value UnaryExpr::eval(EvalContext& ctx) const { return applyUnary(op_, operand_->eval(ctx)); }
+
+Value BinaryExpr::eval(EvalContext& ctx) const {
+  if (op_ == BinaryOp::And) return Value(truth(lhs_->eval(ctx)) && truth(rhs_->eval(ctx)));
+  if (op_ == BinaryOp::Or) return Value(truth(lhs_->eval(ctx)) || truth(rhs_->eval(ctx)));
+  const Value a = lhs_->eval(ctx);
+  return applyBinary(op_, a, rhs_->eval(ctx));
+}
+
+Value CallExpr::eval(EvalContext& ctx) const {
+  const FunctionDef& f = *fn_;
+  if (f.raw) return f.raw(ctx, *this);
+  const size_t n = args_.size();
+  constexpr size_t kInline = 6;
+  if (n <= kInline) {
+    Value values[kInline];
+    for (size_t k = 0; k < n; ++k) values[k] = args_[k]->eval(ctx);
+    return f.fn(ctx, Args(f, std::span<const Value>(values, n)));
+  }
+  std::vector<Value> values;
+  values.reserve(n);
+  for (const ExprPtr& a : args_) values.push_back(a->eval(ctx));
+  return f.fn(ctx, Args(f, values));
+}
+
+Value StarExpr::eval(EvalContext&) const { errors::syntax("*", "expression"); }
+
+Value GeoExpr::eval(EvalContext& ctx) const {
+  const Value a = lhs_->eval(ctx);
+  const Value b = rhs_->eval(ctx);
+  return Value(ctx.interp.hooks().geoOperator(op_, a, b));
+}
+
+Value InSubqueryExpr::eval(EvalContext& ctx) const {
+  const Value v = lhs_->eval(ctx);
+  bool found = false;
+  for (const Value& x : sub_->values(ctx)) {
+    if (equal(v, x)) {
+      found = true;
+      break;
+    }
+  }
+  return Value(found != negated_);
+}
+
+Value IntersectsAnyExpr::eval(EvalContext& ctx) const {
+  const Value v = lhs_->eval(ctx);
+  for (const Value& x : sub_->values(ctx))
+    if (ctx.interp.hooks().geoOperator(GeoOp::Intersects, v, x)) return Value(true);
+  return Value(false);
+}
+
+}  // namespace standins::mapinfo

@@ -1,0 +1,442 @@
+// MapBasic expressions and the statement framework.
+#include "standins/mapinfo/parser.h"
+
+#include "platform/text.h"
+#include "standins/mapinfo/errors.h"
+
+namespace standins::mapinfo {
+
+std::string_view symText(Sym s) noexcept {
+  switch (s) {
+    case Sym::None: return "";
+    case Sym::LParen: return "(";
+    case Sym::RParen: return ")";
+    case Sym::Comma: return ",";
+    case Sym::Eq: return "=";
+    case Sym::Ne: return "<>";
+    case Sym::Lt: return "<";
+    case Sym::Gt: return ">";
+    case Sym::Le: return "<=";
+    case Sym::Ge: return ">=";
+    case Sym::Plus: return "+";
+    case Sym::Minus: return "-";
+    case Sym::Star: return "*";
+    case Sym::Slash: return "/";
+    case Sym::Backslash: return "\\";
+    case Sym::Caret: return "^";
+    case Sym::Amp: return "&";
+  }
+  return "";
+}
+
+Parser::Parser(std::string_view text, std::span<const Token> tokens, const Registry& registry)
+    : text_(text), tokens_(tokens), registry_(registry) {}
+
+const Token& Parser::peek(size_t ahead) const noexcept {
+  const size_t k = i_ + ahead;
+  return k < tokens_.size() ? tokens_[k] : tokens_.back();
+}
+
+void Parser::advance() noexcept {
+  if (i_ + 1 < tokens_.size()) ++i_;
+}
+
+bool Parser::peekWord(std::string_view word, size_t ahead) const noexcept {
+  const Token& t = peek(ahead);
+  return t.kind == TokenKind::Name && platform::iequals(tokenText(t), word);
+}
+
+bool Parser::acceptWord(std::string_view word) noexcept {
+  if (!peekWord(word)) return false;
+  advance();
+  return true;
+}
+
+void Parser::expectWord(std::string_view word) {
+  if (!acceptWord(word)) fail(word);
+}
+
+bool Parser::peekSym(Sym s, size_t ahead) const noexcept {
+  const Token& t = peek(ahead);
+  return t.kind == TokenKind::Symbol && t.sym == s;
+}
+
+bool Parser::acceptSym(Sym s) noexcept {
+  if (!peekSym(s)) return false;
+  advance();
+  return true;
+}
+
+void Parser::expectSym(Sym s) {
+  if (!acceptSym(s)) fail(symText(s));
+}
+
+std::string Parser::expectName(std::string_view what) {
+  const Token& t = peek();
+  if (t.kind != TokenKind::Name) fail(what);
+  std::string name(tokenText(t));
+  advance();
+  return name;
+}
+
+void Parser::fail(std::string_view expected) const {
+  const Token& t = peek();
+  // An unterminated string is reported as a missing closing quote wherever it stands.
+  errors::syntax(shownToken(text_, t), t.unterminated ? std::string_view("\"") : expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expressions, lowest precedence first: Or; And; Not; comparisons and Like; geographic
+// operators and In; + - &; \ Mod; * /; unary - +; ^; primaries.
+
+ExprPtr Parser::parseExpression() { return parseOr(); }
+
+ExprPtr Parser::parseOr() {
+  ExprPtr lhs = parseAnd();
+  while (peekWord("Or")) {
+    const uint32_t pos = peek().pos;
+    advance();
+    lhs = std::make_unique<BinaryExpr>(BinaryOp::Or, std::move(lhs), parseAnd(), pos);
+  }
+  return lhs;
+}
+
+ExprPtr Parser::parseAnd() {
+  ExprPtr lhs = parseNot();
+  while (peekWord("And")) {
+    const uint32_t pos = peek().pos;
+    advance();
+    lhs = std::make_unique<BinaryExpr>(BinaryOp::And, std::move(lhs), parseNot(), pos);
+  }
+  return lhs;
+}
+
+ExprPtr Parser::parseNot() {
+  if (peekWord("Not")) {
+    const uint32_t pos = peek().pos;
+    advance();
+    return std::make_unique<UnaryExpr>(UnaryOp::Not, parseNot(), pos);
+  }
+  return parseComparison();
+}
+
+ExprPtr Parser::parseComparison() {
+  ExprPtr lhs = parseGeographic();
+  for (;;) {
+    const Token& t = peek();
+    BinaryOp op;
+    if (t.kind == TokenKind::Symbol) {
+      switch (t.sym) {
+        case Sym::Eq: op = BinaryOp::Eq; break;
+        case Sym::Ne: op = BinaryOp::Ne; break;
+        case Sym::Lt: op = BinaryOp::Lt; break;
+        case Sym::Gt: op = BinaryOp::Gt; break;
+        case Sym::Le: op = BinaryOp::Le; break;
+        case Sym::Ge: op = BinaryOp::Ge; break;
+        default: return lhs;
+      }
+    } else if (peekWord("Like")) {
+      op = BinaryOp::Like;
+    } else {
+      return lhs;
+    }
+    advance();
+    lhs = std::make_unique<BinaryExpr>(op, std::move(lhs), parseGeographic(), t.pos);
+  }
+}
+
+ExprPtr Parser::parseGeographic() {
+  ExprPtr lhs = parseAdditive();
+  for (;;) {
+    const uint32_t pos = peek().pos;
+    GeoOp op;
+    if (peekWord("Contains")) {
+      advance();
+      op = acceptWord("Entire") ? GeoOp::ContainsEntire : GeoOp::Contains;
+    } else if (peekWord("Within")) {
+      advance();
+      op = GeoOp::Within;
+    } else if (peekWord("Entirely") && peekWord("Within", 1)) {
+      advance();
+      advance();
+      op = GeoOp::EntirelyWithin;
+    } else if (peekWord("Intersects")) {
+      advance();
+      if (peekWord("Any") && peekSym(Sym::LParen, 1)) {
+        advance();
+        lhs = std::make_unique<IntersectsAnyExpr>(std::move(lhs), parseSubquery(), pos);
+        continue;
+      }
+      op = GeoOp::Intersects;
+    } else if (peekWord("In") && peekSym(Sym::LParen, 1)) {
+      advance();
+      lhs = std::make_unique<InSubqueryExpr>(std::move(lhs), parseSubquery(), false, pos);
+      continue;
+    } else if (peekWord("Not") && peekWord("In", 1) && peekSym(Sym::LParen, 2)) {
+      advance();
+      advance();
+      lhs = std::make_unique<InSubqueryExpr>(std::move(lhs), parseSubquery(), true, pos);
+      continue;
+    } else {
+      return lhs;
+    }
+    lhs = std::make_unique<GeoExpr>(op, std::move(lhs), parseAdditive(), pos);
+  }
+}
+
+SubqueryPtr Parser::parseSubquery() {
+  expectSym(Sym::LParen);
+  if (!peekWord("Select")) fail("Select");
+  if (!registry_.subqueryParser()) errors::unsupportedStatement(tokenText(peek()));
+  SubqueryPtr sub = registry_.subqueryParser()(*this);
+  expectSym(Sym::RParen);
+  return sub;
+}
+
+ExprPtr Parser::parseAdditive() {
+  ExprPtr lhs = parseIntDivision();
+  for (;;) {
+    BinaryOp op;
+    if (peekSym(Sym::Plus))
+      op = BinaryOp::Add;
+    else if (peekSym(Sym::Minus))
+      op = BinaryOp::Subtract;
+    else if (peekSym(Sym::Amp))
+      op = BinaryOp::Concat;
+    else
+      return lhs;
+    const uint32_t pos = peek().pos;
+    advance();
+    lhs = std::make_unique<BinaryExpr>(op, std::move(lhs), parseIntDivision(), pos);
+  }
+}
+
+ExprPtr Parser::parseIntDivision() {
+  ExprPtr lhs = parseMultiplicative();
+  for (;;) {
+    BinaryOp op;
+    if (peekSym(Sym::Backslash))
+      op = BinaryOp::IntDivide;
+    else if (peekWord("Mod"))
+      op = BinaryOp::Mod;
+    else
+      return lhs;
+    const uint32_t pos = peek().pos;
+    advance();
+    lhs = std::make_unique<BinaryExpr>(op, std::move(lhs), parseMultiplicative(), pos);
+  }
+}
+
+ExprPtr Parser::parseMultiplicative() {
+  ExprPtr lhs = parseUnary();
+  for (;;) {
+    BinaryOp op;
+    if (peekSym(Sym::Star))
+      op = BinaryOp::Multiply;
+    else if (peekSym(Sym::Slash))
+      op = BinaryOp::Divide;
+    else
+      return lhs;
+    const uint32_t pos = peek().pos;
+    advance();
+    lhs = std::make_unique<BinaryExpr>(op, std::move(lhs), parseUnary(), pos);
+  }
+}
+
+namespace {
+
+// "-" before a number literal becomes a negative literal, so "-33" costs no evaluation.
+ExprPtr negated(ExprPtr operand, uint32_t pos) {
+  if (operand->kind() == ExprKind::Literal) {
+    const Value& v = static_cast<const LiteralExpr&>(*operand).value();
+    if (v.is(Type::Integer) && v.number() > -2147483648.0)
+      return std::make_unique<LiteralExpr>(Value(static_cast<int32_t>(-v.number())), pos);
+    if (v.is(Type::Float)) return std::make_unique<LiteralExpr>(Value(-v.number()), pos);
+  }
+  return std::make_unique<UnaryExpr>(UnaryOp::Negate, std::move(operand), pos);
+}
+
+}  // namespace
+
+ExprPtr Parser::parseUnary() {
+  const uint32_t pos = peek().pos;
+  if (acceptSym(Sym::Minus)) return negated(parseUnary(), pos);
+  if (acceptSym(Sym::Plus)) return std::make_unique<UnaryExpr>(UnaryOp::Plus, parseUnary(), pos);
+  return parsePower();
+}
+
+ExprPtr Parser::parsePower() {
+  ExprPtr lhs = parsePrimary();
+  while (peekSym(Sym::Caret)) {
+    const uint32_t pos = peek().pos;
+    advance();
+    lhs = std::make_unique<BinaryExpr>(BinaryOp::Power, std::move(lhs), parseExponent(), pos);
+  }
+  return lhs;
+}
+
+// The right operand of "^" may carry its own sign: 2^-1.
+ExprPtr Parser::parseExponent() {
+  const uint32_t pos = peek().pos;
+  if (acceptSym(Sym::Minus)) return negated(parseExponent(), pos);
+  if (acceptSym(Sym::Plus)) return std::make_unique<UnaryExpr>(UnaryOp::Plus, parseExponent(), pos);
+  return parsePrimary();
+}
+
+ExprPtr Parser::parsePrimary() {
+  const Token& t = peek();
+  switch (t.kind) {
+    case TokenKind::Integer:
+      advance();
+      return std::make_unique<LiteralExpr>(Value(static_cast<int32_t>(t.number)), t.pos);
+    case TokenKind::Float:
+      advance();
+      return std::make_unique<LiteralExpr>(Value(t.number), t.pos);
+    case TokenKind::String:
+      advance();
+      return std::make_unique<LiteralExpr>(Value(stringValue(text_, t)), t.pos);
+    case TokenKind::Name:
+      if (peekSym(Sym::LParen, 1)) return parseCall(tokenText(t));
+      advance();
+      return std::make_unique<NameExpr>(std::string(tokenText(t)), t.pos);
+    case TokenKind::DottedName: {
+      advance();
+      const std::string_view s = tokenText(t);
+      return std::make_unique<DottedExpr>(std::string(s.substr(0, t.dot)),
+                                          std::string(s.substr(t.dot + 1)), t.pos);
+    }
+    case TokenKind::Symbol:
+      if (t.sym == Sym::LParen) {
+        advance();
+        ExprPtr inner = parseExpression();
+        expectSym(Sym::RParen);
+        return inner;
+      }
+      break;
+    default: break;
+  }
+  fail("expression");
+}
+
+ExprPtr Parser::parseCall(std::string_view lookupName) {
+  const Token& nameTok = peek();
+  const std::string_view written = tokenText(nameTok);
+  const FunctionDef* fn = registry_.function(lookupName);
+  if (!fn) errors::unsupportedFunction(written);
+  advance();
+  expectSym(Sym::LParen);
+  std::vector<ExprPtr> args;
+  if (!acceptSym(Sym::RParen)) {
+    if (fn->acceptsStar && peekSym(Sym::Star) && peekSym(Sym::RParen, 1)) {
+      args.push_back(std::make_unique<StarExpr>(peek().pos));
+      advance();
+    } else {
+      for (;;) {
+        args.push_back(parseExpression());
+        if (!acceptSym(Sym::Comma)) break;
+      }
+    }
+    expectSym(Sym::RParen);
+  }
+  if (args.size() < fn->minArgs) errors::argumentOutOfRange(fn->name, static_cast<int>(args.size()) + 1);
+  if (args.size() > fn->maxArgs) errors::argumentOutOfRange(fn->name, fn->maxArgs + 1);
+  return std::make_unique<CallExpr>(*fn, std::string(written), std::move(args), nameTok.pos);
+}
+
+ExprPtr Parser::parseStyleClause() {
+  static constexpr std::string_view kStyles[] = {"Pen", "Brush", "Symbol", "Font"};
+  if (peekWord("Line")) {
+    if (!peekSym(Sym::LParen, 1)) {
+      advance();
+      fail("(");
+    }
+    return parseCall("Pen");
+  }
+  for (std::string_view style : kStyles) {
+    if (peekWord(style)) {
+      if (!peekSym(Sym::LParen, 1)) {
+        advance();
+        fail("(");
+      }
+      return parseCall(style);
+    }
+  }
+  fail("style clause");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements.
+
+StatementPtr Parser::parseStatement() {
+  const Token& first = peek();
+  if (first.kind != TokenKind::Name) fail("statement");
+  if (peekSym(Sym::Eq, 1)) return parseAssignment(*this);
+
+  // The longest run of keywords that names a registered statement.
+  const size_t start = i_;
+  const KeywordNode* node = &registry_.statements();
+  const StatementParser* found = nullptr;
+  size_t foundEnd = start;
+  while (peek().kind == TokenKind::Name) {
+    const KeywordNode* next = node->child(tokenText(peek()));
+    if (!next) break;
+    node = next;
+    advance();
+    if (node->parser()) {
+      found = node->parser();
+      foundEnd = i_;
+    }
+  }
+  if (found) {
+    i_ = foundEnd;
+    return (*found)(*this);
+  }
+  // Name the statement by the keywords read and the word after them.
+  std::string keyword;
+  const size_t last = peek().kind == TokenKind::Name ? i_ : i_ - 1;
+  for (size_t k = start; k <= last; ++k) {
+    if (!keyword.empty()) keyword += ' ';
+    keyword += tokenText(tokens_[k]);
+  }
+  errors::unsupportedStatement(keyword);
+}
+
+bool Parser::atStatementBoundary() const noexcept {
+  const Token& t = peek();
+  if (t.kind == TokenKind::End) return true;
+  if (t.kind != TokenKind::Name) return false;
+  return peekSym(Sym::Eq, 1) || registry_.statements().child(tokenText(t)) != nullptr;
+}
+
+ParsedStatements parseStatements(std::string_view text, const Registry& registry) {
+  std::vector<Token> tokens;
+  tokens.reserve(32);
+  tokenize(text, tokens);
+  Parser p(text, tokens, registry);
+  ParsedStatements out;
+  try {
+    if (p.atEnd()) p.fail("statement");
+    while (!p.atEnd()) {
+      StatementPtr s = p.parseStatement();
+      // What follows a statement must begin the next one; otherwise the statement itself is
+      // malformed and does not run.
+      if (!p.atStatementBoundary()) p.fail(errors::kEndOfStatement);
+      out.statements.push_back(std::move(s));
+    }
+  } catch (const platform::Error& e) {
+    out.error = e;
+  }
+  return out;
+}
+
+ExprPtr parseExpressionText(std::string_view text, const Registry& registry) {
+  std::vector<Token> tokens;
+  tokens.reserve(16);
+  tokenize(text, tokens);
+  Parser p(text, tokens, registry);
+  ExprPtr e = p.parseExpression();
+  if (!p.atEnd()) p.fail(errors::kEndOfStatement);
+  return e;
+}
+
+}  // namespace standins::mapinfo

@@ -1,0 +1,98 @@
+// The MapBasic parser: expressions by MapBasic's operator precedence, and the statement
+// framework that splits a Do text into statements, each dispatched by its leading keyword(s)
+// to the parser registered for it. Statement parsers use the token helpers below.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/error.h"
+#include "standins/mapinfo/ast.h"
+#include "standins/mapinfo/lexer.h"
+#include "standins/mapinfo/registry.h"
+
+namespace standins::mapinfo {
+
+class Parser {
+ public:
+  // tokens must end with an End token (tokenize does that) and outlive the parser.
+  Parser(std::string_view text, std::span<const Token> tokens, const Registry& registry);
+
+  const Registry& registry() const noexcept { return registry_; }
+  std::string_view source() const noexcept { return text_; }
+
+  // Tokens. peek past the end answers the End token.
+  const Token& peek(size_t ahead = 0) const noexcept;
+  std::string_view tokenText(const Token& t) const noexcept { return text_.substr(t.pos, t.len); }
+  bool atEnd() const noexcept { return peek().kind == TokenKind::End; }
+  void advance() noexcept;
+  size_t mark() const noexcept { return i_; }
+  void reset(size_t mark) noexcept { i_ = mark; }
+
+  // Keywords (matched without regard to case) and symbols.
+  bool peekWord(std::string_view word, size_t ahead = 0) const noexcept;
+  bool acceptWord(std::string_view word) noexcept;
+  void expectWord(std::string_view word);
+  bool peekSym(Sym s, size_t ahead = 0) const noexcept;
+  bool acceptSym(Sym s) noexcept;
+  void expectSym(Sym s);
+  // A plain name (not dotted) as written; `what` names it in the error ("variable name").
+  std::string expectName(std::string_view what);
+
+  ExprPtr parseExpression();
+  // A style clause: Pen|Line|Brush|Symbol|Font (...), as a call of the style's constructor.
+  ExprPtr parseStyleClause();
+
+  // Parses one statement at the current token by the registered keyword table; a name
+  // followed by "=" is an assignment.
+  StatementPtr parseStatement();
+  // True at the end of the text or where a next statement begins: a registered first
+  // keyword, or a name followed by "=".
+  bool atStatementBoundary() const noexcept;
+
+  // "Found [<current token>] while searching for [<expected>]."
+  [[noreturn]] void fail(std::string_view expected) const;
+
+ private:
+  ExprPtr parseOr();
+  ExprPtr parseAnd();
+  ExprPtr parseNot();
+  ExprPtr parseComparison();
+  ExprPtr parseGeographic();
+  ExprPtr parseAdditive();
+  ExprPtr parseIntDivision();
+  ExprPtr parseMultiplicative();
+  ExprPtr parseUnary();
+  ExprPtr parsePower();
+  ExprPtr parseExponent();
+  ExprPtr parsePrimary();
+  ExprPtr parseCall(std::string_view lookupName);
+  SubqueryPtr parseSubquery();
+
+  std::string_view text_;
+  std::span<const Token> tokens_;
+  const Registry& registry_;
+  size_t i_ = 0;
+};
+
+// A Do text as statements. Parsing stops at the first error, which is kept to be raised
+// after the statements before it have run.
+struct ParsedStatements {
+  std::vector<StatementPtr> statements;
+  std::optional<platform::Error> error;
+};
+ParsedStatements parseStatements(std::string_view text, const Registry& registry);
+
+// An Eval text: one expression and nothing after it. Raises its syntax error.
+ExprPtr parseExpressionText(std::string_view text, const Registry& registry);
+
+// How a symbol is written ("<>"), for messages.
+std::string_view symText(Sym s) noexcept;
+
+// The parser of assignments ("<v> = <e>"), which have no keyword.
+StatementPtr parseAssignment(Parser& p);
+
+}  // namespace standins::mapinfo

@@ -1,0 +1,190 @@
+// Files and folders: listings as FindFirstFile gives them, text files with CR LF, temporary
+// names, the read-only attribute, the current folder, and paths with either separator and
+// names in any case.
+#include "platform/os/files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/automation/error.h"
+
+namespace platform::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tessaly-files-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    setTempFolder({});
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
+
+  void touch(const fs::path& rel, const std::string& content = "x") {
+    fs::create_directories((dir / rel).parent_path());
+    std::ofstream(dir / rel, std::ios::binary) << content;
+  }
+  std::string bytesOf(const fs::path& rel) {
+    std::ifstream in(dir / rel, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // The program writes "\" between folders.
+  std::string backslashed(const fs::path& p) {
+    std::string s = p.string();
+    for (char& c : s)
+      if (c == '/') c = '\\';
+    return s;
+  }
+  static int32_t errorOf(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const Error& e) {
+      return e.number();
+    }
+    return 0;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(FilesTest, ListingHasDotEntriesThenNamesInOrderWithFolderAttributes) {
+  touch("b.txt");
+  touch("A.tab");
+  touch("c.wor");
+  fs::create_directory(dir / "sub");
+  setReadOnly((dir / "c.wor").string(), true);
+  const std::vector<FindEntry> expected{{".", kAttrDirectory},    {"..", kAttrDirectory},
+                                        {"A.tab", kAttrNormal},   {"b.txt", kAttrNormal},
+                                        {"c.wor", kAttrReadOnly}, {"sub", kAttrDirectory}};
+  EXPECT_EQ(findFiles(backslashed(dir) + "\\*.*"), expected);
+  EXPECT_EQ(findFiles((dir / "*.*").string()), expected);
+}
+
+TEST_F(FilesTest, ListingFiltersByTheLastComponentsWildcards) {
+  touch("a.TAB");
+  touch("b.tab");
+  touch("c.wor");
+  touch("noext");
+  std::vector<std::string> names;
+  for (const FindEntry& e : findFiles((dir / "*.tab").string())) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.TAB", "b.tab"}));
+  names.clear();
+  for (const FindEntry& e : findFiles((dir / "*.*").string())) names.push_back(e.name);
+  EXPECT_EQ(names.size(), 6u);  // "*.*" takes names without a dot too
+  EXPECT_TRUE(findFiles((dir / "missing" / "*.*").string()).empty());
+  EXPECT_EQ(findFiles((dir / "C.WOR").string()), (std::vector<FindEntry>{{"c.wor", kAttrNormal}}));
+}
+
+TEST_F(FilesTest, NamesAreFoundWithEitherSeparatorAndInAnyCase) {
+  touch("Tables/States.TAB");
+  const std::string written = backslashed(dir) + "\\tables\\states.tab";
+  EXPECT_TRUE(FileExists(written));
+  EXPECT_EQ(findNoCase(written), dir / "Tables" / "States.TAB");
+  EXPECT_FALSE(FileExists(backslashed(dir) + "\\tables"));  // a folder is no file
+  EXPECT_FALSE(FileExists(backslashed(dir) + "\\tables\\cities.tab"));
+  EXPECT_EQ(findNoCase(backslashed(dir) + "\\tables\\cities.tab"), std::nullopt);
+  // A new file in an existing folder keeps its own name but finds the folder.
+  EXPECT_EQ(resolvePath(backslashed(dir) + "\\TABLES\\New.txt"), dir / "Tables" / "New.txt");
+}
+
+TEST_F(FilesTest, FolderTestsWithBackslashesMatchEitherSeparator) {
+  EXPECT_EQ(findInPath("/home/u/temp/x.tab", "\\temp\\"), 7u);
+  EXPECT_EQ(findInPath("C:\\data\\temp\\x.tab", "/temp/"), 7u);
+  EXPECT_EQ(findInPath("/home/u/tempest/x.tab", "\\temp\\"), std::string::npos);
+}
+
+TEST_F(FilesTest, WrittenLinesEndWithCrLfAndReplaceTheOldContent) {
+  touch("out.txt", "old content that is longer than the new one\r\n");
+  {
+    TextWriter w(backslashed(dir) + "\\out.txt");
+    w.WriteLine("first");
+    w.WriteLine();
+    w.WriteLine("third");
+    w.Close();
+  }
+  EXPECT_EQ(bytesOf("out.txt"), "first\r\n\r\nthird\r\n");
+  TextReader r((dir / "out.txt").string());
+  std::vector<std::string> lines;
+  while (!r.AtEndOfStream()) lines.push_back(r.ReadLine());
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "", "third"}));
+  EXPECT_EQ(errorOf([&] { r.ReadLine(); }), kErrInputPastEnd);
+}
+
+TEST_F(FilesTest, ReadsLinesEndedByLfAndALastLineWithoutEnd) {
+  touch("in.txt", "a\nb\r\nc");
+  TextReader r((dir / "in.txt").string());
+  EXPECT_EQ(r.ReadLine(), "a");
+  EXPECT_EQ(r.ReadLine(), "b");
+  EXPECT_FALSE(r.AtEndOfStream());
+  EXPECT_EQ(r.ReadLine(), "c");
+  EXPECT_TRUE(r.AtEndOfStream());
+  touch("empty.txt", "");
+  EXPECT_TRUE(TextReader((dir / "empty.txt").string()).AtEndOfStream());
+}
+
+TEST_F(FilesTest, MissingFilesRaise53) {
+  const std::string missing = (dir / "missing.txt").string();
+  EXPECT_EQ(errorOf([&] { TextReader r(missing); }), err::kFileNotFound);
+  EXPECT_EQ(errorOf([&] { deleteFile(missing); }), err::kFileNotFound);
+  EXPECT_EQ(errorOf([&] { isReadOnly(missing); }), err::kFileNotFound);
+  EXPECT_EQ(errorOf([&] { TextWriter w((dir / "no" / "such" / "x.txt").string()); }),
+            kErrPathNotFound);
+}
+
+TEST_F(FilesTest, DeletesAFileFoundWithoutCase) {
+  touch("Sample.bmp");
+  deleteFile((dir / "sample.BMP").string());
+  EXPECT_FALSE(fs::exists(dir / "Sample.bmp"));
+}
+
+TEST_F(FilesTest, ReadOnlyAttributeRoundTrips) {
+  touch("States.tab");
+  const std::string path = (dir / "States.tab").string();
+  EXPECT_FALSE(isReadOnly(path));
+  setReadOnly(path, true);
+  EXPECT_TRUE(isReadOnly(path));
+  setReadOnly(path, false);
+  EXPECT_FALSE(isReadOnly(path));
+}
+
+TEST_F(FilesTest, TemporaryNamesAreFreshAndUnique) {
+  setTempFolder(dir);
+  EXPECT_EQ(tempFolder(), dir);
+  std::set<std::string> names;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = tempFileName();
+    EXPECT_EQ(name.size(), 12u);
+    EXPECT_TRUE(name.starts_with("rad") && name.ends_with(".tmp")) << name;
+    EXPECT_FALSE(fs::exists(dir / name));
+    names.insert(name);
+    if (i % 2 == 0) touch(name);  // a name taken on disk is never given again
+  }
+  EXPECT_EQ(names.size(), 200u);
+}
+
+TEST_F(FilesTest, CurrentFolderChangesAndRefusesAMissingFolder) {
+  const std::string before = currentFolder();
+  fs::create_directory(dir / "Work");
+  setCurrentFolder(backslashed(dir) + "\\work");
+  EXPECT_TRUE(fs::equivalent(currentFolder(), dir / "Work"));
+  EXPECT_EQ(errorOf([&] { setCurrentFolder((dir / "missing").string()); }), kErrPathNotFound);
+  EXPECT_TRUE(fs::equivalent(currentFolder(), dir / "Work"));
+  setCurrentFolder(before);
+  EXPECT_EQ(currentFolder(), before);
+}
+
+}  // namespace
+}  // namespace platform::os
