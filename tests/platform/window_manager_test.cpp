@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/controls/form.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -66,7 +68,9 @@ struct ZCase {
   bool activated;
 };
 
-void PrintTo(const ZCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ZCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SetWindowPosZOrder : public ZOrderBands, public testing::WithParamInterface<ZCase> {
  protected:
@@ -147,7 +151,9 @@ struct SizeCase {
   Rect expected;
 };
 
-void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SetWindowPosSize : public WindowManagerTest, public testing::WithParamInterface<SizeCase> {};
 
@@ -345,6 +351,19 @@ TEST_F(OwnedWindows, TakingAnOwnerPutsTheWindowInFrontOfIt) {
   const auto order = wm().zOrder();
   const auto at = [&](HWND h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
   EXPECT_EQ(at(info) + 1, at(other));
+}
+
+TEST_F(WindowManagerTest, FormZOrderOneSendsTheFormBehindTheOthers) {
+  controls::FormDesign d;
+  d.name = "ztLayerControl";
+  controls::Form f(d);
+  f.load();
+  f.show();
+  const HWND other = topLevel("MapInfo");
+  f.zOrder(0);
+  EXPECT_EQ(wm().zOrder().front(), f.hWnd());
+  f.zOrder(1);
+  EXPECT_EQ(wm().zOrder(), (std::vector<HWND>{other, f.hWnd()}));
 }
 
 TEST_F(WindowManagerTest, SetFocusReturnsThePreviousFocus) {

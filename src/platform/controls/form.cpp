@@ -261,8 +261,11 @@ os::HWND Form::hWnd() const {
 
 void Form::zOrder(int32_t position) {
   requireLoaded();
+  // Sending to the back must not activate: activation would bring the form to the front.
+  const uint32_t flags =
+      os::SWP_NOMOVE | os::SWP_NOSIZE | (position == 0 ? 0u : os::SWP_NOACTIVATE);
   os::windowManager().SetWindowPos(hwnd_, position == 0 ? os::HWND_TOP : os::HWND_BOTTOM, 0, 0,
-                                   0, 0, os::SWP_NOMOVE | os::SWP_NOSIZE);
+                                   0, 0, flags);
 }
 
 void Form::setFocus() {

@@ -338,12 +338,15 @@ int32_t WindowManager::SetWindowPos(HWND handle, int64_t insertAfter, int32_t x,
     rect.right = rect.left + cx;
     rect.bottom = rect.top + cy;
   }
+  const bool child = r->parent != 0;
   setRect(handle, rect);
+  // An observer of the resize (a form's Resize handler) may have unloaded the window.
+  if (!exists(handle)) return 1;
 
   if (zorder) {
     const std::vector<HWND> before = zSnapshot(handle);
     place(handle, insertAfter);
-    if (!(flags & SWP_NOACTIVATE) && !r->parent) activate(handle);
+    if (!(flags & SWP_NOACTIVATE) && !child) activate(handle);
     keepOwnedAbove();
     if (zSnapshot(handle) != before) {
       WindowChange c{handle};
