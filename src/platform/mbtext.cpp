@@ -5,12 +5,21 @@
 
 namespace platform {
 
-std::string mbSigned(int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
-
-std::string mbSigned(double x) {
-  const std::string s = mbFloat(x);
-  return s[0] == '-' ? s : " " + s;
+namespace {
+// A blank before a text that has no minus sign.
+std::string withSignBlank(std::string digits) {
+  if (digits[0] == '-') return digits;
+  std::string out;
+  out.reserve(digits.size() + 1);
+  out.push_back(' ');
+  out.append(digits);
+  return out;
 }
+}  // namespace
+
+std::string mbSigned(int64_t n) { return withSignBlank(std::to_string(n)); }
+
+std::string mbSigned(double x) { return withSignBlank(mbFloat(x)); }
 
 std::string mbPlain(int64_t n) { return std::to_string(n); }
 

@@ -2,6 +2,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -53,13 +54,14 @@ bool ILess::operator()(std::string_view a, std::string_view b) const noexcept {
                                       [](char x, char y) { return asciiLower(x) < asciiLower(y); });
 }
 
+// The code points of Windows-1252's 0x80..0x9F, where it differs from Latin-1.
+static constexpr char16_t kAnsiHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 std::string ansiToUtf8(unsigned char code) {
-  // 0x80..0x9F differ from Latin-1.
-  static constexpr char16_t kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  const char32_t cp = code >= 0x80 && code <= 0x9F ? kHigh[code - 0x80] : code;
+  const char32_t cp = code >= 0x80 && code <= 0x9F ? kAnsiHigh[code - 0x80] : code;
   std::string out;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -70,6 +72,55 @@ std::string ansiToUtf8(unsigned char code) {
     out += static_cast<char>(0xE0 | (cp >> 12));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::string ansiToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) out += ansiToUtf8(static_cast<unsigned char>(c));
+  return out;
+}
+
+// The Windows-1252 byte of a code point, or '?' when the code page has none.
+static char ansiByte(char32_t cp) noexcept {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+  for (size_t i = 0; i < std::size(kAnsiHigh); ++i)
+    if (kAnsiHigh[i] == cp) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+std::string utf8ToAnsi(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80                      ? 1
+                          : (lead >= 0xC2 && lead <= 0xDF) ? 2
+                          : (lead >= 0xE0 && lead <= 0xEF) ? 3
+                          : (lead >= 0xF0 && lead <= 0xF4) ? 4
+                                                           : 0;
+    // The lead byte's payload bits.
+    char32_t cp = length <= 1 ? lead : lead & (0x7F >> length);
+    bool valid = length > 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not characters.
+    if (valid && ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                  (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+      valid = false;
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    out += ansiByte(cp);
+    i += length;
   }
   return out;
 }

@@ -19,6 +19,12 @@ std::string_view trim(std::string_view s) noexcept;
 // The UTF-8 text of one Windows-1252 (ANSI) character code, as typed keys and RTF \'hh
 // escapes carry them. The five codes the code page leaves free map to the same code point.
 std::string ansiToUtf8(unsigned char code);
+// The UTF-8 text of Windows-1252 bytes, each byte through ansiToUtf8.
+std::string ansiToUtf8(std::string_view bytes);
+// The Windows-1252 bytes of a UTF-8 text, one byte a character, as text files in the system's
+// code page hold it. A character the code page lacks, and each byte that starts no valid UTF-8
+// sequence, becomes "?".
+std::string utf8ToAnsi(std::string_view text);
 
 // Ordering without regard to case, for maps keyed by names.
 struct ILess {

@@ -10,6 +10,7 @@ std::string errorText(int32_t number) {
     case err::kSubscriptOutOfRange: return "Subscript out of range";
     case err::kTypeMismatch: return "Type mismatch";
     case err::kFileNotFound: return "File not found";
+    case err::kObjectNotSet: return "Object variable or With block variable not set";
     case err::kObjectUnloaded: return "Object was unloaded";
     case err::kInvalidPropertyValue: return "Invalid property value";
     case err::kCantCreateObject: return "ActiveX component can't create object";

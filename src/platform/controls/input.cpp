@@ -115,7 +115,8 @@ void doubleClick(Control& target, int32_t x, int32_t y) {
 
 namespace {
 
-void keyStroke(Control& target, int16_t keyCode, int16_t shift, bool typesCharacter) {
+// A negative ascii is derived from the key code once Form_KeyDown has seen it.
+void deliverKey(Control& target, int16_t keyCode, int16_t shift, int16_t ascii) {
   if (!target.takesInput()) return;
   Form& form = target.form();
   if (form.keyPreview()) {
@@ -125,15 +126,15 @@ void keyStroke(Control& target, int16_t keyCode, int16_t shift, bool typesCharac
     if (keyCode == 0) return;
   }
   target.onKeyDown(keyCode, shift);
-  int16_t ascii = 0;
-  if (!typesCharacter) {
-    // Arrows and page keys share their codes with punctuation; they type nothing.
-  } else if (keyCode == 8 || keyCode == 13 || keyCode == 27) {
-    ascii = keyCode;
-  } else if (keyCode >= 32 && keyCode <= 126) {
-    ascii = keyCode;
-    // Letter key codes are upper case; without Shift they type lower case.
-    if (keyCode >= 'A' && keyCode <= 'Z' && !(shift & kShiftMask)) ascii = keyCode + 32;
+  if (ascii < 0) {
+    ascii = 0;
+    if (keyCode == 8 || keyCode == 13 || keyCode == 27) {
+      ascii = keyCode;
+    } else if (keyCode >= 32 && keyCode <= 126) {
+      ascii = keyCode;
+      // Letter key codes are upper case; without Shift they type lower case.
+      if (keyCode >= 'A' && keyCode <= 'Z' && !(shift & kShiftMask)) ascii = keyCode + 32;
+    }
   }
   if (ascii) {
     if (form.keyPreview()) {
@@ -149,11 +150,16 @@ void keyStroke(Control& target, int16_t keyCode, int16_t shift, bool typesCharac
 }  // namespace
 
 void key(Control& target, int16_t keyCode, int16_t shift) {
-  keyStroke(target, keyCode, shift, true);
+  deliverKey(target, keyCode, shift, -1);
 }
 
+// Arrows and page keys share their codes with punctuation; they type nothing.
 void specialKey(Control& target, int16_t keyCode, int16_t shift) {
-  keyStroke(target, keyCode, shift, false);
+  deliverKey(target, keyCode, shift, 0);
+}
+
+void keyStroke(Control& target, int16_t keyCode, int16_t shift, int16_t keyAscii) {
+  deliverKey(target, keyCode, shift, keyAscii < 0 ? int16_t{0} : keyAscii);
 }
 
 void type(Control& target, const char* text) {
@@ -183,6 +189,13 @@ void cancelDrag() { state().dragSource = nullptr; }
 
 Control* dragSource() { return state().dragSource; }
 Control* captured() { return state().captured; }
+
+void dropCapture() {
+  State& s = state();
+  s.captured = nullptr;
+  s.pressEndsDoubleClick = false;
+  s.dragStartedInPress = false;
+}
 
 void forget(const Control* control) {
   State& s = state();

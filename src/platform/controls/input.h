@@ -33,6 +33,9 @@ void key(Control& target, int16_t keyCode, int16_t shift = 0);
 void specialKey(Control& target, int16_t keyCode, int16_t shift = 0);
 // Types text into the control, a key per character.
 void type(Control& target, const char* text);
+// A key as a keyboard delivers it: KeyDown and KeyUp with the key's code, and KeyPress with
+// the character it types (0: none). A real keyboard tells "!" (33) from PageUp (33 too).
+void keyStroke(Control& target, int16_t keyCode, int16_t shift, int16_t keyAscii);
 
 // Drag state, driven by Control::drag.
 void beginDrag(Control& source);
@@ -42,6 +45,9 @@ Control* dragSource();
 
 // The control holding the mouse between a press and its release, if any.
 Control* captured();
+// Forgets the press in progress without raising anything: a popup menu (or a box) that its
+// MouseDown opened took the release. A drag stays active.
+void dropCapture();
 // Drops every reference to a control that is going away.
 void forget(const Control* control);
 // Forgets every press, drag and click timing (tests; unloading a form).

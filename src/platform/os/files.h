@@ -23,6 +23,7 @@ inline constexpr int32_t kAttrNormal = 128;
 // Errors of the file calls besides 53.
 inline constexpr int32_t kErrInputPastEnd = 62;
 inline constexpr int32_t kErrPermissionDenied = 70;
+inline constexpr int32_t kErrPathFileAccess = 75;
 inline constexpr int32_t kErrPathNotFound = 76;
 
 // The native form of a path the program wrote: "\" and "/" both separate folders.

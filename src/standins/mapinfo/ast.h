@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standins/mapinfo/value.h"
@@ -18,15 +19,15 @@ struct FunctionDef;
 
 enum class ExprKind : uint8_t {
   Literal,
-  Name,           // a bare name: variable, column in a row scope, table name
-  Dotted,         // <t>.<c>
+  Name,    // a bare name: variable, column in a row scope, table name
+  Dotted,  // <t>.<c>
   Unary,
   Binary,
   Call,
-  Star,           // "*" as the argument of Count(*)
-  Geographic,     // Contains, Within, Intersects ...
-  InSubquery,     // <e> [Not] In (select ...)
-  IntersectsAny   // <e> Intersects Any (select ...)
+  Star,          // "*" as the argument of Count(*)
+  Geographic,    // Contains, Within, Intersects ...
+  InSubquery,    // <e> [Not] In (select ...)
+  IntersectsAny  // <e> Intersects Any (select ...)
 };
 
 enum class UnaryOp : uint8_t { Negate, Plus, Not };

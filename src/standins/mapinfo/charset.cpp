@@ -6,12 +6,14 @@ namespace standins::mapinfo::charset {
 namespace {
 
 // Windows-1252 0x80-0x9F; the five unassigned codes keep their C1 control character.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool cont(unsigned char c) noexcept { return (c & 0xC0) == 0x80; }
+bool cont(unsigned char c) noexcept {
+  return (c & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -24,8 +26,9 @@ char32_t decode(std::string_view s, size_t& i) noexcept {
   const size_t left = s.size() - i;
   auto at = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
   if (b0 >= 0xC2 && b0 <= 0xDF && left >= 2 && cont(at(1))) {
+    const char32_t c = (char32_t(b0 & 0x1F) << 6) | (at(1) & 0x3F);
     i += 2;
-    return (char32_t(b0 & 0x1F) << 6) | (at(1) & 0x3F);
+    return c;
   }
   if (b0 >= 0xE0 && b0 <= 0xEF && left >= 3 && cont(at(1)) && cont(at(2))) {
     const char32_t c = (char32_t(b0 & 0x0F) << 12) | (char32_t(at(1) & 0x3F) << 6) | (at(2) & 0x3F);
@@ -103,11 +106,16 @@ char32_t toLower(char32_t c) noexcept {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
   switch (c) {
-    case 0x0160: return 0x0161;
-    case 0x0152: return 0x0153;
-    case 0x017D: return 0x017E;
-    case 0x0178: return 0x00FF;
-    default: return c;
+    case 0x0160:
+      return 0x0161;
+    case 0x0152:
+      return 0x0153;
+    case 0x017D:
+      return 0x017E;
+    case 0x0178:
+      return 0x00FF;
+    default:
+      return c;
   }
 }
 
@@ -115,11 +123,16 @@ char32_t toUpper(char32_t c) noexcept {
   if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
   switch (c) {
-    case 0x0161: return 0x0160;
-    case 0x0153: return 0x0152;
-    case 0x017E: return 0x017D;
-    case 0x00FF: return 0x0178;
-    default: return c;
+    case 0x0161:
+      return 0x0160;
+    case 0x0153:
+      return 0x0152;
+    case 0x017E:
+      return 0x017D;
+    case 0x00FF:
+      return 0x0178;
+    default:
+      return c;
   }
 }
 
@@ -148,8 +161,12 @@ std::string mapped(std::string_view s) {
 
 }  // namespace
 
-std::string lower(std::string_view s) { return mapped<toLower>(s); }
-std::string upper(std::string_view s) { return mapped<toUpper>(s); }
+std::string lower(std::string_view s) {
+  return mapped<toLower>(s);
+}
+std::string upper(std::string_view s) {
+  return mapped<toUpper>(s);
+}
 
 int compareNoCase(std::string_view a, std::string_view b) noexcept {
   size_t i = 0, j = 0;

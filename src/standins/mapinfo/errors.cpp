@@ -9,7 +9,9 @@ namespace standins::mapinfo::errors {
 
 namespace {
 
-[[noreturn]] void fail(int32_t code, std::string text) { throw platform::Error(code, std::move(text)); }
+[[noreturn]] void fail(int32_t code, std::string text) {
+  throw platform::Error(code, std::move(text));
+}
 
 std::string joined(std::initializer_list<std::string_view> parts) {
   size_t n = 0;
@@ -58,7 +60,9 @@ void argumentOutOfRange(std::string_view function, int argument) {
   fail(kArgument, joined({function, ": argument ", std::to_string(argument), " out of range."}));
 }
 
-void typeMismatch() { fail(kArgument, "Type mismatch"); }
+void typeMismatch() {
+  fail(kArgument, "Type mismatch");
+}
 
 void noObject(std::string_view function) {
   fail(kNoObject, joined({function, ": could not fetch object."}));
@@ -101,14 +105,20 @@ void unsupportedMenuCommand(int32_t command) {
   fail(kUnsupported, joined({"Menu command ", std::to_string(command), " is not supported."}));
 }
 
-void divisionByZero() { fail(kArithmetic, "Division by zero."); }
+void divisionByZero() {
+  fail(kArithmetic, "Division by zero.");
+}
 
-void overflow() { fail(kArithmetic, "Numeric overflow."); }
+void overflow() {
+  fail(kArithmetic, "Numeric overflow.");
+}
 
 void serverGone() {
   fail(kServerGone, "The remote server machine does not exist or is unavailable");
 }
 
-void callRejected() { fail(kCallRejected, "Call was rejected by callee."); }
+void callRejected() {
+  fail(kCallRejected, "Call was rejected by callee.");
+}
 
 }  // namespace standins::mapinfo::errors

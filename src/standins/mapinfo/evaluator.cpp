@@ -14,18 +14,25 @@ namespace standins::mapinfo {
 
 std::string_view geoOpName(GeoOp op) noexcept {
   switch (op) {
-    case GeoOp::Contains: return "Contains";
-    case GeoOp::ContainsEntire: return "Contains Entire";
-    case GeoOp::Within: return "Within";
-    case GeoOp::EntirelyWithin: return "Entirely Within";
-    case GeoOp::Intersects: return "Intersects";
+    case GeoOp::Contains:
+      return "Contains";
+    case GeoOp::ContainsEntire:
+      return "Contains Entire";
+    case GeoOp::Within:
+      return "Within";
+    case GeoOp::EntirelyWithin:
+      return "Entirely Within";
+    case GeoOp::Intersects:
+      return "Intersects";
   }
   return "";
 }
 
 namespace {
 
-bool isWholeType(const Value& v) noexcept { return v.is(Type::SmallInt) || v.is(Type::Integer); }
+bool isWholeType(const Value& v) noexcept {
+  return v.is(Type::SmallInt) || v.is(Type::Integer);
+}
 
 // A number for arithmetic: numbers, and texts by their leading number.
 double arithmetic(const Value& v) {
@@ -77,7 +84,8 @@ bool equal(const Value& a, const Value& b) {
 
 Value applyUnary(UnaryOp op, const Value& v) {
   switch (op) {
-    case UnaryOp::Not: return Value(!truth(v));
+    case UnaryOp::Not:
+      return Value(!truth(v));
     case UnaryOp::Plus:
       if (v.isNumber()) return v;
       return Value(arithmetic(v));
@@ -97,9 +105,7 @@ Value applyBinary(BinaryOp op, const Value& a, const Value& b) {
     case BinaryOp::Multiply: {
       if (isWholeType(a) && isWholeType(b)) {
         const auto x = static_cast<int64_t>(a.number()), y = static_cast<int64_t>(b.number());
-        return Value::whole(op == BinaryOp::Add        ? x + y
-                            : op == BinaryOp::Subtract ? x - y
-                                                       : x * y);
+        return Value::whole(op == BinaryOp::Add ? x + y : op == BinaryOp::Subtract ? x - y : x * y);
       }
       const double x = arithmetic(a), y = arithmetic(b);
       return finite(op == BinaryOp::Add ? x + y : op == BinaryOp::Subtract ? x - y : x * y);
@@ -121,26 +127,35 @@ Value applyBinary(BinaryOp op, const Value& a, const Value& b) {
       if (op == BinaryOp::Mod) return finite(std::fmod(x, y));
       return wholeOrFloat(std::trunc(x / y));
     }
-    case BinaryOp::Power: return finite(std::pow(arithmetic(a), arithmetic(b)));
+    case BinaryOp::Power:
+      return finite(std::pow(arithmetic(a), arithmetic(b)));
     case BinaryOp::Concat: {
       std::string s;
       a.appendText(s);
       b.appendText(s);
       return Value(std::move(s));
     }
-    case BinaryOp::Eq: return Value(equal(a, b));
-    case BinaryOp::Ne: return Value(!equal(a, b));
-    case BinaryOp::Lt: return Value(compare(a, b) < 0);
-    case BinaryOp::Gt: return Value(compare(a, b) > 0);
-    case BinaryOp::Le: return Value(compare(a, b) <= 0);
-    case BinaryOp::Ge: return Value(compare(a, b) >= 0);
+    case BinaryOp::Eq:
+      return Value(equal(a, b));
+    case BinaryOp::Ne:
+      return Value(!equal(a, b));
+    case BinaryOp::Lt:
+      return Value(compare(a, b) < 0);
+    case BinaryOp::Gt:
+      return Value(compare(a, b) > 0);
+    case BinaryOp::Le:
+      return Value(compare(a, b) <= 0);
+    case BinaryOp::Ge:
+      return Value(compare(a, b) >= 0);
     case BinaryOp::Like: {
       if (a.isStyle() || a.is(Type::Object) || b.isStyle() || b.is(Type::Object))
         errors::typeMismatch();
       return Value(charset::like(a.text(), b.text()));
     }
-    case BinaryOp::And: return Value(truth(a) && truth(b));
-    case BinaryOp::Or: return Value(truth(a) || truth(b));
+    case BinaryOp::And:
+      return Value(truth(a) && truth(b));
+    case BinaryOp::Or:
+      return Value(truth(a) || truth(b));
   }
   errors::typeMismatch();
 }
@@ -155,7 +170,9 @@ Value aliasValue(EvalContext& ctx, const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 // Nodes.
 
-Value LiteralExpr::eval(EvalContext&) const { return value_; }
+Value LiteralExpr::eval(EvalContext&) const {
+  return value_;
+}
 
 Value NameExpr::eval(EvalContext& ctx) const {
   if (ctx.scope) {
@@ -174,7 +191,9 @@ Value DottedExpr::eval(EvalContext& ctx) const {
   return ctx.interp.hooks().readColumn(ctx, table_, column_);
 }
 
-Value UnaryExpr::eval(EvalContext& ctx) const { return applyUnary(op_, operand_->eval(ctx)); }
+Value UnaryExpr::eval(EvalContext& ctx) const {
+  return applyUnary(op_, operand_->eval(ctx));
+}
 
 Value BinaryExpr::eval(EvalContext& ctx) const {
   if (op_ == BinaryOp::And) return Value(truth(lhs_->eval(ctx)) && truth(rhs_->eval(ctx)));
@@ -199,7 +218,9 @@ Value CallExpr::eval(EvalContext& ctx) const {
   return f.fn(ctx, Args(f, values));
 }
 
-Value StarExpr::eval(EvalContext&) const { errors::syntax("*", "expression"); }
+Value StarExpr::eval(EvalContext&) const {
+  errors::syntax("*", "expression");
+}
 
 Value GeoExpr::eval(EvalContext& ctx) const {
   const Value a = lhs_->eval(ctx);

@@ -53,12 +53,15 @@ Value makeFontSymbol(EvalContext&, const Args& a) {
 //   | (code, colour, size, font, style, rotation)
 Value symbolClause(EvalContext& ctx, const Args& a) {
   switch (a.size()) {
-    case 3: return makeSymbol(ctx, a);
+    case 3:
+      return makeSymbol(ctx, a);
     case 4:
       if (!a[0].isString()) errors::typeMismatch();
       return makeCustomSymbol(ctx, a);
-    case 6: return makeFontSymbol(ctx, a);
-    default: a.outOfRange(a.size() - 1);
+    case 6:
+      return makeFontSymbol(ctx, a);
+    default:
+      a.outOfRange(a.size() - 1);
   }
 }
 
@@ -100,20 +103,31 @@ Value styleAttr(EvalContext&, const Args& a) {
       const Symbol& s = v.symbol();
       const bool font = s.kind == Symbol::Kind::Font, custom = s.kind == Symbol::Kind::Custom;
       switch (code) {
-        case 1: return Value(s.shape);
-        case 2: return Value(s.color);
-        case 3: return Value(s.size);
-        case 4: return Value(s.rotation);
-        case 5: return Value(font ? s.name : std::string());
-        case 6: return Value(font ? s.style : 0);
-        case 7: return Value(static_cast<int32_t>(s.kind));
-        case 8: return Value(custom ? s.name : std::string());
-        case 9: return Value(custom ? s.style : 0);
-        default: break;
+        case 1:
+          return Value(s.shape);
+        case 2:
+          return Value(s.color);
+        case 3:
+          return Value(s.size);
+        case 4:
+          return Value(s.rotation);
+        case 5:
+          return Value(font ? s.name : std::string());
+        case 6:
+          return Value(font ? s.style : 0);
+        case 7:
+          return Value(static_cast<int32_t>(s.kind));
+        case 8:
+          return Value(custom ? s.name : std::string());
+        case 9:
+          return Value(custom ? s.style : 0);
+        default:
+          break;
       }
       break;
     }
-    default: errors::typeMismatch();
+    default:
+      errors::typeMismatch();
   }
   a.outOfRange(1);
 }

@@ -105,9 +105,13 @@ Value asc(EvalContext&, const Args& a) {
   return Value(static_cast<int32_t>(code < 0 ? '?' : code));
 }
 
-Value val(EvalContext&, const Args& a) { return Value(platform::leadingNumber(a.text(0))); }
+Value val(EvalContext&, const Args& a) {
+  return Value(platform::leadingNumber(a.text(0)));
+}
 
-Value str(EvalContext&, const Args& a) { return Value(a[0].text()); }
+Value str(EvalContext&, const Args& a) {
+  return Value(a[0].text());
+}
 
 // Adds one unit in the last place of a run of decimal digits; answers the carry out.
 bool incrementDigits(std::string& digits) {

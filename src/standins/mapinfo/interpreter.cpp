@@ -21,8 +21,7 @@ LocalTime systemLocalTime() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                   tm.tm_sec};
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 }  // namespace
@@ -86,7 +85,9 @@ Value Interpreter::evalValue(std::string_view text) {
   return parsed->expr->eval(ctx);
 }
 
-std::string Interpreter::eval(std::string_view text) { return evalValue(text).text(); }
+std::string Interpreter::eval(std::string_view text) {
+  return evalValue(text).text();
+}
 
 void registerCoreLibrary(Registry& registry) {
   registerVariableStatements(registry);

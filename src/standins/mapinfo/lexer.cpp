@@ -9,8 +9,12 @@ namespace standins::mapinfo {
 
 namespace {
 
-bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-bool isAsciiLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
+bool isAsciiLetter(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 // Any byte of a multi-byte UTF-8 character counts as a letter: names may be in any script.
 bool isNameStart(char c) noexcept {
   return isAsciiLetter(c) || c == '_' || c == '~' || static_cast<unsigned char>(c) >= 0x80;
@@ -18,7 +22,9 @@ bool isNameStart(char c) noexcept {
 bool isNamePart(char c) noexcept {
   return isAsciiLetter(c) || isDigit(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
-bool isBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 int hexDigit(char c) noexcept {
   if (isDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -141,10 +147,18 @@ void tokenize(std::string_view s, std::vector<Token>& out) {
       t.kind = TokenKind::Symbol;
       const char d = i + 1 < n ? s[i + 1] : '\0';
       switch (c) {
-        case '(': t.sym = Sym::LParen; break;
-        case ')': t.sym = Sym::RParen; break;
-        case ',': t.sym = Sym::Comma; break;
-        case '=': t.sym = Sym::Eq; break;
+        case '(':
+          t.sym = Sym::LParen;
+          break;
+        case ')':
+          t.sym = Sym::RParen;
+          break;
+        case ',':
+          t.sym = Sym::Comma;
+          break;
+        case '=':
+          t.sym = Sym::Eq;
+          break;
         case '<':
           if (d == '>') {
             t.sym = Sym::Ne;
@@ -164,13 +178,27 @@ void tokenize(std::string_view s, std::vector<Token>& out) {
             t.sym = Sym::Gt;
           }
           break;
-        case '+': t.sym = Sym::Plus; break;
-        case '-': t.sym = Sym::Minus; break;
-        case '*': t.sym = Sym::Star; break;
-        case '/': t.sym = Sym::Slash; break;
-        case '\\': t.sym = Sym::Backslash; break;
-        case '^': t.sym = Sym::Caret; break;
-        case '&': t.sym = Sym::Amp; break;
+        case '+':
+          t.sym = Sym::Plus;
+          break;
+        case '-':
+          t.sym = Sym::Minus;
+          break;
+        case '*':
+          t.sym = Sym::Star;
+          break;
+        case '/':
+          t.sym = Sym::Slash;
+          break;
+        case '\\':
+          t.sym = Sym::Backslash;
+          break;
+        case '^':
+          t.sym = Sym::Caret;
+          break;
+        case '&':
+          t.sym = Sym::Amp;
+          break;
         default:
           t.kind = TokenKind::Bad;
           // Keep a multi-byte character whole in the message.

@@ -8,23 +8,40 @@ namespace standins::mapinfo {
 
 std::string_view symText(Sym s) noexcept {
   switch (s) {
-    case Sym::None: return "";
-    case Sym::LParen: return "(";
-    case Sym::RParen: return ")";
-    case Sym::Comma: return ",";
-    case Sym::Eq: return "=";
-    case Sym::Ne: return "<>";
-    case Sym::Lt: return "<";
-    case Sym::Gt: return ">";
-    case Sym::Le: return "<=";
-    case Sym::Ge: return ">=";
-    case Sym::Plus: return "+";
-    case Sym::Minus: return "-";
-    case Sym::Star: return "*";
-    case Sym::Slash: return "/";
-    case Sym::Backslash: return "\\";
-    case Sym::Caret: return "^";
-    case Sym::Amp: return "&";
+    case Sym::None:
+      return "";
+    case Sym::LParen:
+      return "(";
+    case Sym::RParen:
+      return ")";
+    case Sym::Comma:
+      return ",";
+    case Sym::Eq:
+      return "=";
+    case Sym::Ne:
+      return "<>";
+    case Sym::Lt:
+      return "<";
+    case Sym::Gt:
+      return ">";
+    case Sym::Le:
+      return "<=";
+    case Sym::Ge:
+      return ">=";
+    case Sym::Plus:
+      return "+";
+    case Sym::Minus:
+      return "-";
+    case Sym::Star:
+      return "*";
+    case Sym::Slash:
+      return "/";
+    case Sym::Backslash:
+      return "\\";
+    case Sym::Caret:
+      return "^";
+    case Sym::Amp:
+      return "&";
   }
   return "";
 }
@@ -89,7 +106,9 @@ void Parser::fail(std::string_view expected) const {
 // Expressions, lowest precedence first: Or; And; Not; comparisons and Like; geographic
 // operators and In; + - &; \ Mod; * /; unary - +; ^; primaries.
 
-ExprPtr Parser::parseExpression() { return parseOr(); }
+ExprPtr Parser::parseExpression() {
+  return parseOr();
+}
 
 ExprPtr Parser::parseOr() {
   ExprPtr lhs = parseAnd();
@@ -127,13 +146,26 @@ ExprPtr Parser::parseComparison() {
     BinaryOp op;
     if (t.kind == TokenKind::Symbol) {
       switch (t.sym) {
-        case Sym::Eq: op = BinaryOp::Eq; break;
-        case Sym::Ne: op = BinaryOp::Ne; break;
-        case Sym::Lt: op = BinaryOp::Lt; break;
-        case Sym::Gt: op = BinaryOp::Gt; break;
-        case Sym::Le: op = BinaryOp::Le; break;
-        case Sym::Ge: op = BinaryOp::Ge; break;
-        default: return lhs;
+        case Sym::Eq:
+          op = BinaryOp::Eq;
+          break;
+        case Sym::Ne:
+          op = BinaryOp::Ne;
+          break;
+        case Sym::Lt:
+          op = BinaryOp::Lt;
+          break;
+        case Sym::Gt:
+          op = BinaryOp::Gt;
+          break;
+        case Sym::Le:
+          op = BinaryOp::Le;
+          break;
+        case Sym::Ge:
+          op = BinaryOp::Ge;
+          break;
+        default:
+          return lhs;
       }
     } else if (peekWord("Like")) {
       op = BinaryOp::Like;
@@ -313,7 +345,8 @@ ExprPtr Parser::parsePrimary() {
         return inner;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   fail("expression");
 }
@@ -338,7 +371,8 @@ ExprPtr Parser::parseCall(std::string_view lookupName) {
     }
     expectSym(Sym::RParen);
   }
-  if (args.size() < fn->minArgs) errors::argumentOutOfRange(fn->name, static_cast<int>(args.size()) + 1);
+  if (args.size() < fn->minArgs)
+    errors::argumentOutOfRange(fn->name, static_cast<int>(args.size()) + 1);
   if (args.size() > fn->maxArgs) errors::argumentOutOfRange(fn->name, fn->maxArgs + 1);
   return std::make_unique<CallExpr>(*fn, std::string(written), std::move(args), nameTok.pos);
 }

@@ -42,6 +42,9 @@ class Parser {
   // A plain name (not dotted) as written; `what` names it in the error ("variable name").
   std::string expectName(std::string_view what);
 
+  // One expression, ending at the first token that continues none (a clause word, the next
+  // statement). A name directly followed by "(" is a call of a registered function: a
+  // statement whose grammar puts "(" after a name (Insert Into t (c)) reads that name itself.
   ExprPtr parseExpression();
   // A style clause: Pen|Line|Brush|Symbol|Font (...), as a call of the style's constructor.
   ExprPtr parseStyleClause();

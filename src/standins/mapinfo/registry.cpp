@@ -8,7 +8,9 @@
 
 namespace standins::mapinfo {
 
-std::string_view Args::function() const noexcept { return fn_.name; }
+std::string_view Args::function() const noexcept {
+  return fn_.name;
+}
 
 double Args::number(size_t k) const {
   const Value& v = values_[k];

@@ -51,8 +51,8 @@ struct FunctionDef {
   std::string name;  // as MapBasic writes it, for messages: "Str$"
   uint8_t minArgs = 0;
   uint8_t maxArgs = 0;
-  ValueFunction fn;  // called with the evaluated arguments ...
-  RawFunction raw;   // ... or with the argument nodes (table references, "*")
+  ValueFunction fn;          // called with the evaluated arguments ...
+  RawFunction raw;           // ... or with the argument nodes (table references, "*")
   bool acceptsStar = false;  // Count(*)
 };
 
@@ -90,8 +90,7 @@ class Registry {
 
  private:
   KeywordNode statements_;
-  std::unordered_map<std::string, std::unique_ptr<FunctionDef>, NoCaseHash, NoCaseEqual>
-      functions_;
+  std::unordered_map<std::string, std::unique_ptr<FunctionDef>, NoCaseHash, NoCaseEqual> functions_;
   SubqueryParser subquery_;
   uint64_t generation_ = 0;
 };

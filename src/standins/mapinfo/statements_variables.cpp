@@ -60,7 +60,8 @@ class UnDimStatement final : public Statement {
 // <v> = <e>
 class AssignStatement final : public Statement {
  public:
-  AssignStatement(std::string name, ExprPtr value) : name_(std::move(name)), value_(std::move(value)) {}
+  AssignStatement(std::string name, ExprPtr value)
+      : name_(std::move(name)), value_(std::move(value)) {}
 
   void run(Interpreter& interp) const override {
     Variable* var = interp.variables().find(name_);
@@ -114,7 +115,9 @@ StatementPtr parseUnDim(Parser& p) {
   return std::make_unique<UnDimStatement>(std::move(names));
 }
 
-StatementPtr parsePrint(Parser& p) { return std::make_unique<PrintStatement>(p.parseExpression()); }
+StatementPtr parsePrint(Parser& p) {
+  return std::make_unique<PrintStatement>(p.parseExpression());
+}
 
 }  // namespace
 

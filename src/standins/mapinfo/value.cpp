@@ -15,19 +15,32 @@ namespace standins::mapinfo {
 
 std::string_view typeName(Type type) noexcept {
   switch (type) {
-    case Type::Logical: return "Logical";
-    case Type::SmallInt: return "SmallInt";
-    case Type::Integer: return "Integer";
-    case Type::Float: return "Float";
-    case Type::Decimal: return "Decimal";
-    case Type::String: return "String";
-    case Type::Date: return "Date";
-    case Type::Object: return "Object";
-    case Type::Pen: return "Pen";
-    case Type::Brush: return "Brush";
-    case Type::Symbol: return "Symbol";
-    case Type::Font: return "Font";
-    case Type::Alias: return "Alias";
+    case Type::Logical:
+      return "Logical";
+    case Type::SmallInt:
+      return "SmallInt";
+    case Type::Integer:
+      return "Integer";
+    case Type::Float:
+      return "Float";
+    case Type::Decimal:
+      return "Decimal";
+    case Type::String:
+      return "String";
+    case Type::Date:
+      return "Date";
+    case Type::Object:
+      return "Object";
+    case Type::Pen:
+      return "Pen";
+    case Type::Brush:
+      return "Brush";
+    case Type::Symbol:
+      return "Symbol";
+    case Type::Font:
+      return "Font";
+    case Type::Alias:
+      return "Alias";
   }
   return "";
 }
@@ -100,8 +113,10 @@ bool Value::isNumber() const noexcept {
     case Type::SmallInt:
     case Type::Integer:
     case Type::Float:
-    case Type::Decimal: return true;
-    default: return false;
+    case Type::Decimal:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -110,18 +125,25 @@ bool Value::isStyle() const noexcept {
     case Type::Pen:
     case Type::Brush:
     case Type::Symbol:
-    case Type::Font: return true;
-    default: return false;
+    case Type::Font:
+      return true;
+    default:
+      return false;
   }
 }
 
 double Value::number() const noexcept {
   switch (type()) {
-    case Type::SmallInt: return *std::get_if<int16_t>(&v_);
-    case Type::Integer: return *std::get_if<int32_t>(&v_);
-    case Type::Float: return *std::get_if<double>(&v_);
-    case Type::Decimal: return std::get_if<Decimal>(&v_)->value;
-    default: return 0;
+    case Type::SmallInt:
+      return *std::get_if<int16_t>(&v_);
+    case Type::Integer:
+      return *std::get_if<int32_t>(&v_);
+    case Type::Float:
+      return *std::get_if<double>(&v_);
+    case Type::Decimal:
+      return std::get_if<Decimal>(&v_)->value;
+    default:
+      return 0;
   }
 }
 
@@ -213,10 +235,18 @@ std::string styleText(const Font& f) {
 
 void Value::appendText(std::string& out) const {
   switch (type()) {
-    case Type::Logical: out += *std::get_if<bool>(&v_) ? 'T' : 'F'; return;
-    case Type::SmallInt: appendInt(out, *std::get_if<int16_t>(&v_)); return;
-    case Type::Integer: appendInt(out, *std::get_if<int32_t>(&v_)); return;
-    case Type::Float: appendNumber(out, *std::get_if<double>(&v_)); return;
+    case Type::Logical:
+      out += *std::get_if<bool>(&v_) ? 'T' : 'F';
+      return;
+    case Type::SmallInt:
+      appendInt(out, *std::get_if<int16_t>(&v_));
+      return;
+    case Type::Integer:
+      appendInt(out, *std::get_if<int32_t>(&v_));
+      return;
+    case Type::Float:
+      appendNumber(out, *std::get_if<double>(&v_));
+      return;
     case Type::Decimal: {
       const Decimal& d = *std::get_if<Decimal>(&v_);
       char buf[400];
@@ -229,7 +259,9 @@ void Value::appendText(std::string& out) const {
       out += t;
       return;
     }
-    case Type::String: out += *std::get_if<std::string>(&v_); return;
+    case Type::String:
+      out += *std::get_if<std::string>(&v_);
+      return;
     case Type::Date: {
       const Date d = *std::get_if<Date>(&v_);
       if (d.ymd == 0) return;
@@ -243,11 +275,20 @@ void Value::appendText(std::string& out) const {
       if (o) out += o->typeName();
       return;
     }
-    case Type::Pen: out += styleText(*std::get_if<Pen>(&v_)); return;
-    case Type::Brush: out += styleText(*std::get_if<Brush>(&v_)); return;
-    case Type::Symbol: out += styleText(*std::get_if<Symbol>(&v_)); return;
-    case Type::Font: out += styleText(*std::get_if<Font>(&v_)); return;
-    case Type::Alias: return;
+    case Type::Pen:
+      out += styleText(*std::get_if<Pen>(&v_));
+      return;
+    case Type::Brush:
+      out += styleText(*std::get_if<Brush>(&v_));
+      return;
+    case Type::Symbol:
+      out += styleText(*std::get_if<Symbol>(&v_));
+      return;
+    case Type::Font:
+      out += styleText(*std::get_if<Font>(&v_));
+      return;
+    case Type::Alias:
+      return;
   }
 }
 
@@ -260,19 +301,31 @@ std::string Value::text() const {
 
 Value initialValue(Type type) {
   switch (type) {
-    case Type::Logical: return Value(false);
-    case Type::SmallInt: return Value(int16_t{0});
-    case Type::Integer: return Value(int32_t{0});
-    case Type::Float: return Value(0.0);
-    case Type::Decimal: return Value(Decimal{});
+    case Type::Logical:
+      return Value(false);
+    case Type::SmallInt:
+      return Value(int16_t{0});
+    case Type::Integer:
+      return Value(int32_t{0});
+    case Type::Float:
+      return Value(0.0);
+    case Type::Decimal:
+      return Value(Decimal{});
     case Type::String:
-    case Type::Alias: return Value(std::string());
-    case Type::Date: return Value(Date{});
-    case Type::Object: return Value::noObject();
-    case Type::Pen: return Value(Pen{});
-    case Type::Brush: return Value(Brush{});
-    case Type::Symbol: return Value(Symbol{});
-    case Type::Font: return Value(Font{});
+    case Type::Alias:
+      return Value(std::string());
+    case Type::Date:
+      return Value(Date{});
+    case Type::Object:
+      return Value::noObject();
+    case Type::Pen:
+      return Value(Pen{});
+    case Type::Brush:
+      return Value(Brush{});
+    case Type::Symbol:
+      return Value(Symbol{});
+    case Type::Font:
+      return Value(Font{});
   }
   return Value();
 }
@@ -289,7 +342,8 @@ bool parseNumericText(std::string_view s, double& out) noexcept {
 
 int64_t roundToWhole(double x) noexcept {
   const double r = std::round(x);
-  if (!(r > -9.2e18 && r < 9.2e18)) return r < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  if (!(r > -9.2e18 && r < 9.2e18))
+    return r < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(r);
 }
 
@@ -324,7 +378,8 @@ Value convert(const Value& v, Type target) {
     case Type::Integer:
       return Value(static_cast<int32_t>(wholeInRange(v, std::numeric_limits<int32_t>::min(),
                                                      std::numeric_limits<int32_t>::max())));
-    case Type::Float: return Value(numberForAssignment(v));
+    case Type::Float:
+      return Value(numberForAssignment(v));
     case Type::Logical:
       if (v.isNumber()) return Value(v.number() != 0);
       if (v.isString()) {
@@ -338,7 +393,8 @@ Value convert(const Value& v, Type target) {
       if (v.isString() && parseDate(v.string(), d)) return Value(d);
       errors::typeMismatch();
     }
-    default: errors::typeMismatch();
+    default:
+      errors::typeMismatch();
   }
 }
 

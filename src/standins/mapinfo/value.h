@@ -54,9 +54,9 @@ struct Symbol {
   Kind kind = Kind::Vector;
   int32_t shape = 35;  // shape number or character code
   int32_t color = 0;
-  int32_t size = 12;   // points
-  std::string name;    // font name (Font) or file name (Custom)
-  int32_t style = 0;   // font style (Font) or custom display style (Custom)
+  int32_t size = 12;  // points
+  std::string name;   // font name (Font) or file name (Custom)
+  int32_t style = 0;  // font style (Font) or custom display style (Custom)
   double rotation = 0;
   bool operator==(const Symbol&) const = default;
 };

@@ -14,7 +14,7 @@ namespace standins::mapinfo {
 struct Variable {
   std::string name;  // as first declared
   Type type = Type::Logical;
-  Value value;       // an Alias holds its text as a String
+  Value value;  // an Alias holds its text as a String
 };
 
 class Variables {

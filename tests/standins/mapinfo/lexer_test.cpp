@@ -21,21 +21,32 @@ std::string describe(std::string_view text) {
     if (!out.empty()) out += ' ';
     const std::string_view raw = text.substr(t.pos, t.len);
     switch (t.kind) {
-      case TokenKind::Name: out += "N:" + std::string(raw); break;
+      case TokenKind::Name:
+        out += "N:" + std::string(raw);
+        break;
       case TokenKind::DottedName:
         out += "D:" + std::string(raw.substr(0, t.dot)) + "|" + std::string(raw.substr(t.dot + 1));
         break;
-      case TokenKind::Integer: out += "I:" + std::to_string(static_cast<long long>(t.number)); break;
+      case TokenKind::Integer:
+        out += "I:" + std::to_string(static_cast<long long>(t.number));
+        break;
       case TokenKind::Float: {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", t.number);
         out += "F:" + std::string(buf);
         break;
       }
-      case TokenKind::String: out += "S:" + stringValue(text, t); break;
-      case TokenKind::Symbol: out += "Y:" + std::string(raw); break;
-      case TokenKind::Bad: out += "B:" + std::string(raw); break;
-      case TokenKind::End: break;
+      case TokenKind::String:
+        out += "S:" + stringValue(text, t);
+        break;
+      case TokenKind::Symbol:
+        out += "Y:" + std::string(raw);
+        break;
+      case TokenKind::Bad:
+        out += "B:" + std::string(raw);
+        break;
+      case TokenKind::End:
+        break;
     }
   }
   return out;
@@ -49,7 +60,9 @@ struct LexCase {
 
 class Lexer : public testing::TestWithParam<LexCase> {};
 
-TEST_P(Lexer, SplitsTheProgramsSpellings) { EXPECT_EQ(describe(GetParam().text), GetParam().tokens); }
+TEST_P(Lexer, SplitsTheProgramsSpellings) {
+  EXPECT_EQ(describe(GetParam().text), GetParam().tokens);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Lexer,
@@ -57,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A number then a word, a string then a word, a number then a string.
         LexCase{"set Window  4105Width  8 Units \"mm\"",
                 "N:set N:Window I:4105 N:Width I:8 N:Units S:mm"},
-        LexCase{"Type \"BMP\"Width 4.691828 Units", "N:Type S:BMP N:Width F:4.6918280000000001 N:Units"},
+        LexCase{"Type \"BMP\"Width 4.691828 Units",
+                "N:Type S:BMP N:Width F:4.6918280000000001 N:Units"},
         LexCase{"into window  4105\"Ab\" (1.5,1.5)",
                 "N:into N:window I:4105 S:Ab Y:( F:1.5 Y:, F:1.5 Y:)"},
         // "E" belongs to a number only before a digit or a sign and a digit.
@@ -78,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"Delete from ~vqTemp ", "N:Delete N:from N:~vqTemp"},
         LexCase{"States . Col3", "N:States B:. N:Col3"},
         LexCase{"Zoom(  0, 1000)", "N:Zoom Y:( I:0 Y:, I:1000 Y:)"},
-        LexCase{"center (  151.2,-33.8)", "N:center Y:( F:151.19999999999999 Y:, Y:- F:33.799999999999997 Y:)"},
+        LexCase{"center (  151.2,-33.8)",
+                "N:center Y:( F:151.19999999999999 Y:, Y:- F:33.799999999999997 Y:)"},
         LexCase{"a<>b<=c>=d<e>f=g", "N:a Y:<> N:b Y:<= N:c Y:>= N:d Y:< N:e Y:> N:f Y:= N:g"},
         LexCase{"7 \\ 2 ^ 3 * 4 / 5", "I:7 Y:\\ I:2 Y:^ I:3 Y:* I:4 Y:/ I:5"},
         LexCase{"Café_1 = 2", "N:Café_1 Y:= I:2"},
@@ -86,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"Dim a as integer ' a \"note", "N:Dim N:a N:as N:integer"},
         LexCase{"UnDim a\r\nUnDim\tb", "N:UnDim N:a N:UnDim N:b"},
         LexCase{"Print \"ab", "N:Print B:\"ab"},
-        LexCase{"Print \"ab\ncd\"", "N:Print B:\"ab N:cd B:\""},
-        LexCase{"x # y", "N:x B:# N:y"}));
+        LexCase{"Print \"ab\ncd\"", "N:Print B:\"ab N:cd B:\""}, LexCase{"x # y", "N:x B:# N:y"}));
 
 TEST(Lexer, UnterminatedStringIsMarked) {
   std::vector<Token> tokens;

@@ -41,23 +41,40 @@ SubqueryPtr parseTextSubquery(Parser& p) {
 
 std::string_view binaryText(BinaryOp op) {
   switch (op) {
-    case BinaryOp::Power: return "^";
-    case BinaryOp::Multiply: return "*";
-    case BinaryOp::Divide: return "/";
-    case BinaryOp::IntDivide: return "\\";
-    case BinaryOp::Mod: return "Mod";
-    case BinaryOp::Add: return "+";
-    case BinaryOp::Subtract: return "-";
-    case BinaryOp::Concat: return "&";
-    case BinaryOp::Eq: return "=";
-    case BinaryOp::Ne: return "<>";
-    case BinaryOp::Lt: return "<";
-    case BinaryOp::Gt: return ">";
-    case BinaryOp::Le: return "<=";
-    case BinaryOp::Ge: return ">=";
-    case BinaryOp::Like: return "Like";
-    case BinaryOp::And: return "And";
-    case BinaryOp::Or: return "Or";
+    case BinaryOp::Power:
+      return "^";
+    case BinaryOp::Multiply:
+      return "*";
+    case BinaryOp::Divide:
+      return "/";
+    case BinaryOp::IntDivide:
+      return "\\";
+    case BinaryOp::Mod:
+      return "Mod";
+    case BinaryOp::Add:
+      return "+";
+    case BinaryOp::Subtract:
+      return "-";
+    case BinaryOp::Concat:
+      return "&";
+    case BinaryOp::Eq:
+      return "=";
+    case BinaryOp::Ne:
+      return "<>";
+    case BinaryOp::Lt:
+      return "<";
+    case BinaryOp::Gt:
+      return ">";
+    case BinaryOp::Le:
+      return "<=";
+    case BinaryOp::Ge:
+      return ">=";
+    case BinaryOp::Like:
+      return "Like";
+    case BinaryOp::And:
+      return "And";
+    case BinaryOp::Or:
+      return "Or";
   }
   return "?";
 }
@@ -69,7 +86,8 @@ std::string render(const Expr& e) {
       const Value& v = static_cast<const LiteralExpr&>(e).value();
       return v.isString() ? "\"" + v.string() + "\"" : v.text();
     }
-    case ExprKind::Name: return static_cast<const NameExpr&>(e).name();
+    case ExprKind::Name:
+      return static_cast<const NameExpr&>(e).name();
     case ExprKind::Dotted: {
       const auto& d = static_cast<const DottedExpr&>(e);
       return d.table() + "." + d.column();
@@ -81,8 +99,8 @@ std::string render(const Expr& e) {
     }
     case ExprKind::Binary: {
       const auto& b = static_cast<const BinaryExpr&>(e);
-      return "(" + render(b.lhs()) + " " + std::string(binaryText(b.op())) + " " +
-             render(b.rhs()) + ")";
+      return "(" + render(b.lhs()) + " " + std::string(binaryText(b.op())) + " " + render(b.rhs()) +
+             ")";
     }
     case ExprKind::Call: {
       const auto& c = static_cast<const CallExpr&>(e);
@@ -90,11 +108,12 @@ std::string render(const Expr& e) {
       for (size_t k = 0; k < c.args().size(); ++k) s += (k ? ", " : "") + render(*c.args()[k]);
       return s + ")";
     }
-    case ExprKind::Star: return "*";
+    case ExprKind::Star:
+      return "*";
     case ExprKind::Geographic: {
       const auto& g = static_cast<const GeoExpr&>(e);
-      return "(" + render(g.lhs()) + " " + std::string(geoOpName(g.op())) + " " +
-             render(g.rhs()) + ")";
+      return "(" + render(g.lhs()) + " " + std::string(geoOpName(g.op())) + " " + render(g.rhs()) +
+             ")";
     }
     case ExprKind::InSubquery: {
       const auto& i = static_cast<const InSubqueryExpr&>(e);
@@ -116,12 +135,16 @@ class ExpressionParsing : public testing::Test {
     registerCoreLibrary(registry_);
     registry_.setSubqueryParser(parseTextSubquery);
   }
-  std::string parsed(std::string_view text) { return render(*parseExpressionText(text, registry_)); }
+  std::string parsed(std::string_view text) {
+    return render(*parseExpressionText(text, registry_));
+  }
   std::string error(std::string_view text) {
     try {
       parseExpressionText(text, registry_);
     } catch (const platform::Error& e) {
-      if (e.text().starts_with("Found")) EXPECT_EQ(e.number(), errors::kSyntax) << text;
+      if (e.text().starts_with("Found")) {
+        EXPECT_EQ(e.number(), errors::kSyntax) << text;
+      }
       return e.text();
     }
     return "no error";
@@ -149,11 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"2 ^ 3 ^ 2", "((2 ^ 3) ^ 2)"}, ParseCase{"- 33", "-33"},
         ParseCase{"-x * 2", "((-x) * 2)"}, ParseCase{"a \\ b * c", "(a \\ (b * c))"},
         ParseCase{"a mod b + c", "((a Mod b) + c)"}, ParseCase{"a - b \\ c", "(a - (b \\ c))"},
-        ParseCase{"a + b & c - d", "(((a + b) & c) - d)"},
-        ParseCase{"a = b + 1", "(a = (b + 1))"}, ParseCase{"a <> b", "(a <> b)"},
+        ParseCase{"a + b & c - d", "(((a + b) & c) - d)"}, ParseCase{"a = b + 1", "(a = (b + 1))"},
+        ParseCase{"a <> b", "(a <> b)"},
         ParseCase{"Not a = b And c Or d", "(((Not (a = b)) And c) Or d)"},
-        ParseCase{"a Or b And c", "(a Or (b And c))"},
-        ParseCase{"not not a", "(Not (Not a))"},
+        ParseCase{"a Or b And c", "(a Or (b And c))"}, ParseCase{"not not a", "(Not (Not a))"},
         ParseCase{"rowid = 3 or rowid = 5 or rowid = 9",
                   "(((rowid = 3) Or (rowid = 5)) Or (rowid = 9))"},
         ParseCase{"Name Like \"A%\" and x >= 2", "((Name Like \"A%\") And (x >= 2))"},
@@ -173,8 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Proper$(Name)+\" \"+Str$(Pop)", "((Proper$(Name) + \" \") + Str$(Pop))"},
         ParseCase{"MakeSymbol ( 35,0,12)", "MakeSymbol(35, 0, 12)"},
         ParseCase{"format$(~vqtemp.obj,\"###.######\")", "Format$(~vqtemp.obj, \"###.######\")"},
-        ParseCase{"Symbol (35,0,12)", "Symbol(35, 0, 12)"},
-        ParseCase{"CurDate()", "CurDate()"},
+        ParseCase{"Symbol (35,0,12)", "Symbol(35, 0, 12)"}, ParseCase{"CurDate()", "CurDate()"},
         ParseCase{"time(24) + \"Computing boundary shades for  12\"",
                   "(Time(24) + \"Computing boundary shades for  12\")"},
         ParseCase{"vqpolys  + \".rowid\"", "(vqpolys + \".rowid\")"}));
@@ -193,24 +214,23 @@ TEST_P(SyntaxErrors, NameTheTokenFoundAndWhatWasExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SyntaxErrors,
-    testing::Values(
-        ErrorCase{"", "Found [end of statement] while searching for [expression]."},
-        ErrorCase{"1 +", "Found [end of statement] while searching for [expression]."},
-        ErrorCase{"(1 + 2", "Found [end of statement] while searching for [)]."},
-        ErrorCase{"1 2", "Found [2] while searching for [end of statement]."},
-        ErrorCase{"Left$(\"a\" 1)", "Found [1] while searching for [)]."},
-        ErrorCase{"\"abc", "Found [\"abc] while searching for [\"]."},
-        ErrorCase{"1 + \"abc", "Found [\"abc] while searching for [\"]."},
-        ErrorCase{"x # y", "Found [#] while searching for [end of statement]."},
-        ErrorCase{"States . Col3", "Found [.] while searching for [end of statement]."},
-        ErrorCase{"a In (1)", "Found [1] while searching for [Select]."},
-        ErrorCase{"Len(*)", "Found [*] while searching for [expression]."},
-        ErrorCase{"Foo(1)", "Function Foo is not supported by the simulated MapInfo."},
-        ErrorCase{"1 + objectinfo(x, 1)",
-                  "Function objectinfo is not supported by the simulated MapInfo."},
-        ErrorCase{"Left$(\"a\")", "Left$: argument 2 out of range."},
-        ErrorCase{"len(\"a\", 2)", "Len: argument 2 out of range."},
-        ErrorCase{"Symbol (1,2)", "Symbol: argument 3 out of range."}));
+    testing::Values(ErrorCase{"", "Found [end of statement] while searching for [expression]."},
+                    ErrorCase{"1 +", "Found [end of statement] while searching for [expression]."},
+                    ErrorCase{"(1 + 2", "Found [end of statement] while searching for [)]."},
+                    ErrorCase{"1 2", "Found [2] while searching for [end of statement]."},
+                    ErrorCase{"Left$(\"a\" 1)", "Found [1] while searching for [)]."},
+                    ErrorCase{"\"abc", "Found [\"abc] while searching for [\"]."},
+                    ErrorCase{"1 + \"abc", "Found [\"abc] while searching for [\"]."},
+                    ErrorCase{"x # y", "Found [#] while searching for [end of statement]."},
+                    ErrorCase{"States . Col3", "Found [.] while searching for [end of statement]."},
+                    ErrorCase{"a In (1)", "Found [1] while searching for [Select]."},
+                    ErrorCase{"Len(*)", "Found [*] while searching for [expression]."},
+                    ErrorCase{"Foo(1)", "Function Foo is not supported by the simulated MapInfo."},
+                    ErrorCase{"1 + objectinfo(x, 1)",
+                              "Function objectinfo is not supported by the simulated MapInfo."},
+                    ErrorCase{"Left$(\"a\")", "Left$: argument 2 out of range."},
+                    ErrorCase{"len(\"a\", 2)", "Len: argument 2 out of range."},
+                    ErrorCase{"Symbol (1,2)", "Symbol: argument 3 out of range."}));
 
 TEST_F(ExpressionParsing, InWithoutAQueryEngineIsUnsupported) {
   Registry bare;
@@ -225,11 +245,10 @@ TEST_F(ExpressionParsing, InWithoutAQueryEngineIsUnsupported) {
 }
 
 TEST_F(ExpressionParsing, StyleClausesParseAsTheirConstructors) {
-  for (auto [text, tree] : {std::pair{"Line (1,2,0)", "Pen(1, 2, 0)"},
-                            std::pair{"pen (1, 2, 255 )", "Pen(1, 2, 255)"},
-                            std::pair{"brush (01, 0, 0)", "Brush(1, 0, 0)"},
-                            std::pair{"Font(\"TimesNewRoman\",0,9,0)",
-                                      "Font(\"TimesNewRoman\", 0, 9, 0)"}}) {
+  for (auto [text, tree] :
+       {std::pair{"Line (1,2,0)", "Pen(1, 2, 0)"}, std::pair{"pen (1, 2, 255 )", "Pen(1, 2, 255)"},
+        std::pair{"brush (01, 0, 0)", "Brush(1, 0, 0)"},
+        std::pair{"Font(\"TimesNewRoman\",0,9,0)", "Font(\"TimesNewRoman\", 0, 9, 0)"}}) {
     std::vector<Token> tokens;
     tokenize(text, tokens);
     Parser p(text, tokens, registry_);

@@ -41,7 +41,9 @@ struct TextCase {
 
 class AnswerText : public testing::TestWithParam<TextCase> {};
 
-TEST_P(AnswerText, IsMapInfosForm) { EXPECT_EQ(GetParam().value.text(), GetParam().text); }
+TEST_P(AnswerText, IsMapInfosForm) {
+  EXPECT_EQ(GetParam().value.text(), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Values, AnswerText,
@@ -101,24 +103,24 @@ TEST_P(Conversion, GivesTheTargetTypesValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assignments, Conversion,
-    testing::Values(
-        ConvertCase{Value(2.5), Type::String, Value("2.5")},
-        ConvertCase{Value(true), Type::String, Value("T")},
-        ConvertCase{Value(Pen{}), Type::String, Value("Pen (1,2,0)")},
-        ConvertCase{Value(" 12 "), Type::Integer, Value(int32_t{12})},
-        ConvertCase{Value(2.5), Type::Integer, Value(int32_t{3})},
-        ConvertCase{Value(-2.5), Type::SmallInt, Value(int16_t{-3})},
-        ConvertCase{Value("1E+07"), Type::Float, Value(1e7)},
-        ConvertCase{Value("-.5"), Type::Float, Value(-0.5)},
-        ConvertCase{Value(int32_t{1}), Type::Logical, Value(true)},
-        ConvertCase{Value(0.0), Type::Logical, Value(false)},
-        ConvertCase{Value("T"), Type::Logical, Value(true)},
-        ConvertCase{Value("f"), Type::Logical, Value(false)},
-        ConvertCase{Value("19990105"), Type::Date, Value(Date{19990105})},
-        ConvertCase{Value("1999-01-05"), Type::Date, Value(Date{19990105})},
-        ConvertCase{Value("1999/01/05"), Type::Date, Value(Date{19990105})},
-        ConvertCase{Value("01/05/1999"), Type::Date, Value(Date{19990105})},
-        ConvertCase{Value("Shaded_Boundaries"), Type::Alias, Value("Shaded_Boundaries")}));
+    testing::Values(ConvertCase{Value(2.5), Type::String, Value("2.5")},
+                    ConvertCase{Value(true), Type::String, Value("T")},
+                    ConvertCase{Value(Pen{}), Type::String, Value("Pen (1,2,0)")},
+                    ConvertCase{Value(" 12 "), Type::Integer, Value(int32_t{12})},
+                    ConvertCase{Value(2.5), Type::Integer, Value(int32_t{3})},
+                    ConvertCase{Value(-2.5), Type::SmallInt, Value(int16_t{-3})},
+                    ConvertCase{Value("1E+07"), Type::Float, Value(1e7)},
+                    ConvertCase{Value("-.5"), Type::Float, Value(-0.5)},
+                    ConvertCase{Value(int32_t{1}), Type::Logical, Value(true)},
+                    ConvertCase{Value(0.0), Type::Logical, Value(false)},
+                    ConvertCase{Value("T"), Type::Logical, Value(true)},
+                    ConvertCase{Value("f"), Type::Logical, Value(false)},
+                    ConvertCase{Value("19990105"), Type::Date, Value(Date{19990105})},
+                    ConvertCase{Value("1999-01-05"), Type::Date, Value(Date{19990105})},
+                    ConvertCase{Value("1999/01/05"), Type::Date, Value(Date{19990105})},
+                    ConvertCase{Value("01/05/1999"), Type::Date, Value(Date{19990105})},
+                    ConvertCase{Value("Shaded_Boundaries"), Type::Alias,
+                                Value("Shaded_Boundaries")}));
 
 struct RefusedCase {
   Value from;

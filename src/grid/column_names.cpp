@@ -1,0 +1,107 @@
+// Column keywords of the layer grid and the layout grid and their indexes.
+#include "grid/services.h"
+
+#include <string>
+
+#include "host/log.h"
+#include "host/state.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+struct ColumnKeyword {
+  std::string_view name;
+  int16_t index;  // the layer grid's index for a MapX host
+};
+
+// The layer grid's keywords, then the layout grid's; the first match wins.
+constexpr ColumnKeyword kKeywords[] = {
+    {"layer", 0},
+    {"order", 1},
+    {"group", 2},
+    {"visible", 3},
+    {"show nodes", 4},
+    {"show directions", 5},
+    {"show centroids", 6},
+    {"selectable", 7},
+    {"editable", 8},
+    {"fastedit", 9},
+    {"undo", 10},
+    {"readonly", 11},
+    {"autolabel", 12},
+    {"type", 13},
+    {"style", 14},
+    {"override", 15},
+    {"zoom layer", 16},
+    {"zoom min", 17},
+    {"zoom max", 18},
+    {"label properties", 19},
+    {"label visible", 19},
+    {"label dataset", 20},
+    {"label field", 21},
+    {"label overlap", 22},
+    {"label duplicate", 23},
+    {"label partial", 24},
+    {"label count", 25},
+    {"label orient", 26},
+    {"label rotate", 27},
+    {"label offset", 28},
+    {"label line", 29},
+    {"label line style", 30},
+    {"label zoom", 31},
+    {"label zoom min", 32},
+    {"label zoom max", 33},
+    {"info", 34},
+    {"table path", 35},
+    {"coordsys", 36},
+    {"user info", 37},
+    {"user eval", 38},
+    {"frame number", 0},
+    {"frame type", 1},
+    {"window", 2},
+    {"x1", 3},
+    {"x2", 4},
+    {"y1", 5},
+    {"y2", 6},
+    {"center x", 7},
+    {"center y", 8},
+    {"fill frame", 9},
+    {"object style", 10},
+};
+
+constexpr int16_t kLabelDataset = 20;
+// Beside MapInfo there is no "label dataset" column and the columns after it move left.
+constexpr int16_t kFirstShiftedColumn = 21;
+
+}  // namespace
+
+int16_t getcolnum(std::string_view colname) {
+  int16_t index = 0;
+  logAndLeave("error from getcolnum ", [&] {
+    const std::string name = platform::lower(colname);
+    bool found = false;
+    for (const ColumnKeyword& keyword : kKeywords) {
+      if (keyword.name == name) {
+        index = keyword.index;
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      writelog("Unknown column name " + name);
+      return;
+    }
+    if (index == kLabelDataset && state.gMapInfoMode) {
+      index = -1;
+      return;
+    }
+    if (state.gMapInfoMode && index >= kFirstShiftedColumn) --index;
+    if (index > 0 && static_cast<size_t>(index) < state.gColNames.size())
+      state.gColNames[index] = name;
+    if (index > state.gColCount) index = 0;
+  });
+  return index;
+}
+
+}  // namespace tessaly

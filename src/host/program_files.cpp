@@ -1,0 +1,12 @@
+// Paths of the files in the program's folder.
+#include "host/program_files.h"
+
+#include "platform/app.h"
+
+namespace tessaly {
+
+std::filesystem::path programFile(std::string_view name) {
+  return platform::App::path() / name;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,23 @@
+// The shared module state's single instance and its reset.
+#include "host/state.h"
+
+#include "platform/automation/error.h"
+#include "platform/controls/form.h"
+
+namespace tessaly {
+
+void resetState() {
+  state = SharedState{};
+}
+
+platform::controls::Form& layerForm() {
+  if (!state.gLayerForm) platform::raise(platform::err::kObjectNotSet);
+  return *state.gLayerForm;
+}
+
+platform::mapinfo::Application& mapInfo() {
+  if (!state.gMapInfo) platform::raise(platform::err::kObjectNotSet);
+  return *state.gMapInfo;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,164 @@
+// The program's shared module state: every variable that outlives one procedure call, under
+// the name the program's procedures use, with its starting value. Procedures, windows and
+// property classes keep no state of their own; they read and write `state`.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/automation/object.h"
+#include "platform/automation/variant.h"
+#include "platform/mapinfo.h"
+#include "platform/mapx.h"
+
+namespace platform::controls {
+class Form;
+class Node;
+}  // namespace platform::controls
+
+namespace tessaly {
+
+// Slots of the per-column tables (columns 0 to 39).
+inline constexpr size_t kColumnSlots = 40;
+// Entries of the per-layer group tables (layers 0 to 1000).
+inline constexpr size_t kGroupSlots = 1001;
+
+// Arrays keep the host's indices: an array "from 1" leaves element 0 unused. Flags stored as
+// numbers (the preferences file, MapInfo globals) are -1 for True and 0 for False.
+struct SharedState {
+  // --- Host objects ---
+  std::shared_ptr<platform::mapinfo::Application> gMapInfo;
+  std::shared_ptr<platform::mapinfo::MBApplication> gMBApp;  // the companion application
+  std::shared_ptr<platform::mapinfo::MBGlobalList> gMBGlobals;
+  int16_t gMBAppIndex = 0;
+  std::shared_ptr<platform::mapinfo::Callback> gCallback;
+  // Beside MapInfo the program's property objects; for a MapX host the host's objects of the
+  // current row (gMapper the host's map).
+  std::shared_ptr<platform::mapx::MapProps> gMapper;
+  std::shared_ptr<platform::mapx::LayerProps> gProps;
+  std::shared_ptr<platform::mapx::LayerProps> gLayer;
+  std::shared_ptr<platform::mapx::StyleProps> gStyle;
+  std::shared_ptr<platform::mapx::LabelProps> gLabelProps;
+  std::shared_ptr<platform::mapx::LabelProps> gLabelPropsSrc;
+  std::shared_ptr<platform::mapx::StyleProps> gLabelStyle;
+  std::shared_ptr<platform::mapx::LabelProps> gLabelObj;  // labels of the row being read
+  std::shared_ptr<platform::Object> gFSO;
+  // The layer window in use; the window itself belongs to the code that loads it.
+  platform::controls::Form* gLayerForm = nullptr;
+
+  // --- Mode and lifecycle flags ---
+  bool gMapInfoMode = false;
+  bool gDockSwitch = false;
+  bool gClosing = false;
+  bool gGridReady = false;
+  bool gOkResult = false;
+  bool gApplyEdits = false;
+  bool gInGridClick = false;  // a click procedure is walking its rows
+  bool gSkipTableLoad = false;
+  bool gSymPending = false;
+  bool gRelayout = false;
+  bool gNoRelayout = false;
+  bool gShowTooltips = false;
+
+  // --- Preferences (records 1 to 11 of the preferences file) ---
+  bool gImmediate = false;
+  bool gDocked = false;
+  bool gSaveUserPos = false;
+  bool gShowStatusBar = false;
+  int32_t gDockedHeight = 0;  // twips; the file keeps 16 bits
+  int16_t gPrefRec6 = 0;
+  int16_t gPrefRec7 = 0;
+  bool gOnTop = false;
+  int16_t gMapSlotCount = 0;
+  std::string gPaperUnits;
+  std::string gCustSymDir;
+  int16_t gMapSlot = 0;  // slot of the current map, 0 when none
+  std::string gMapKey;
+  // File 99, the log: open from the reading of the preferences until the shut-down.
+  std::ofstream gLogFile;
+
+  // --- MapInfo windows and geometry ---
+  int32_t gMIFrameHwnd = 0;
+  int32_t gMapWin = 0;
+  int32_t gOrigWin = 0;
+  int32_t gSpareWin = 0;
+  int32_t gStyleWin = 0;
+  int32_t gTreeWin = 0;
+  float gOrigLeft = 0, gOrigTop = 0, gOrigHeight = 0, gOrigWidth = 0;
+  float gOrigCenterX = 0, gOrigCenterY = 0;
+  float gOrigMapWidth = 0, gWorkMapWidth = 0;
+  float gOrigZoomWidth = 0;
+  float gOrigScaleZoom = 0;
+
+  // --- Grid model ---
+  int16_t gGridKind = 0;
+  int32_t gLayerCount = 0;
+  int16_t gColCount = 0;
+  int16_t gFirstLayer = 0;
+  int32_t gCurLayer = 0;
+  int32_t gClickedLayer = 0;
+  int16_t gToggleLayer = 0;  // the layer that opened a multi-row toggle cycle, 0 when none
+  int32_t gEditLayer = 0;
+  int32_t gEditRow = 0;
+  int16_t gEditCol = 0;
+  std::string gEditValue;
+  std::string gLastEditValue;
+  int16_t gLayerKind = 0;
+  int16_t gFeatureType = 0;
+  bool gSorted = false;
+  int32_t gRowsLoaded = 0;
+  int32_t gSelCount = 0;
+  std::vector<int32_t> gSelRows;                 // from 1
+  std::vector<std::vector<int32_t>> gSelColors;  // [column from 0][selected entry from 1]
+  std::vector<int16_t> gColFlags = std::vector<int16_t>(kColumnSlots);
+  std::vector<std::string> gColNames = std::vector<std::string>(kColumnSlots);
+  std::vector<int16_t> gColWidths = std::vector<int16_t>(kColumnSlots);
+  std::vector<std::string> gColTips = std::vector<std::string>(kColumnSlots);
+  std::vector<int16_t> gColGroup = std::vector<int16_t>(kColumnSlots);
+  std::vector<int16_t> gColGroupNo = std::vector<int16_t>(kColumnSlots);
+  std::vector<std::vector<bool>> gCellEnabled;  // [row][column], both from 0
+  std::vector<std::string> gGroupNames = std::vector<std::string>(kGroupSlots);
+  // By layer: the layer's group shows its rows (True also for a layer in no group).
+  std::vector<bool> gGroupExpanded = std::vector<bool>(kGroupSlots);
+  platform::Variant gOverrideStyle;
+  std::vector<bool> gOverrideFlags;  // by layer, from 0
+  std::string gBorderPen;
+  std::string gZoomLayerOnOff;
+  int16_t gLabelOrient = 0;
+  bool gAutoOrient = false;
+  int32_t gDragLayer = 0;
+  float gClickX = 0, gClickY = 0;  // twips
+  int32_t gLastLeftCol = 0;
+
+  // --- Tables and tree ---
+  std::string gBrowseTable;
+  std::string gFrameTable;
+  bool gBrowseMappable = false;
+  int32_t gTableId = 0;
+  bool gRowFetched = false;
+  std::string gFrameType;
+  std::string gSelTable;
+  int32_t gNodeIndex = 0;
+  platform::controls::Node* gTreeNode = nullptr;  // owned by the tree
+  bool gTreeRightButton = false, gTreeShift = false, gTreeCtrl = false;
+  bool gCatalogPick = false;
+
+  // --- Diagnostics and scratch ---
+  std::string gErrMark;
+  int32_t gLoopIndex = 0;
+};
+
+inline SharedState state;
+
+// Puts every variable back to its starting value: objects released, the log closed (tests).
+void resetState();
+
+// The layer window in use; 91 when there is none.
+platform::controls::Form& layerForm();
+// MapInfo's application object; 91 when the program is not attached.
+platform::mapinfo::Application& mapInfo();
+
+}  // namespace tessaly
