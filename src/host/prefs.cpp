@@ -95,11 +95,15 @@ std::string trimBoth(std::string text) {
   return std::string(first, text.end());
 }
 
+[[noreturn]] void raiseAccessError() {
+  throw platform::Error(platform::os::kErrPathFileAccess, "Path/File access error");
+}
+
 [[noreturn]] void raiseFileError(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_directory(path.parent_path(), ec))
     throw platform::Error(platform::os::kErrPathNotFound, "Path not found");
-  throw platform::Error(platform::os::kErrPathFileAccess, "Path/File access error");
+  raiseAccessError();
 }
 
 // File 1: the preferences file opened for random access. A missing file is created empty; a
@@ -121,8 +125,9 @@ class PrefsFile {
 
   int16_t getInteger(int32_t record) {
     const std::string bytes = read(record, 2);
-    return static_cast<int16_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1])
-                                                                     << 8);
+    const auto low = static_cast<uint8_t>(bytes[0]);
+    const auto high = static_cast<uint8_t>(bytes[1]);
+    return static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
   }
   bool getFlag(int32_t record) { return getInteger(record) != 0; }
   // The record's text with its padding.
@@ -146,8 +151,7 @@ class PrefsFile {
 
   void close() {
     file_.close();
-    if (file_.fail())
-      throw platform::Error(platform::os::kErrPathFileAccess, "Path/File access error");
+    if (file_.fail()) raiseAccessError();
   }
 
  private:
@@ -162,6 +166,7 @@ class PrefsFile {
     file_.clear();
     file_.seekg(offset(record));
     file_.read(bytes.data(), static_cast<std::streamsize>(count));
+    if (file_.bad()) raiseAccessError();
     file_.clear();
     return bytes;
   }
@@ -172,7 +177,7 @@ class PrefsFile {
     file_.clear();
     file_.seekp(at);
     file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file_) throw platform::Error(platform::os::kErrPathFileAccess, "Path/File access error");
+    if (!file_) raiseAccessError();
   }
 
   int32_t length_;

@@ -1,0 +1,83 @@
+// The Qt event loop behind platform::EventLoop: nested loops are QEventLoops, timers QTimers,
+// and posted events are queued to the Qt loop, so they never run inside the posting call.
+// Model code that Qt calls (input, ticks, posted events) runs under guard(): an exception it
+// throws closes the innermost nested loop (modal show, wait, popup, box) and is thrown again
+// from the call that opened that loop, as the headless loop lets it propagate.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/event_loop.h"
+
+namespace platform::qt {
+
+class QtEventLoop : public EventLoop {
+ public:
+  QtEventLoop();  // a QCoreApplication must exist
+  ~QtEventLoop() override;
+
+  void runModal(const std::function<bool()>& done, std::string_view waiting) override;
+  void post(std::string description, std::function<void()> event) override;
+  void doEvents() override;
+  void waitMs(int64_t ms) override;
+  int64_t nowMs() const override;
+  TimerId addTimer(std::string name, std::function<void()> tick) override;
+  void setTimer(TimerId id, bool enabled, int32_t intervalMs) override;
+  void removeTimer(TimerId id) override;
+
+  size_t pendingPosted() const { return posted_.size(); }
+
+  // Runs model code on behalf of a Qt event (see the file comment), then ends every nested
+  // loop whose wait is over.
+  static void guard(const std::function<void()>& code);
+  // Throws the exception guard() kept, if any.
+  static void rethrowPending();
+  // Ends the nested loops whose wait is over (a modal form hidden or unloaded).
+  static void checkLoops();
+
+  // A nested loop another part of the display runs (a popup menu's or a dialog's exec): quit
+  // ends it when model code inside it failed.
+  class Nested {
+   public:
+    explicit Nested(std::function<void()> quit, std::function<bool()> done = {});
+    ~Nested();
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+  };
+
+ private:
+  struct Posted {
+    std::string description;
+    std::function<void()> run;
+  };
+  struct Timer {
+    std::string name;
+    std::function<void()> tick;
+    QTimer* qtimer = nullptr;
+    bool enabled = false;
+    int32_t interval = 0;
+    bool running = false;  // the handler runs: no tick re-enters it
+    bool missed = false;   // ticks fell due while it ran: one follows at once
+  };
+
+  void runPosted();
+  void fire(TimerId id);
+
+  std::unique_ptr<QObject> context_;  // owns the QTimers and receives the posted calls
+  QElapsedTimer clock_;
+  std::deque<Posted> posted_;
+  std::map<TimerId, Timer> timers_;
+  TimerId nextTimer_ = 1;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,637 @@
+// The simple control kinds' widgets and the factory that makes every control's widget.
+#include "platform/qt/widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/controls/check_box.h"
+#include "platform/controls/colors.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/command_button.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/frame.h"
+#include "platform/controls/image.h"
+#include "platform/controls/label.h"
+#include "platform/controls/line.h"
+#include "platform/controls/map_control.h"
+#include "platform/controls/option_button.h"
+#include "platform/controls/picture_box.h"
+#include "platform/controls/progress_bar.h"
+#include "platform/controls/rich_text_box.h"
+#include "platform/controls/text_box.h"
+#include "platform/controls/treeview.h"
+#include "platform/qt/control_host.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/grid_widget.h"
+#include "platform/qt/input_bridge.h"
+#include "platform/qt/pictures.h"
+#include "platform/qt/rtf.h"
+#include "platform/qt/tree_widget.h"
+
+namespace platform::qt {
+namespace {
+
+using namespace platform::controls;
+
+// A caption or text as Qt shows it: CR LF (or a lone CR) breaks the line.
+QString displayText(const std::string& text) {
+  QString s = QString::fromStdString(text);
+  s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+QIcon iconOf(const Picture& picture) {
+  const QPixmap pixmap = toPixmap(picture);
+  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+// A text box's text as Qt holds it, and the positions between the model's characters (code
+// points of the UTF-8 text; CR LF is two) and Qt's (UTF-16 units; a multi-line box shows CR
+// LF as one line break).
+struct TextMap {
+  QString display;
+  std::vector<int> toQt;     // model position -> display position
+  std::vector<int> toModel;  // display position -> model position
+};
+
+TextMap mapText(const std::string& utf8, bool joinCrLf) {
+  TextMap m;
+  const QString all = QString::fromStdString(utf8);
+  int model = 0;
+  for (qsizetype i = 0; i < all.size(); ++model) {
+    const qsizetype units = all.at(i).isHighSurrogate() && i + 1 < all.size() ? 2 : 1;
+    m.toQt.push_back(static_cast<int>(m.display.size()));
+    if (!(joinCrLf && all.at(i) == u'\r' && i + 1 < all.size() && all.at(i + 1) == u'\n')) {
+      for (qsizetype u = 0; u < units; ++u) {
+        m.toModel.push_back(model);
+        m.display += all.at(i + u);
+      }
+    }
+    i += units;
+  }
+  m.toQt.push_back(static_cast<int>(m.display.size()));
+  m.toModel.push_back(model);
+  return m;
+}
+
+int at(const std::vector<int>& v, int i) {
+  return v[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(v.size()) - 1))];
+}
+
+bool isCaretKey(int key, bool multiLine) {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return multiLine;
+    default: return false;
+  }
+}
+
+// --- Label ---
+
+class LabelWidget : public QLabel, public ControlHost {
+ public:
+  LabelWidget(QtFormView& view, Label& label, QWidget* parent)
+      : QLabel(parent), ControlHost(view, label), label_(label) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+
+ private:
+  void load() {
+    if (detached()) return;
+    setFont(modelFont(label_.fontName(), label_.fontSize(), label_.fontBold()));
+    setText(displayText(label_.caption()));
+  }
+  Label& label_;
+};
+
+// --- Frame ---
+
+class FrameWidget : public QWidget, public ControlHost {
+ public:
+  FrameWidget(QtFormView& view, Frame& frame, QWidget* parent)
+      : QWidget(parent), ControlHost(view, frame) {
+    updateCursor();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view property) override {
+    if (property == "Geometry") updateCursor();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    // An etched rectangle, as a frame without caption draws itself.
+    QPainter p(this);
+    const int w = width(), h = height();
+    if (w < 2 || h < 2) return;
+    p.setPen(kButtonShadow);
+    p.drawRect(0, 0, w - 2, h - 2);
+    p.setPen(kButtonHighlight);
+    p.drawLine(1, 1, w - 3, 1);
+    p.drawLine(1, 1, 1, h - 3);
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 0, w - 1, h - 1);
+  }
+
+ private:
+  // A narrow, tall frame is the splitter the user drags sideways.
+  void updateCursor() {
+    const Control& c = control();
+    if (c.width() <= 120 && c.height() > 3 * c.width())
+      setCursor(Qt::SplitHCursor);
+    else
+      unsetCursor();
+  }
+};
+
+// --- Line ---
+
+class LineWidget : public QWidget, public ControlHost {
+ public:
+  LineWidget(QtFormView& view, Line& line, QWidget* parent)
+      : QWidget(parent), ControlHost(view, line), line_(line) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override {
+    syncGeometry();
+    update();
+  }
+  // The box around the two ends, in the container's pixels.
+  QRect modelRect() const override {
+    const int x1 = toPixels(line_.x1()), y1 = toPixels(line_.y1());
+    const int x2 = toPixels(line_.x2()), y2 = toPixels(line_.y2());
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                 QPoint(std::max(x1, x2), std::max(y1, y2)));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (detached()) return;
+    const QRect box = modelRect();
+    QPainter p(this);
+    p.setPen(modelColor(line_.borderColor()));
+    p.drawLine(QPoint(toPixels(line_.x1()), toPixels(line_.y1())) - box.topLeft(),
+               QPoint(toPixels(line_.x2()), toPixels(line_.y2())) - box.topLeft());
+  }
+
+ private:
+  Line& line_;
+};
+
+// --- Picture box and image ---
+
+class PictureBoxWidget : public QWidget, public ControlHost {
+ public:
+  PictureBoxWidget(QtFormView& view, PictureBox& box, QWidget* parent)
+      : QWidget(parent), ControlHost(view, box), box_(box) {}
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { update(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), modelColor(kSysButtonFace));
+    if (!detached()) p.drawPixmap(0, 0, toPixmap(box_.picture()));  // unscaled, at the top-left
+  }
+
+ private:
+  PictureBox& box_;
+};
+
+class ImageWidget : public QWidget, public ControlHost {
+ public:
+  ImageWidget(QtFormView& view, Image& image, QWidget* parent)
+      : QWidget(parent), ControlHost(view, image), image_(image) {}
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { update(); }
+  bool wantsShown() const override {
+    return image_.visible() && view() && !view()->isHeaderGlyph(image_);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (detached()) return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, toPixmap(image_.picture()));
+  }
+
+ private:
+  Image& image_;
+};
+
+// --- Buttons ---
+
+// Shows a picture with the caption under it, the picture alone, or the caption alone.
+void showPictureAndCaption(QToolButton& button, const Picture& picture, const std::string& caption) {
+  const QPixmap pixmap = toPixmap(picture);
+  button.setIcon(pixmap.isNull() ? QIcon() : QIcon(pixmap));
+  if (!pixmap.isNull()) button.setIconSize(pixmap.size());
+  button.setText(QString::fromStdString(caption));
+  button.setToolButtonStyle(pixmap.isNull()    ? Qt::ToolButtonTextOnly
+                            : caption.empty() ? Qt::ToolButtonIconOnly
+                                              : Qt::ToolButtonTextUnderIcon);
+}
+
+class CommandButtonWidget : public QToolButton, public ControlHost {
+ public:
+  CommandButtonWidget(QtFormView& view, CommandButton& button, QWidget* parent)
+      : QToolButton(parent), ControlHost(view, button), button_(button) {
+    setFocusPolicy(Qt::StrongFocus);
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+  void pressedLook(bool down) override { setDown(down); }
+
+ private:
+  void load() {
+    if (!detached()) showPictureAndCaption(*this, button_.picture(), button_.caption());
+  }
+  CommandButton& button_;
+};
+
+class CheckBoxWidget : public QCheckBox, public ControlHost {
+ public:
+  CheckBoxWidget(QtFormView& view, CheckBox& box, QWidget* parent)
+      : QCheckBox(parent), ControlHost(view, box), box_(box) {
+    setTristate(true);
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+  void pressedLook(bool down) override { setDown(down); }
+
+ private:
+  void load() {
+    if (detached()) return;
+    setText(QString::fromStdString(box_.caption()));
+    setCheckState(box_.value() == CheckBox::kChecked  ? Qt::Checked
+                  : box_.value() == CheckBox::kGrayed ? Qt::PartiallyChecked
+                                                      : Qt::Unchecked);
+  }
+  CheckBox& box_;
+};
+
+// A graphical check box: pressed in while checked, showing its picture for the state.
+class GraphicalCheckWidget : public QToolButton, public ControlHost {
+ public:
+  GraphicalCheckWidget(QtFormView& view, CheckBox& box, QWidget* parent)
+      : QToolButton(parent), ControlHost(view, box), box_(box) {
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+  void pressedLook(bool down) override { setDown(down); }
+
+ private:
+  void load() {
+    if (detached()) return;
+    showPictureAndCaption(*this, box_.shownPicture(), box_.caption());
+    setChecked(box_.value() == CheckBox::kChecked);
+  }
+  CheckBox& box_;
+};
+
+class OptionWidget : public QRadioButton, public ControlHost {
+ public:
+  OptionWidget(QtFormView& view, OptionButton& option, QWidget* parent)
+      : QRadioButton(parent), ControlHost(view, option), option_(option) {
+    setAutoExclusive(false);  // the model keeps the group
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+  void pressedLook(bool down) override { setDown(down); }
+
+ private:
+  void load() {
+    if (detached()) return;
+    setText(QString::fromStdString(option_.caption()));
+    setChecked(option_.value());
+  }
+  OptionButton& option_;
+};
+
+class GraphicalOptionWidget : public QToolButton, public ControlHost {
+ public:
+  GraphicalOptionWidget(QtFormView& view, OptionButton& option, QWidget* parent)
+      : QToolButton(parent), ControlHost(view, option), option_(option) {
+    setCheckable(true);
+    setAutoExclusive(false);
+    setFocusPolicy(Qt::StrongFocus);
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+  void pressedLook(bool down) override { setDown(down); }
+
+ private:
+  void load() {
+    if (detached()) return;
+    showPictureAndCaption(*this, option_.picture(), option_.caption());
+    setChecked(option_.value());
+  }
+  OptionButton& option_;
+};
+
+// --- Text boxes ---
+// The model edits the text from the keys the bridge routes to it; the widget keeps only the
+// caret keys and the mouse's caret placing, and hands the caret and selection back.
+
+class LineEditWidget : public QLineEdit, public ControlHost {
+ public:
+  LineEditWidget(QtFormView& view, TextBox& box, QWidget* parent)
+      : QLineEdit(parent), ControlHost(view, box), box_(box) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(false);
+    setFrame(true);
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { takeSelection(); });
+    connect(this, &QLineEdit::selectionChanged, this, [this] { takeSelection(); });
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+  bool keepsNativeKey(int key) const override { return isCaretKey(key, false); }
+  bool keepsNativeMouse() const override { return true; }
+  bool takesTab() const override { return true; }
+
+ private:
+  void load() {
+    if (detached()) return;
+    updating_ = true;
+    map_ = mapText(box_.text(), false);
+    if (text() != map_.display) setText(map_.display);
+    const int from = at(map_.toQt, box_.selStart());
+    const int to = at(map_.toQt, box_.selStart() + box_.selLength());
+    if (to > from)
+      setSelection(from, to - from);
+    else
+      setCursorPosition(from);
+    updating_ = false;
+  }
+  void takeSelection() {
+    if (updating_ || detached()) return;
+    const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int to = hasSelectedText() ? selectionEnd() : from;
+    const int start = at(map_.toModel, from), length = at(map_.toModel, to) - start;
+    if (start == box_.selStart() && length == box_.selLength()) return;
+    updating_ = true;
+    QtEventLoop::guard([&] {
+      box_.setSelStart(start);
+      box_.setSelLength(length);
+    });
+    updating_ = false;
+  }
+  TextBox& box_;
+  TextMap map_;
+  bool updating_ = false;
+};
+
+class PlainTextWidget : public QPlainTextEdit, public ControlHost {
+ public:
+  PlainTextWidget(QtFormView& view, TextBox& box, QWidget* parent)
+      : QPlainTextEdit(parent), ControlHost(view, box), box_(box) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(false);
+    setReadOnly(box.locked());
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { takeSelection(); });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { takeSelection(); });
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+  bool keepsNativeKey(int key) const override { return isCaretKey(key, true); }
+  bool keepsNativeMouse() const override { return true; }
+  bool takesTab() const override { return true; }
+
+ private:
+  void load() {
+    if (detached()) return;
+    updating_ = true;
+    map_ = mapText(box_.text(), true);
+    if (toPlainText() != map_.display) setPlainText(map_.display);
+    QTextCursor cursor(document());
+    cursor.setPosition(at(map_.toQt, box_.selStart()));
+    cursor.setPosition(at(map_.toQt, box_.selStart() + box_.selLength()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    updating_ = false;
+  }
+  void takeSelection() {
+    if (updating_ || detached()) return;
+    const QTextCursor cursor = textCursor();
+    const int start = at(map_.toModel, cursor.selectionStart());
+    const int length = at(map_.toModel, cursor.selectionEnd()) - start;
+    if (start == box_.selStart() && length == box_.selLength()) return;
+    updating_ = true;
+    QtEventLoop::guard([&] {
+      box_.setSelStart(start);
+      box_.setSelLength(length);
+    });
+    updating_ = false;
+  }
+  TextBox& box_;
+  TextMap map_;
+  bool updating_ = false;
+};
+
+// --- Combo box (drop-down list) ---
+
+class ComboWidget : public QComboBox, public ControlHost {
+ public:
+  ComboWidget(QtFormView& view, ComboBox& combo, QWidget* parent)
+      : QComboBox(parent), ControlHost(view, combo), combo_(combo) {
+    setFocusPolicy(Qt::StrongFocus);
+    // The user picks an entry in the dropped list, with the mouse or with Enter.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+      if (detached()) return;
+      QtEventLoop::guard([&] { combo_.userPick(index); });
+      load();
+    });
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+  // A press opens the list; the model's events come from the pick.
+  bool routesMouse() const override { return false; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!detached() && combo_.takesInput()) QComboBox::mousePressEvent(event);
+  }
+  void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+ private:
+  void load() {
+    if (detached()) return;
+    QStringList items;
+    for (int32_t i = 0; i < combo_.listCount(); ++i) items << QString::fromStdString(combo_.list(i));
+    QStringList shown;
+    for (int i = 0; i < count(); ++i) shown << itemText(i);
+    if (shown != items) {
+      clear();
+      addItems(items);
+    }
+    setCurrentIndex(combo_.listIndex());
+  }
+  ComboBox& combo_;
+};
+
+// --- Progress bar, rich-text box, map control ---
+
+class ProgressWidget : public QProgressBar, public ControlHost {
+ public:
+  static constexpr int kSteps = 10000;
+  ProgressWidget(QtFormView& view, ProgressBar& bar, QWidget* parent)
+      : QProgressBar(parent), ControlHost(view, bar), bar_(bar) {
+    setRange(0, kSteps);
+    setTextVisible(false);
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { load(); }
+
+ private:
+  void load() {
+    if (detached()) return;
+    const double span = bar_.max() - bar_.min();
+    setValue(span > 0 ? static_cast<int>(std::lround((bar_.value() - bar_.min()) / span * kSteps)) : 0);
+  }
+  ProgressBar& bar_;
+};
+
+class RichTextWidget : public QTextEdit, public ControlHost {
+ public:
+  RichTextWidget(QtFormView& view, RichTextBox& box, QWidget* parent)
+      : QTextEdit(parent), ControlHost(view, box), box_(box) {
+    setReadOnly(true);
+    setAcceptDrops(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::ClickFocus);
+    load();
+  }
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view property) override {
+    if (property == "FileName") load();
+  }
+  bool keepsNativeKey(int key) const override { return isCaretKey(key, true); }
+  bool keepsNativeMouse() const override { return true; }
+
+ private:
+  // The page's formatting comes from the file itself; the model's plain text stands in when
+  // the file cannot be read again.
+  void load() {
+    if (detached()) return;
+    std::ifstream in(box_.fileName(), std::ios::binary);
+    std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!box_.fileName().empty() && in && !rtf.empty())
+      rtfToDocument(rtf, *document());
+    else
+      setPlainText(displayText(box_.text()));
+  }
+  RichTextBox& box_;
+};
+
+// Stands in for the map control's map until the map stand-in draws itself here.
+class MapPlaceholder : public QWidget, public ControlHost {
+ public:
+  MapPlaceholder(QtFormView& view, MapControl& map, QWidget* parent)
+      : QWidget(parent), ControlHost(view, map) {}
+  QWidget* widget() override { return this; }
+  void modelChanged(std::string_view) override { update(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(kButtonShadow);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+template <typename W, typename M>
+ControlHost* make(QtFormView& view, Control& control, QWidget* parent) {
+  return new W(view, static_cast<M&>(control), parent);
+}
+
+}  // namespace
+
+ControlHost* createHost(QtFormView& view, Control& control, QWidget* parent) {
+  ControlHost* host = nullptr;
+  switch (control.kind()) {
+    case Kind::FlexGrid: host = make<GridWidget, FlexGrid>(view, control, parent); break;
+    case Kind::TreeView: host = make<TreeWidget, TreeView>(view, control, parent); break;
+    case Kind::Frame: host = make<FrameWidget, Frame>(view, control, parent); break;
+    case Kind::Line: host = make<LineWidget, Line>(view, control, parent); break;
+    case Kind::Label: host = make<LabelWidget, Label>(view, control, parent); break;
+    case Kind::PictureBox: host = make<PictureBoxWidget, PictureBox>(view, control, parent); break;
+    case Kind::Image: host = make<ImageWidget, Image>(view, control, parent); break;
+    case Kind::CommandButton:
+      host = make<CommandButtonWidget, CommandButton>(view, control, parent);
+      break;
+    case Kind::CheckBox:
+      if (static_cast<CheckBox&>(control).graphical())
+        host = make<GraphicalCheckWidget, CheckBox>(view, control, parent);
+      else
+        host = make<CheckBoxWidget, CheckBox>(view, control, parent);
+      break;
+    case Kind::OptionButton:
+      if (static_cast<OptionButton&>(control).graphical())
+        host = make<GraphicalOptionWidget, OptionButton>(view, control, parent);
+      else
+        host = make<OptionWidget, OptionButton>(view, control, parent);
+      break;
+    case Kind::TextBox:
+      if (static_cast<TextBox&>(control).multiLine())
+        host = make<PlainTextWidget, TextBox>(view, control, parent);
+      else
+        host = make<LineEditWidget, TextBox>(view, control, parent);
+      break;
+    case Kind::ComboBox: host = make<ComboWidget, ComboBox>(view, control, parent); break;
+    case Kind::ProgressBar: host = make<ProgressWidget, ProgressBar>(view, control, parent); break;
+    case Kind::RichTextBox: host = make<RichTextWidget, RichTextBox>(view, control, parent); break;
+    case Kind::MapControl: host = make<MapPlaceholder, MapControl>(view, control, parent); break;
+    case Kind::ImageList:
+    case Kind::CommonDialog:
+    case Kind::Timer: return nullptr;
+  }
+  QWidget* w = host->widget();
+  w->setMouseTracking(true);
+  w->installEventFilter(&inputBridge());
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+    area->viewport()->setMouseTracking(true);
+    area->viewport()->installEventFilter(&inputBridge());
+  }
+  return host;
+}
+
+}  // namespace platform::qt

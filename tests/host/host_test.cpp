@@ -1,0 +1,133 @@
+// The host tests' shared set-up.
+#include "host_test.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "host/state.h"
+#include "platform/app.h"
+#include "platform/controls/check_box.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/image.h"
+#include "platform/controls/input.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/picture.h"
+#include "platform/os/window_manager.h"
+
+namespace tessaly::testing {
+
+using namespace platform::controls;
+
+RecordBytes& RecordBytes::integer(int32_t record, int16_t value) {
+  const auto bits = static_cast<uint16_t>(value);
+  const char data[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+  put(record, std::string_view(data, 2));
+  return *this;
+}
+
+RecordBytes& RecordBytes::text(int32_t record, std::string_view ansi) {
+  std::string data(ansi.substr(0, length_));
+  data.resize(length_, ' ');
+  put(record, data);
+  return *this;
+}
+
+void RecordBytes::put(int32_t record, std::string_view data) {
+  const size_t at = static_cast<size_t>(record - 1) * length_;
+  if (bytes_.size() < at + data.size()) bytes_.resize(at + data.size(), '\0');
+  bytes_.replace(at, data.size(), data);
+}
+
+void HostTest::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-host-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  savedPath_ = platform::App::path();
+  platform::App::setPath(folder_);
+  platform::App::setBuild(platform::Build::Tessaly);
+  platform::headlessLoop().reset();
+  input::reset();
+  resetState();
+}
+
+void HostTest::TearDown() {
+  state.gLayerForm = nullptr;
+  if (form_) {
+    form_->unload();
+    form_.reset();
+  }
+  resetState();
+  input::reset();
+  platform::headlessLoop().reset();
+  platform::os::windowManager().reset();
+  platform::App::setBuild(platform::Build::Tessaly);
+  platform::App::setPath(savedPath_);
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+std::string HostTest::readBytes(const std::filesystem::path& path) const {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void HostTest::writeBytes(const std::filesystem::path& path, std::string_view bytes) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> HostTest::logLines() const {
+  std::vector<std::string> lines;
+  const std::string text = readBytes(logPath());
+  size_t from = 0;
+  for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+    lines.push_back(text.substr(from, end - from));
+  if (from < text.size()) lines.push_back(text.substr(from) + "<no CR LF>");
+  return lines;
+}
+
+Form& HostTest::loadLayerForm(int32_t rows, int32_t cols) {
+  FormDesign d;
+  d.name = "ztLayerTest";
+  d.controls.push_back(ControlDesign{Kind::FlexGrid, "LyrGrid", -1, "", 0, 0, 6000, 3000}
+                           .with("Rows", platform::Variant(rows))
+                           .with("Cols", platform::Variant(cols)));
+  d.controls.push_back({Kind::Image, "Image1"});
+  d.controls.push_back({Kind::Image, "Image2"});
+  d.controls.push_back({Kind::CheckBox, "MapImmediate"});
+  d.controls.push_back(
+      ControlDesign{Kind::CheckBox, "Docked"}.with("Style", platform::Variant(int16_t{1})));
+  d.controls.push_back({Kind::CheckBox, "map_bounds"});
+  d.controls.push_back({Kind::CommandButton, "Cancel"});
+  d.controls.push_back({Kind::MapControl, "MapDisplay"});
+  d.menus.push_back(MenuDesign{"Options",
+                               "Options",
+                               false,
+                               true,
+                               false,
+                               {MenuDesign{"Save_user_position", "Save user position"},
+                                MenuDesign{"VQ_on_top", "Keep Orvane on top"}}});
+  form_ = std::make_unique<Form>(d);
+  Form& form = *form_;
+  form.on("save_user_position_click", [&form] {
+    MenuItem& item = *form.findItem("Save_user_position");
+    state.gSaveUserPos = !item.checked();
+    item.setChecked(state.gSaveUserPos);
+  });
+  form.load();
+  form.show();
+  form.control<Image>("Image1").setPicture(
+      platform::makePicture(2, 2, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}, "tick"));
+  form.control<Image>("Image2").setPicture(platform::makePicture(2, 2, {0, 0, 0, 0}, "blank"));
+  state.gLayerForm = &form;
+  return form;
+}
+
+FlexGrid& HostTest::grid() const {
+  return form_->control<FlexGrid>("LyrGrid");
+}
+
+}  // namespace tessaly::testing

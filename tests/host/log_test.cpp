@@ -1,0 +1,113 @@
+// The log: its line form, appending, writelog never failing, and the log's opening by
+// getotherprefs at each entry call.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/log.h"
+#include "host/prefs.h"
+#include "host/state.h"
+#include "host_test.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+
+namespace tessaly::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class LogTest : public HostTest {};
+
+TEST_F(LogTest, EachLineIsTheTextBetweenDoubleQuotesEndingInCrLf) {
+  openLog();
+  writelog("Error from imageon Object doesn't support this property or method");
+  writelog("Unknown column name label colour");
+  writelog("Error Reported (ShowSym) - \"sym\" missing");
+  writelog("");
+  EXPECT_EQ(readBytes(logPath()),
+            "\"Error from imageon Object doesn't support this property or method\"\r\n"
+            "\"Unknown column name label colour\"\r\n"
+            "\"Error Reported (ShowSym) - \"sym\" missing\"\r\n"
+            "\"\"\r\n");
+}
+
+TEST_F(LogTest, TextIsWrittenInWindows1252) {
+  openLog();
+  writelog("Caf\u00e9 \u20ac5 \u4E2D");
+  // Bytes that are no UTF-8 character: a cut sequence, an overlong form, a lone byte.
+  writelog("a\xC3(b \xC0\xAF \xFF");
+  EXPECT_EQ(readBytes(logPath()),
+            "\"Caf\xE9 \x80"
+            "5 ?\"\r\n\"a?(b ?? ?\"\r\n");
+}
+
+TEST_F(LogTest, TheLogIsAppendedToAndNeverTruncated) {
+  writeBytes(logPath(), "\"from last week\"\r\n");
+  getotherprefs();
+  writelog("today");
+  EXPECT_THAT(logLines(), ElementsAre("\"from last week\"", "\"today\""));
+}
+
+TEST_F(LogTest, WritelogWithTheLogClosedAppendsTheLineAndLeavesItClosed) {
+  writelog("before getotherprefs");
+  EXPECT_FALSE(isLogOpen());
+  openLog();
+  closeLog();
+  writelog("after the shut-down");
+  EXPECT_FALSE(isLogOpen());
+  EXPECT_THAT(logLines(), ElementsAre("\"before getotherprefs\"", "\"after the shut-down\""));
+}
+
+TEST_F(LogTest, WritelogNeverThrowsWhenTheLogCannotBeWritten) {
+  platform::App::setPath(folder() / "gone");
+  EXPECT_NO_THROW(writelog("lost"));
+  std::filesystem::create_directory(logPath());  // a folder where the log should be
+  platform::App::setPath(folder());
+  EXPECT_NO_THROW(writelog("lost too"));
+}
+
+TEST_F(LogTest, GetotherprefsRereadsThePreferencesWhileAnEarlierLogIsStillOpen) {
+  getotherprefs();
+  ASSERT_FALSE(state.gDocked);
+  // The shut-down of that call did not run; the next entry call reads the file anew.
+  writeBytes(prefsPath(), RecordBytes(256).integer(2, -1).bytes());
+  getotherprefs();
+  EXPECT_TRUE(state.gDocked);
+  EXPECT_TRUE(isLogOpen());
+  writelog("still logging");
+  EXPECT_THAT(logLines(), ElementsAre("\"still logging\""));
+}
+
+TEST_F(LogTest, GetotherprefsReadsThePreferencesWhenTheLogCannotBeOpened) {
+  std::filesystem::create_directory(logPath());
+  writeBytes(prefsPath(), RecordBytes(256).integer(8, -1).text(10, "in").bytes());
+  getotherprefs();
+  EXPECT_FALSE(isLogOpen());
+  EXPECT_TRUE(state.gOnTop);
+  EXPECT_EQ(state.gPaperUnits, "in");
+  EXPECT_EQ(state.gErrMark, "#99");
+}
+
+TEST_F(LogTest, GetotherprefsFailuresCarryTheProgressMarker) {
+  getotherprefs();
+  std::filesystem::remove(prefsPath());
+  std::filesystem::create_directory(prefsPath());  // the preferences file cannot be opened
+  state.gDockedHeight = 555;
+  getotherprefs();
+  EXPECT_EQ(state.gDockedHeight, 555);
+  EXPECT_THAT(logLines(), ElementsAre("\"Error from getotherprefs #99 Path/File access error\""));
+}
+
+TEST_F(LogTest, LogAndLeaveWritesThePrefixAndTheErrorText) {
+  openLog();
+  EXPECT_FALSE(logAndLeave("Error from togglestyle ",
+                           [] { platform::raise(platform::err::kTypeMismatch); }));
+  EXPECT_TRUE(logAndLeave("From dblclick ", [] {}));
+  EXPECT_THAT(logLines(), ElementsAre("\"Error from togglestyle Type mismatch\""));
+}
+
+}  // namespace
+}  // namespace tessaly::testing

@@ -1,0 +1,325 @@
+// Map slots of the preferences file: what writemapprefs stores from the layer grid, what
+// getmapprefs restores into it, and the limits of the slots (30 layers, 327 slots, record
+// numbers up to 32767).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/prefs.h"
+#include "host/state.h"
+#include "host_test.h"
+#include "platform/app.h"
+
+namespace tessaly::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int32_t kUserInfoColMapInfo = 36;  // the "user info" column beside MapInfo
+constexpr int32_t kUserInfoColMapX = 37;
+
+struct StoredLayer {
+  std::string name;
+  std::string group;
+  std::string userInfo;
+};
+
+class MapPrefsTest : public HostTest {
+ protected:
+  // A map's layer grid with these layer names in column 0, beside MapInfo (with the cosmetic
+  // row) or for a MapX host.
+  void showMap(const std::vector<std::string>& names, bool mapInfo = true) {
+    const auto n = static_cast<int32_t>(names.size());
+    state.gMapInfoMode = mapInfo;
+    state.gGridKind = 1;
+    state.gColCount = mapInfo ? 38 : 39;
+    state.gLayerCount = n;
+    loadLayerForm(n + (mapInfo ? 2 : 1), state.gColCount);
+    if (mapInfo) grid().setTextMatrix(1, 0, "Cosmetic1");
+    for (int32_t i = 1; i <= n; ++i) {
+      grid().setTextMatrix(row(i), 0, names[i - 1]);
+      state.gGroupExpanded[i] = true;
+    }
+  }
+  int32_t row(int32_t layer) const { return state.gMapInfoMode ? layer + 1 : layer; }
+  int32_t userInfoCol() const {
+    return state.gMapInfoMode ? kUserInfoColMapInfo : kUserInfoColMapX;
+  }
+  std::string userInfo(int32_t layer) const { return grid().textMatrix(row(layer), userInfoCol()); }
+  std::string group(int32_t layer) const { return grid().textMatrix(row(layer), 2); }
+
+  // The bytes of slot `slot` holding these layers (names, groups and user info as given).
+  static RecordBytes& slotBytes(RecordBytes& file, int32_t slot, const std::string& key,
+                                const std::vector<StoredLayer>& layers) {
+    file.text(slot * 100 + 1, key).integer(slot * 100 + 2, static_cast<int16_t>(layers.size()));
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const int32_t record = slot * 100 + 10 + 3 * static_cast<int32_t>(i);
+      file.text(record, layers[i].name)
+          .text(record + 1, layers[i].group)
+          .text(record + 2, layers[i].userInfo);
+    }
+    return file;
+  }
+};
+
+TEST_F(MapPrefsTest, WritemapprefsStoresKeyCountAndThreeRecordsPerLayer) {
+  showMap({"Roads", "Rivers", "Towns"});
+  state.gGroupNames[1] = "Transport";
+  state.gGroupNames[3] = "Places";
+  grid().setTextMatrix(2, kUserInfoColMapInfo, "  C:\\eval\\roads.mb ");
+  grid().setTextMatrix(4, kUserInfoColMapInfo, "Population");
+
+  writemapprefs("Map1");
+
+  RecordBytes expected(256);
+  slotBytes(expected, 1, "Map1",
+            {{"Roads", "Transport", "  C:\\eval\\roads.mb "},
+             {"Rivers", "", ""},
+             {"Towns", "Places", "Population"}});
+  EXPECT_EQ(readBytes(prefsPath()), expected.bytes());
+  EXPECT_EQ(state.gMapSlotCount, 1);
+  EXPECT_EQ(state.gMapSlot, 0);
+  EXPECT_EQ(state.gGroupNames[1], "");
+  EXPECT_EQ(state.gGroupNames[3], "");
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+TEST_F(MapPrefsTest, GetmapprefsRestoresGroupsAndUserInfoAndFoldsEachGroupFromItsFirstRow) {
+  RecordBytes file(256);
+  slotBytes(file, 1, "Other", {{"Roads", "Wrong", "wrong"}});
+  slotBytes(file, 2, "Map1",
+            {{"Roads", "Transport", "  roads.mb "},
+             {"Rail", "Transport", ""},
+             {"Towns", "", "Population"},
+             {"Lakes", "Water", ""},
+             {"Rivers", "Water", ""},
+             {"Coast", "Shore", ""}});
+  writeBytes(prefsPath(), file.bytes());
+  state.gMapSlotCount = 2;
+  showMap({"Roads", "Rail", "Towns", "Lakes", "Rivers", "Coast"});
+  state.gGroupExpanded[6] = false;  // already collapsed: no second fold
+  grid().setRow(0);
+  grid().setCol(0);
+  std::vector<std::string> visited;
+  layerForm().on("LyrGrid_SelChange", [&] {
+    visited.push_back(std::to_string(grid().row()) + "," + std::to_string(grid().col()));
+  });
+
+  getmapprefs("Map1");
+
+  EXPECT_EQ(state.gMapKey, "Map1");
+  EXPECT_EQ(state.gMapSlot, 2);
+  EXPECT_EQ(group(1), "Transport");
+  EXPECT_EQ(group(2), "Transport");
+  EXPECT_EQ(group(3), "");
+  EXPECT_EQ(group(5), "Water");
+  EXPECT_EQ(state.gGroupNames[4], "Water");
+  EXPECT_EQ(state.gGroupNames[6], "Shore");
+  EXPECT_EQ(userInfo(1), "roads.mb");
+  EXPECT_EQ(userInfo(3), "Population");
+  EXPECT_EQ(grid().textMatrix(1, 2), "");  // the cosmetic row
+  EXPECT_EQ(state.gClickX, static_cast<float>(grid().colWidth(0) + 10));
+  EXPECT_EQ(state.gClickY, static_cast<float>(grid().rowHeight(0) + 10));
+  // The name cell of the first layer of each expanded group is made current for its fold.
+  EXPECT_THAT(visited, ElementsAre("2,0", "5,0"));
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+TEST_F(MapPrefsTest, UserInfoOnlyReachesTheRowOfItsOwnLayer) {
+  RecordBytes file(256);
+  slotBytes(file, 1, "Map1",
+            {{"Roads", "Transport", "roads info"},
+             {"Rivers", "", "rivers info"},
+             {"Towns", "", "towns info"}});
+  writeBytes(prefsPath(), file.bytes());
+  state.gMapSlotCount = 1;
+  showMap({"Rivers", "Roads", "Towns"});  // the first two reordered since they were stored
+
+  getmapprefs("Map1");
+
+  EXPECT_EQ(userInfo(1), "");
+  EXPECT_EQ(userInfo(2), "");
+  EXPECT_EQ(group(2), "");
+  EXPECT_EQ(state.gGroupNames[1], "");
+  EXPECT_EQ(userInfo(3), "towns info");
+}
+
+TEST_F(MapPrefsTest, ACountThatDiffersRestoresNothingButTheSlotIsOverwrittenOnLeaving) {
+  RecordBytes file(256);
+  slotBytes(file, 1, "Map1", {{"Roads", "Transport", "info"}, {"Rivers", "", ""}});
+  writeBytes(prefsPath(), file.bytes());
+  state.gMapSlotCount = 1;
+  showMap({"Roads", "Rivers", "Towns"});
+
+  getmapprefs("Map1");
+  EXPECT_EQ(state.gMapSlot, 1);
+  EXPECT_EQ(group(1), "");
+  EXPECT_EQ(userInfo(1), "");
+
+  writemapprefs("Map1");
+  RecordBytes expected(256);
+  slotBytes(expected, 1, "Map1", {{"Roads", "", ""}, {"Rivers", "", ""}, {"Towns", "", ""}});
+  EXPECT_EQ(readBytes(prefsPath()), expected.bytes());
+  EXPECT_EQ(state.gMapSlotCount, 1);
+}
+
+TEST_F(MapPrefsTest, KeysMatchWithCaseAndOnlyOnTheLayerGrid) {
+  RecordBytes file(256);
+  slotBytes(file, 1, "Map1", {{"Roads", "Transport", ""}});
+  writeBytes(prefsPath(), file.bytes());
+  state.gMapSlotCount = 1;
+  showMap({"Roads"});
+
+  getmapprefs("MAP1");
+  EXPECT_EQ(state.gMapSlot, 0);
+
+  state.gGridKind = 3;
+  getmapprefs("Map1");
+  EXPECT_EQ(state.gMapSlot, 1);
+  EXPECT_EQ(group(1), "");
+
+  state.gGroupNames[1] = "kept";
+  writemapprefs("Map1");
+  EXPECT_EQ(readBytes(prefsPath()), file.bytes());
+  EXPECT_EQ(state.gGroupNames[1], "kept");
+}
+
+TEST_F(MapPrefsTest, WritemapprefsWithAnEmptyKeyKeepsTheStoredSlot) {
+  RecordBytes file(256);
+  slotBytes(file, 1, "Map1", {{"Roads", "Transport", "info"}});
+  writeBytes(prefsPath(), file.bytes());
+  state.gMapSlotCount = 1;
+  showMap({"Roads"});
+  getmapprefs("Map1");
+  ASSERT_EQ(state.gMapSlot, 1);
+
+  // The edited window was closed: its title, and so the key, is empty.
+  writemapprefs("");
+
+  EXPECT_EQ(readBytes(prefsPath()), file.bytes());
+  EXPECT_EQ(state.gMapSlotCount, 1);
+  EXPECT_EQ(state.gGroupNames[1], "");
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+TEST_F(MapPrefsTest, AMapOfMoreThan30LayersKeepsOnlyItsKeyAndTheCount30) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 31; ++i) names.push_back("Layer" + std::to_string(i));
+  showMap(names);
+  state.gGroupNames[1] = "G";
+
+  writemapprefs("Big");
+  EXPECT_EQ(readBytes(prefsPath()), RecordBytes(256).text(101, "Big").integer(102, 30).bytes());
+
+  state.gMapSlot = 0;
+  state.gGroupNames[1] = "";
+  getmapprefs("Big");
+  EXPECT_EQ(state.gMapSlot, 1);
+  EXPECT_EQ(group(1), "");
+}
+
+// A MapX host's grid has no cosmetic row: n layers fill n + 1 rows, and its maps keep their
+// groups and user info as MapInfo's do.
+TEST_F(MapPrefsTest, AMapXHostKeepsGroupsAndUserInfo) {
+  showMap({"States", "Cities"}, false);
+  state.gGroupNames[1] = "Admin";
+  state.gGroupNames[2] = "Admin";
+  grid().setTextMatrix(2, kUserInfoColMapX, "%LAYERNAME%");
+  writemapprefs("USA");
+
+  RecordBytes expected(256);
+  slotBytes(expected, 1, "USA", {{"States", "Admin", ""}, {"Cities", "Admin", "%LAYERNAME%"}});
+  EXPECT_EQ(readBytes(prefsPath()), expected.bytes());
+
+  grid().setTextMatrix(2, kUserInfoColMapX, "");
+  getmapprefs("USA");
+  EXPECT_EQ(group(1), "Admin");
+  EXPECT_EQ(group(2), "Admin");
+  EXPECT_EQ(userInfo(2), "%LAYERNAME%");
+}
+
+TEST_F(MapPrefsTest, SlotsOnlyGrowAndAMapRewritesItsOwnSlot) {
+  showMap({"Roads"});
+  state.gGroupNames[1] = "A";
+  writemapprefs("MapA");
+  state.gGroupNames[1] = "B";
+  writemapprefs("MapB");
+  EXPECT_EQ(state.gMapSlotCount, 2);
+
+  getmapprefs("MapA");
+  EXPECT_EQ(state.gMapSlot, 1);
+  EXPECT_EQ(group(1), "A");
+  state.gGroupNames[1] = "A2";
+  writemapprefs("MapA");
+  EXPECT_EQ(state.gMapSlotCount, 2);
+
+  RecordBytes expected(256);
+  slotBytes(expected, 1, "MapA", {{"Roads", "A2", ""}});
+  slotBytes(expected, 2, "MapB", {{"Roads", "B", ""}});
+  EXPECT_EQ(readBytes(prefsPath()), expected.bytes());
+}
+
+// Record numbers are 16-bit: slot 327 is the last, and it holds 19 layers; a slot that would
+// need a record above 32767 is refused whole and logged, and the slot count does not move.
+struct SlotLimitCase {
+  const char* name;
+  int16_t slotCount;
+  int32_t layers;
+  bool stored;
+};
+
+class SlotLimitTest : public MapPrefsTest, public ::testing::WithParamInterface<SlotLimitCase> {};
+
+TEST_P(SlotLimitTest, SlotsBeyondRecord32767AreRefusedAndLogged) {
+  const SlotLimitCase& c = GetParam();
+  std::vector<std::string> names;
+  for (int32_t i = 1; i <= c.layers; ++i) names.push_back("L" + std::to_string(i));
+  showMap(names);
+  state.gMapSlotCount = c.slotCount;
+
+  writemapprefs("Map");
+
+  const std::string bytes = readBytes(prefsPath());
+  if (c.stored) {
+    EXPECT_EQ(state.gMapSlotCount, c.slotCount + 1);
+    const size_t key = static_cast<size_t>(c.slotCount + 1) * 100 * 256;
+    EXPECT_EQ(bytes.substr(key, 4), "Map ");
+    EXPECT_THAT(logLines(), IsEmpty());
+  } else {
+    EXPECT_EQ(state.gMapSlotCount, c.slotCount);
+    EXPECT_EQ(bytes, "");
+    EXPECT_THAT(logLines(), ElementsAre("\"Error from writemapprefs Overflow\""));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotLimitTest,
+                         ::testing::Values(SlotLimitCase{"Slot327With19Layers", 326, 19, true},
+                                           SlotLimitCase{"Slot327With20Layers", 326, 20, false},
+                                           SlotLimitCase{"Slot327KeyAndCountOf31Layers", 326, 31,
+                                                         true},
+                                           SlotLimitCase{"Slot328", 327, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapPrefsTest, ASlotCountBeyondTheFileIsRefusedAndLoggedWhenRead) {
+  showMap({"Roads"});
+  state.gMapSlotCount = 400;  // as a damaged file may give it
+  getmapprefs("Unknown");
+  EXPECT_EQ(state.gMapSlot, 0);
+  EXPECT_THAT(logLines(), ElementsAre("\"Error from getmapprefs Overflow\""));
+}
+
+TEST_F(MapPrefsTest, TessalyXSlotsUse100ByteRecords) {
+  platform::App::setBuild(platform::Build::TessalyX);
+  showMap({"Roads"});
+  state.gGroupNames[1] = "Transport";
+  writemapprefs("Map1");
+  RecordBytes expected(100);
+  slotBytes(expected, 1, "Map1", {{"Roads", "Transport", ""}});
+  EXPECT_EQ(readBytes(prefsPath()), expected.bytes());
+}
+
+}  // namespace
+}  // namespace tessaly::testing

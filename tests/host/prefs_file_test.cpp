@@ -1,0 +1,281 @@
+// The options records of the preferences file: the bytes writeprefs leaves in both builds,
+// reading a file with known bytes back, and files that are missing, short, or the other
+// build's.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/log.h"
+#include "host/prefs.h"
+#include "host/state.h"
+#include "host_test.h"
+#include "platform/app.h"
+
+namespace tessaly::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class PrefsFileTest : public HostTest {
+ protected:
+  // Options whose bytes differ from every default.
+  void setOptions() {
+    state.gImmediate = true;
+    state.gDocked = false;
+    state.gSaveUserPos = true;
+    state.gShowStatusBar = false;
+    state.gDockedHeight = 2745;
+    state.gPrefRec6 = -2;
+    state.gPrefRec7 = 0x1234;
+    state.gOnTop = true;
+    state.gMapSlotCount = 3;
+    state.gPaperUnits = "mm";
+    state.gCustSymDir = "C:\\Program Files\\MapInfo\\CUSTSYMB";
+  }
+};
+
+TEST_F(PrefsFileTest, WriteprefsLaysOutTessalyRecordsOf256Bytes) {
+  setOptions();
+  writeprefs();
+
+  const std::string expected = RecordBytes(256)
+                                   .integer(1, -1)
+                                   .integer(2, 0)
+                                   .integer(3, -1)
+                                   .integer(4, 0)
+                                   .integer(5, 2745)
+                                   .integer(6, -2)
+                                   .integer(7, 0x1234)
+                                   .integer(8, -1)
+                                   .integer(9, 3)
+                                   .text(10, "mm")
+                                   .text(11, "C:\\Program Files\\MapInfo\\CUSTSYMB")
+                                   .bytes();
+  const std::string bytes = readBytes(prefsPath());
+  EXPECT_EQ(bytes, expected);
+  ASSERT_EQ(bytes.size(), 11u * 256);
+  // A few bytes spelled out: record 5 little-endian, record 7 likewise, record 10 padded.
+  EXPECT_EQ(bytes.substr(4 * 256, 2), std::string("\xB9\x0A", 2));
+  EXPECT_EQ(bytes.substr(6 * 256, 2), std::string("\x34\x12", 2));
+  EXPECT_EQ(bytes.substr(9 * 256, 4), "mm  ");
+  EXPECT_EQ(bytes[9 * 256 + 255], ' ');
+  // An integer record is its first two bytes; what follows was never written.
+  EXPECT_EQ(bytes.substr(2, 254), std::string(254, '\0'));
+}
+
+TEST_F(PrefsFileTest, WriteprefsLaysOutTessalyXRecordsOf100BytesWithoutTextRecords) {
+  platform::App::setBuild(platform::Build::TessalyX);
+  setOptions();
+  writeprefs();
+
+  const std::string expected = RecordBytes(100)
+                                   .integer(1, -1)
+                                   .integer(2, 0)
+                                   .integer(3, -1)
+                                   .integer(4, 0)
+                                   .integer(5, 2745)
+                                   .integer(6, -2)
+                                   .integer(7, 0x1234)
+                                   .integer(8, -1)
+                                   .integer(9, 3)
+                                   .bytes();
+  EXPECT_EQ(readBytes(prefsPath()), expected);
+  EXPECT_EQ(readBytes(prefsPath()).size(), 8u * 100 + 2);
+}
+
+TEST_F(PrefsFileTest, GetotherprefsReadsKnownBytes) {
+  // Texts padded with blanks on both sides and with NUL, in Windows-1252 ("é" is 0xE9).
+  std::string bytes = RecordBytes(256)
+                          .integer(1, 0)
+                          .integer(2, -1)
+                          .integer(3, 0)
+                          .integer(4, -1)
+                          .integer(5, -300)
+                          .integer(6, 7)
+                          .integer(7, -32768)
+                          .integer(8, 0)
+                          .integer(9, 12)
+                          .text(10, "  pt")
+                          .text(11, "D:\\Symbole\\caf\xE9")
+                          .bytes();
+  bytes.replace(10 * 256 + 20, 5, std::string(5, '\0'));
+  writeBytes(prefsPath(), bytes);
+  state.gImmediate = true;
+
+  getotherprefs();
+
+  EXPECT_FALSE(state.gImmediate);
+  EXPECT_TRUE(state.gDocked);
+  EXPECT_FALSE(state.gSaveUserPos);
+  EXPECT_TRUE(state.gShowStatusBar);
+  EXPECT_EQ(state.gDockedHeight, -300);
+  EXPECT_EQ(state.gPrefRec6, 7);
+  EXPECT_EQ(state.gPrefRec7, -32768);
+  EXPECT_FALSE(state.gOnTop);
+  EXPECT_EQ(state.gMapSlotCount, 12);
+  EXPECT_EQ(state.gPaperUnits, "pt");
+  EXPECT_EQ(state.gCustSymDir, "D:\\Symbole\\caf\u00e9");
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+TEST_F(PrefsFileTest, AnyNonzeroIntegerReadsAsTrue) {
+  writeBytes(prefsPath(), RecordBytes(256).integer(1, 1).integer(8, 0x0100).bytes());
+  getotherprefs();
+  EXPECT_TRUE(state.gImmediate);
+  EXPECT_TRUE(state.gOnTop);
+}
+
+TEST_F(PrefsFileTest, OptionsSurviveAWriteAndReadBack) {
+  setOptions();
+  state.gPaperUnits = "pica";
+  state.gCustSymDir = "C:\\Données\\€uro";
+  writeprefs();
+  resetState();
+
+  getotherprefs();
+
+  EXPECT_TRUE(state.gImmediate);
+  EXPECT_FALSE(state.gDocked);
+  EXPECT_TRUE(state.gSaveUserPos);
+  EXPECT_EQ(state.gDockedHeight, 2745);
+  EXPECT_EQ(state.gPrefRec6, -2);
+  EXPECT_EQ(state.gPrefRec7, 0x1234);
+  EXPECT_TRUE(state.gOnTop);
+  EXPECT_EQ(state.gMapSlotCount, 3);
+  EXPECT_EQ(state.gPaperUnits, "pica");
+  EXPECT_EQ(state.gCustSymDir, "C:\\Données\\€uro");
+  EXPECT_EQ(readBytes(prefsPath()).substr(10 * 256, 16),
+            "C:\\Donn\xE9"
+            "es\\\x80uro ");
+}
+
+TEST_F(PrefsFileTest, EveryCharacterOfTheCodePageSurvivesAReadAndAWrite) {
+  std::string ansi;
+  for (int code = 0x21; code <= 0xFF; ++code) ansi += static_cast<char>(code);
+  writeBytes(prefsPath(), RecordBytes(256).text(11, ansi).bytes());
+  getotherprefs();
+  writeprefs();
+  EXPECT_EQ(readBytes(prefsPath()).substr(10 * 256), RecordBytes(256).text(1, ansi).bytes());
+}
+
+TEST_F(PrefsFileTest, DockedHeightIsClampedTo16BitsInTheFileOnly) {
+  state.gDockedHeight = 40000;
+  writeprefs();
+  EXPECT_EQ(readBytes(prefsPath()).substr(4 * 256, 2), std::string("\xFF\x7F", 2));
+  EXPECT_EQ(state.gDockedHeight, 40000);
+
+  state.gDockedHeight = -40000;
+  writeprefs();
+  EXPECT_EQ(readBytes(prefsPath()).substr(4 * 256, 2), std::string("\x00\x80", 2));
+  getotherprefs();
+  EXPECT_EQ(state.gDockedHeight, -32768);
+}
+
+TEST_F(PrefsFileTest, TextIsCutToTheRecordAndUnmappableCharactersBecomeQuestionMarks) {
+  state.gCustSymDir = std::string(300, 'x');
+  state.gPaperUnits = "\u4E2D\u6587";
+  writeprefs();
+  const std::string bytes = readBytes(prefsPath());
+  EXPECT_EQ(bytes.size(), 11u * 256);
+  EXPECT_EQ(bytes.substr(10 * 256), std::string(256, 'x'));
+  EXPECT_EQ(bytes.substr(9 * 256, 3), "?? ");
+}
+
+TEST_F(PrefsFileTest, WriteprefsKeepsTheMapSlots) {
+  const std::string slot = RecordBytes(256).text(101, "Map1").integer(102, 2).bytes();
+  writeBytes(prefsPath(), slot);
+  setOptions();
+  writeprefs();
+  const std::string bytes = readBytes(prefsPath());
+  EXPECT_EQ(bytes.substr(100 * 256), slot.substr(100 * 256));
+}
+
+// Defaults for whatever the file does not hold: first start, an empty file, a file cut short
+// inside a record.
+TEST_F(PrefsFileTest, FirstStartReadsDefaultsAndCreatesTheLog) {
+  getotherprefs();
+  EXPECT_FALSE(state.gImmediate);
+  EXPECT_FALSE(state.gDocked);
+  EXPECT_EQ(state.gDockedHeight, 0);
+  EXPECT_EQ(state.gPaperUnits, "");
+  EXPECT_EQ(state.gMapSlotCount, 0);
+  EXPECT_TRUE(std::filesystem::exists(logPath()));
+  EXPECT_TRUE(isLogOpen());
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+TEST_F(PrefsFileTest, EmptyFileReadsDefaults) {
+  writeBytes(prefsPath(), "");
+  state.gOnTop = true;
+  getotherprefs();
+  EXPECT_FALSE(state.gOnTop);
+  EXPECT_EQ(state.gCustSymDir, "");
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+TEST_F(PrefsFileTest, FileCutInsideARecordReadsTheBytesItHas) {
+  std::string bytes = RecordBytes(256).integer(1, -1).integer(5, 0x0203).text(10, "in").bytes();
+  bytes.resize(4 * 256 + 1);  // the low byte of record 5 only
+  writeBytes(prefsPath(), bytes);
+  getotherprefs();
+  EXPECT_TRUE(state.gImmediate);
+  EXPECT_EQ(state.gDockedHeight, 3);
+  EXPECT_EQ(state.gPaperUnits, "");
+  EXPECT_THAT(logLines(), IsEmpty());
+
+  // Writing completes the file without disturbing what it held.
+  writeprefs();
+  EXPECT_EQ(readBytes(prefsPath()).size(), 11u * 256);
+}
+
+// Integers take only the first two bytes of their record, so each build's options records
+// fall into bytes the other build never reads.
+TEST_F(PrefsFileTest, BothBuildsKeepTheirOptionsInOneFile) {
+  platform::App::setBuild(platform::Build::TessalyX);
+  state.gDocked = true;
+  state.gDockedHeight = 1111;
+  state.gOnTop = true;
+  state.gMapSlotCount = 2;
+  writeprefs();
+
+  platform::App::setBuild(platform::Build::Tessaly);
+  resetState();
+  getotherprefs();
+  EXPECT_FALSE(state.gDocked);
+  EXPECT_EQ(state.gDockedHeight, 0);
+  EXPECT_EQ(state.gMapSlotCount, 0);
+  state.gDocked = false;
+  state.gDockedHeight = 2222;
+  state.gPaperUnits = "cm";
+  writeprefs();
+
+  platform::App::setBuild(platform::Build::TessalyX);
+  resetState();
+  getotherprefs();
+  EXPECT_TRUE(state.gDocked);
+  EXPECT_EQ(state.gDockedHeight, 1111);
+  EXPECT_TRUE(state.gOnTop);
+  EXPECT_EQ(state.gMapSlotCount, 2);
+
+  platform::App::setBuild(platform::Build::Tessaly);
+  resetState();
+  getotherprefs();
+  EXPECT_EQ(state.gDockedHeight, 2222);
+  EXPECT_EQ(state.gPaperUnits, "cm");
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+TEST_F(PrefsFileTest, AFolderThatIsGoneIsLoggedAndCreatesNothing) {
+  getotherprefs();  // the log is open in the program's folder
+  platform::App::setPath(folder() / "gone");
+  writeprefs();
+  platform::App::setPath(folder());
+  EXPECT_FALSE(std::filesystem::exists(folder() / "gone"));
+  EXPECT_THAT(logLines(), ElementsAre("\"Error from writeprefs Path not found\""));
+}
+
+}  // namespace
+}  // namespace tessaly::testing
