@@ -1,9 +1,188 @@
-// Grid procedures that other subsystems already call and that are built with the grid's
-// click handling. Until then they change nothing.
+// Grid procedures that other subsystems already call and that are built with the layer grid.
+// Until then each logs that it is not yet available and changes nothing; ShowMouseCursor is
+// the one system call it stands for.
 #include "grid/services.h"
+
+#include "host/pending.h"
+#include "platform/os/window_manager.h"
 
 namespace tessaly {
 
 void dblclick(bool) {}
+
+void Layergridclick() {
+  notYetAvailable("Layergridclick");
+}
+void Framegridclick() {
+  notYetAvailable("Framegridclick");
+}
+void Tablegridclick() {
+  notYetAvailable("Tablegridclick");
+}
+void lyrgridDragdrop(platform::controls::Control&, float, float) {
+  notYetAvailable("lyrgridDragdrop");
+}
+
+void dotoggles() {
+  notYetAvailable("dotoggles");
+}
+void togglecell(std::string_view, bool) {
+  notYetAvailable("togglecell");
+}
+void togglestyle() {
+  notYetAvailable("togglestyle");
+}
+void placetogglepic() {
+  notYetAvailable("placetogglepic");
+}
+void showtogglepic() {
+  notYetAvailable("showtogglepic");
+}
+
+bool disablecell(bool, bool, std::string_view) {
+  notYetAvailable("disablecell");
+  return false;
+}
+bool iscelldisabled(bool, std::string_view) {
+  notYetAvailable("iscelldisabled");
+  return false;
+}
+bool IsLayerReadonly() {
+  notYetAvailable("IsLayerReadonly");
+  return false;
+}
+int16_t getlayerobjects(int32_t, bool) {
+  notYetAvailable("getlayerobjects");
+  return 0;
+}
+void setdisplaycells() {
+  notYetAvailable("setdisplaycells");
+}
+void seteditcells() {
+  notYetAvailable("seteditcells");
+}
+void setEditedcell() {
+  notYetAvailable("setEditedcell");
+}
+void setstylecells() {
+  notYetAvailable("setstylecells");
+}
+std::string setlayertypecell(int16_t, int16_t, bool) {
+  notYetAvailable("setlayertypecell");
+  return {};
+}
+void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>&, int32_t&, bool&) {
+  notYetAvailable("setlabelprops");
+}
+void CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>&,
+                  std::shared_ptr<platform::mapx::LabelProps>&,
+                  std::shared_ptr<platform::mapx::Map>&,
+                  std::shared_ptr<platform::mapx::LayerProps>&,
+                  std::shared_ptr<platform::mapx::LabelProps>&, bool) {
+  notYetAvailable("CopyDatasets");
+}
+
+void setMapcolatts() {
+  notYetAvailable("setMapcolatts");
+}
+void setLayoutcolatts() {
+  notYetAvailable("setLayoutcolatts");
+}
+void setTablecolatts() {
+  notYetAvailable("setTablecolatts");
+}
+void setcolheader(std::string_view, std::string_view) {
+  notYetAvailable("setcolheader");
+}
+void labelcolheader(std::string_view, const platform::controls::Control&, bool) {
+  notYetAvailable("labelcolheader");
+}
+void setcolglyph(int32_t, int32_t) {
+  notYetAvailable("setcolglyph");
+}
+void resetcolwidths() {
+  notYetAvailable("resetcolwidths");
+}
+void setgridmenus() {
+  notYetAvailable("setgridmenus");
+}
+void SortGrid(int16_t) {
+  notYetAvailable("SortGrid");
+}
+
+void UpdateGridSelection(int32_t) {
+  notYetAvailable("UpdateGridSelection");
+}
+bool isselrow(int32_t) {
+  notYetAvailable("isselrow");
+  return false;
+}
+void selectlayer(bool) {
+  notYetAvailable("selectlayer");
+}
+void FindSelection(bool&) {
+  notYetAvailable("FindSelection");
+}
+void viewentireclick() {
+  notYetAvailable("viewentireclick");
+}
+
+void groupselected() {
+  notYetAvailable("groupselected");
+}
+void ungrouplayers() {
+  notYetAvailable("ungrouplayers");
+}
+void group_ungroup() {
+  notYetAvailable("group_ungroup");
+}
+
+void addlayerclick() {
+  notYetAvailable("addlayerclick");
+}
+void removelayerclick() {
+  notYetAvailable("removelayerclick");
+}
+void switchlayers() {
+  notYetAvailable("switchlayers");
+}
+void mapboundsclick() {
+  notYetAvailable("mapboundsclick");
+}
+void showbounds() {
+  notYetAvailable("showbounds");
+}
+
+void LoadTableRows(int32_t, int32_t) {
+  notYetAvailable("LoadTableRows");
+}
+void filluserinfolist() {
+  notYetAvailable("filluserinfolist");
+}
+std::string AddMapBasicFile() {
+  notYetAvailable("AddMapBasicFile");
+  return {};
+}
+std::string runfunction(int32_t) {
+  notYetAvailable("runfunction");
+  return {};
+}
+
+void ShowMouseCursor(int32_t show) {
+  platform::os::windowManager().ShowCursor(show != 0);
+}
+
+void initstylewin(bool) {
+  notYetAvailable("initstylewin");
+}
+void dropstyletable() {
+  notYetAvailable("dropstyletable");
+}
+void closetemptables() {
+  notYetAvailable("closetemptables");
+}
+void updateMicellfromPick() {
+  notYetAvailable("updateMicellfromPick");
+}
 
 }  // namespace tessaly

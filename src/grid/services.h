@@ -1,9 +1,21 @@
-// The layer grid's procedures that the host link and the windows call: the row of a layer and
-// the layer of a row, the column index of a column keyword, and the grid's double-click.
+// The layer grid's procedures that the host link, the windows and the catalogs call: rows and
+// layers, column lookup, the click procedures, toggles, groups, the selected-rows list, the
+// column set-ups, the working tables and the style pick's answer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+
+namespace platform::controls {
+class Control;
+}
+namespace platform::mapx {
+class LabelProps;
+class LayerProps;
+class Map;
+}  // namespace platform::mapx
 
 namespace tessaly {
 
@@ -21,5 +33,108 @@ int16_t getcolnum(std::string_view colname);
 // the group's columns (True always folds); the name cell of a grouped layer collapses or
 // expands the layer group's rows.
 void dblclick(bool fold);
+
+// --- Click procedures of the three grid kinds, on the grid's current cell ---
+void Layergridclick();
+void Framegridclick();
+void Tablegridclick();
+// A drop on the layer grid at X, Y (twips): moves the dragged layer gDragLayer there.
+void lyrgridDragdrop(platform::controls::Control& source, float x, float y);
+
+// --- Toggles and the multi-row toggle cycle ---
+// Applies the clicked toggle or choice column to the current layer.
+void dotoggles();
+// Applies the cycle step to the named column, given the row's present value.
+void togglecell(std::string_view colname, bool current);
+void togglestyle();
+// Resets the cycle and shows the first toggle indicator beside the grid.
+void placetogglepic();
+// Resets the cycle and hides the toggle indicators.
+void showtogglepic();
+
+// --- Cells ---
+// Blanks and greys the current cell when it does not apply; True when it did so.
+bool disablecell(bool cond, bool enable, std::string_view colname);
+// The test of disablecell without touching the cell.
+bool iscelldisabled(bool enable, std::string_view colname);
+bool IsLayerReadonly();
+// Makes `layer` the current layer and its property objects current; answers its feature type
+// (MapX codes), kept in gFeatureType.
+int16_t getlayerobjects(int32_t layer, bool apply);
+// Cells of the row being loaded.
+void setdisplaycells();
+void seteditcells();
+void setEditedcell();
+void setstylecells();
+// The layer's "Type" text; shows the override-style cell on the way.
+std::string setlayertypecell(int16_t kind, int16_t featureType, bool on);
+// Labels on or off with a text-style pick when they go on.
+void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_t& layer,
+                   bool& toggle);
+// For a MapX host: carries the label dataset and field from one layer to another.
+void CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
+                  std::shared_ptr<platform::mapx::LabelProps>& srcLabels,
+                  std::shared_ptr<platform::mapx::Map>& map,
+                  std::shared_ptr<platform::mapx::LayerProps>& dstLayer,
+                  std::shared_ptr<platform::mapx::LabelProps>& dstLabels, bool unused);
+
+// --- Columns and headers ---
+void setMapcolatts();
+void setLayoutcolatts();
+void setTablecolatts();
+void setcolheader(std::string_view colname, std::string_view caption);
+void labelcolheader(std::string_view colname, const platform::controls::Control& picture,
+                    bool nowidth);
+// Places the group glyphs over the header; (0, 0) places them all.
+void setcolglyph(int32_t col, int32_t flag);
+void resetcolwidths();
+// Shows and captions the grid menu items for the current grid kind.
+void setgridmenus();
+// 1 ascending, 2 descending, 0 restore.
+void SortGrid(int16_t order);
+
+// --- Selection ---
+// Keeps the selected-rows list from the grid's Row and RowSel: 0 new, 1 extend, 2 and 3
+// toggle, -1 or 65535 clear.
+void UpdateGridSelection(int32_t mode);
+bool isselrow(int32_t row);
+// True: selects the selected layer's objects in MapInfo; False: clears MapInfo's selection.
+void selectlayer(bool select);
+// False: MapInfo finds its selection; True: the grid shows the selected rows.
+void FindSelection(bool& inOrvane);
+void viewentireclick();
+
+// --- Groups ---
+void groupselected();
+void ungrouplayers();
+void group_ungroup();
+
+// --- Layer list changes ---
+void addlayerclick();
+void removelayerclick();
+void switchlayers();
+void mapboundsclick();
+void showbounds();
+
+// --- Table rows, user info and user eval ---
+void LoadTableRows(int32_t first, int32_t last);
+void filluserinfolist();
+// A MapBasic script or program picked by the user, or "" on Cancel.
+std::string AddMapBasicFile();
+std::string runfunction(int32_t layer);
+
+// One call of the system's ShowCursor: 1 shows the mouse cursor, 0 hides it. Callers pair
+// each hide with a show.
+void ShowMouseCursor(int32_t show);
+
+// --- Working tables and style samples ---
+// Creates the working tables ~vqstyle and ~vqbounds and the MapBasic variables tobj, tstr and
+// tsym; with recreate, ~vqstyle and the variables are made anew even when they exist.
+void initstylewin(bool recreate);
+void dropstyletable();
+// Closes the program's temporary tables.
+void closetemptables();
+// The companion's answer to a style pick ("currstyle") applied to the cell that asked.
+void updateMicellfromPick();
 
 }  // namespace tessaly

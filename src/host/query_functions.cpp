@@ -1,22 +1,50 @@
-// MapBasic queries about MapInfo's windows.
+// MapBasic queries about MapInfo's windows and tables.
 #include "host/query_functions.h"
 
 #include <exception>
+#include <span>
 #include <string>
 
 #include "host/state.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
+#include "platform/mapx.h"
 #include "platform/mbtext.h"
+#include "platform/text.h"
 
 namespace tessaly {
 namespace {
-constexpr int32_t kWinInfoId = 13;  // WindowInfo attribute: the window id
+
+using platform::mbSigned;
+
+constexpr int64_t kWinInfoId = 13;      // WindowInfo: the window id
+constexpr int64_t kMapInfoLayers = 9;   // MapperInfo: the number of layers
+constexpr int64_t kLayerInfoName = 1;   // LayerInfo: the layer's table name
+constexpr int64_t kTableInfoName = 1;   // TableInfo: the table's name
+constexpr int64_t kTableInfoFile = 19;  // TableInfo: the path of the table file
+constexpr int32_t kWinTypeMap = 1;
+constexpr int16_t kTableTypeBase = 1;
 
 // The integer value of a MapInfo answer; out of range raises 6.
 int32_t integerValue(const std::string& answer) {
   return platform::Variant(platform::leadingNumber(answer)).toLong();
 }
+
+std::string tableInfo(int64_t table, int64_t attribute) {
+  return mapInfo().Eval("Tableinfo(" + mbSigned(table) + "," + mbSigned(attribute) + ")");
+}
+
+platform::Object& mapper() {
+  if (!state.gMapper) platform::raise(platform::err::kObjectNotSet);
+  return *state.gMapper;
+}
+
+// Mapper's window type of a window (MapInfo's code; 1 a map window).
+int16_t wintype(int32_t windowID) {
+  const platform::Variant args[] = {platform::Variant(windowID)};
+  return mapper().get("wintype", args).toInteger();
+}
+
 }  // namespace
 
 bool windowexists(int32_t windowID) {
@@ -26,14 +54,104 @@ bool windowexists(int32_t windowID) {
     for (int32_t i = 1; i <= n; ++i) {
       // The host counts windows in 16 bits.
       if (i > INT16_MAX) platform::raise(platform::err::kOverflow);
-      const std::string id = mapInfo().Eval("windowinfo(" + platform::mbSigned(int64_t{i}) + "," +
-                                            platform::mbSigned(int64_t{kWinInfoId}) + ")");
+      const std::string id =
+          mapInfo().Eval("windowinfo(" + mbSigned(int64_t{i}) + "," + mbSigned(kWinInfoId) + ")");
       if (platform::leadingNumber(id) == windowID) return true;
     }
   } catch (const std::exception&) {
     // A failing Eval ends the search: the window counts as missing, and nothing is logged.
   }
   return false;
+}
+
+bool findtable(std::string& name, std::string& path) {
+  if (name.empty()) return false;
+  try {
+    const std::string wantedName = platform::lower(name);
+    const std::string wantedPath = platform::lower(path);
+    const int32_t n = integerValue(mapInfo().Eval("NumTables()"));
+    for (int32_t i = 1; i <= n; ++i) {
+      if (platform::lower(tableInfo(i, kTableInfoName)) == wantedName) return true;
+      if (!path.empty() && platform::lower(tableInfo(i, kTableInfoFile)) == wantedPath) {
+        name = tableInfo(i, kTableInfoName);
+        return true;
+      }
+    }
+  } catch (const std::exception&) {
+    // Silent: the table counts as not open.
+  }
+  return false;
+}
+
+bool istableopen(std::string& name, int16_t& n) {
+  if (name.empty()) return false;
+  try {
+    const std::string wanted = platform::lower(name);
+    for (int16_t i = 1; i <= n && i > 0; ++i) {
+      if (platform::lower(tableInfo(i, kTableInfoName)) == wanted) return true;
+    }
+  } catch (const std::exception&) {
+    // Silent: the table counts as not open.
+  }
+  return false;
+}
+
+bool istablemapped(const std::string& table) {
+  try {
+    const int32_t n = integerValue(mapInfo().Eval("Numwindows()"));
+    for (int32_t i = 1; i <= n; ++i) {
+      const int32_t w = integerValue(
+          mapInfo().Eval("WindowInfo(" + mbSigned(int64_t{i}) + "," + mbSigned(kWinInfoId) + ")"));
+      if (wintype(w) != kWinTypeMap) continue;
+      const int32_t m = integerValue(mapInfo().Eval("Mapperinfo(" + mbSigned(int64_t{w}) + "," +
+                                                    mbSigned(kMapInfoLayers) + ")"));
+      for (int32_t j = 0; j <= m; ++j) {
+        const std::string layerTable =
+            mapInfo().Eval("LayerInfo(" + mbSigned(int64_t{w}) + "," + mbSigned(int64_t{j}) + "," +
+                           mbSigned(kLayerInfoName) + ")");
+        if (layerTable == table) return true;
+      }
+    }
+  } catch (const std::exception&) {
+    // Silent: the table counts as not mapped.
+  }
+  return false;
+}
+
+bool hasmetadata(const std::string& table, int16_t tableid) {
+  if (table.empty() || tableid == 0) return false;
+  bool result = false;
+  try {
+    if (platform::lower(tableInfo(tableid, kTableInfoName)) != platform::lower(table)) return false;
+    if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
+    const platform::Variant args[] = {platform::Variant(table)};
+    if (state.gProps->get("ttype", args).toInteger() != kTableTypeBase) return false;
+    // "\" between double quotes names the root of the table's metadata tree.
+    mapInfo().Do("Metadata Table " + table + " SetTraverse \"" + "\\" +
+                 "\" Hierarchical Into ID vq_i_traversal");
+    mapInfo().Do(
+        "Metadata Traverse vq_i_traversal Next Into Key vq_s_keyname Into Value "
+        "vq_s_keyvalue");
+    result = !mapInfo().Eval("vq_s_keyname").empty();
+    mapInfo().Do("MetaData Traverse vq_i_traversal Destroy");
+  } catch (const std::exception&) {
+    // Silent; the result stands as far as it was set.
+  }
+  return result;
+}
+
+std::string getwindowtitle() {
+  if (state.gMapInfoMode) return mapper().get("titletext").toString();
+  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(state.gMapper);
+  if (!map)
+    platform::raise(state.gMapper ? platform::err::kMemberNotSupported
+                                  : platform::err::kObjectNotSet);
+  return map->title()->caption();
+}
+
+bool isMapper(int32_t windowID) {
+  if (!state.gMapInfoMode) return false;
+  return wintype(windowID) == kWinTypeMap;
 }
 
 }  // namespace tessaly

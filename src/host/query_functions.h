@@ -1,12 +1,41 @@
-// Questions about MapInfo's windows answered through MapBasic expressions sent to gMapInfo.
+// Questions about MapInfo's windows and tables answered through MapBasic expressions sent to
+// gMapInfo: does a window exist, is a table open and under which name, is it a layer of a
+// map, does it carry metadata; and the current map's title and kind.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tessaly {
 
 // True when a MapInfo window with this id exists; False for 0 without asking MapInfo. A
 // failing Eval ends the search with False, silently.
 bool windowexists(int32_t windowID);
+
+// True when an open table's name equals `name`, or (with a path given) its file path equals
+// `path`, both without regard to case; on a match by path `name` receives the table's name as
+// MapInfo spells it. False at once for an empty name. Failures end the search silently.
+bool findtable(std::string& name, std::string& path);
+
+// True when one of open tables 1 to n is named `name`, without regard to case; False for an
+// empty name. Failures end the search silently.
+bool istableopen(std::string& name, int16_t& n);
+
+// True when some map window has `table` as one of its layers (the cosmetic layer included);
+// the names compare with case. Failures end the search silently.
+bool istablemapped(const std::string& table);
+
+// True when table number `tableid` is `table`, a base table, with at least one metadata key.
+// The MapBasic variables vq_i_traversal, vq_s_keyname and vq_s_keyvalue must exist. Failures
+// answer False silently (a traversal already started stays open).
+bool hasmetadata(const std::string& table, int16_t tableid);
+
+// The current map's title: the edited window's beside MapInfo, the map's title caption for a
+// MapX host. Failures reach the caller.
+std::string getwindowtitle();
+
+// True when the window is a map window; always False for a MapX host. Failures reach the
+// caller.
+bool isMapper(int32_t windowID);
 
 }  // namespace tessaly

@@ -1,11 +1,66 @@
-// Window procedures that the host link already calls and that are built with the window
-// options and the map tools. Until then they change nothing.
+// Window procedures and windows that the host link already calls and that are built with the
+// layer windows, the editors and the map tools. Until then the procedures log that they are
+// not yet available, and each window is an empty one whose load says the same.
 #include "windows/services.h"
 
+#include <string>
+
+#include "host/pending.h"
+#include "platform/controls/form.h"
+#include "windows/pending_windows.h"
+
 namespace tessaly {
+namespace {
+
+using platform::controls::Form;
+using platform::controls::FormDesign;
+
+// An empty window of that name, made once and kept to the end of the process (a default
+// instance is never destroyed, so no window outlives the window manager at exit).
+Form& placeholder(Form*& slot, const std::string& name) {
+  if (!slot) {
+    FormDesign design;
+    design.name = name;
+    slot = new Form(design);
+    slot->on("Form_Load", [name] { notYetAvailable(name); });
+  }
+  return *slot;
+}
+
+Form* docked = nullptr;
+Form* floating = nullptr;
+Form* editCell = nullptr;
+Form* labelOrientation = nullptr;
+Form* vqInfo = nullptr;
+
+}  // namespace
+
+Form& dockedDefaultInstance() {
+  return placeholder(docked, "ztLayerDocked");
+}
+Form& floatingDefaultInstance() {
+  return placeholder(floating, "ztLayerControl");
+}
+Form& EditCell() {
+  return placeholder(editCell, "EditCell");
+}
+Form& Label_Orientation() {
+  return placeholder(labelOrientation, "Label_Orientation");
+}
+Form& VQInfo() {
+  return placeholder(vqInfo, "VQInfo");
+}
 
 void vq_on_top() {}
 
 void Unitclick(const std::string&) {}
+
+void setmapcaptions(float) {
+  notYetAvailable("setmapcaptions");
+}
+
+void lyrgridselchange() {
+  notYetAvailable("lyrgridselchange");
+}
 
 }  // namespace tessaly

@@ -8,13 +8,18 @@
 
 namespace platform::qt {
 
-void QtClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
-
-void QtClipboard::SetText(std::string_view text) {
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+void QtClipboard::Clear() {
+  QGuiApplication::clipboard()->clear();
 }
 
-std::string QtClipboard::GetText() const { return QGuiApplication::clipboard()->text().toStdString(); }
+void QtClipboard::SetText(std::string_view text) {
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string QtClipboard::GetText() const {
+  return QGuiApplication::clipboard()->text().toStdString();
+}
 
 void QtClipboard::SetData(Picture picture) {
   const QImage image = toImage(picture);

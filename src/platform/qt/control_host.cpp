@@ -68,6 +68,8 @@ ControlHost* hostOf(QObject* object) {
   return nullptr;
 }
 
-void noteToolTipShown(QWidget* widget) { tipOwner() = widget; }
+void noteToolTipShown(QWidget* widget) {
+  tipOwner() = widget;
+}
 
 }  // namespace platform::qt

@@ -66,7 +66,8 @@ std::string qtNameFilter(const os::FileFilter& filter) {
   const std::string tail = "(" + patterns + ")";
   const std::string& d = filter.description;
   // "MapInfo tables (*.tab)" already ends with its patterns.
-  if (d.size() >= tail.size() && d.compare(d.size() - tail.size(), tail.size(), tail) == 0) return d;
+  if (d.size() >= tail.size() && d.compare(d.size() - tail.size(), tail.size(), tail) == 0)
+    return d;
   return d.empty() ? tail : d + " " + tail;
 }
 
@@ -95,7 +96,9 @@ int32_t QtDialogs::messageBox(std::string_view prompt, int32_t buttons, std::str
       box.mustAnswer = true;
       box.setWindowFlag(Qt::WindowCloseButtonHint, false);
       break;
-    default: choices = {{QMessageBox::Ok, os::kIdOk}}; break;
+    default:
+      choices = {{QMessageBox::Ok, os::kIdOk}};
+      break;
   }
   for (const Choice& c : choices) box.addButton(c.button);
   box.setDefaultButton(choices.front().button);
@@ -114,15 +117,17 @@ std::optional<std::string> QtDialogs::inputBox(std::string_view prompt, std::str
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(displayText(title));
   dialog.setLabelText(displayText(prompt));
-  dialog.setTextValue(QString::fromUtf8(defaultText.data(), static_cast<qsizetype>(defaultText.size())));
+  dialog.setTextValue(
+      QString::fromUtf8(defaultText.data(), static_cast<qsizetype>(defaultText.size())));
   if (runDialog(dialog) != QDialog::Accepted) return std::nullopt;
   return dialog.textValue().toStdString();
 }
 
 std::optional<std::string> QtDialogs::openFile(const os::FileOpenRequest& request) {
-  QFileDialog dialog(nullptr, QString::fromStdString(request.title),
-                     QString::fromStdString(request.initialFolder.empty() ? QDir::currentPath().toStdString()
-                                                                          : request.initialFolder));
+  QFileDialog dialog(
+      nullptr, QString::fromStdString(request.title),
+      QString::fromStdString(request.initialFolder.empty() ? QDir::currentPath().toStdString()
+                                                           : request.initialFolder));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // With "no validate" a typed name that does not exist is taken as it is.
@@ -130,16 +135,21 @@ std::optional<std::string> QtDialogs::openFile(const os::FileOpenRequest& reques
   QStringList filters;
   const bool wildcardName = request.fileName.find_first_of("*?") != std::string::npos;
   // A wildcard file name filters the list first, as the classic dialog does with it.
-  if (wildcardName) filters << QString::fromStdString(qtNameFilter({request.fileName, request.activePatterns()}));
-  for (const os::FileFilter& f : request.filters) filters << QString::fromStdString(qtNameFilter(f));
+  if (wildcardName)
+    filters << QString::fromStdString(qtNameFilter({request.fileName, request.activePatterns()}));
+  for (const os::FileFilter& f : request.filters)
+    filters << QString::fromStdString(qtNameFilter(f));
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     const int selected = wildcardName ? 0 : std::max(0, request.selectedFilter);
     dialog.selectNameFilter(filters.value(selected, filters.front()));
   }
-  if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
-  if (!request.fileName.empty() && !wildcardName) dialog.selectFile(QString::fromStdString(request.fileName));
-  if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (!request.defaultExt.empty())
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+  if (!request.fileName.empty() && !wildcardName)
+    dialog.selectFile(QString::fromStdString(request.fileName));
+  if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }
 

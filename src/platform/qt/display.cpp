@@ -31,11 +31,13 @@ QtDisplay::QtDisplay() {
   os::setClipboard(&clipboard_);
   // Cursors follow the models whenever Qt is about to wait for the user.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    idle_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { syncCursor(); });
+    idle_ =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { syncCursor(); });
 }
 
 QtDisplay::~QtDisplay() {
   QObject::disconnect(idle_);
+  releaseCursor();
   os::setClipboard(nullptr);
   os::setDialogService(nullptr);
   controls::setPopupPresenter(nullptr);

@@ -4,7 +4,10 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace platform::qt {
 namespace {
@@ -46,9 +49,13 @@ QtEventLoop::Nested::Nested(std::function<void()> quit, std::function<bool()> do
   frames().push_back({std::move(quit), std::move(done)});
 }
 
-QtEventLoop::Nested::~Nested() { frames().pop_back(); }
+QtEventLoop::Nested::~Nested() {
+  frames().pop_back();
+}
 
-QtEventLoop::QtEventLoop() : context_(std::make_unique<QObject>()) { clock_.start(); }
+QtEventLoop::QtEventLoop() : context_(std::make_unique<QObject>()) {
+  clock_.start();
+}
 
 QtEventLoop::~QtEventLoop() {
   for (auto& [id, t] : timers_) delete t.qtimer;
@@ -105,7 +112,8 @@ void QtEventLoop::runModal(const std::function<bool()>& done, std::string_view) 
 
 void QtEventLoop::post(std::string description, std::function<void()> event) {
   posted_.push_back({std::move(description), std::move(event)});
-  QMetaObject::invokeMethod(context_.get(), [this] { runPosted(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      context_.get(), [this] { runPosted(); }, Qt::QueuedConnection);
 }
 
 void QtEventLoop::runPosted() {
@@ -131,13 +139,15 @@ void QtEventLoop::waitMs(int64_t ms) {
   end.setSingleShot(true);
   end.setTimerType(Qt::PreciseTimer);
   QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-  end.start(static_cast<int>(std::min<int64_t>(ms, INT32_MAX)));
+  end.start(static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int32_t>::max())));
   FrameScope scope([&loop] { loop.quit(); }, {});
   loop.exec();
   rethrowPending();
 }
 
-int64_t QtEventLoop::nowMs() const { return clock_.elapsed(); }
+int64_t QtEventLoop::nowMs() const {
+  return clock_.elapsed();
+}
 
 TimerId QtEventLoop::addTimer(std::string name, std::function<void()> tick) {
   const TimerId id = nextTimer_++;

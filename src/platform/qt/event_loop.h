@@ -35,8 +35,6 @@ class QtEventLoop : public EventLoop {
   void setTimer(TimerId id, bool enabled, int32_t intervalMs) override;
   void removeTimer(TimerId id) override;
 
-  size_t pendingPosted() const { return posted_.size(); }
-
   // Runs model code on behalf of a Qt event (see the file comment), then ends every nested
   // loop whose wait is over.
   static void guard(const std::function<void()>& code);

@@ -125,7 +125,9 @@ void FormWindow::resizeEvent(QResizeEvent*) {
   reportGeometry();
 }
 
-void FormWindow::moveEvent(QMoveEvent*) { reportGeometry(); }
+void FormWindow::moveEvent(QMoveEvent*) {
+  reportGeometry();
+}
 
 void FormWindow::applyGeometry(const QRect& outer) {
   applying_ = true;
@@ -180,7 +182,9 @@ void FormWindow::changeEvent(QEvent* event) {
 
 // The program's forms close through their own buttons; the window system's close request
 // does not unload them.
-void FormWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+void FormWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+}
 
 // --- QtFormView ---
 
@@ -311,13 +315,15 @@ int32_t glyphColumn(const controls::Image& image, const controls::FlexGrid& grid
 
 }  // namespace
 
-std::vector<QtFormView::HeaderGlyph> QtFormView::headerGlyphs(const controls::FlexGrid& grid) const {
+std::vector<QtFormView::HeaderGlyph> QtFormView::headerGlyphs(
+    const controls::FlexGrid& grid) const {
   std::vector<HeaderGlyph> out;
   for (const auto& c : form_.controls()) {
     if (c->kind() != Kind::Image || !c->visible()) continue;
     const auto& image = static_cast<const controls::Image&>(*c);
     if (!image.picture()) continue;
-    if (const int32_t column = glyphColumn(image, grid); column >= 0) out.push_back({&image, column});
+    if (const int32_t column = glyphColumn(image, grid); column >= 0)
+      out.push_back({&image, column});
   }
   return out;
 }
@@ -330,7 +336,9 @@ bool QtFormView::isHeaderGlyph(const controls::Image& image) const {
   return false;
 }
 
-QtFormView* viewOf(const controls::Form& form) { return dynamic_cast<QtFormView*>(form.view()); }
+QtFormView* viewOf(const controls::Form& form) {
+  return dynamic_cast<QtFormView*>(form.view());
+}
 
 ControlHost* hostFor(const Control& control) {
   QtFormView* view = viewOf(control.form());

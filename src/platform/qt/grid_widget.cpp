@@ -17,7 +17,7 @@ namespace {
 
 using controls::FlexGrid;
 
-const QColor kGridLine{192, 192, 192};   // the grid's GridColor
+const QColor kGridLine{192, 192, 192};    // the grid's GridColor
 const QColor kBackground{128, 128, 128};  // the grid's BackColorBkg, right of and below the cells
 constexpr int kTextIndent = 2;            // pixels between a cell's left edge and its text
 
@@ -69,7 +69,8 @@ void paintPicture(QPainter& painter, const QRect& inner, const QPixmap& pixmap, 
   } else if (alignment == FlexGrid::kPictureTile) {
     painter.drawTiledPixmap(inner, pixmap);
   } else {
-    const int horizontal = alignment / 3, vertical = alignment % 3;  // 0 left/top ... 2 right/bottom
+    const int horizontal = alignment / 3,
+              vertical = alignment % 3;  // 0 left/top ... 2 right/bottom
     const int pw = pixmap.width(), ph = pixmap.height();
     const int x = horizontal == 0   ? inner.left()
                   : horizontal == 1 ? inner.left() + (inner.width() - pw) / 2
@@ -100,14 +101,12 @@ GridWidget::GridWidget(QtFormView& view, FlexGrid& grid, QWidget* parent)
   // The user scrolls: the model's TopRow (LeftCol) changes and raises Scroll.
   connect(vbar_, &QScrollBar::valueChanged, this, [this](int value) {
     if (syncingBars_ || detached()) return;
-    if (grid_.takesInput())
-      QtEventLoop::guard([&] { grid_.setTopRow(value); });
+    if (grid_.takesInput()) QtEventLoop::guard([&] { grid_.setTopRow(value); });
     if (!detached()) updateScrollBars();
   });
   connect(hbar_, &QScrollBar::valueChanged, this, [this](int value) {
     if (syncingBars_ || detached()) return;
-    if (grid_.takesInput())
-      QtEventLoop::guard([&] { grid_.setLeftCol(value); });
+    if (grid_.takesInput()) QtEventLoop::guard([&] { grid_.setLeftCol(value); });
     if (!detached()) updateScrollBars();
   });
 }
@@ -117,7 +116,9 @@ void GridWidget::modelChanged(std::string_view property) {
   if (property == "Redraw") {
     if (!grid_.redraw()) {
       // Keep showing the grid as it is now, whatever the model does next.
-      frozen_ = QPixmap(size());
+      const qreal ratio = devicePixelRatioF();
+      frozen_ = QPixmap(size() * ratio);
+      frozen_.setDevicePixelRatio(ratio);
       QPainter painter(&frozen_);
       paintGrid(painter);
       return;

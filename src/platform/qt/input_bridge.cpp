@@ -34,14 +34,14 @@ struct SpecialKey {
   int16_t keyAscii;
 };
 constexpr SpecialKey kSpecialKeys[] = {
-    {Qt::Key_Backspace, 8, 8},  {Qt::Key_Tab, 9, 0},       {Qt::Key_Backtab, 9, 0},
-    {Qt::Key_Return, 13, 13},   {Qt::Key_Enter, 13, 13},   {Qt::Key_Shift, 16, 0},
-    {Qt::Key_Control, 17, 0},   {Qt::Key_Alt, 18, 0},      {Qt::Key_Pause, 19, 0},
-    {Qt::Key_CapsLock, 20, 0},  {Qt::Key_Escape, 27, 27},  {Qt::Key_Space, 32, 32},
-    {Qt::Key_PageUp, 33, 0},    {Qt::Key_PageDown, 34, 0}, {Qt::Key_End, 35, 0},
-    {Qt::Key_Home, 36, 0},      {Qt::Key_Left, 37, 0},     {Qt::Key_Up, 38, 0},
-    {Qt::Key_Right, 39, 0},     {Qt::Key_Down, 40, 0},     {Qt::Key_Insert, 45, 0},
-    {Qt::Key_Delete, 46, 0},    {Qt::Key_Menu, 93, 0},     {Qt::Key_NumLock, 144, 0},
+    {Qt::Key_Backspace, 8, 8},    {Qt::Key_Tab, 9, 0},       {Qt::Key_Backtab, 9, 0},
+    {Qt::Key_Return, 13, 13},     {Qt::Key_Enter, 13, 13},   {Qt::Key_Shift, 16, 0},
+    {Qt::Key_Control, 17, 0},     {Qt::Key_Alt, 18, 0},      {Qt::Key_Pause, 19, 0},
+    {Qt::Key_CapsLock, 20, 0},    {Qt::Key_Escape, 27, 27},  {Qt::Key_Space, 32, 32},
+    {Qt::Key_PageUp, 33, 0},      {Qt::Key_PageDown, 34, 0}, {Qt::Key_End, 35, 0},
+    {Qt::Key_Home, 36, 0},        {Qt::Key_Left, 37, 0},     {Qt::Key_Up, 38, 0},
+    {Qt::Key_Right, 39, 0},       {Qt::Key_Down, 40, 0},     {Qt::Key_Insert, 45, 0},
+    {Qt::Key_Delete, 46, 0},      {Qt::Key_Menu, 93, 0},     {Qt::Key_NumLock, 144, 0},
     {Qt::Key_ScrollLock, 145, 0},
 };
 
@@ -56,8 +56,8 @@ int16_t keyCodeOf(char c) {
     std::string_view chars;
     int16_t keyCode;
   };
-  static constexpr Oem kOem[] = {{";:", 186}, {"=+", 187}, {",<", 188}, {"-_", 189},
-                                 {".>", 190}, {"/?", 191}, {"`~", 192}, {"[{", 219},
+  static constexpr Oem kOem[] = {{";:", 186},  {"=+", 187}, {",<", 188}, {"-_", 189},
+                                 {".>", 190},  {"/?", 191}, {"`~", 192}, {"[{", 219},
                                  {"\\|", 220}, {"]}", 221}, {"'\"", 222}};
   for (const Oem& o : kOem)
     if (o.chars.find(c) != std::string_view::npos) return o.keyCode;
@@ -112,7 +112,8 @@ void moveFor(ControlHost& host, QWidget* receiver, QMouseEvent* e) {
   }
   const QPoint p = target->widget()->mapFromGlobal(global);
   Control& control = target->control();
-  QtEventLoop::guard([&] { input::moveTo(control, buttons, shift, p.x() * kTwips, p.y() * kTwips); });
+  QtEventLoop::guard(
+      [&] { input::moveTo(control, buttons, shift, p.x() * kTwips, p.y() * kTwips); });
 }
 
 void releaseFor(ControlHost& host, QWidget* receiver, QMouseEvent* e) {
@@ -138,9 +139,8 @@ void releaseFor(ControlHost& host, QWidget* receiver, QMouseEvent* e) {
   }
   const QPoint p = target->widget()->mapFromGlobal(global);
   Control& control = target->control();
-  QtEventLoop::guard([&] {
-    input::release(control, button, shift, p.x() * kTwips, p.y() * kTwips);
-  });
+  QtEventLoop::guard(
+      [&] { input::release(control, button, shift, p.x() * kTwips, p.y() * kTwips); });
 }
 
 bool keyFor(ControlHost& host, QKeyEvent* e) {
@@ -172,8 +172,9 @@ std::optional<VbKey> vbKey(const QKeyEvent& event) {
     const char16_t c = text.at(0).unicode();
     if (c < 32) {
       // Ctrl with a letter types a control character.
-      const int16_t code =
-          event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z ? static_cast<int16_t>(event.key()) : 0;
+      const int16_t code = event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z
+                               ? static_cast<int16_t>(event.key())
+                               : 0;
       return VbKey{code, static_cast<int16_t>(c)};
     }
     if (c < 127) return VbKey{keyCodeOf(static_cast<char>(c)), static_cast<int16_t>(c)};
@@ -201,10 +202,14 @@ int16_t vbShift(Qt::KeyboardModifiers modifiers) {
 
 int16_t vbButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return controls::kLeftButton;
-    case Qt::RightButton: return controls::kRightButton;
-    case Qt::MiddleButton: return controls::kMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+      return controls::kLeftButton;
+    case Qt::RightButton:
+      return controls::kRightButton;
+    case Qt::MiddleButton:
+      return controls::kMiddleButton;
+    default:
+      return 0;
   }
 }
 
@@ -216,11 +221,16 @@ int16_t vbButtons(Qt::MouseButtons buttons) {
   return mask;
 }
 
-void countInteraction() { ++gInteractions; }
-int64_t interactions() { return gInteractions; }
+void countInteraction() {
+  ++gInteractions;
+}
+int64_t interactions() {
+  return gInteractions;
+}
 
 InputBridge& inputBridge() {
-  static InputBridge* bridge = new InputBridge(qApp);
+  static QPointer<InputBridge> bridge;
+  if (!bridge) bridge = new InputBridge(qApp);
   return *bridge;
 }
 
@@ -241,33 +251,44 @@ bool InputBridge::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::ContextMenu) return true;  // the models have their own popups
   if (type == QEvent::FocusIn) {
     Control& control = host->control();
-    if (!control.hasFocus()) QtEventLoop::guard([&] { control.setFocus(); });
+    if (!control.hasFocus() && control.takesInput())
+      QtEventLoop::guard([&] { control.setFocus(); });
     return false;
   }
   if (key) {
     // The router raises KeyDown, KeyPress and KeyUp from the press.
-    if (type == QEvent::KeyRelease) return !host->keepsNativeKey(static_cast<QKeyEvent*>(event)->key());
+    if (type == QEvent::KeyRelease)
+      return !host->keepsNativeKey(static_cast<QKeyEvent*>(event)->key());
     return keyFor(*host, static_cast<QKeyEvent*>(event));
   }
   if (!host->routesMouse()) return false;
   auto* e = static_cast<QMouseEvent*>(event);
   // A text box places its caret by the left button, never pastes by the middle one.
-  const bool native = host->keepsNativeMouse() &&
-                      (type == QEvent::MouseMove || e->button() == Qt::LeftButton);
+  const bool native =
+      host->keepsNativeMouse() && (type == QEvent::MouseMove || e->button() == Qt::LeftButton);
   switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:  // the router tells double clicks itself
       pressFor(*host, receiver, e);
       break;
-    case QEvent::MouseMove: moveFor(*host, receiver, e); break;
-    default: releaseFor(*host, receiver, e); break;
+    case QEvent::MouseMove:
+      moveFor(*host, receiver, e);
+      break;
+    default:
+      releaseFor(*host, receiver, e);
+      break;
   }
   syncCursor();
   return !native;
 }
 
+namespace {
+// The override cursor syncCursor() set, if any.
+std::optional<Qt::CursorShape> gOverride;
+}  // namespace
+
 void syncCursor() {
-  static std::optional<Qt::CursorShape> current;
+  std::optional<Qt::CursorShape>& current = gOverride;
   std::optional<Qt::CursorShape> want;
   if (!os::windowManager().cursorVisible())
     want = Qt::BlankCursor;
@@ -283,13 +304,19 @@ void syncCursor() {
   for (controls::Form* form : controls::Forms::loaded()) {
     QtFormView* view = viewOf(*form);
     if (!view || !view->window()) continue;
-    QWidget* window = view->window();
+    QWidget* window = view->window()->client();  // the window's own frame keeps its cursors
     const bool busy = form->mousePointer() == kHourglass;
     if (busy && window->cursor().shape() != Qt::WaitCursor)
       window->setCursor(Qt::WaitCursor);
-    else if (!busy && window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() == Qt::WaitCursor)
+    else if (!busy && window->testAttribute(Qt::WA_SetCursor) &&
+             window->cursor().shape() == Qt::WaitCursor)
       window->unsetCursor();
   }
+}
+
+void releaseCursor() {
+  if (gOverride) QGuiApplication::restoreOverrideCursor();
+  gOverride.reset();
 }
 
 }  // namespace platform::qt

@@ -36,5 +36,7 @@ InputBridge& inputBridge();
 
 // Sets the override and window cursors from the models' state.
 void syncCursor();
+// Drops the override cursor syncCursor() set (the display goes away).
+void releaseCursor();
 
 }  // namespace platform::qt

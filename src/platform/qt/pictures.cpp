@@ -29,8 +29,8 @@ QImage toImage(const Picture& picture) {
       picture->argb.size() < static_cast<size_t>(picture->width) * picture->height)
     return {};
   // The model's pixels are 0xAARRGGBB words, as QImage::Format_ARGB32 holds them.
-  QImage view(reinterpret_cast<const uchar*>(picture->argb.data()), picture->width,
-              picture->height, picture->width * 4, QImage::Format_ARGB32);
+  QImage view(reinterpret_cast<const uchar*>(picture->argb.data()), picture->width, picture->height,
+              picture->width * 4, QImage::Format_ARGB32);
   return view.copy();
 }
 
@@ -39,7 +39,8 @@ QPixmap toPixmap(const Picture& picture) {
   auto& entries = cache();
   auto it = entries.find(picture.get());
   if (it != entries.end() && it->second.data.lock() == picture) return it->second.pixmap;
-  if (entries.size() > 512) std::erase_if(entries, [](const auto& e) { return e.second.data.expired(); });
+  if (entries.size() > 512)
+    std::erase_if(entries, [](const auto& e) { return e.second.data.expired(); });
   QPixmap pixmap = QPixmap::fromImage(toImage(picture));
   entries[picture.get()] = Cached{picture, pixmap};
   return pixmap;
@@ -56,7 +57,9 @@ Picture fromImage(const QImage& image, std::string source) {
   return makePicture(argb.width(), argb.height(), std::move(pixels), std::move(source));
 }
 
-QColor modelColor(int32_t color) { return QColor::fromRgb(controls::resolveColor(color)); }
+QColor modelColor(int32_t color) {
+  return QColor::fromRgb(controls::resolveColor(color));
+}
 
 QFont modelFont(const std::string& name, double points, bool bold) {
   QFont font(QString::fromStdString(name));

@@ -17,7 +17,9 @@ namespace platform::qt {
 inline constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 // Twips to whole pixels (15 twips a pixel), rounding down as window rectangles do.
-inline int toPixels(int32_t twips) { return twips / 15; }
+inline int toPixels(int32_t twips) {
+  return twips / 15;
+}
 // The first pixel at or right of a twip edge: a pixel p lies inside [a, b) twips exactly when
 // ceilPixels(a) <= p < ceilPixels(b), so drawing by these edges matches the models' hit tests.
 inline int ceilPixels(int64_t twips) {

@@ -12,8 +12,12 @@
 namespace platform::qt {
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hexValue(char c) {
   if (isDigit(c)) return c - '0';
@@ -79,7 +83,8 @@ class Reader {
           const int hi = i < rtf.size() ? hexValue(rtf[i]) : -1;
           const int lo = i + 1 < rtf.size() ? hexValue(rtf[i + 1]) : -1;
           if (hi >= 0 && lo >= 0) {
-            const QString ch = QString::fromStdString(ansiToUtf8(static_cast<unsigned char>(hi * 16 + lo)));
+            const QString ch =
+                QString::fromStdString(ansiToUtf8(static_cast<unsigned char>(hi * 16 + lo)));
             for (QChar q : ch) character(s, q, 0);
             i += 2;
           }
@@ -97,7 +102,8 @@ class Reader {
       if (end < rtf.size() && rtf[end] == '-') ++end;
       while (end < rtf.size() && isDigit(rtf[end])) ++end;
       const bool hasNumber = end > numberAt;
-      const int number = hasNumber ? std::atoi(std::string(rtf.substr(numberAt, end - numberAt)).c_str()) : 0;
+      const int number =
+          hasNumber ? std::atoi(std::string(rtf.substr(numberAt, end - numberAt)).c_str()) : 0;
       if (end < rtf.size() && rtf[end] == ' ') ++end;  // the delimiting blank
       i = end;
       controlWord(s, word, hasNumber, number, atGroupStart);
@@ -106,7 +112,8 @@ class Reader {
   }
 
  private:
-  void controlWord(State& s, const std::string& word, bool hasNumber, int number, bool atGroupStart) {
+  void controlWord(State& s, const std::string& word, bool hasNumber, int number,
+                   bool atGroupStart) {
     if (atGroupStart && word == "fonttbl") {
       s.destination = Destination::FontTable;
       return;
@@ -157,7 +164,9 @@ class Reader {
 
   void character(State& s, QChar c, char raw) {
     switch (s.destination) {
-      case Destination::Text: run_ += c; break;
+      case Destination::Text:
+        run_ += c;
+        break;
       case Destination::FontTable:
         if (raw == ';')
           fonts_[fontEntry_] = QString::fromStdString(std::string(trim(fontName_)));
@@ -172,7 +181,8 @@ class Reader {
           colorGiven_ = false;
         }
         break;
-      case Destination::Skipped: break;
+      case Destination::Skipped:
+        break;
     }
   }
 

@@ -39,7 +39,8 @@ QImage grabShownForms() {
   QImage image(bounds.size(), QImage::Format_ARGB32);
   image.fill(kDesktop);
   QPainter painter(&image);
-  for (QWidget* w : windows) painter.drawPixmap(w->geometry().topLeft() - bounds.topLeft(), w->grab());
+  for (QWidget* w : windows)
+    painter.drawPixmap(w->geometry().topLeft() - bounds.topLeft(), w->grab());
   return image;
 }
 
@@ -47,6 +48,8 @@ bool saveScreenshot(const controls::Form& form, const std::filesystem::path& png
   return save(grabForm(form), png);
 }
 
-bool saveScreenshot(const std::filesystem::path& png) { return save(grabShownForms(), png); }
+bool saveScreenshot(const std::filesystem::path& png) {
+  return save(grabShownForms(), png);
+}
 
 }  // namespace platform::qt

@@ -16,14 +16,16 @@ namespace {
 using controls::Node;
 using controls::TreeView;
 
-constexpr int kRow = TreeView::kRowTwips / 15;       // 16 px
+constexpr int kRow = TreeView::kRowTwips / 15;        // 16 px
 constexpr int kIndent = TreeView::kIndentTwips / 15;  // 19 px
 constexpr int kIcon = 16;
 constexpr int kScrollBarPixels = 16;
 const QColor kLines{128, 128, 128};
 
 // The tree's font (the classic 8-point face).
-QFont treeFont() { return modelFont("Arial", 8); }
+QFont treeFont() {
+  return modelFont("Arial", 8);
+}
 
 void dottedLine(QPainter& p, int x0, int y0, int x1, int y1) {
   for (int x = x0, y = y0;; x += (x1 > x0), y += (y1 > y0)) {
@@ -35,7 +37,10 @@ void dottedLine(QPainter& p, int x0, int y0, int x1, int y1) {
 }  // namespace
 
 TreeWidget::TreeWidget(QtFormView& view, TreeView& tree, QWidget* parent)
-    : QWidget(parent), ControlHost(view, tree), tree_(tree), vbar_(new QScrollBar(Qt::Vertical, this)) {
+    : QWidget(parent),
+      ControlHost(view, tree),
+      tree_(tree),
+      vbar_(new QScrollBar(Qt::Vertical, this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -58,8 +63,12 @@ void TreeWidget::resizeEvent(QResizeEvent*) {
   if (!detached()) updateScrollBar();
 }
 
-void TreeWidget::focusInEvent(QFocusEvent*) { update(); }
-void TreeWidget::focusOutEvent(QFocusEvent*) { update(); }
+void TreeWidget::focusInEvent(QFocusEvent*) {
+  update();
+}
+void TreeWidget::focusOutEvent(QFocusEvent*) {
+  update();
+}
 
 void TreeWidget::updateScrollBar() {
   const auto rows = static_cast<int>(tree_.displayedNodes().size());
@@ -108,7 +117,8 @@ void TreeWidget::paintEvent(QPaintEvent*) {
     painter.setPen(kLines);
     int k = level - 1;
     for (const Node* a = node.parent(); a; a = a->parent(), --k)
-      if (a->next()) dottedLine(painter, k * kIndent + kIndent / 2, y, k * kIndent + kIndent / 2, y + kRow - 1);
+      if (a->next())
+        dottedLine(painter, k * kIndent + kIndent / 2, y, k * kIndent + kIndent / 2, y + kRow - 1);
     const bool first = !node.parent() && &node == node.firstSibling();
     dottedLine(painter, cx, first ? cy : y, cx, node.next() ? y + kRow - 1 : cy);
     dottedLine(painter, cx, cy, (level + 1) * kIndent - 1, cy);

@@ -56,11 +56,6 @@ QString displayText(const std::string& text) {
   return s;
 }
 
-QIcon iconOf(const Picture& picture) {
-  const QPixmap pixmap = toPixmap(picture);
-  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
-}
-
 // A text box's text as Qt holds it, and the positions between the model's characters (code
 // points of the UTF-8 text; CR LF is two) and Qt's (UTF-16 units; a multi-line box shows CR
 // LF as one line break).
@@ -99,12 +94,15 @@ bool isCaretKey(int key, bool multiLine) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:
-    case Qt::Key_End: return true;
+    case Qt::Key_End:
+      return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return multiLine;
-    default: return false;
+    case Qt::Key_PageDown:
+      return multiLine;
+    default:
+      return false;
   }
 }
 
@@ -250,12 +248,13 @@ class ImageWidget : public QWidget, public ControlHost {
 // --- Buttons ---
 
 // Shows a picture with the caption under it, the picture alone, or the caption alone.
-void showPictureAndCaption(QToolButton& button, const Picture& picture, const std::string& caption) {
+void showPictureAndCaption(QToolButton& button, const Picture& picture,
+                           const std::string& caption) {
   const QPixmap pixmap = toPixmap(picture);
   button.setIcon(pixmap.isNull() ? QIcon() : QIcon(pixmap));
   if (!pixmap.isNull()) button.setIconSize(pixmap.size());
   button.setText(QString::fromStdString(caption));
-  button.setToolButtonStyle(pixmap.isNull()    ? Qt::ToolButtonTextOnly
+  button.setToolButtonStyle(pixmap.isNull()   ? Qt::ToolButtonTextOnly
                             : caption.empty() ? Qt::ToolButtonIconOnly
                                               : Qt::ToolButtonTextUnderIcon);
 }
@@ -388,16 +387,21 @@ class LineEditWidget : public QLineEdit, public ControlHost {
  private:
   void load() {
     if (detached()) return;
+    const bool outer = updating_;
     updating_ = true;
     map_ = mapText(box_.text(), false);
     if (text() != map_.display) setText(map_.display);
     const int from = at(map_.toQt, box_.selStart());
     const int to = at(map_.toQt, box_.selStart() + box_.selLength());
-    if (to > from)
-      setSelection(from, to - from);
-    else
-      setCursorPosition(from);
-    updating_ = false;
+    const int shownFrom = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int shownTo = hasSelectedText() ? selectionEnd() : shownFrom;
+    if (from != shownFrom || to != shownTo) {
+      if (to > from)
+        setSelection(from, to - from);
+      else
+        setCursorPosition(from);
+    }
+    updating_ = outer;
   }
   void takeSelection() {
     if (updating_ || detached()) return;
@@ -437,14 +441,19 @@ class PlainTextWidget : public QPlainTextEdit, public ControlHost {
  private:
   void load() {
     if (detached()) return;
+    const bool outer = updating_;
     updating_ = true;
     map_ = mapText(box_.text(), true);
     if (toPlainText() != map_.display) setPlainText(map_.display);
-    QTextCursor cursor(document());
-    cursor.setPosition(at(map_.toQt, box_.selStart()));
-    cursor.setPosition(at(map_.toQt, box_.selStart() + box_.selLength()), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    updating_ = false;
+    const int from = at(map_.toQt, box_.selStart());
+    const int to = at(map_.toQt, box_.selStart() + box_.selLength());
+    if (textCursor().selectionStart() != from || textCursor().selectionEnd() != to) {
+      QTextCursor cursor(document());
+      cursor.setPosition(from);
+      cursor.setPosition(to, QTextCursor::KeepAnchor);
+      setTextCursor(cursor);
+    }
+    updating_ = outer;
   }
   void takeSelection() {
     if (updating_ || detached()) return;
@@ -494,7 +503,8 @@ class ComboWidget : public QComboBox, public ControlHost {
   void load() {
     if (detached()) return;
     QStringList items;
-    for (int32_t i = 0; i < combo_.listCount(); ++i) items << QString::fromStdString(combo_.list(i));
+    for (int32_t i = 0; i < combo_.listCount(); ++i)
+      items << QString::fromStdString(combo_.list(i));
     QStringList shown;
     for (int i = 0; i < count(); ++i) shown << itemText(i);
     if (shown != items) {
@@ -524,7 +534,8 @@ class ProgressWidget : public QProgressBar, public ControlHost {
   void load() {
     if (detached()) return;
     const double span = bar_.max() - bar_.min();
-    setValue(span > 0 ? static_cast<int>(std::lround((bar_.value() - bar_.min()) / span * kSteps)) : 0);
+    setValue(span > 0 ? static_cast<int>(std::lround((bar_.value() - bar_.min()) / span * kSteps))
+                      : 0);
   }
   ProgressBar& bar_;
 };
@@ -588,13 +599,27 @@ ControlHost* make(QtFormView& view, Control& control, QWidget* parent) {
 ControlHost* createHost(QtFormView& view, Control& control, QWidget* parent) {
   ControlHost* host = nullptr;
   switch (control.kind()) {
-    case Kind::FlexGrid: host = make<GridWidget, FlexGrid>(view, control, parent); break;
-    case Kind::TreeView: host = make<TreeWidget, TreeView>(view, control, parent); break;
-    case Kind::Frame: host = make<FrameWidget, Frame>(view, control, parent); break;
-    case Kind::Line: host = make<LineWidget, Line>(view, control, parent); break;
-    case Kind::Label: host = make<LabelWidget, Label>(view, control, parent); break;
-    case Kind::PictureBox: host = make<PictureBoxWidget, PictureBox>(view, control, parent); break;
-    case Kind::Image: host = make<ImageWidget, Image>(view, control, parent); break;
+    case Kind::FlexGrid:
+      host = make<GridWidget, FlexGrid>(view, control, parent);
+      break;
+    case Kind::TreeView:
+      host = make<TreeWidget, TreeView>(view, control, parent);
+      break;
+    case Kind::Frame:
+      host = make<FrameWidget, Frame>(view, control, parent);
+      break;
+    case Kind::Line:
+      host = make<LineWidget, Line>(view, control, parent);
+      break;
+    case Kind::Label:
+      host = make<LabelWidget, Label>(view, control, parent);
+      break;
+    case Kind::PictureBox:
+      host = make<PictureBoxWidget, PictureBox>(view, control, parent);
+      break;
+    case Kind::Image:
+      host = make<ImageWidget, Image>(view, control, parent);
+      break;
     case Kind::CommandButton:
       host = make<CommandButtonWidget, CommandButton>(view, control, parent);
       break;
@@ -616,13 +641,22 @@ ControlHost* createHost(QtFormView& view, Control& control, QWidget* parent) {
       else
         host = make<LineEditWidget, TextBox>(view, control, parent);
       break;
-    case Kind::ComboBox: host = make<ComboWidget, ComboBox>(view, control, parent); break;
-    case Kind::ProgressBar: host = make<ProgressWidget, ProgressBar>(view, control, parent); break;
-    case Kind::RichTextBox: host = make<RichTextWidget, RichTextBox>(view, control, parent); break;
-    case Kind::MapControl: host = make<MapPlaceholder, MapControl>(view, control, parent); break;
+    case Kind::ComboBox:
+      host = make<ComboWidget, ComboBox>(view, control, parent);
+      break;
+    case Kind::ProgressBar:
+      host = make<ProgressWidget, ProgressBar>(view, control, parent);
+      break;
+    case Kind::RichTextBox:
+      host = make<RichTextWidget, RichTextBox>(view, control, parent);
+      break;
+    case Kind::MapControl:
+      host = make<MapPlaceholder, MapControl>(view, control, parent);
+      break;
     case Kind::ImageList:
     case Kind::CommonDialog:
-    case Kind::Timer: return nullptr;
+    case Kind::Timer:
+      return nullptr;
   }
   QWidget* w = host->widget();
   w->setMouseTracking(true);

@@ -44,6 +44,14 @@ void tableExists(std::string_view name) {
   fail(kTableExists, joined({"A table named ", name, " is already open."}));
 }
 
+void tableNameTooLong(std::string_view name) {
+  fail(kTableName, joined({"Table name ", name, " is too long."}));
+}
+
+void unsavedEdits(std::string_view table) {
+  fail(kUnsavedEdits, joined({"Table ", table, " has unsaved edits."}));
+}
+
 void noWindow(std::string_view window) {
   fail(kWindow, joined({"Window ", window, " does not exist."}));
 }

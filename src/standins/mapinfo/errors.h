@@ -24,6 +24,8 @@ inline constexpr int32_t kFile = 1013;
 inline constexpr int32_t kUnsupported = 1014;
 inline constexpr int32_t kVariableDefined = 1015;
 inline constexpr int32_t kArithmetic = 1016;
+inline constexpr int32_t kTableName = 1017;
+inline constexpr int32_t kUnsavedEdits = 1018;
 // The automation layer's own failures keep the codes a caller of the real server sees.
 inline constexpr int32_t kServerGone = static_cast<int32_t>(0x800706BAu);
 inline constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001u);
@@ -40,6 +42,9 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 // "Table <name> is not open." / "A table named <name> is already open."
 [[noreturn]] void tableNotOpen(std::string_view name);
 [[noreturn]] void tableExists(std::string_view name);
+// "Table name <name> is too long." / "Table <t> has unsaved edits."
+[[noreturn]] void tableNameTooLong(std::string_view name);
+[[noreturn]] void unsavedEdits(std::string_view table);
 // "Window <w> does not exist." / "Window <w> is not a Map window."
 [[noreturn]] void noWindow(std::string_view window);
 [[noreturn]] void notMapWindow(std::string_view window);

@@ -1,0 +1,62 @@
+// mapinfo-console: a developer's way to try MapBasic on the simulated MapInfo by hand. Reads
+// one call a line from standard input and prints one line a call:
+//   do <statements>   -> "ok" or "error <code> <text>"
+//   eval <expression> -> the answer, or "error <code> <text>"
+//   menu <n>          -> "ok" or "error <code> <text>"
+// The session is the default one (the companion loaded); what it posts runs after each call.
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "platform/automation/error.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/event_loop.h"
+#include "platform/text.h"
+#include "standins/companion/companion.h"
+#include "standins/mapinfo/application.h"
+#include "standins/mapinfo/session.h"
+
+namespace {
+
+// The command word and the rest of the line after one blank.
+std::pair<std::string_view, std::string_view> split(std::string_view line) {
+  const size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return {line, {}};
+  return {line.substr(0, blank), line.substr(blank + 1)};
+}
+
+std::string run(standins::mapinfo::MapInfoApplication& app, std::string_view line) {
+  const auto [word, rest] = split(line);
+  try {
+    if (platform::iequals(word, "do")) {
+      app.Do(rest);
+      return "ok";
+    }
+    if (platform::iequals(word, "eval")) return app.Eval(rest);
+    if (platform::iequals(word, "menu")) {
+      const std::string_view n = platform::trim(rest);
+      if (n.empty() || n.find_first_not_of("-0123456789") != std::string_view::npos)
+        return "error menu needs a command number";
+      app.RunMenuCommand(static_cast<int32_t>(platform::leadingNumber(n)));
+      return "ok";
+    }
+  } catch (const platform::Error& e) {
+    return "error " + std::to_string(e.number()) + " " + e.text();
+  }
+  return "error unknown command \"" + std::string(word) + "\" (do, eval or menu)";
+}
+
+}  // namespace
+
+int main() {
+  standins::mapinfo::Session session(standins::companion::defaultConfig());
+  std::shared_ptr<standins::mapinfo::MapInfoApplication> app = session.application();
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (platform::trim(line).empty()) continue;
+    std::cout << run(*app, line) << std::endl;
+    platform::eventLoop().doEvents();
+  }
+  return 0;
+}

@@ -1,0 +1,139 @@
+// Catalog procedures that other subsystems already call and that are built with the catalogs.
+// Until then each logs that it is not yet available and changes nothing.
+#include "catalogs/services.h"
+
+#include "host/pending.h"
+#include "host/state.h"
+
+namespace tessaly {
+
+void buildtree() {
+  notYetAvailable("buildtree");
+}
+bool IsNode(std::string&) {
+  notYetAvailable("IsNode");
+  state.gNodeIndex = 0;
+  return false;
+}
+void tv1click() {
+  notYetAvailable("tv1click");
+}
+void tv1_dblclick() {
+  notYetAvailable("tv1_dblclick");
+}
+void tv1_nodeclick(platform::controls::Node&) {
+  notYetAvailable("tv1_nodeclick");
+}
+void showpopup(std::string_view) {
+  notYetAvailable("showpopup");
+}
+void dragbardrop(float, float) {
+  notYetAvailable("dragbardrop");
+}
+bool IsUserTable(std::string_view) {
+  notYetAvailable("IsUserTable");
+  return false;
+}
+
+void buildtablecatalog() {
+  notYetAvailable("buildtablecatalog");
+}
+void buildworkspacecatalog() {
+  notYetAvailable("buildworkspacecatalog");
+}
+void buildappcatalog() {
+  notYetAvailable("buildappcatalog");
+}
+void BuildTableCat() {
+  notYetAvailable("BuildTableCat");
+}
+void workspacebuild() {
+  notYetAvailable("workspacebuild");
+}
+void AppCatbuild() {
+  notYetAvailable("AppCatbuild");
+}
+void findcatalogtable() {
+  notYetAvailable("findcatalogtable");
+}
+void Opensymcat() {
+  notYetAvailable("Opensymcat");
+}
+
+void TablesMapSelected() {
+  notYetAvailable("TablesMapSelected");
+}
+void TablesOpenSelected() {
+  notYetAvailable("TablesOpenSelected");
+}
+void TablesCloseSelected() {
+  notYetAvailable("TablesCloseSelected");
+}
+void TableSaveSelected() {
+  notYetAvailable("TableSaveSelected");
+}
+void TablesMetaSelected() {
+  notYetAvailable("TablesMetaSelected");
+}
+void TablesShadeSelected() {
+  notYetAvailable("TablesShadeSelected");
+}
+void TablesPackDefinition() {
+  notYetAvailable("TablesPackDefinition");
+}
+void packtableclick() {
+  notYetAvailable("packtableclick");
+}
+
+void AppendRowClick() {
+  notYetAvailable("AppendRowClick");
+}
+void insertrowclick() {
+  notYetAvailable("insertrowclick");
+}
+void closedeltemp(const std::string&) {
+  notYetAvailable("closedeltemp");
+}
+void saveopentempdel(const std::string&) {
+  notYetAvailable("saveopentempdel");
+}
+void setfileexts() {
+  notYetAvailable("setfileexts");
+}
+std::string doublequotes(std::string_view text) {
+  notYetAvailable("doublequotes");
+  return std::string(text);
+}
+
+bool LoadWorkspaceView(platform::controls::Node*) {
+  notYetAvailable("LoadWorkspaceView");
+  return false;
+}
+void SaveWorkspaceView() {
+  notYetAvailable("SaveWorkspaceView");
+}
+void RunWorkspace() {
+  notYetAvailable("RunWorkspace");
+}
+void StepWorkspace() {
+  notYetAvailable("StepWorkspace");
+}
+void ValidateOpenTables() {
+  notYetAvailable("ValidateOpenTables");
+}
+
+void RunApplication() {
+  notYetAvailable("RunApplication");
+}
+void SendAppMessage() {
+  notYetAvailable("SendAppMessage");
+}
+void ControlApplication(const std::string&) {
+  notYetAvailable("ControlApplication");
+}
+
+void ShowSym() {
+  notYetAvailable("ShowSym");
+}
+
+}  // namespace tessaly

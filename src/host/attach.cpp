@@ -1,0 +1,215 @@
+// mapinfo_init and the companion protocol's small procedures.
+#include "host/attach.h"
+
+#include <exception>
+#include <string>
+
+#include "grid/services.h"
+#include "host/log.h"
+#include "host/state.h"
+#include "host/window_attach.h"
+#include "model/property_classes.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+#include "platform/automation/factory.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/form.h"
+#include "platform/controls/treeview.h"
+#include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
+#include "platform/text.h"
+#include "server/micallback.h"
+
+namespace tessaly {
+namespace {
+
+using platform::mbSigned;
+namespace mapx = platform::mapx;
+
+constexpr int64_t kSysInfoFrameHandle = 9;  // SystemInfo: MapInfo's frame window handle
+constexpr int64_t kWinInfoType = 3;         // WindowInfo: the window type
+constexpr int32_t kWinTypeMap = 1;
+
+constexpr std::string_view kNoMapInfo = "Please start MapInfo (Professional or runtime) first";
+constexpr std::string_view kNoCompanion =
+    "orvane.mbx not found in MapInfo. Grid edits are disabled.";
+
+// The button pad through which the companion calls RunCommand; it ends with one blank.
+constexpr std::string_view kButtonPad =
+    "Create Buttonpad \"Callback\" As "
+    "Pushbutton ID 2001 Calling OLE \"RunCommand\" "
+    "Pushbutton ID 2002 Calling OLE \"RunCommand\" hide ";
+
+// An object of the interface T, or 13 (Type mismatch) for an object of another class.
+template <typename T>
+std::shared_ptr<T> as(const platform::ObjectRef& object) {
+  auto typed = std::dynamic_pointer_cast<T>(object);
+  if (object && !typed) platform::raise(platform::err::kTypeMismatch);
+  return typed;
+}
+
+std::shared_ptr<platform::mapinfo::Application> runningMapInfo(std::string_view progId) {
+  return as<platform::mapinfo::Application>(platform::getObject(progId));
+}
+
+// Runs a MapInfo statement whose failure does not matter.
+void tryDo(std::string_view statement) noexcept {
+  try {
+    if (state.gMapInfo) state.gMapInfo->Do(statement);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+platform::mapinfo::MBApplication& companion() {
+  if (!state.gMBApp) platform::raise(platform::err::kObjectNotSet);
+  return *state.gMBApp;
+}
+
+std::shared_ptr<platform::mapinfo::MBGlobal> companionGlobal(std::string_view name) {
+  if (!state.gMBGlobals) platform::raise(platform::err::kObjectNotSet);
+  return state.gMBGlobals->Item(name);
+}
+
+bool mapinfo_init() {
+  bool result = false;
+  ShowMouseCursor(0);
+  state.gMapWin = 0;
+  state.gSpareWin = 0;
+
+  try {
+    state.gMapInfo = runningMapInfo(platform::mapinfo::kApplicationProgId);
+  } catch (const std::exception& first) {
+    writelog("error from mapinfo_init " + trapText(first));
+    try {
+      state.gMapInfo = runningMapInfo(platform::mapinfo::kRuntimeProgId);
+    } catch (const std::exception&) {
+      if (state.gMapInfoMode) ShowMouseCursor(1);
+      platform::os::dialogs().MsgBox(kNoMapInfo, platform::os::kMbOk);
+      return false;
+    }
+  }
+
+  bool eventsOff = false;
+  bool companionMissing = false;
+  try {
+    state.gMIFrameHwnd =
+        platform::Variant(platform::leadingNumber(
+                              mapInfo().Eval("systeminfo(" + mbSigned(kSysInfoFrameHandle) + ")")))
+            .toLong();
+
+    state.gMapper = as<mapx::MapProps>(platform::createObject(platform::App::progId("Mapper")));
+    state.gProps = as<mapx::LayerProps>(platform::createObject(platform::App::progId("MIProps")));
+    state.gStyle =
+        as<mapx::StyleProps>(platform::createObject(platform::App::progId("MIPropsStyle")));
+    state.gLabelProps =
+        as<mapx::LabelProps>(platform::createObject(platform::App::progId("MIPropsLabelProps")));
+    state.gLabelStyle =
+        as<mapx::StyleProps>(platform::createObject(platform::App::progId("MIPropsLabelStyle")));
+
+    const int32_t front =
+        platform::Variant(platform::leadingNumber(mapInfo().Eval("Frontwindow()"))).toLong();
+    if (front > 0) {
+      const std::string type = mapInfo().Eval("WIndowInfo(" + mbSigned(int64_t{front}) + "," +
+                                              mbSigned(kWinInfoType) + ")");
+      if (platform::leadingNumber(type) == kWinTypeMap) {
+        InitialiseNewMap();
+        result = true;
+      }
+    }
+
+    state.gMBAppIndex = findmbapp(std::string(kCompanionName));
+    companionMissing = state.gMBAppIndex == 0;
+    state.gMBApp = mapInfo().MBApplications()->Item(int32_t{state.gMBAppIndex});
+    state.gMBGlobals = companion().MBGlobals();
+    companionMissing = false;
+
+    companionGlobal("hwnd")->SetValue(platform::Variant(static_cast<int32_t>(layerForm().hWnd())));
+    companion().Do("selhandler off");
+
+    mapInfo().Do("set event processing off");
+    eventsOff = true;
+    mapInfo().Do("set progressbars off");
+
+    initstylewin(true);
+
+    auto callback = std::make_shared<MICallback>();
+    state.gCallback = callback;
+    mapInfo().SetCallback(callback);
+
+    mapInfo().Do(kButtonPad);
+
+    mapInfo().Do("set event processing on");
+    mapInfo().Do("set progressbars on");
+    eventsOff = false;
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    writelog("Other init error " + trapText(e));
+    // MapInfo must not stay without event processing for the rest of the session.
+    if (eventsOff) {
+      tryDo("set event processing on");
+      tryDo("set progressbars on");
+    }
+    if (state.gMapInfoMode) ShowMouseCursor(1);
+    if (companionMissing) platform::os::dialogs().MsgBox(kNoCompanion, platform::os::kMbOk);
+    return result;
+  }
+
+  ShowMouseCursor(1);
+  return result;
+}
+
+int16_t findmbapp(const std::string& name) {
+  const auto apps = mapInfo().MBApplications();
+  const int32_t count = apps->Count();
+  const std::string wanted = platform::lower(name);
+  for (int32_t i = 1; i <= count; ++i) {
+    if (platform::lower(apps->Item(i)->Name()) == wanted) return static_cast<int16_t>(i);
+  }
+  return 0;
+}
+
+void listmbapps() {
+  const auto apps = mapInfo().MBApplications();
+  const int32_t count = apps->Count();
+  auto& nodes = layerForm().control<platform::controls::TreeView>("TV1").nodes();
+  for (int32_t i = 1; i <= count; ++i) {
+    platform::controls::Node& node =
+        nodes.add(platform::Variant("Appactive"), platform::controls::kTvwChild,
+                  "A" + platform::mbPlain(int64_t{i}), apps->Item(i)->Name(), "Appactive");
+    node.setTag("");
+  }
+}
+
+void MapInfoHandlers(std::string_view onoff) {
+  if (!state.gMapInfoMode) return;
+  try {
+    if (onoff == "off") {
+      companionGlobal("gcmdprocess")->SetValue(platform::Variant(int16_t{1}));
+    } else if (onoff == "on") {
+      companionGlobal("gcmdprocess")->SetValue(platform::Variant(int16_t{0}));
+    } else {
+      writelog("Unknown handler instruction " + std::string(onoff));
+    }
+  } catch (const std::exception& e) {
+    writelog("Error from MapInfoHandlers " + trapText(e));
+  }
+}
+
+bool MIactive(std::string_view msg) {
+  bool answered = false;
+  try {
+    companion().Do("active");
+    answered = platform::lower(companionGlobal("VQactive")->Value().toString()) == "active";
+  } catch (const std::exception&) {
+    // The companion cannot be reached: MapInfo counts as busy, and nothing is shown.
+    return false;
+  }
+  if (!answered && !msg.empty()) platform::os::dialogs().MsgBox(msg, platform::os::kMbOk);
+  return answered;
+}
+
+}  // namespace tessaly

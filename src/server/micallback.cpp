@@ -1,0 +1,302 @@
+// The companion's advice words and MapInfo's window-change notice.
+#include "server/micallback.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "catalogs/services.h"
+#include "grid/services.h"
+#include "host/attach.h"
+#include "host/docked_placement.h"
+#include "host/log.h"
+#include "host/query_functions.h"
+#include "host/shutdown.h"
+#include "host/state.h"
+#include "host/window_attach.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/treeview.h"
+#include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/window_manager.h"
+#include "platform/text.h"
+#include "windows/services.h"
+
+namespace tessaly {
+namespace {
+
+using platform::Variant;
+using platform::controls::FlexGrid;
+using platform::controls::TreeView;
+
+constexpr int32_t kWinTypeMap = 1;
+constexpr size_t kCloseIdFrom = 7;  // "close <id>" and "focus <id>": the id from character 7
+constexpr size_t kSelIdFrom = 5;    // "sel <id>": from character 5
+constexpr size_t kIdMaxLength = 100;
+constexpr std::string_view kSymbolCatalog = "~vqSymCat";
+constexpr std::string_view kUnknownAdvice = "Unknown update advice from Orvane.mbx";
+
+// The window id of an advice: the leading number of its text from character `from` (counted
+// from 1), at most 100 characters long; 0 when no number stands there.
+int32_t adviceWindowId(const std::string& advice, size_t from) {
+  if (advice.size() < from) return 0;
+  const std::string_view text = std::string_view(advice).substr(from - 1, kIdMaxLength);
+  return Variant(platform::leadingNumber(text)).toLong();
+}
+
+// The tree key of a MapInfo window: "K" and the id, without a blank.
+std::string windowKey(int32_t windowId) {
+  return "K" + platform::mbPlain(int64_t{windowId});
+}
+
+TreeView& tree() {
+  return layerForm().control<TreeView>("TV1");
+}
+
+platform::mapx::LayerProps& props() {
+  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
+  return *state.gProps;
+}
+
+platform::mapx::MapProps& mapper() {
+  if (!state.gMapper) platform::raise(platform::err::kObjectNotSet);
+  return *state.gMapper;
+}
+
+// A late-bound Get with one argument (the members only the MapInfo classes have).
+Variant getOf(platform::Object& object, std::string_view member, const Variant& arg) {
+  const Variant args[] = {arg};
+  return object.get(member, args);
+}
+
+void giveMapInfoFocus() {
+  platform::os::windowManager().SetFocus(static_cast<platform::os::HWND>(state.gMIFrameHwnd));
+}
+
+// Sets the ready flag again however the scope is left, so that a failure in the middle of a
+// callback cannot leave every later advice dropped.
+struct GridReadyAgain {
+  GridReadyAgain() = default;
+  GridReadyAgain(const GridReadyAgain&) = delete;
+  GridReadyAgain& operator=(const GridReadyAgain&) = delete;
+  ~GridReadyAgain() { state.gGridReady = true; }
+};
+
+void closeAdvice(const std::string& advice) {
+  state.gTreeWin = adviceWindowId(advice, kCloseIdFrom);
+  std::string key = windowKey(state.gTreeWin);
+  if (IsNode(key)) {
+    TreeView& tv = tree();
+    tv.nodes().remove(Variant(state.gNodeIndex));
+    tv.refresh();
+    tv.setFocus();
+  }
+  giveMapInfoFocus();
+}
+
+void focusAdvice(const std::string& advice) {
+  state.gTreeWin = adviceWindowId(advice, kCloseIdFrom);
+  std::string key = windowKey(state.gTreeWin);
+  if (IsNode(key)) {
+    TreeView& tv = tree();
+    tv.nodes().item(Variant(state.gNodeIndex)).setSelected(true);
+    tv1click();
+    tv.refresh();
+    tv.setFocus();
+  }
+  MapInfoHandlers("on");
+  giveMapInfoFocus();
+}
+
+// Mirrors MapInfo's selection in the frames or rows of the window's table: each selected row
+// whose node the tree holds is selected there and becomes the grid's current row.
+void mirrorSelection() {
+  TreeView& tv = tree();
+  if (!tv.nodes().item(Variant(state.gNodeIndex)).expanded()) return;
+  if (props().get("SelectionTable").toString() != state.gFrameTable) return;
+  const int32_t count = props().get("SelectionRows").toLong();
+  if (count < 1) return;
+  for (state.gLoopIndex = 1; state.gLoopIndex <= count; ++state.gLoopIndex) {
+    const int32_t rowid = getOf(props(), "SelectionRowid", Variant(state.gLoopIndex)).toLong();
+    std::string rowKey = state.gFrameTable + "/" + platform::mbPlain(int64_t{rowid});
+    if (IsNode(rowKey)) {
+      tv.nodes().item(Variant(state.gNodeIndex)).setSelected(true);
+      FlexGrid& grid = layerForm().control<FlexGrid>("LyrGrid");
+      grid.setRow(rowid);
+      grid.setRowSel(rowid);
+      grid.setCol(0);
+      grid.setColSel(grid.cols() - 1);
+    }
+  }
+  props().get("SelectionRestore");
+}
+
+void selAdvice(const std::string& advice) {
+  state.gTreeWin = adviceWindowId(advice, kSelIdFrom);
+  MapInfoHandlers("off");
+  state.gGridReady = false;
+  GridReadyAgain readyAgain;
+  std::string key = windowKey(state.gTreeWin);
+  if (IsNode(key)) {
+    if (state.gBrowseTable == kSymbolCatalog) {
+      // The docked window's next timer tick shows the selected symbol.
+      state.gSymPending = true;
+    } else {
+      mirrorSelection();
+    }
+  }
+  TreeView& tv = tree();
+  tv.refresh();
+  tv.setFocus();
+  MapInfoHandlers("on");
+}
+
+void styleAdvice() {
+  mapInfo().Do("Set Application Window 0");
+  state.gGridReady = true;
+  updateMicellfromPick();
+}
+
+// MapInfo is closing: every link to it goes, and nothing more is sent to it.
+void exitMapInfo() {
+  state.gMapInfo = nullptr;
+  state.gMapper = nullptr;
+  state.gLayer = nullptr;
+  state.gProps = nullptr;
+  state.gStyle = nullptr;
+  state.gLabelProps = nullptr;
+  state.gLabelPropsSrc = nullptr;
+  state.gLabelStyle = nullptr;
+  state.gMBApp = nullptr;
+  state.gCallback = nullptr;
+  state.gMBGlobals = nullptr;
+  state.gFSO = nullptr;
+  layerForm().hide();
+}
+
+void dispatch(const std::string& advice, const std::string& msg, bool& handlersDone) {
+  const bool button2002 = msg.find("2002") != std::string::npos;
+  if (advice == "resize") {
+    state.gRelayout = false;
+    PositionDocked(false, false);
+  } else if (advice == "restore") {
+    state.gRelayout = false;
+    PositionDocked(false, true);
+  } else if (advice.starts_with("getdir")) {
+    // Accepted; nothing further.
+  } else if (advice == "style") {
+    styleAdvice();
+  } else if (advice.starts_with("close")) {
+    closeAdvice(advice);
+  } else if (advice.starts_with("focus")) {
+    focusAdvice(advice);
+    handlersDone = true;
+  } else if (advice.starts_with("sel")) {
+    selAdvice(advice);
+  } else if (advice == "exit vq" || button2002) {
+    cancelclick();
+  } else if (advice == "exit mapinfo") {
+    exitMapInfo();
+  } else {
+    platform::os::dialogs().MsgBox(kUnknownAdvice, platform::os::kMbOk);
+  }
+}
+
+// The earlier build's advice words.
+void dispatchEarlier(const std::string& advice, const std::string& msg) {
+  if (advice == "resize") {
+    layerForm().call("Resize_LayerForm");
+  } else if (advice == "style") {
+    styleAdvice();
+  } else if (advice == "exit vq" || msg.find("2002") != std::string::npos) {
+    DiscardCloseMap();
+    layerForm().hide();
+  } else if (advice == "exit mapinfo") {
+    exitMapInfo();
+  } else {
+    platform::os::dialogs().MsgBox(kUnknownAdvice, platform::os::kMbOk);
+  }
+}
+
+// "   :" with MapInfo's last error code and message, as the error lines of the window-change
+// notice (and of the earlier build's RunCommand) carry them; empty when MapInfo cannot tell.
+std::string mapInfoLastError() {
+  try {
+    const int32_t code = mapInfo().LastErrorCode();
+    return "\r\n   :" + platform::mbPlain(int64_t{code}) + " = " + mapInfo().LastErrorMessage();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+void MICallback::RunCommand(std::string msg) {
+  if (!state.gGridReady) return;
+  // "exit mapinfo" releases the shared reference to this object while it runs.
+  const auto self = weak_from_this().lock();
+  const bool earlier = platform::App::isEarlierBuild();
+  bool handlersDone = false;
+  try {
+    const std::string advice = platform::lower(companionGlobal("VQadvice")->Value().toString());
+    if (earlier) {
+      dispatchEarlier(advice, msg);
+    } else {
+      dispatch(advice, msg, handlersDone);
+    }
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    writelog("Error from RunCommand " + trapText(e) + (earlier ? mapInfoLastError() : ""));
+    handlersDone = false;
+  }
+  if (!handlersDone) MapInfoHandlers("on");
+}
+
+void MICallback::WindowContentsChanged(int32_t winId) {
+  if (!state.gGridReady) return;
+  try {
+    if (platform::App::isEarlierBuild()) {
+      if (winId == state.gOrigWin) setmapcaptions(static_cast<float>(mapper().zoom()));
+      return;
+    }
+    if (!windowexists(winId)) return;
+    const std::string title =
+        platform::lower(getOf(mapper(), "titletext", Variant(winId)).toString());
+    if (title.starts_with("~vq") || title == "message") return;
+
+    state.gGridReady = false;
+    GridReadyAgain readyAgain;
+    std::string key = windowKey(winId);
+    if (!IsNode(key)) {
+      buildtree();
+      return;
+    }
+    const int16_t type = getOf(mapper(), "wintype", Variant(winId)).toInteger();
+    if (type == kWinTypeMap && winId == state.gOrigWin && !state.gDocked)
+      setmapcaptions(static_cast<float>(mapper().zoom()));
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    writelog("Error from Windowcontentschanged " + trapText(e) + mapInfoLastError());
+  }
+}
+
+platform::Variant MICallback::call(std::string_view method, std::span<const Variant> args) {
+  if (platform::iequals(method, "RunCommand")) {
+    RunCommand(args.empty() ? std::string() : args[0].toString());
+    return {};
+  }
+  if (platform::iequals(method, "WindowContentsChanged")) {
+    if (args.empty()) platform::raise(platform::err::kInvalidProcedureCall);
+    WindowContentsChanged(args[0].toLong());
+    return {};
+  }
+  return Callback::call(method, args);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,155 @@
+// The entry methods and the run loop of the docked window.
+//
+// One client call runs at a time: while RunLayer or RunMapInfoLayer waits in its window, a
+// second call of either reaches the program through the automation layer's re-entrant
+// dispatch and is refused (answered "" and logged); ExitLayer is the one method meant to
+// arrive then.
+#include "server/ztlayer.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "catalogs/services.h"
+#include "host/log.h"
+#include "host/prefs.h"
+#include "host/state.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/form.h"
+#include "platform/mapx.h"
+#include "platform/text.h"
+#include "windows/services.h"
+
+namespace tessaly {
+namespace {
+
+bool entryCallRunning = false;
+
+// Marks a RunLayer or RunMapInfoLayer call as running for its whole length.
+class EntryCall {
+ public:
+  EntryCall() { entryCallRunning = true; }
+  EntryCall(const EntryCall&) = delete;
+  EntryCall& operator=(const EntryCall&) = delete;
+  ~EntryCall() { entryCallRunning = false; }
+};
+
+// Every pass and call starts with an empty list of selected rows: one slot, no entry.
+void clearSelection() {
+  state.gSelRows.assign(2, 0);
+  state.gSelCount = 0;
+}
+
+// The shared objects a pass leaves behind, in the order they are let go.
+void releasePassObjects() {
+  state.gMapper = nullptr;
+  state.gLayer = nullptr;
+  state.gProps = nullptr;
+  state.gStyle = nullptr;
+  state.gLabelProps = nullptr;
+  state.gLabelPropsSrc = nullptr;
+  state.gLabelStyle = nullptr;
+  state.gCallback = nullptr;
+  state.gMBApp = nullptr;
+  state.gMBGlobals = nullptr;
+}
+
+// The host's map as the shared state holds it; 13 for an object that is no map.
+std::shared_ptr<platform::mapx::MapProps> asMap(const platform::ObjectRef& object) {
+  auto map = std::dynamic_pointer_cast<platform::mapx::MapProps>(object);
+  if (object && !map) platform::raise(platform::err::kTypeMismatch);
+  return map;
+}
+
+std::string refused(std::string_view procedure) {
+  writelog("From " + std::string(procedure) + " refused: a layer window is already open");
+  return {};
+}
+
+}  // namespace
+
+std::string ztLayer::RunMapInfoLayer() {
+  if (entryCallRunning) return refused("runmapinfolayer");
+  EntryCall running;
+  const bool earlier = platform::App::isEarlierBuild();
+  std::string result;
+  try {
+    state.gDockSwitch = true;
+    while (state.gDockSwitch) {
+      state.gMapInfoMode = true;
+      state.gDockSwitch = false;
+      state.gSkipTableLoad = false;
+      state.gClosing = false;
+      clearSelection();
+      if (!earlier) setfileexts();
+      getotherprefs();
+      // Beside MapInfo this build always runs docked, whatever the preference says.
+      if (!earlier) state.gDocked = true;
+      state.gLayerForm = (earlier && !state.gDocked) ? &ztLayerControl() : &ztLayerDocked();
+      // The window's load attaches to MapInfo and shows the window modally: it returns when
+      // the window has been hidden.
+      layerForm().load();
+      result = "ok";
+      layerForm().unload();
+      state.gLayerForm = nullptr;
+      releasePassObjects();
+    }
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    if (!earlier) writelog("From runmapinfolayer " + trapText(e));
+    releasePassObjects();
+  }
+  return result;
+}
+
+std::string ztLayer::RunLayer(platform::ObjectRef Map1) {
+  if (entryCallRunning) return refused("runlayer");
+  EntryCall running;
+  std::string result;
+  try {
+    state.gMapInfoMode = false;
+    state.gClosing = false;
+    state.gOkResult = false;
+    clearSelection();
+    getotherprefs();
+    state.gLayerForm = &ztLayerControl();
+    // Creating a map only proves that MapX 4 is installed; the host's map takes its place.
+    state.gMapper = asMap(platform::createObject(platform::mapx::kMapProgId));
+    state.gMapper = asMap(Map1);
+    ztLayerControl().load();
+    result = state.gOkResult ? "ok" : "cancel";
+    ztLayerControl().unload();
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    state.gMapper = nullptr;
+  }
+  return result;
+}
+
+std::string ztLayer::ExitLayer() {
+  try {
+    ztLayerControl().unload();
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    return {};
+  }
+  return "OK";
+}
+
+platform::Variant ztLayer::call(std::string_view method, std::span<const platform::Variant> args) {
+  if (platform::iequals(method, "RunLayer")) {
+    if (args.empty()) platform::raise(platform::err::kInvalidProcedureCall);
+    return platform::Variant(RunLayer(args[0].toObject()));
+  }
+  if (platform::iequals(method, "ExitLayer")) return platform::Variant(ExitLayer());
+  if (platform::iequals(method, "RunMapInfoLayer")) return platform::Variant(RunMapInfoLayer());
+  return Object::call(method, args);
+}
+
+}  // namespace tessaly

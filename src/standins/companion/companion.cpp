@@ -1,0 +1,325 @@
+// The companion stand-in: globals, messages, the style pick, advice words and their gates, and
+// the start of the program.
+#include "standins/companion/companion.h"
+
+#include <cctype>
+
+#include "platform/automation/error.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/event_loop.h"
+#include "platform/text.h"
+#include "standins/mapinfo/errors.h"
+
+namespace standins::companion {
+namespace {
+
+namespace os = platform::os;
+using mapinfo::Channel;
+using mapinfo::Origin;
+using mapinfo::Outcome;
+using mapinfo::Type;
+using mapinfo::Value;
+
+// Style kinds of "Dialog <n> <clause>".
+constexpr int32_t kRegionStyle = 0;
+constexpr int32_t kLineStyle = 1;
+constexpr int32_t kSymbolStyle = 2;
+constexpr int32_t kTextStyle = 5;
+
+struct StyleKind {
+  int32_t code;
+  Type type;
+  std::string_view title;
+};
+
+constexpr StyleKind kStyleKinds[] = {{kRegionStyle, Type::Brush, "Region Style"},
+                                     {kLineStyle, Type::Pen, "Line Style"},
+                                     {kSymbolStyle, Type::Symbol, "Symbol Style"},
+                                     {kTextStyle, Type::Font, "Text Style"}};
+
+const StyleKind* styleKind(int32_t code) {
+  for (const StyleKind& k : kStyleKinds)
+    if (k.code == code) return &k;
+  return nullptr;
+}
+
+// A clause as a style value of the kind's type, or nothing. A line clause may begin with
+// "Line" in place of "Pen".
+std::optional<Value> styleValue(mapinfo::Interpreter& in, const StyleKind& kind,
+                                std::string_view clause) {
+  std::string text(platform::trim(clause));
+  if (kind.type == Type::Pen && platform::istartsWith(text, "Line")) text = "Pen" + text.substr(4);
+  if (text.empty()) return std::nullopt;
+  try {
+    Value v = in.evalValue(text);
+    if (v.is(kind.type)) return v;
+  } catch (const platform::Error&) {
+    // Not a clause of any kind.
+  }
+  return std::nullopt;
+}
+
+std::string_view rest(std::string_view text, size_t from) {
+  return platform::trim(text.substr(std::min(from, text.size())));
+}
+
+}  // namespace
+
+Companion::Companion(mapinfo::Session& session, Options options)
+    : session_(session), options_(options) {
+  globals_.define("hwnd", Type::Integer);
+  globals_.define("gcmdprocess", Type::Integer);
+  globals_.define("gVQ_on_top", Type::Integer);
+  globals_.define("gvqMinimised", Type::Integer);
+  globals_.define("VQadvice", Type::String);
+  globals_.define("VQactive", Type::String);
+  globals_.define("currstyle", Type::String);
+
+  os::WindowManager& wm = os::windowManager();
+  if (const os::WindowRecord* frame = wm.find(session_.frameHandle())) frameState_ = frame->state;
+  frameObserver_ = wm.addObserver([this](const os::WindowChange& c) { onFrameChange(c); });
+}
+
+Companion::~Companion() {
+  os::WindowManager& wm = os::windowManager();
+  // After a window-manager reset the frame and the observer are both forgotten already.
+  if (frameObserver_ && wm.exists(session_.frameHandle())) wm.removeObserver(frameObserver_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Globals and the record.
+
+int32_t Companion::integerGlobal(std::string_view name) const {
+  const mapinfo::Variable* var = globals_.find(name);
+  return var ? static_cast<int32_t>(var->value.number()) : 0;
+}
+
+void Companion::setGlobal(std::string_view name, std::string value) {
+  globals_.assign(name, Value(std::move(value)));
+}
+
+void Companion::record(std::string text, std::string answer) {
+  session_.transcript().add(Origin::companion(), Channel::Companion, text, Outcome::Done,
+                            std::move(answer));
+}
+
+void Companion::recordFailure(std::string text, std::string why) {
+  mapinfo::TranscriptEntry& e =
+      session_.transcript().add(Origin::companion(), Channel::Companion, text, Outcome::Failed);
+  e.errorText = std::move(why);
+}
+
+void Companion::post(std::string description, std::function<void(Companion&)> step) {
+  std::weak_ptr<Companion> weak = weak_from_this();
+  platform::eventLoop().post("companion: " + description, [weak, step = std::move(step)] {
+    if (std::shared_ptr<Companion> self = weak.lock()) step(*self);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages.
+
+void Companion::message(std::string_view text) {
+  if (unreachable_) mapinfo::errors::callRejected();
+  const std::string_view m = platform::trim(text);
+  if (platform::iequals(m, "selhandler off")) {
+    selectionHandler_ = false;
+  } else if (platform::iequals(m, "selhandler on")) {
+    selectionHandler_ = true;
+  } else if (platform::istartsWith(m, "drop table ")) {
+    // The statement's own transcript entry keeps its error; the program hears nothing.
+    try {
+      session_.doStatements("Drop Table " + std::string(rest(m, 11)), Origin::companion());
+    } catch (const platform::Error&) {
+    }
+  } else if (platform::istartsWith(m, "Dialog ")) {
+    styleDialog(m.substr(7));
+  } else if (platform::iequals(m, "active")) {
+    setGlobal("VQactive", busy_ || styleDialogOpen_ ? "busy" : "active");
+  } else if (platform::istartsWith(m, "Setdir ")) {
+    const std::string folder(rest(m, 7));
+    if (!session_.setCurrentFolder(folder))
+      recordFailure("Setdir " + folder, "not a folder; MapInfo's current folder is unchanged");
+  } else if (platform::iequals(m, "BuildCat") || platform::iequals(m, "remap")) {
+    throw platform::Error(mapinfo::errors::kUnsupported,
+                          "The companion's " + std::string(m) +
+                              " needs the session's tables, which this stand-in does not have "
+                              "yet.");
+  }
+  // Anything else is a user's message: the App.Do entry records it, nothing else happens.
+}
+
+// "Dialog <n> <clause>": n the digits, the clause after one blank. The pick and the answer come
+// later, each as a posted event.
+void Companion::styleDialog(std::string_view request) {
+  size_t digits = 0;
+  while (digits < request.size() && std::isdigit(static_cast<unsigned char>(request[digits])))
+    ++digits;
+  int32_t kind = -1;
+  if (digits > 0 && digits < 9) kind = std::stoi(std::string(request.substr(0, digits)));
+  std::string clause(request.substr(std::min(digits + 1, request.size())));
+  post("style pick",
+       [kind, clause = std::move(clause)](Companion& c) { c.pickStyle(kind, clause); });
+}
+
+void Companion::pickStyle(int32_t code, std::string preset) {
+  std::string answer;  // "" after Cancel
+  if (const StyleKind* kind = styleKind(code)) {
+    mapinfo::Interpreter& in = session_.interpreter();
+    const std::optional<Value> presetValue = styleValue(in, *kind, preset);
+    const std::string shown =
+        presetValue ? presetValue->text() : mapinfo::initialValue(kind->type).text();
+    std::optional<std::string> picked;
+    styleDialogOpen_ = true;
+    try {
+      picked = session_.showDialog(Origin::companion(), "style", kind->title, shown);
+    } catch (...) {
+      styleDialogOpen_ = false;
+      throw;
+    }
+    styleDialogOpen_ = false;
+    if (picked) {
+      const std::optional<Value> value = styleValue(in, *kind, *picked);
+      if (!value)
+        throw platform::ModalWaitFailure("the scripted answer \"" + *picked + "\" is no " +
+                                         std::string(kind->title) + " clause");
+      answer = value->text();
+    }
+  } else {
+    recordFailure("Dialog " + std::to_string(code),
+                  "no style dialog of that kind; answered as Cancel");
+  }
+  advise(Advice::Style, "style", kAdviceButton,
+         [answer](Companion& c) { c.setGlobal("currstyle", answer); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Advice.
+
+void Companion::advise(Advice advice, std::string word, int32_t button,
+                       std::function<void(Companion&)> before) {
+  const bool knownToX = advice == Advice::Resize || advice == Advice::Style ||
+                        advice == Advice::ExitVq || advice == Advice::ExitMapInfo;
+  if (startedX_ && !knownToX) return holdBack(word, "TessalyX knows no such advice");
+  record("advice " + word + " (button " + std::to_string(button) + ")");
+  post("advice " + word, [word, button, before = std::move(before)](Companion& c) {
+    if (c.session_.gone()) return c.recordFailure("advice " + word, "MapInfo is gone");
+    if (before) before(c);
+    c.setGlobal("VQadvice", word);
+    c.session_.deliverButton(button);
+  });
+}
+
+void Companion::holdBack(std::string_view word, std::string_view why) {
+  session_.transcript().add(Origin::companion(), Channel::Companion, "advice " + std::string(word),
+                            Outcome::Dropped, std::string(why));
+}
+
+void Companion::raiseAdvice(std::string word, int32_t button) {
+  record("advice " + word + " (button " + std::to_string(button) + ")");
+  post("advice " + word, [word, button](Companion& c) {
+    c.setGlobal("VQadvice", word);
+    c.session_.deliverButton(button);
+  });
+}
+
+void Companion::onFrameChange(const os::WindowChange& change) {
+  if (change.handle != session_.frameHandle()) return;
+  if (change.destroyed) {
+    os::windowManager().removeObserver(frameObserver_);
+    frameObserver_ = 0;
+    return;
+  }
+  if (!change.moved && !change.resized && !change.stateChanged) return;
+  const os::WindowRecord* frame = os::windowManager().find(change.handle);
+  if (!frame) return;
+  const bool restored = change.stateChanged && frameState_ == os::WindowState::Minimised &&
+                        frame->state != os::WindowState::Minimised;
+  frameState_ = frame->state;
+  if (restored && integerGlobal("gvqMinimised") == 1)
+    advise(Advice::Restore, "restore", kAdviceButton);
+  else
+    advise(Advice::Resize, "resize", kAdviceButton);
+}
+
+void Companion::windowClosed(int32_t id, bool insideOuterParent) {
+  const std::string word = "close " + std::to_string(id);
+  if (insideOuterParent) return holdBack(word, "a window inside an outside parent");
+  if (integerGlobal("gcmdprocess") != 0) return holdBack(word, "gcmdprocess is 1");
+  advise(Advice::Close, word, kAdviceButton);
+}
+
+void Companion::windowFronted(int32_t id, bool insideOuterParent) {
+  const std::string word = "focus " + std::to_string(id);
+  if (insideOuterParent) return holdBack(word, "a window inside an outside parent");
+  if (integerGlobal("gcmdprocess") != 0) return holdBack(word, "gcmdprocess is 1");
+  advise(Advice::Focus, word, kAdviceButton);
+}
+
+void Companion::selectionChanged(int32_t frontWindowId) {
+  const std::string word = "sel " + std::to_string(frontWindowId);
+  if (!selectionHandler_) return holdBack(word, "the selection handler is off");
+  if (integerGlobal("gcmdprocess") != 0) return holdBack(word, "gcmdprocess is 1");
+  advise(Advice::Sel, word, kAdviceButton);
+}
+
+void Companion::mapInfoClosing() {
+  advise(Advice::ExitMapInfo, "exit mapinfo", kAdviceButton);
+}
+
+void Companion::closeLayerWindow() {
+  session_.transcript().add(Origin::test(), Channel::UserAction,
+                            "close the layer window from the companion's menu", Outcome::Done);
+  advise(Advice::ExitVq, "exit vq", kAdviceButton);
+}
+
+void Companion::end() {
+  session_.transcript().add(Origin::test(), Channel::UserAction, "end the companion",
+                            Outcome::Done);
+  // It leaves MBApplications only once the program has read VQadvice.
+  advise(Advice::ExitVq, "exit vq", kEndButton);
+  post("end", [](Companion& c) { c.session_.unloadProgram(&c); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start of the program.
+
+void Companion::startProgram() {
+  const bool x = options_.target == Options::Target::TessalyX;
+  const std::string progId = x ? "TessalyX.ztLayer" : "Tessaly.ztLayer";
+  const uint64_t entry = session_.transcript().open(Origin::companion(), Channel::Companion,
+                                                    "RunMapInfoLayer " + progId);
+  startedX_ = x;
+  try {
+    platform::ObjectRef layer = platform::createObject(progId);
+    layer->call("RunMapInfoLayer");
+    lastStartAnswer_ = "ok";
+    session_.transcript().done(entry, lastStartAnswer_);
+  } catch (const platform::Error& e) {
+    lastStartAnswer_ = e.text();
+    session_.transcript().failed(entry, e.number(), e.text());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+mapinfo::ProgramFactory program(Options options) {
+  return [options](mapinfo::Session& session) -> std::shared_ptr<mapinfo::ResidentProgram> {
+    return std::make_shared<Companion>(session, options);
+  };
+}
+
+mapinfo::SessionConfig defaultConfig(Options options) {
+  mapinfo::SessionConfig config;
+  config.companion = program(options);
+  config.companionName = std::string(kName);
+  return config;
+}
+
+std::shared_ptr<Companion> find(const mapinfo::Session& session) {
+  for (size_t k = 0; k < session.programCount(); ++k)
+    if (auto c = std::dynamic_pointer_cast<Companion>(session.program(k))) return c;
+  return nullptr;
+}
+
+}  // namespace standins::companion

@@ -1,0 +1,583 @@
+// Reading and writing MapInfo table files through GDAL/OGR's "MapInfo File" driver. The driver
+// reports SmallInt columns as Integer and Logical ones as Char(1), so the column definitions
+// of the file's own text (.TAB "Fields", .MIF "Columns") give the types; the coordsys bounds,
+// which OGR does not report, come from the .MAP header.
+#include "standins/mapinfo/table_storage.h"
+
+#include <cpl_error.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "standins/mapinfo/charset.h"
+#include "standins/mapinfo/errors.h"
+
+namespace standins::mapinfo::storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDriverCharWidth = 254;
+
+void registerDrivers() {
+  static std::once_flag once;
+  std::call_once(once, [] { GDALAllRegister(); });
+}
+
+// Keeps GDAL's messages off stderr while the stand-in works: failures are reported as
+// MapInfo's own errors.
+class QuietGdal {
+ public:
+  QuietGdal() {
+    registerDrivers();
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    CPLErrorReset();
+  }
+  ~QuietGdal() { CPLPopErrorHandler(); }
+  QuietGdal(const QuietGdal&) = delete;
+  QuietGdal& operator=(const QuietGdal&) = delete;
+};
+
+struct DatasetCloser {
+  void operator()(GDALDataset* ds) const { GDALClose(ds); }
+};
+using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+struct FeatureDeleter {
+  void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
+};
+using FeaturePtr = std::unique_ptr<OGRFeature, FeatureDeleter>;
+
+bool hasExtension(const fs::path& p, std::string_view ext) {
+  return platform::iequals(p.extension().string(), ext);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file's own text: column definitions and charset.
+
+struct FileHeader {
+  std::vector<Column> columns;
+  std::string charset;
+};
+
+std::optional<ColumnType> columnTypeOfWord(std::string_view word) {
+  static constexpr std::pair<std::string_view, ColumnType> kTypes[] = {
+      {"Char", ColumnType::Char},         {"Integer", ColumnType::Integer},
+      {"SmallInt", ColumnType::SmallInt}, {"Float", ColumnType::Float},
+      {"Decimal", ColumnType::Decimal},   {"Date", ColumnType::Date},
+      {"Logical", ColumnType::Logical}};
+  for (const auto& [name, type] : kTypes)
+    if (platform::iequals(word, name)) return type;
+  return std::nullopt;
+}
+
+// "name Type [(w[,d])] [Index n] [;]"
+std::optional<Column> parseColumnLine(std::string_view line) {
+  line = platform::trim(line);
+  size_t i = 0;
+  const auto word = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '(' && line[i] != ';')
+      ++i;
+    return line.substr(start, i - start);
+  };
+  Column c;
+  c.name = std::string(word());
+  const auto type = columnTypeOfWord(word());
+  if (c.name.empty() || !type) return std::nullopt;
+  c.type = *type;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i < line.size() && line[i] == '(') {
+    const size_t close = line.find(')', i);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string inside(line.substr(i + 1, close - i - 1));
+    int w = 0, d = 0;
+    if (std::sscanf(inside.c_str(), "%d , %d", &w, &d) < 1) return std::nullopt;
+    c.width = w;
+    c.decimals = d;
+    i = close + 1;
+  }
+  if (platform::iequals(word(), "Index")) c.indexed = true;
+  if (c.type != ColumnType::Char && c.type != ColumnType::Decimal) c.width = c.decimals = 0;
+  return c;
+}
+
+FileHeader readHeader(const fs::path& path) {
+  FileHeader h;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  const bool mif = hasExtension(path, ".mif");
+  size_t wanted = 0;
+  bool inColumns = false;
+  for (int lines = 0; std::getline(in, line) && lines < 10000; ++lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view t = platform::trim(line);
+    if (inColumns) {
+      if (t.empty()) continue;
+      auto c = parseColumnLine(t);
+      if (!c) return FileHeader{{}, h.charset};
+      h.columns.push_back(std::move(*c));
+      if (h.columns.size() == wanted) break;
+      continue;
+    }
+    if (platform::istartsWith(t, "!charset ")) {
+      h.charset = std::string(platform::trim(t.substr(9)));
+    } else if (mif && platform::istartsWith(t, "Charset ")) {
+      std::string_view v = platform::trim(t.substr(8));
+      if (v.size() >= 2 && v.front() == '"') v = v.substr(1, v.size() - 2);
+      h.charset = std::string(v);
+    } else if (platform::istartsWith(t, mif ? "Columns " : "Fields ")) {
+      wanted = static_cast<size_t>(std::atoi(std::string(t.substr(mif ? 8 : 7)).c_str()));
+      inColumns = wanted > 0;
+      if (!inColumns) break;
+    } else if (mif && platform::iequals(t, "Data")) {
+      break;
+    }
+  }
+  if (h.columns.size() != wanted) h.columns.clear();
+  return h;
+}
+
+// The column the driver reports, for files whose own text gave no definitions.
+Column columnOfField(const OGRFieldDefn& f) {
+  Column c;
+  c.name = f.GetNameRef();
+  switch (f.GetType()) {
+    case OFTInteger:
+      c.type = f.GetSubType() == OFSTBoolean ? ColumnType::Logical
+               : f.GetSubType() == OFSTInt16 ? ColumnType::SmallInt
+                                             : ColumnType::Integer;
+      break;
+    case OFTInteger64:
+      c.type = ColumnType::Integer;
+      break;
+    case OFTReal:
+      if (f.GetWidth() > 0) {
+        c.type = ColumnType::Decimal;
+        c.width = f.GetWidth();
+        c.decimals = f.GetPrecision();
+      } else {
+        c.type = ColumnType::Float;
+      }
+      break;
+    case OFTDate:
+    case OFTDateTime:
+      c.type = ColumnType::Date;
+      break;
+    default:
+      c.type = ColumnType::Char;
+      c.width =
+          std::clamp(f.GetWidth() > 0 ? f.GetWidth() : kDriverCharWidth, 1, Column::kMaxCharWidth);
+      break;
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The .MAP header: scale and displacement of MapInfo's integer coordinates, whose range
+// -1e9..1e9 spans the coordsys bounds.
+
+double readDouble(const unsigned char* p) {
+  uint64_t bits = 0;
+  for (int k = 7; k >= 0; --k) bits = (bits << 8) | p[k];
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+int32_t readInt32(const unsigned char* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+
+std::optional<fs::path> companion(const fs::path& tab, std::string_view ext) {
+  std::error_code ec;
+  for (std::string e : {platform::lower(ext), platform::upper(ext)}) {
+    fs::path p = tab;
+    p.replace_extension(e);
+    if (fs::exists(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+bool readCoordBounds(const fs::path& tab, std::array<double, 4>& out) {
+  const auto map = companion(tab, ".map");
+  if (!map) return false;
+  std::ifstream in(*map, std::ios::binary);
+  unsigned char h[0x190];
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  if (readInt32(h + 0x100) != 42424242) return false;
+  const int version = h[0x104] | h[0x105] << 8;
+  const int quadrant = h[0x161];
+  double xScale = readDouble(h + 0x170), yScale = readDouble(h + 0x178);
+  double xDispl = readDouble(h + 0x180), yDispl = readDouble(h + 0x188);
+  if (version <= 100) {
+    xScale = yScale = std::pow(10.0, h[0x160]);
+    xDispl = yDispl = 0;
+  }
+  if (xScale == 0 || yScale == 0) return false;
+  const bool flipX = quadrant == 0 || quadrant == 2 || quadrant == 3;
+  const bool flipY = quadrant == 0 || quadrant == 3 || quadrant == 4;
+  const auto x = [&](double n) { return flipX ? -(n + xDispl) / xScale : (n - xDispl) / xScale; };
+  const auto y = [&](double n) { return flipY ? -(n + yDispl) / yScale : (n - yDispl) / yScale; };
+  const double x1 = x(-1e9), x2 = x(1e9), y1 = y(-1e9), y2 = y(1e9);
+  out = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells.
+
+Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDefn& field) {
+  if (!f.IsFieldSetAndNotNull(i)) return c.empty();
+  switch (c.type) {
+    case ColumnType::Char: {
+      std::string s = f.GetFieldAsString(i);
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+      s.resize(charset::offsetOf(s, static_cast<size_t>(c.width)));
+      return Value(std::move(s));
+    }
+    case ColumnType::Integer:
+      return Value(static_cast<int32_t>(f.GetFieldAsInteger(i)));
+    case ColumnType::SmallInt:
+      return Value(static_cast<int16_t>(f.GetFieldAsInteger(i)));
+    case ColumnType::Float:
+      return Value(f.GetFieldAsDouble(i));
+    case ColumnType::Decimal:
+      return Value(Decimal{f.GetFieldAsDouble(i), c.decimals});
+    case ColumnType::Date: {
+      int y = 0, m = 0, d = 0, hh = 0, mm = 0, tz = 0;
+      float ss = 0;
+      if (!f.GetFieldAsDateTime(i, &y, &m, &d, &hh, &mm, &ss, &tz) || y <= 0) return c.empty();
+      return Value(Date{y * 10000 + m * 100 + d});
+    }
+    case ColumnType::Logical:
+      if (field.GetType() == OFTString) {
+        const char* s = f.GetFieldAsString(i);
+        return Value(s[0] == 'T' || s[0] == 't');
+      }
+      return Value(f.GetFieldAsInteger(i) != 0);
+  }
+  return c.empty();
+}
+
+void setField(OGRFeature& f, int i, const Column& c, const Value& v) {
+  switch (c.type) {
+    case ColumnType::Char:
+      f.SetField(i, v.isString() ? v.string().c_str() : v.text().c_str());
+      return;
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+      f.SetField(i, static_cast<int>(v.number()));
+      return;
+    case ColumnType::Float:
+    case ColumnType::Decimal:
+      f.SetField(i, v.number());
+      return;
+    case ColumnType::Date:
+      if (v.is(Type::Date) && v.date().ymd != 0)
+        f.SetField(i, v.date().year(), v.date().month(), v.date().day());
+      return;
+    case ColumnType::Logical:
+      f.SetField(i, v.is(Type::Logical) && v.logical() ? "T" : "F");
+      return;
+  }
+}
+
+// The driver's field for a column: type, width and precision.
+struct FieldShape {
+  OGRFieldType type;
+  int width = 0;
+  int precision = 0;
+};
+
+FieldShape fieldOfColumn(const Column& c) {
+  switch (c.type) {
+    case ColumnType::Char:
+      return {OFTString, std::clamp(c.width, 1, kDriverCharWidth)};
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+      return {OFTInteger};
+    case ColumnType::Float:
+      return {OFTReal};
+    case ColumnType::Decimal:
+      return {OFTReal, c.width, c.decimals};
+    case ColumnType::Date:
+      return {OFTDate};
+    case ColumnType::Logical:
+      return {OFTString, 1};
+  }
+  return {OFTString, kDriverCharWidth};
+}
+
+std::string coordSysOf(const OGRSpatialReference* srs) {
+  if (!srs) return {};
+  char* text = nullptr;
+  std::string clause;
+  if (srs->exportToMICoordSys(&text) == OGRERR_NONE && text) clause = text;
+  CPLFree(text);
+  return clause;
+}
+
+// Writes the table's files under the temporary name; false when the driver refuses anything.
+// The dataset is closed on return, so the caller may remove what it left.
+bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
+                  const WriteOptions& options) {
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
+  if (!driver) return false;
+  char** dsOptions = mif ? CSLSetNameValue(nullptr, "FORMAT", "MIF") : nullptr;
+  DatasetPtr ds(driver->Create(temp.string().c_str(), 0, 0, 0, GDT_Unknown, dsOptions));
+  CSLDestroy(dsOptions);
+  if (!ds) return false;
+
+  OGRSpatialReference srs;
+  const bool mappable = table.mappable();
+  if (mappable) {
+    if (srs.importFromMICoordSys(table.coordSys().c_str()) != OGRERR_NONE) return false;
+    srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  }
+  char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", encoding.c_str());
+  if (mappable && options.keepBounds && !mif) {
+    const auto& b = table.coordBounds();
+    char bounds[128];
+    std::snprintf(bounds, sizeof bounds, "%.17g,%.17g,%.17g,%.17g", b[0], b[1], b[2], b[3]);
+    layerOptions = CSLSetNameValue(layerOptions, "BOUNDS", bounds);
+  }
+  OGRLayer* layer = ds->CreateLayer(temp.stem().string().c_str(), mappable ? &srs : nullptr,
+                                    mappable ? wkbUnknown : wkbNone, layerOptions);
+  CSLDestroy(layerOptions);
+  if (!layer) return false;
+
+  const std::vector<Column>& columns = table.columns();
+  for (const Column& c : columns) {
+    const FieldShape shape = fieldOfColumn(c);
+    OGRFieldDefn field(c.name.c_str(), shape.type);
+    field.SetWidth(shape.width);
+    field.SetPrecision(shape.precision);
+    if (layer->CreateField(&field) != OGRERR_NONE) return false;
+  }
+  for (const Column& c : columns) {
+    if (!c.indexed || mif) continue;
+    const std::string sql =
+        std::string("CREATE INDEX ON \"") + layer->GetName() + "\" USING \"" + c.name + "\"";
+    ds->ExecuteSQL(sql.c_str(), nullptr, nullptr);
+    if (CPLGetLastErrorType() == CE_Failure) return false;
+  }
+
+  const bool keepDeleted = options.keepDeleted && !mif;
+  std::vector<GIntBig> deleted;
+  const int32_t n = table.rowCount();
+  GIntBig expected = 0;
+  for (int32_t id = 1; id <= n; ++id) {
+    const bool live = table.isLive(id);
+    if (!live && !keepDeleted) continue;
+    OGRFeature f(layer->GetLayerDefn());
+    if (live) {
+      for (size_t k = 0; k < columns.size(); ++k)
+        setField(f, static_cast<int>(k), columns[k], table.value(id, k));
+      if (const ObjectPtr o = table.object(id)) {
+        const auto* g = dynamic_cast<const GeometryObject*>(o.get());
+        if (!g || !mappable) return false;
+        f.SetGeometry(&g->geometry());
+        const std::string style = driverStyleFromClauses(g->style(), g->driverStyle());
+        if (!style.empty()) f.SetStyleString(style.c_str());
+      }
+    }
+    if (layer->CreateFeature(&f) != OGRERR_NONE) return false;
+    // Row ids are feature ids: the driver numbers a .TAB's new records 1, 2, 3 ...
+    if (!mif && f.GetFID() != ++expected) return false;
+    if (!live) deleted.push_back(f.GetFID());
+  }
+  for (GIntBig fid : deleted)
+    if (layer->DeleteFeature(fid) != OGRERR_NONE) return false;
+  CPLErrorReset();
+  ds.reset();
+  return CPLGetLastErrorType() != CE_Failure;
+}
+
+}  // namespace
+
+bool encodingOfCharset(std::string_view charset, std::string& encoding) {
+  static constexpr std::pair<std::string_view, std::string_view> kCharsets[] = {
+      {"WindowsLatin1", "CP1252"},
+      {"WindowsLatin2", "CP1250"},
+      {"WindowsCyrillic", "CP1251"},
+      {"WindowsGreek", "CP1253"},
+      {"WindowsTurkish", "CP1254"},
+      {"WindowsHebrew", "CP1255"},
+      {"WindowsArabic", "CP1256"},
+      {"WindowsBalticRim", "CP1257"},
+      {"WindowsVietnamese", "CP1258"},
+      {"ISO8859_1", "ISO-8859-1"},
+      {"UTF-8", "UTF-8"},
+      {"Neutral", ""}};
+  for (const auto& [name, gdal] : kCharsets) {
+    if (platform::iequals(charset, name)) {
+      encoding = std::string(gdal);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string coordSysName(std::string_view clause) {
+  QuietGdal quiet;
+  OGRSpatialReference srs;
+  if (srs.importFromMICoordSys(std::string(clause).c_str()) != OGRERR_NONE) return {};
+  // The clause names no authority; the EPSG definition it matches carries the usual name.
+  if (srs.AutoIdentifyEPSG() == OGRERR_NONE) {
+    const char* code = srs.GetAuthorityCode(nullptr);
+    OGRSpatialReference known;
+    if (code && known.importFromEPSG(std::atoi(code)) == OGRERR_NONE && known.GetName())
+      return known.GetName();
+  }
+  return srs.GetName() ? std::string(srs.GetName()) : std::string();
+}
+
+std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) {
+  QuietGdal quiet;
+  const char* const drivers[] = {"MapInfo File", nullptr};
+  DatasetPtr ds(static_cast<GDALDataset*>(
+      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
+  if (!ds || ds->GetLayerCount() < 1) errors::cannotOpen(path);
+  OGRLayer& layer = *ds->GetLayer(0);
+  const OGRFeatureDefn& defn = *layer.GetLayerDefn();
+
+  FileHeader header = readHeader(fs::path(path));
+  std::vector<Column> columns;
+  const bool ownTypes = static_cast<int>(header.columns.size()) == defn.GetFieldCount();
+  for (int i = 0; i < defn.GetFieldCount(); ++i) {
+    if (ownTypes && platform::iequals(header.columns[static_cast<size_t>(i)].name,
+                                      defn.GetFieldDefn(i)->GetNameRef()))
+      columns.push_back(header.columns[static_cast<size_t>(i)]);
+    else
+      columns.push_back(columnOfField(*defn.GetFieldDefn(i)));
+  }
+  auto table = std::make_unique<BaseTable>(std::move(name), columns);
+
+  // Rows by feature id; ids the driver skips are deleted records. The driver's count without
+  // forcing is the .DAT's record count, deleted records included.
+  int64_t last = 0;
+  layer.ResetReading();
+  for (FeaturePtr f(layer.GetNextFeature()); f; f.reset(layer.GetNextFeature())) {
+    const int64_t id = f->GetFID();
+    if (id < 1 || id > 100'000'000) errors::cannotOpen(path);
+    while (last + 1 < id) {
+      table->loadRow(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
+      ++last;
+    }
+    BaseTable::Row row;
+    row.values.reserve(columns.size());
+    for (int i = 0; i < defn.GetFieldCount(); ++i)
+      row.values.push_back(
+          cellOfField(*f, i, columns[static_cast<size_t>(i)], *defn.GetFieldDefn(i)));
+    if (OGRGeometry* g = f->StealGeometry()) {
+      OGRGeometryUniquePtr geometry(g);
+      if (!geometry->IsEmpty()) {
+        std::string driverStyle = f->GetStyleString() ? f->GetStyleString() : "";
+        const ObjectKind kind = objectKindOf(*geometry, driverStyle);
+        row.object = std::make_shared<GeometryObject>(
+            kind, std::move(geometry), clausesFromDriverStyle(driverStyle), std::move(driverStyle));
+      }
+    }
+    table->loadRow(std::move(row));
+    last = id;
+  }
+  const int64_t records = layer.GetFeatureCount(FALSE);
+  while (last < records) {
+    table->loadRow(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
+    ++last;
+  }
+
+  const OGRSpatialReference* srs = layer.GetSpatialRef();
+  std::string coordSys = layer.GetGeomType() == wkbNone ? std::string() : coordSysOf(srs);
+  std::array<double, 4> bounds{0, 0, 0, 0};
+  readCoordBounds(fs::path(path), bounds);
+  table->setFile(path, std::move(coordSys), bounds,
+                 header.charset.empty() ? std::string("WindowsLatin1") : header.charset);
+  return table;
+}
+
+std::array<double, 4> writeTable(const Table& table, const std::string& path,
+                                 const WriteOptions& options) {
+  QuietGdal quiet;
+  const fs::path target(path);
+  const bool mif = hasExtension(target, ".mif");
+  std::error_code ec;
+  if (!fs::is_directory(target.parent_path(), ec)) errors::cannotWrite(path);
+
+  std::string encoding;
+  if (!encodingOfCharset(options.charset, encoding)) errors::cannotWrite(path);
+
+  // A name of the same folder no table uses: the driver names the companions after it.
+  static int counter = 0;
+  const std::string stem = ".~w" + std::to_string(::getpid()) + "_" + std::to_string(++counter) +
+                           (mif ? ".mif" : ".tab");
+  const fs::path temp = target.parent_path() / stem;
+  const std::vector<std::string> extensions =
+      mif ? std::vector<std::string>{"mid", "mif"}
+          : std::vector<std::string>{"dat", "map", "id", "ind", "tab"};
+  const auto removeTemp = [&] {
+    for (const std::string& e : extensions) {
+      fs::path p = temp;
+      p.replace_extension(e);
+      fs::remove(p, ec);
+    }
+  };
+  const auto fail = [&]() -> void {
+    removeTemp();
+    errors::cannotWrite(path);
+  };
+
+  if (!writeDataset(table, temp, mif, encoding, options)) fail();
+  // The metadata block of the .TAB text is written here, before the files take their names.
+
+  // The new files replace the old ones; files of the old set the new one lacks (an index no
+  // longer kept) go.
+  const bool upper = target.extension().string() == platform::upper(target.extension().string());
+  for (const std::string& e : extensions) {
+    fs::path from = temp;
+    from.replace_extension(e);
+    fs::path to = target;
+    to.replace_extension(upper ? platform::upper(e) : e);
+    if (fs::exists(from, ec)) {
+      fs::rename(from, to, ec);
+      if (ec) fail();
+    } else if (e != "tab" && e != "mif") {
+      fs::remove(to, ec);
+    }
+  }
+  std::array<double, 4> bounds = table.coordBounds();
+  if (!mif) readCoordBounds(target, bounds);
+  return bounds;
+}
+
+void deleteTableFiles(const std::string& path) {
+  std::error_code ec;
+  const fs::path file(path);
+  const std::vector<std::string_view> extensions =
+      hasExtension(file, ".mif")
+          ? std::vector<std::string_view>{".mif", ".mid"}
+          : std::vector<std::string_view>{".tab", ".dat", ".map", ".id", ".ind"};
+  for (std::string_view e : extensions) {
+    if (auto p = companion(file, e)) fs::remove(*p, ec);
+  }
+}
+
+}  // namespace standins::mapinfo::storage

@@ -1,0 +1,61 @@
+// MapInfo table files through GDAL/OGR's "MapInfo File" driver: reading a .TAB (or .MIF/.MID)
+// into a base table, writing a table's columns, rows and objects back, and the conversion
+// between the driver's OGR style strings and MapBasic's Pen, Brush, Symbol and Font clauses.
+//
+// What the driver (GDAL 3.6) allows, and so what the files hold: Char columns at most 254
+// wide (wider ones in memory are written 254 wide, longer values cut on disk); SmallInt
+// written as Integer and Logical as Char(1) "T"/"F", since the driver creates neither (files
+// holding them, made elsewhere, read with their own types); Integer, Float, Decimal(w,d) and
+// Date as declared; indexes as .IND files.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "standins/mapinfo/tables.h"
+
+namespace standins::mapinfo::storage {
+
+// Reads the table file at path (".tab", or ".mif" with its ".mid") as a base table of that
+// name: columns, rows by row id (deleted records as deleted rows), objects with their styles,
+// coordsys and charset. Raises "Unable to open file <path>.".
+std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name);
+
+struct WriteOptions {
+  // Deleted rows stay as deleted records so that row ids keep (Commit); otherwise the live
+  // rows only, renumbered from 1 (Commit As, Pack).
+  bool keepDeleted = true;
+  // The table's charset as the .TAB names it ("WindowsLatin1", "Neutral" ...).
+  std::string charset = "WindowsLatin1";
+  // Coordsys bounds to keep; false lets the driver choose them for the coordsys.
+  bool keepBounds = false;
+};
+
+// Writes table as a native MapInfo table at path (".tab" and its .dat, .map, .id, .ind). The
+// files are written under a temporary name in the same folder and renamed over path's files at
+// the end, so a failure leaves the old files as they were. Answers the coordsys bounds of the
+// written file. Raises "Unable to write file <path>.".
+std::array<double, 4> writeTable(const Table& table, const std::string& path,
+                                 const WriteOptions& options);
+
+// Deletes the files of the table at path (.tab, .dat, .map, .id, .ind, either case).
+void deleteTableFiles(const std::string& path);
+
+// The GDAL encoding of a MapInfo charset name; false when the name is unknown.
+bool encodingOfCharset(std::string_view charset, std::string& encoding);
+
+// OGR's name of the coordsys of a MapInfo clause ("Earth Projection 1, 104" gives "WGS 84");
+// "" when OGR does not read the clause.
+std::string coordSysName(std::string_view clause);
+
+// Styles. The clauses of an OGR style string as the driver writes it: "Pen (1,2,0) Brush
+// (2,16777215,0)"; tools without a MapBasic clause give nothing.
+std::string clausesFromDriverStyle(std::string_view driverStyle);
+// The OGR style string of clauses. original: the style string the object was read with;
+// what the clauses do not say (a label's text and angle, pen caps, tools without a clause) is
+// taken from it, and a tool whose clause did not change is kept as it was.
+std::string driverStyleFromClauses(std::string_view clauses, std::string_view original);
+
+}  // namespace standins::mapinfo::storage

@@ -1,0 +1,626 @@
+// Columns, rows and cursors of tables, the set of open tables with their numbers and names,
+// table references and file names as statements give them.
+#include "standins/mapinfo/tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/text.h"
+#include "standins/mapinfo/charset.h"
+#include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/parser.h"
+
+namespace standins::mapinfo {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// Objects.
+
+std::string_view objectKindName(ObjectKind kind) noexcept {
+  switch (kind) {
+    case ObjectKind::Arc:
+      return "Arc";
+    case ObjectKind::Ellipse:
+      return "Ellipse";
+    case ObjectKind::Line:
+      return "Line";
+    case ObjectKind::Polyline:
+      return "Polyline";
+    case ObjectKind::Point:
+      return "Point";
+    case ObjectKind::Frame:
+      return "Frame";
+    case ObjectKind::Region:
+      return "Region";
+    case ObjectKind::Rectangle:
+      return "Rectangle";
+    case ObjectKind::RoundedRectangle:
+      return "Rounded Rectangle";
+    case ObjectKind::Text:
+      return "Text";
+    case ObjectKind::Multipoint:
+      return "Multipoint";
+    case ObjectKind::Collection:
+      return "Collection";
+  }
+  return "";
+}
+
+ObjectKind objectKindOf(const OGRGeometry& geometry, std::string_view driverStyle) noexcept {
+  switch (wkbFlatten(geometry.getGeometryType())) {
+    case wkbPoint:
+      return platform::istartsWith(platform::trim(driverStyle), "LABEL(") ? ObjectKind::Text
+                                                                          : ObjectKind::Point;
+    case wkbLineString:
+      return geometry.toLineString()->getNumPoints() == 2 ? ObjectKind::Line : ObjectKind::Polyline;
+    case wkbMultiLineString:
+      return ObjectKind::Polyline;
+    case wkbPolygon:
+    case wkbMultiPolygon:
+      return ObjectKind::Region;
+    case wkbMultiPoint:
+      return ObjectKind::Multipoint;
+    default:
+      return ObjectKind::Collection;
+  }
+}
+
+GeometryObject::GeometryObject(ObjectKind kind, OGRGeometryUniquePtr geometry, std::string style,
+                               std::string driverStyle)
+    : kind_(kind),
+      geometry_(std::move(geometry)),
+      style_(std::move(style)),
+      driverStyle_(std::move(driverStyle)) {}
+
+// ---------------------------------------------------------------------------------------------
+// Columns.
+
+std::string_view columnTypeName(ColumnType type) noexcept {
+  switch (type) {
+    case ColumnType::Char:
+      return "Char";
+    case ColumnType::Decimal:
+      return "Decimal";
+    case ColumnType::Float:
+      return "Float";
+    case ColumnType::Integer:
+      return "Integer";
+    case ColumnType::SmallInt:
+      return "SmallInt";
+    case ColumnType::Date:
+      return "Date";
+    case ColumnType::Logical:
+      return "Logical";
+  }
+  return "";
+}
+
+Value Column::accept(const Value& v) const {
+  switch (type) {
+    case ColumnType::Char: {
+      std::string s = v.isString() ? v.string() : convert(v, Type::String).string();
+      s.resize(charset::offsetOf(s, static_cast<size_t>(std::max(width, 0))));
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+      return Value(std::move(s));
+    }
+    case ColumnType::Integer:
+      return convert(v, Type::Integer);
+    case ColumnType::SmallInt:
+      return convert(v, Type::SmallInt);
+    case ColumnType::Float:
+      return convert(v, Type::Float);
+    case ColumnType::Decimal: {
+      const double x = convert(v, Type::Float).number();
+      const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
+      return Value(Decimal{std::round(x * scale) / scale, decimals});
+    }
+    case ColumnType::Date:
+      if (v.isString() && platform::trim(v.string()).empty()) return Value(Date{});
+      return convert(v, Type::Date);
+    case ColumnType::Logical:
+      return convert(v, Type::Logical);
+  }
+  errors::typeMismatch();
+}
+
+Value Column::empty() const {
+  switch (type) {
+    case ColumnType::Char:
+      return Value(std::string());
+    case ColumnType::Integer:
+      return Value(int32_t{0});
+    case ColumnType::SmallInt:
+      return Value(int16_t{0});
+    case ColumnType::Float:
+      return Value(0.0);
+    case ColumnType::Decimal:
+      return Value(Decimal{0, decimals});
+    case ColumnType::Date:
+      return Value(Date{});
+    case ColumnType::Logical:
+      return Value(false);
+  }
+  return Value();
+}
+
+Value Column::convertForAlter(const Value& v) const {
+  try {
+    return accept(v);
+  } catch (const platform::Error&) {
+    return empty();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables.
+
+Table::Table(std::string name, Kind kind, std::vector<Column> columns)
+    : name_(std::move(name)), kind_(kind), columns_(std::move(columns)) {
+  columnsChanged();
+}
+
+void Table::columnsChanged() {
+  columnIndex_.clear();
+  // The first of two columns of the same name wins.
+  for (size_t k = 0; k < columns_.size(); ++k) columnIndex_.emplace(columns_[k].name, k);
+}
+
+int Table::columnIndex(std::string_view name) const noexcept {
+  if (auto it = columnIndex_.find(name); it != columnIndex_.end())
+    return static_cast<int>(it->second);
+  if (name.size() > 3 && platform::istartsWith(name, "col")) {
+    size_t n = 0;
+    for (char c : name.substr(3)) {
+      if (c < '0' || c > '9' || n > columns_.size()) return -1;
+      n = n * 10 + static_cast<size_t>(c - '0');
+    }
+    if (n >= 1 && n <= columns_.size()) return static_cast<int>(n - 1);
+  }
+  return -1;
+}
+
+Value Table::read(int32_t id, std::string_view column) const {
+  if (platform::iequals(column, "obj")) return Value(object(id));
+  if (platform::iequals(column, "rowid")) return Value(id);
+  const int k = columnIndex(column);
+  if (k < 0) {
+    std::string full = name_;
+    full += '.';
+    full += column;
+    errors::unknownName(full);
+  }
+  return value(id, static_cast<size_t>(k));
+}
+
+void Table::checkEditable(bool withObject) const {
+  if (flags_.readOnly) errors::readOnly(name_);
+  if (withObject && !mappable()) errors::notMappable(name_);
+}
+
+bool Table::objectBounds(std::array<double, 4>& out) const {
+  bool any = false;
+  OGREnvelope all;
+  const int32_t n = rowCount();
+  for (int32_t id = 1; id <= n; ++id) {
+    if (!isLive(id)) continue;
+    const ObjectPtr o = object(id);
+    const auto* g = dynamic_cast<const GeometryObject*>(o.get());
+    if (!g || g->geometry().IsEmpty()) continue;
+    OGREnvelope e;
+    g->geometry().getEnvelope(&e);
+    all.Merge(e);
+    any = true;
+  }
+  if (any) out = {all.MinX, all.MinY, all.MaxX, all.MaxY};
+  return any;
+}
+
+void Table::setStorage(std::string path, std::string coordSys, std::array<double, 4> bounds) {
+  path_ = std::move(path);
+  coordSys_ = std::move(coordSys);
+  coordBounds_ = bounds;
+}
+
+void Table::fetch(Fetch how) {
+  const int32_t n = rowCount();
+  int32_t id = 0;
+  int step = 1;
+  switch (how) {
+    case Fetch::First:
+      id = 1;
+      break;
+    case Fetch::Next:
+      id = cursor_ + 1;
+      break;
+    case Fetch::Last:
+      id = n;
+      step = -1;
+      break;
+    case Fetch::Prev:
+      id = std::min(cursor_, n + 1) - 1;
+      step = -1;
+      break;
+  }
+  while (id >= 1 && id <= n && !isLive(id)) id += step;
+  if (id >= 1 && id <= n) {
+    cursor_ = id;
+    eot_ = false;
+    return;
+  }
+  // Past the end (or before the start, going back): no current row.
+  cursor_ = how == Fetch::Prev ? 0 : n + 1;
+  eot_ = true;
+}
+
+void Table::fetchRecord(int64_t id) {
+  const int32_t n = rowCount();
+  if (id >= 1 && id <= n) {
+    cursor_ = static_cast<int32_t>(id);
+    eot_ = false;
+    return;
+  }
+  cursor_ = id < 1 ? 0 : n + 1;
+  eot_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Base tables.
+
+BaseTable::BaseTable(std::string name, std::vector<Column> columns)
+    : Table(std::move(name), Kind::Base, std::move(columns)) {}
+
+Value BaseTable::value(int32_t id, size_t column) const {
+  const Row& r = rows_[static_cast<size_t>(id - 1)];
+  if (r.deleted) return Value(std::string());
+  return r.values[column];
+}
+
+ObjectPtr BaseTable::object(int32_t id) const {
+  const Row& r = rows_[static_cast<size_t>(id - 1)];
+  return r.deleted ? ObjectPtr{} : r.object;
+}
+
+void BaseTable::setValue(int32_t id, size_t column, Value v) {
+  checkEditable();
+  row(id).values[column] = std::move(v);
+  edited_ = true;
+}
+
+void BaseTable::setObject(int32_t id, ObjectPtr object) {
+  checkEditable(object != nullptr);
+  row(id).object = std::move(object);
+  edited_ = true;
+}
+
+void BaseTable::deleteRow(int32_t id) {
+  checkEditable();
+  Row& r = row(id);
+  if (r.deleted) return;
+  r.deleted = true;
+  r.object.reset();
+  edited_ = true;
+}
+
+int32_t BaseTable::insertRow(std::vector<Value> values, ObjectPtr object) {
+  checkEditable(object != nullptr);
+  rows_.push_back(Row{std::move(values), std::move(object), false});
+  edited_ = true;
+  return rowCount();
+}
+
+void BaseTable::setFile(std::string path, std::string coordSys, std::array<double, 4> bounds,
+                        std::string charset) {
+  setStorage(std::move(path), std::move(coordSys), bounds);
+  charset_ = std::move(charset);
+}
+
+void BaseTable::replaceContents(BaseTable&& from) {
+  mutableColumns() = std::move(from.mutableColumns());
+  columnsChanged();
+  rows_ = std::move(from.rows_);
+  setFile(from.path(), from.coordSys(), from.coordBounds(), from.charset_);
+  edited_ = false;
+  resetCursor();
+}
+
+void BaseTable::pack() {
+  std::erase_if(rows_, [](const Row& r) { return r.deleted; });
+  resetCursor();
+}
+
+void BaseTable::addColumn(Column c) {
+  for (Row& r : rows_) r.values.push_back(c.empty());
+  mutableColumns().push_back(std::move(c));
+  columnsChanged();
+  edited_ = true;
+}
+
+void BaseTable::dropColumn(size_t k) {
+  for (Row& r : rows_) r.values.erase(r.values.begin() + static_cast<std::ptrdiff_t>(k));
+  mutableColumns().erase(mutableColumns().begin() + static_cast<std::ptrdiff_t>(k));
+  columnsChanged();
+  edited_ = true;
+}
+
+void BaseTable::modifyColumn(size_t k, Column c) {
+  Column& old = mutableColumns()[k];
+  c.name = old.name;
+  c.indexed = old.indexed;
+  for (Row& r : rows_) r.values[k] = c.convertForAlter(r.values[k]);
+  old = std::move(c);
+  edited_ = true;
+}
+
+void BaseTable::renameColumn(size_t k, std::string name) {
+  mutableColumns()[k].name = std::move(name);
+  columnsChanged();
+  edited_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// References and row scopes.
+
+TableRef parseTableRef(Parser& p) {
+  const Token& t = p.peek();
+  TableRef ref;
+  switch (t.kind) {
+    case TokenKind::Name:
+      ref.name = std::string(p.tokenText(t));
+      break;
+    case TokenKind::String:
+      ref.form = TableRef::Form::Quoted;
+      ref.name = stringValue(p.source(), t);
+      break;
+    case TokenKind::Integer:
+      ref.form = TableRef::Form::Number;
+      ref.number = static_cast<int32_t>(t.number);
+      break;
+    default:
+      p.fail("table name");
+  }
+  p.advance();
+  return ref;
+}
+
+bool RowScope::lookup(std::string_view name, Value& out) const {
+  if (platform::iequals(name, "obj")) {
+    out = Value(table_->object(id_));
+    return true;
+  }
+  if (platform::iequals(name, "rowid")) {
+    out = Value(id_);
+    return true;
+  }
+  const int k = table_->columnIndex(name);
+  if (k < 0) return false;
+  out = table_->value(id_, static_cast<size_t>(k));
+  return true;
+}
+
+bool RowScope::rowOf(const Table& t, int32_t& id) const {
+  if (&t != table_) return false;
+  id = id_;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The open tables.
+
+Tables::Tables() {
+  std::error_code ec;
+  currentFolder_ = fs::current_path(ec).string();
+  tempRoot_ = fs::temp_directory_path(ec).string();
+}
+
+Tables::~Tables() = default;
+
+Table* Tables::find(std::string_view name) const noexcept {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+Table* Tables::at(int64_t number) const noexcept {
+  if (number < 1 || number > static_cast<int64_t>(listed_.size())) return nullptr;
+  return listed_[static_cast<size_t>(number - 1)];
+}
+
+Table* Tables::findByPath(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  std::error_code ec;
+  const fs::path wanted = fs::weakly_canonical(fs::path(path), ec);
+  for (const auto& t : owned_) {
+    if (t->path().empty()) continue;
+    if (fs::weakly_canonical(fs::path(t->path()), ec) == wanted) return t.get();
+  }
+  return nullptr;
+}
+
+Table& Tables::add(std::unique_ptr<Table> table, bool numbered) {
+  if (find(table->name())) errors::tableExists(table->name());
+  Table& t = *table;
+  owned_.push_back(std::move(table));
+  byName_.emplace(t.name(), &t);
+  if (numbered) {
+    listed_.push_back(&t);
+    t.number_ = static_cast<int32_t>(listed_.size());
+  }
+  return t;
+}
+
+void Tables::close(Table& table) {
+  // Listeners may close further tables (the queries on this one) before it goes.
+  const auto listeners = closing_;
+  for (const auto& listener : listeners) listener(table);
+  std::erase(listed_, &table);
+  byName_.erase(table.name());
+  std::erase_if(owned_, [&](const std::unique_ptr<Table>& t) { return t.get() == &table; });
+  renumber();
+}
+
+void Tables::closeAll() {
+  while (!owned_.empty()) close(*owned_.back());
+}
+
+void Tables::moveToEnd(Table& table) {
+  if (std::find(listed_.begin(), listed_.end(), &table) == listed_.end()) return;
+  std::erase(listed_, &table);
+  listed_.push_back(&table);
+  renumber();
+}
+
+void Tables::renumber() noexcept {
+  for (size_t k = 0; k < listed_.size(); ++k) listed_[k]->number_ = static_cast<int32_t>(k + 1);
+}
+
+Table& Tables::resolve(Interpreter& interp, const TableRef& ref) const {
+  switch (ref.form) {
+    case TableRef::Form::Bare:
+      return resolveName(interp, ref.name);
+    case TableRef::Form::Quoted:
+      if (Table* t = find(ref.name)) return *t;
+      errors::tableNotOpen(ref.name);
+    case TableRef::Form::Number:
+      if (Table* t = at(ref.number)) return *t;
+      errors::tableNotOpen(std::to_string(ref.number));
+  }
+  errors::tableNotOpen(ref.name);
+}
+
+Table& Tables::resolve(EvalContext& ctx, const Expr& e) const {
+  if (e.kind() == ExprKind::Name)
+    return resolveName(ctx.interp, static_cast<const NameExpr&>(e).name());
+  return resolveValue(e.eval(ctx));
+}
+
+Table& Tables::resolveName(Interpreter& interp, std::string_view name) const {
+  if (const Variable* var = interp.variables().find(name)) {
+    if (var->type == Type::Alias || var->value.isString()) return resolveValue(var->value);
+    if (var->value.isNumber()) return resolveValue(var->value);
+  }
+  if (Table* t = find(name)) return *t;
+  errors::tableNotOpen(name);
+}
+
+Table& Tables::resolveValue(const Value& v) const {
+  if (v.isString()) {
+    if (Table* t = find(v.string())) return *t;
+    errors::tableNotOpen(v.string());
+  }
+  if (v.isNumber()) {
+    if (Table* t = at(roundToWhole(v.number()))) return *t;
+    errors::tableNotOpen(v.text());
+  }
+  errors::typeMismatch();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and files.
+
+void Tables::checkName(std::string_view name) const {
+  if (nameLimit_ && charset::length(name) > kNameLimit) errors::tableNameTooLong(name);
+}
+
+std::string Tables::nameOfFile(std::string_view path) {
+  std::string stem = fs::path(std::string(path)).stem().string();
+  std::string name;
+  for (size_t i = 0; i < stem.size(); ++i) {
+    const auto c = static_cast<unsigned char>(stem[i]);
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+    const bool digit = c >= '0' && c <= '9';
+    if (i == 0 && digit) name += '_';
+    if (letter || digit || c == '_' || (i == 0 && c == '~'))
+      name += static_cast<char>(c);
+    else
+      name += '_';
+  }
+  return name.empty() ? std::string("_") : name;
+}
+
+std::string Tables::freeName(std::string_view name) const {
+  if (!find(name)) return std::string(name);
+  for (int k = 2;; ++k) {
+    std::string candidate = std::string(name) + "_" + std::to_string(k);
+    if (!find(candidate)) return candidate;
+  }
+}
+
+namespace {
+
+// The path with each component that does not exist as written replaced by an entry of its
+// folder that differs only in case.
+fs::path lookupWithoutCase(const fs::path& path) {
+  std::error_code ec;
+  fs::path found = path.root_path();
+  bool searching = true;
+  for (const fs::path& part : path.relative_path()) {
+    fs::path next = found / part;
+    if (searching && !fs::exists(next, ec)) {
+      bool matched = false;
+      for (fs::directory_iterator it(found, ec), end; !ec && it != end; it.increment(ec)) {
+        if (platform::iequals(it->path().filename().string(), part.string())) {
+          next = it->path();
+          matched = true;
+          break;
+        }
+      }
+      searching = matched;
+    }
+    found = std::move(next);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string Tables::resolveFile(std::string_view text) const {
+  std::string s(text);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  fs::path p(s);
+  if (p.is_relative()) p = fs::path(currentFolder_) / p;
+  p = p.lexically_normal();
+  if (p.filename().string().find('.') == std::string::npos) p += ".tab";
+  std::error_code ec;
+  if (!fs::exists(p, ec)) p = lookupWithoutCase(p);
+  return p.string();
+}
+
+std::string Tables::tempFileName(std::string_view dir) {
+  fs::path folder;
+  if (dir.empty()) {
+    folder = fs::path(tempRoot_) / "temp";
+  } else {
+    std::string s(dir);
+    std::replace(s.begin(), s.end(), '\\', '/');
+    folder = fs::path(s);
+    if (folder.is_relative()) folder = fs::path(currentFolder_) / folder;
+    folder = folder.lexically_normal();
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // Names in use: any file of the folder, whatever its extension.
+  std::vector<std::string> used;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    used.push_back(platform::lower(it->path().stem().string()));
+  for (;;) {
+    char name[32];
+    std::snprintf(name, sizeof name, "~mi%04d", ++tempCounter_);
+    if (std::find(used.begin(), used.end(), name) != used.end()) continue;
+    std::string path = (folder / name).string();
+    if (findByPath(path + ".tab")) continue;
+    return path;
+  }
+}
+
+void registerTableStatements(Interpreter& interp, Tables& tables) {
+  registerTableFileStatements(interp, tables);
+  registerTableRowStatements(interp, tables);
+  registerTableFunctions(interp, tables);
+}
+
+}  // namespace standins::mapinfo

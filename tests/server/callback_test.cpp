@@ -1,0 +1,331 @@
+// MICallback: the companion's advice words through the button pad, and MapInfo's notice that
+// a window's contents changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../host/fake_property_objects.h"
+#include "host/attach.h"
+#include "host/state.h"
+#include "platform/app.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "server/registration.h"
+#include "server_test.h"
+
+namespace tessaly::testing {
+namespace {
+
+using platform::controls::Form;
+using standins::mapinfo::Channel;
+using standins::mapinfo::Injections;
+
+constexpr const char* kNotAvailable = ": not yet available";
+
+// Attached beside MapInfo with the docked test window shown (not modally) and the grid ready,
+// as between two events of the docked window's modal show.
+class CallbackTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    startMapInfo();
+    attach();
+  }
+
+  void attach() {
+    docked.onLoad = [](Form&) {};
+    state.gMapInfoMode = true;
+    state.gLayerForm = &docked.form();
+    docked.form().load();
+    docked.form().show();
+    mapinfo_init();
+    ASSERT_NE(state.gCallback, nullptr);
+    state.gGridReady = true;
+    logMark_ = logLines().size();
+    transcriptMark_ = session().transcript().size();
+  }
+
+  // The companion sets "VQadvice" and runs a button of the pad; MapInfo calls back.
+  void advise(const std::string& word, int32_t button = 2001) {
+    companion().raiseAdvice(word, button);
+    platform::headlessLoop().doEvents();
+  }
+
+  std::vector<std::string> newLogLines() const {
+    auto lines = logLines();
+    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(logMark_, lines.size())),
+            lines.end()};
+  }
+  // The procedures still to come that the advice reached, in order.
+  std::vector<std::string> pendingReached() const {
+    std::vector<std::string> names;
+    for (const auto& line : newLogLines()) {
+      const size_t at = line.find(kNotAvailable);
+      if (at != std::string::npos) names.push_back(line.substr(1, at - 1));
+    }
+    return names;
+  }
+  // The values the program wrote into "gcmdprocess" since the attach.
+  std::vector<std::string> handlerWrites() const {
+    std::vector<std::string> values;
+    const auto& entries = session().transcript().entries();
+    for (size_t i = transcriptMark_; i < entries.size(); ++i)
+      if (entries[i].channel == Channel::GlobalWrite && entries[i].text == "gcmdprocess")
+        values.push_back(entries[i].answer);
+    return values;
+  }
+  std::vector<std::string> newProgramDos() const {
+    std::vector<std::string> texts;
+    const auto& entries = session().transcript().entries();
+    for (size_t i = transcriptMark_; i < entries.size(); ++i)
+      if (entries[i].channel == Channel::Do &&
+          entries[i].origin.kind == standins::mapinfo::OriginKind::Program)
+        texts.push_back(entries[i].text);
+    return texts;
+  }
+
+  size_t logMark_ = 0;
+  size_t transcriptMark_ = 0;
+};
+
+// One advice, the button that carried it, and what the program did with it.
+struct AdviceCase {
+  const char* advice;
+  int32_t button;
+  std::vector<std::string> reached;  // procedures still to come that it called
+  bool unknown;                      // "Unknown update advice from Orvane.mbx" shown
+  std::vector<std::string> handlerWrites;
+};
+
+void PrintTo(const AdviceCase& c, std::ostream* os) {
+  *os << '"' << c.advice << "\" button " << c.button;
+}
+
+class AdviceDispatchTest : public CallbackTest, public ::testing::WithParamInterface<AdviceCase> {};
+
+TEST_P(AdviceDispatchTest, AdviceReachesItsProcedureAndReleasesTheHandlers) {
+  const AdviceCase& c = GetParam();
+  advise(c.advice, c.button);
+  EXPECT_EQ(pendingReached(), c.reached);
+  const auto shown = messages();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Unknown update advice from Orvane.mbx"),
+            c.unknown ? 1 : 0);
+  EXPECT_EQ(handlerWrites(), c.handlerWrites);
+  EXPECT_TRUE(state.gGridReady);
+}
+
+const std::vector<std::string> kOn = {"0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, AdviceDispatchTest,
+    ::testing::Values(
+        AdviceCase{"resize", 2001, {"PositionDocked"}, false, kOn},
+        AdviceCase{"RESIZE", 2001, {"PositionDocked"}, false, kOn},
+        AdviceCase{"restore", 2001, {"PositionDocked"}, false, kOn},
+        AdviceCase{"getdir C:\\maps", 2001, {}, false, kOn},
+        AdviceCase{"Style", 2001, {"updateMicellfromPick"}, false, kOn},
+        AdviceCase{"close 12", 2001, {"IsNode"}, false, kOn},
+        // "focus" releases the handlers itself, once.
+        AdviceCase{"focus 12", 2001, {"IsNode"}, false, kOn},
+        AdviceCase{"sel 12", 2001, {"IsNode"}, false, {"1", "0", "0"}},
+        AdviceCase{"exit vq", 2001, {"cancelclick"}, false, kOn},
+        // Button 2002 ends the window whenever the advice is none of the first seven words.
+        AdviceCase{"whatever", 2002, {"cancelclick"}, false, kOn},
+        AdviceCase{"exit mapinfo", 2002, {"cancelclick"}, false, kOn},
+        AdviceCase{"style extra", 2002, {"cancelclick"}, false, kOn},
+        AdviceCase{"resize", 2002, {"PositionDocked"}, false, kOn},
+        AdviceCase{"style extra", 2001, {}, true, kOn}, AdviceCase{"", 2001, {}, true, kOn}));
+
+TEST_F(CallbackTest, StyleAdviceGivesMapInfoBackItsDialogOwnerBeforeTheCell) {
+  advise("style");
+  EXPECT_EQ(newProgramDos(), (std::vector<std::string>{"Set Application Window 0"}));
+  EXPECT_EQ(pendingReached(), (std::vector<std::string>{"updateMicellfromPick"}));
+}
+
+struct WindowIdCase {
+  const char* advice;
+  int32_t treeWin;
+};
+
+class AdviceWindowIdTest : public CallbackTest,
+                           public ::testing::WithParamInterface<WindowIdCase> {};
+
+TEST_P(AdviceWindowIdTest, WindowIdIsTheLeadingNumberAfterTheWord) {
+  state.gTreeWin = -1;
+  advise(GetParam().advice);
+  EXPECT_EQ(state.gTreeWin, GetParam().treeWin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, AdviceWindowIdTest,
+                         ::testing::Values(WindowIdCase{"close 12", 12},
+                                           WindowIdCase{"close 12abc", 12},
+                                           WindowIdCase{"close x", 0}, WindowIdCase{"close", 0},
+                                           WindowIdCase{"focus 4101", 4101},
+                                           WindowIdCase{"sel 5", 5}, WindowIdCase{"sel", 0}));
+
+TEST_F(CallbackTest, CloseAdviceGivesTheFocusBackToMapInfo) {
+  advise("close 4101");
+  EXPECT_EQ(platform::os::windowManager().focus(), session().frameHandle());
+}
+
+TEST_F(CallbackTest, AdviceArrivingWhileTheGridLoadsIsDropped) {
+  state.gGridReady = false;
+  advise("resize");
+  advise("exit mapinfo");
+  EXPECT_TRUE(newLogLines().empty());
+  EXPECT_TRUE(handlerWrites().empty());
+  EXPECT_NE(state.gMapInfo, nullptr);
+  EXPECT_TRUE(docked.form().visible());
+}
+
+TEST_F(CallbackTest, ExitMapInfoReleasesEveryLinkAndHidesTheWindow) {
+  state.gFSO = std::make_shared<FakeMapper>();
+  advise("exit mapinfo");
+  EXPECT_EQ(state.gMapInfo, nullptr);
+  EXPECT_EQ(state.gMapper, nullptr);
+  EXPECT_EQ(state.gProps, nullptr);
+  EXPECT_EQ(state.gStyle, nullptr);
+  EXPECT_EQ(state.gLabelProps, nullptr);
+  EXPECT_EQ(state.gLabelStyle, nullptr);
+  EXPECT_EQ(state.gMBApp, nullptr);
+  EXPECT_EQ(state.gCallback, nullptr);
+  EXPECT_EQ(state.gMBGlobals, nullptr);
+  EXPECT_EQ(state.gFSO, nullptr);
+  EXPECT_FALSE(docked.form().visible());
+  EXPECT_TRUE(newProgramDos().empty());
+  EXPECT_EQ(newLogLines(),
+            (std::vector<std::string>{
+                "\"Error from MapInfoHandlers Object variable or With block variable not set\""}));
+}
+
+TEST_F(CallbackTest, SelAdviceFailureLeavesTheGridReadyForLaterAdvice) {
+  // A layer window without its tree: the "sel" advice fails half-way.
+  platform::controls::FormDesign design;
+  design.name = "NoTree";
+  Form bare(design);
+  bare.load();
+  state.gLayerForm = &bare;
+
+  advise("sel 5");
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_EQ(newLogLines().back(), "\"Error from RunCommand no control TV1\"");
+  EXPECT_EQ(handlerWrites(), (std::vector<std::string>{"1", "0"}));
+
+  advise("resize");
+  EXPECT_EQ(pendingReached().back(), "PositionDocked");
+  state.gLayerForm = &docked.form();
+}
+
+TEST_F(CallbackTest, FailureToReadTheAdviceIsLoggedAndTheHandlersReleased) {
+  session().injections().fail(Channel::GlobalRead, Injections::Match::Exact, "VQadvice", 1310,
+                              "Call was rejected by callee.");
+  advise("resize");
+  EXPECT_EQ(newLogLines(),
+            (std::vector<std::string>{"\"Error from RunCommand Call was rejected by callee.\""}));
+  EXPECT_EQ(handlerWrites(), kOn);
+}
+
+// ---- The earlier build.
+
+class EarlierCallbackTest : public CallbackTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    platform::App::setBuild(platform::Build::TessalyX);
+    registerServerClasses();
+    startMapInfo(
+        standins::companion::defaultConfig({standins::companion::Options::Target::TessalyX}));
+    attach();
+    docked.form().on("Resize_LayerForm", [this] { ++relayouts; });
+  }
+  int relayouts = 0;
+};
+
+TEST_F(EarlierCallbackTest, ResizeRunsTheWindowsOwnLayout) {
+  advise("resize");
+  EXPECT_EQ(relayouts, 1);
+  EXPECT_TRUE(pendingReached().empty());
+}
+
+TEST_F(EarlierCallbackTest, ExitVqDiscardsTheWorkingCopyAndHidesTheWindow) {
+  advise("exit vq");
+  EXPECT_EQ(pendingReached(), (std::vector<std::string>{"DiscardCloseMap"}));
+  EXPECT_FALSE(docked.form().visible());
+}
+
+TEST_F(EarlierCallbackTest, WindowAdviceIsUnknownToTheEarlierBuild) {
+  advise("close 12");
+  EXPECT_EQ(messages().back(), "Unknown update advice from Orvane.mbx");
+  EXPECT_TRUE(pendingReached().empty());
+}
+
+// ---- Window changes.
+
+class WindowChangeTest : public CallbackTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    platform::registerClass("Tessaly.Mapper", [this] { return mapper; });
+    startMapInfo();
+    // One document window, 4101.
+    auto& inj = session().injections();
+    inj.answer(Channel::Eval, Injections::Match::Exact, "NumWindows()", "1", Injections::kAlways);
+    inj.answer(Channel::Eval, Injections::Match::Exact, "windowinfo( 1, 13)", "4101",
+               Injections::kAlways);
+    attach();
+  }
+
+  void changed(int32_t windowId) { state.gCallback->WindowContentsChanged(windowId); }
+
+  std::shared_ptr<FakeMapper> mapper = std::make_shared<FakeMapper>();
+};
+
+class OwnWindowTitleTest : public WindowChangeTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OwnWindowTitleTest, ChangeInTheProgramsOwnOrTheMessageWindowIsIgnored) {
+  mapper->gets.set("titletext(4101)", platform::Variant(GetParam()));
+  changed(4101);
+  EXPECT_TRUE(newLogLines().empty());
+  EXPECT_TRUE(state.gGridReady);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, OwnWindowTitleTest,
+                         ::testing::Values("~vqStyle", "~VQBOUNDS Map", "Message", "MESSAGE"));
+
+TEST_F(WindowChangeTest, ChangeInAWindowTheTreeDoesNotKnowRebuildsTheTree) {
+  mapper->gets.set("titletext(4101)", platform::Variant("States Map"));
+  changed(4101);
+  EXPECT_EQ(pendingReached(), (std::vector<std::string>{"IsNode", "buildtree"}));
+  EXPECT_TRUE(state.gGridReady);
+}
+
+TEST_F(WindowChangeTest, ChangeIsIgnoredWhileTheGridLoadsOrWhenTheWindowIsGone) {
+  mapper->gets.set("titletext(4101)", platform::Variant("States Map"));
+  state.gGridReady = false;
+  changed(4101);
+  state.gGridReady = true;
+  changed(4102);
+  EXPECT_TRUE(newLogLines().empty());
+}
+
+TEST_F(WindowChangeTest, FailureIsLoggedWithMapInfosLastError) {
+  session().injections().fail(Channel::Eval, Injections::Match::Exact, "WindowInfo( 4101, 1)", 1234,
+                              "Window 4101 is gone.");
+  mapper->gets.answers["titletext(4101)"] = [] {
+    return platform::Variant(mapInfo().Eval("WindowInfo( 4101, 1)"));
+  };
+  changed(4101);
+  // The line holds a CR LF of its own.
+  EXPECT_EQ(newLogLines(),
+            (std::vector<std::string>{"\"Error from Windowcontentschanged Window 4101 is gone.",
+                                      "   :1234 = Window 4101 is gone.\""}));
+  EXPECT_TRUE(state.gGridReady);
+}
+
+}  // namespace
+}  // namespace tessaly::testing

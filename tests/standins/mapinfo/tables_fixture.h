@@ -1,0 +1,144 @@
+// A session with tables in a temporary folder of its own, the sample tables written from
+// data/, and a reader that looks at written table files through GDAL directly.
+#pragma once
+
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/automation/error.h"
+#include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/tables.h"
+
+namespace standins::mapinfo::testing_support {
+
+namespace fs = std::filesystem;
+
+// A table file as GDAL reads it.
+struct GdalFeature {
+  int64_t fid = 0;
+  std::vector<std::string> values;
+  std::string wkt;
+  std::string style;
+};
+
+struct GdalTable {
+  bool opened = false;
+  std::vector<std::string> fields;  // "name type width.precision"
+  int64_t records = 0;              // the driver's count, deleted records included
+  std::vector<GdalFeature> features;
+  std::string coordSys;
+};
+
+inline GdalTable readWithGdal(const std::string& path) {
+  GDALAllRegister();
+  GdalTable out;
+  const char* const drivers[] = {"MapInfo File", nullptr};
+  auto* ds = static_cast<GDALDataset*>(
+      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+  if (!ds) return out;
+  out.opened = true;
+  OGRLayer* layer = ds->GetLayer(0);
+  OGRFeatureDefn* defn = layer->GetLayerDefn();
+  for (int i = 0; i < defn->GetFieldCount(); ++i) {
+    const OGRFieldDefn* f = defn->GetFieldDefn(i);
+    out.fields.push_back(std::string(f->GetNameRef()) + " " +
+                         OGRFieldDefn::GetFieldTypeName(f->GetType()) + " " +
+                         std::to_string(f->GetWidth()) + "." + std::to_string(f->GetPrecision()));
+  }
+  out.records = layer->GetFeatureCount(FALSE);
+  while (OGRFeature* f = layer->GetNextFeature()) {
+    GdalFeature g;
+    g.fid = f->GetFID();
+    for (int i = 0; i < defn->GetFieldCount(); ++i) g.values.push_back(f->GetFieldAsString(i));
+    if (const OGRGeometry* geom = f->GetGeometryRef()) g.wkt = geom->exportToWkt();
+    if (f->GetStyleString()) g.style = f->GetStyleString();
+    out.features.push_back(std::move(g));
+    OGRFeature::DestroyFeature(f);
+  }
+  if (const OGRSpatialReference* srs = layer->GetSpatialRef()) {
+    char* mi = nullptr;
+    if (srs->exportToMICoordSys(&mi) == OGRERR_NONE) out.coordSys = mi;
+    CPLFree(mi);
+  }
+  GDALClose(ds);
+  return out;
+}
+
+inline std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TablesSession : public testing::Test {
+ protected:
+  TablesSession() {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("tessaly-tables-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    registerTableStatements(in_, tables_);
+    tables_.setCurrentFolder(dir_.string());
+    tables_.setTempRoot(dir_.string());
+  }
+  ~TablesSession() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void run(std::string_view text) { in_.doStatements(text); }
+  std::string eval(std::string_view text) { return in_.eval(text); }
+  // The error text of a Do, or "" when it ran.
+  std::string doError(std::string_view text) {
+    try {
+      in_.doStatements(text);
+    } catch (const platform::Error& e) {
+      return e.text();
+    }
+    return "";
+  }
+  std::string evalError(std::string_view text) {
+    try {
+      return "answered " + in_.eval(text);
+    } catch (const platform::Error& e) {
+      return e.text();
+    }
+  }
+  std::string path(std::string_view name) const { return (dir_ / name).string(); }
+
+  // Writes the sample tables (States, Roads, Cities) into the session's folder as the build
+  // does: data/samples.mb run line by line with the sources as current folder.
+  void writeSamples() {
+    const fs::path data(TESSALY_DATA_DIR);
+    Interpreter interp;
+    Tables tables;
+    registerTableStatements(interp, tables);
+    tables.setCurrentFolder((data / "sources").string());
+    interp.doStatements("Dim OutDir As String");
+    interp.variables().assign("OutDir", Value(dir_.string()));
+    std::ifstream script(data / "samples.mb");
+    ASSERT_TRUE(script.good());
+    std::string line;
+    while (std::getline(script, line)) {
+      if (line.empty() || line[0] == '\'') continue;
+      interp.doStatements(line);
+    }
+  }
+
+  fs::path dir_;
+  Tables tables_;  // outlives the interpreter, whose parsed statements refer to it
+  Interpreter in_;
+};
+
+}  // namespace standins::mapinfo::testing_support

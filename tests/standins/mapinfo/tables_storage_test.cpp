@@ -1,0 +1,356 @@
+// Tables in files: the sample tables, Create/Commit/Pack/Rollback/Alter/Drop round trips read
+// back through GDAL itself, styles between the driver's strings and MapBasic clauses, and what
+// the driver keeps of column types and widths.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "standins/mapinfo/table_storage.h"
+#include "tables_fixture.h"
+
+namespace standins::mapinfo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::fileText;
+using testing_support::GdalTable;
+using testing_support::readWithGdal;
+using testing_support::TablesSession;
+
+class TableFiles : public TablesSession {};
+
+TEST_F(TableFiles, SampleTablesOpenInGdalWithColumnsObjectsAndStyles) {
+  writeSamples();
+  const GdalTable states = readWithGdal(path("States.tab"));
+  ASSERT_TRUE(states.opened);
+  EXPECT_EQ(states.coordSys, "Earth Projection 1, 104");
+  ASSERT_EQ(states.fields.size(), 6u);
+  EXPECT_EQ(states.fields[0], "Name String 24.0");
+  EXPECT_EQ(states.fields[3], "Area Real 10.1");
+  EXPECT_EQ(states.fields[4], "Founded Date 10.0");
+  ASSERT_EQ(states.features.size(), 6u);
+  EXPECT_EQ(states.features[0].values[0], "Arandel");
+  EXPECT_EQ(states.features[2].values[4], "1903/06/15");
+  // A lake is a hole of its region; an island a second polygon.
+  EXPECT_EQ(states.features[1].wkt.rfind("POLYGON ((", 0), 0u);
+  EXPECT_NE(states.features[1].wkt.find("),("), std::string::npos);
+  EXPECT_EQ(states.features[2].wkt.rfind("MULTIPOLYGON", 0), 0u);
+  EXPECT_NE(states.features[0].style.find("fc:#ffddca"), std::string::npos);
+  EXPECT_NE(states.features[0].style.find("mapinfo-brush-2"), std::string::npos);
+  EXPECT_NE(states.features[3].style.find("mapinfo-brush-5"), std::string::npos);
+  EXPECT_EQ(states.features[4].style.find("bc:"), std::string::npos);  // transparent background
+
+  const GdalTable cities = readWithGdal(path("Cities.tab"));
+  ASSERT_EQ(cities.features.size(), 5u);
+  EXPECT_EQ(cities.features[0].wkt, "POINT (142.2 -31.9)");
+  EXPECT_NE(cities.features[0].style.find("mapinfo-sym-35"), std::string::npos);
+  EXPECT_NE(cities.features[2].style.find("font-sym-65"), std::string::npos);
+  EXPECT_NE(cities.features[3].style.find("mapinfo-custom-sym-0-Pin1-32.bmp"), std::string::npos);
+
+  const GdalTable roads = readWithGdal(path("Roads.tab"));
+  ASSERT_EQ(roads.features.size(), 4u);
+  EXPECT_EQ(roads.features[3].wkt, "LINESTRING (141 -36,143.5 -35.5)");
+  EXPECT_NE(roads.features[2].style.find("mapinfo-pen-3"), std::string::npos);
+
+  // The index the script creates is the driver's own .IND, named in the .TAB.
+  EXPECT_TRUE(fs::exists(dir_ / "States.ind"));
+  EXPECT_NE(fileText(dir_ / "States.tab").find("Name Char (24) Index 1"), std::string::npos);
+}
+
+TEST_F(TableFiles, SampleTablesAnswerTheirValuesObjectsAndStyles) {
+  writeSamples();
+  run("Open Table \"States\"  Open Table \"Cities\"");
+  run("Fetch first from States");
+  EXPECT_EQ(eval("States.Name"), "Arandel");
+  EXPECT_EQ(eval("States.Area"), "71204.5");
+  EXPECT_EQ(eval("States.Founded"), "19010101");
+  EXPECT_EQ(eval("States.obj"), "Region");
+  run("Fetch rec 5 from States");
+  EXPECT_EQ(eval("States.Coastal"), "T");
+  EXPECT_EQ(eval("ColumnInfo(\"States\", \"Name\", 6)"), "T");
+  run("Fetch rec 3 from Cities");
+  EXPECT_EQ(eval("Cities.obj"), "Point");
+  const auto* city =
+      dynamic_cast<const GeometryObject*>(in_.evalValue("Cities.obj").object().get());
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(city->style(), "Symbol (65,0,14,\"MapInfo Symbols\",0,0)");
+}
+
+// SmallInt and Logical read with their own types from files that hold them; the driver
+// writes them as Integer and Char(1).
+TEST_F(TableFiles, DriverWritesSmallIntAsIntegerAndLogicalAsChar) {
+  const std::string sources = std::string(TESSALY_DATA_DIR) + "/sources/";
+  run("Open Table \"" + sources + "Roads.mif\" As Roads Open Table \"" + sources +
+      "Cities.mif\" As Cities");
+  EXPECT_EQ(eval("ColumnInfo(Roads, \"Class\", 3)"), "5");
+  EXPECT_EQ(eval("ColumnInfo(Cities, \"Capital\", 3)"), "7");
+  run("Commit Table Roads As \"r2\" Commit Table Cities As \"c2\"");
+  run("Open Table \"r2\" Open Table \"c2\"");
+  EXPECT_EQ(eval("ColumnInfo(r2, \"Class\", 3)"), "4");
+  EXPECT_EQ(eval("ColumnInfo(c2, \"Capital\", 3)"), "1");
+  EXPECT_EQ(eval("ColumnInfo(c2, \"Capital\", 4)"), "1");
+  run("Fetch first from c2");
+  EXPECT_EQ(eval("c2.Capital"), "T");
+}
+
+TEST_F(TableFiles, CommitKeepsDeletedRecordsSoRowIdsStay) {
+  run("Create Table Sites (Name Char(10), N Integer) File \"sites\"");
+  for (int k = 1; k <= 4; ++k)
+    run("Insert Into Sites (Name, N) Values (\"s" + std::to_string(k) + "\", " + std::to_string(k) +
+        ")");
+  run("Delete From Sites Where RowID = 2");
+  run("Commit Table Sites");
+  const GdalTable g = readWithGdal(path("sites.tab"));
+  EXPECT_EQ(g.records, 4);
+  ASSERT_EQ(g.features.size(), 3u);
+  EXPECT_EQ(g.features[1].fid, 3);
+  EXPECT_EQ(g.features[1].values[0], "s3");
+
+  run("Close Table Sites Open Table \"sites\"");
+  EXPECT_EQ(eval("TableInfo(Sites, 8)"), "4");
+  run("Fetch rec 3 from Sites");
+  EXPECT_EQ(eval("Sites.N"), "3");
+  run("Fetch rec 2 from Sites");
+  EXPECT_EQ(eval("Sites.Name"), "");
+}
+
+TEST_F(TableFiles, PackRemovesDeletedRowsRenumbersAndWrites) {
+  run("Create Table Sites (Name Char(10)) File \"sites\"");
+  for (const char* n : {"a", "b", "c", "d"})
+    run(std::string("Insert Into Sites (Name) Values (\"") + n + "\")");
+  run("Delete From Sites Where RowID = 1 Delete From Sites Where RowID = 3");
+  EXPECT_EQ(doError("Pack Table Sites Graphic Data"), "Table Sites has unsaved edits.");
+  run("Commit Table Sites");
+  run("Pack table Sites graphic data");
+  EXPECT_EQ(eval("TableInfo(Sites, 8)"), "2");
+  EXPECT_EQ(eval("TableInfo(Sites, 9)"), "F");
+  run("Fetch rec 2 from Sites");
+  EXPECT_EQ(eval("Sites.Name"), "d");
+  const GdalTable g = readWithGdal(path("sites.tab"));
+  EXPECT_EQ(g.records, 2);
+  ASSERT_EQ(g.features.size(), 2u);
+  EXPECT_EQ(g.features[1].fid, 2);
+  EXPECT_EQ(g.features[1].values[0], "d");
+}
+
+TEST_F(TableFiles, CommitAsWritesPackedCopyAndLeavesTheSource) {
+  run("Create Table Sites (Name Char(10)) File \"sites\"");
+  run("Insert Into Sites (Name) Values (\"a\") Insert Into Sites (Name) Values (\"b\")");
+  run("Delete From Sites Where RowID = 1");
+  run("Commit Table Sites As \"copy\"");
+  EXPECT_EQ(eval("TableInfo(Sites, 9)"), "T");
+  EXPECT_EQ(eval("NumTables()"), "1");
+  const GdalTable copy = readWithGdal(path("copy.tab"));
+  EXPECT_EQ(copy.records, 1);
+  ASSERT_EQ(copy.features.size(), 1u);
+  EXPECT_EQ(copy.features[0].fid, 1);
+  EXPECT_EQ(copy.features[0].values[0], "b");
+  EXPECT_EQ(readWithGdal(path("sites.tab")).records, 0);
+  // Onto the files of an open table, or into a folder that does not exist: refused, nothing
+  // written.
+  EXPECT_EQ(doError("Commit Table Sites As \"sites\""),
+            "Unable to write file " + path("sites.tab") + ".");
+  EXPECT_EQ(doError("Commit Table Sites As \"nowhere/x\""),
+            "Unable to write file " + path("nowhere/x.tab") + ".");
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+}
+
+TEST_F(TableFiles, ObjectsAndStylesRoundTripThroughTheSession) {
+  writeSamples();
+  run("Open Table \"States\" Dim tobj As Object");
+  run("Create Table Copy (Name Char(24)) File \"copy\"");
+  run("Fetch rec 3 from States tobj = States.obj");
+  run("Insert Into Copy (obj, Name) Values (tobj, States.Name)");
+  run("Commit Table Copy");
+  const GdalTable g = readWithGdal(path("copy.tab"));
+  const GdalTable original = readWithGdal(path("States.tab"));
+  ASSERT_EQ(g.features.size(), 1u);
+  EXPECT_EQ(g.features[0].values[0], "Corvath");
+  EXPECT_EQ(g.features[0].wkt, original.features[2].wkt);
+  EXPECT_EQ(g.features[0].style, original.features[2].style);
+}
+
+TEST_F(TableFiles, CharColumnsHold256InMemoryAnd254OnDisk) {
+  run("Create Table Paths (P Char(256)) File \"paths\"");
+  EXPECT_EQ(eval("ColumnInfo(Paths, \"P\", 4)"), "256");
+  run("Insert Into Paths (P) Values (\"" + std::string(300, 'x') + "\")");
+  run("Fetch first from Paths");
+  EXPECT_EQ(eval("Len(Paths.P)"), "256");
+  run("Commit Table Paths");
+  const GdalTable g = readWithGdal(path("paths.tab"));
+  EXPECT_EQ(g.fields[0], "P String 254.0");
+  ASSERT_EQ(g.features.size(), 1u);
+  EXPECT_EQ(g.features[0].values[0].size(), 254u);
+}
+
+TEST_F(TableFiles, TextIsWrittenInTheTablesCharset) {
+  run("Create Table Towns (Name Char(20)) File \"towns\"");
+  run("Insert Into Towns (Name) Values (\"Z\xC3\xBCrich\")");
+  run("Commit Table Towns");
+  EXPECT_NE(fileText(dir_ / "towns.tab").find("WindowsLatin1"), std::string::npos);
+  EXPECT_NE(fileText(dir_ / "towns.dat").find("Z\xFCrich"), std::string::npos);
+  EXPECT_EQ(readWithGdal(path("towns.tab")).features[0].values[0], "Z\xC3\xBCrich");
+  run("Close Table Towns Open Table \"towns\" Fetch first from Towns");
+  EXPECT_EQ(eval("Towns.Name"), "Z\xC3\xBCrich");
+}
+
+TEST_F(TableFiles, RollbackReturnsToTheFiles) {
+  run("Create Table Sites (Name Char(10)) File \"sites\"");
+  run("Insert Into Sites (Name) Values (\"a\") Commit Table Sites");
+  run("Insert Into Sites (Name) Values (\"b\") Alter Table Sites (Add N Integer)");
+  run("Rollback Table Sites");
+  EXPECT_EQ(eval("TableInfo(Sites, 8)"), "1");
+  EXPECT_EQ(eval("TableInfo(Sites, 4)"), "1");
+  EXPECT_EQ(eval("TableInfo(Sites, 9)"), "F");
+}
+
+TEST_F(TableFiles, AlterTableChangesColumnsAndConvertsValues) {
+  run("Create Table Streets (Name Char(20), Code Char(10), Len Char(8)) File \"streets\"");
+  run("Insert Into Streets Values (\"Long Street Name\", \"AB-1234\", \"12.5\")");
+  run("Alter table Streets (modify Name Char( 12) ,Code Char( 8) )");
+  run("Alter Table Streets (Add prid Integer, colour Smallint Modify Len Float Rename Code Ref)");
+  run("Fetch first from Streets");
+  EXPECT_EQ(eval("Streets.Name"), "Long Street");
+  EXPECT_EQ(eval("Streets.Len + 1"), "13.5");
+  EXPECT_EQ(eval("Streets.prid"), "0");
+  EXPECT_EQ(eval("Streets.Ref"), "AB-1234");
+  run("Alter Table Streets (drop prid, colour)");
+  EXPECT_EQ(eval("TableInfo(Streets, 4)"), "3");
+  // One bad change refuses them all.
+  EXPECT_EQ(doError("Alter Table Streets (Add N Integer Drop Nope)"),
+            "Variable or Field Nope not defined.");
+  EXPECT_EQ(eval("TableInfo(Streets, 4)"), "3");
+  run("Commit Table Streets");
+  const GdalTable g = readWithGdal(path("streets.tab"));
+  ASSERT_EQ(g.fields.size(), 3u);
+  EXPECT_EQ(g.fields[0], "Name String 12.0");
+  EXPECT_EQ(g.fields[1], "Ref String 8.0");
+  EXPECT_EQ(g.fields[2], "Len Real 0.0");
+}
+
+TEST_F(TableFiles, CreateOverwritesFreeFilesAndDropDeletesThem) {
+  run("Create Table A (X Integer) File \"t\" Insert Into A (X) Values (1) Commit Table A");
+  run("Close Table A");
+  run("Create Table B (Y Char(5)) File \"t\"");
+  EXPECT_EQ(readWithGdal(path("t.tab")).fields, std::vector<std::string>{"Y String 5.0"});
+  EXPECT_EQ(doError("Create Table C (Z Integer) File \"t\""),
+            "Unable to write file " + path("t.tab") + ".");
+  run("Drop Table B");
+  EXPECT_FALSE(fs::exists(dir_ / "t.tab"));
+  EXPECT_FALSE(fs::exists(dir_ / "t.dat"));
+  EXPECT_FALSE(fs::exists(dir_ / "t.map"));
+  EXPECT_EQ(eval("NumTables()"), "0");
+}
+
+// An object no table file can hold: its write fails half-way through the rows.
+class Unwritable final : public MapObject {
+ public:
+  std::string_view typeName() const override { return "Frame"; }
+};
+
+TEST_F(TableFiles, FailedWriteLeavesTheOldFilesAndNoOthers) {
+  run("Create Table Sites (Name Char(10)) File \"sites\"");
+  run("Insert Into Sites (Name) Values (\"kept\") Commit Table Sites");
+  const std::string dat = fileText(dir_ / "sites.dat");
+  run("Insert Into Sites (Name) Values (\"more\")");
+  tables_.find("Sites")->insertRow({Value("bad")}, std::make_shared<Unwritable>());
+  EXPECT_EQ(doError("Commit Table Sites"), "Unable to write file " + path("sites.tab") + ".");
+  EXPECT_EQ(eval("TableInfo(Sites, 9)"), "T");
+  EXPECT_EQ(fileText(dir_ / "sites.dat"), dat);
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    ++files;
+    EXPECT_EQ(entry.path().stem(), "sites");
+  }
+  EXPECT_EQ(files, 4u);  // sites.tab, .dat, .map, .id
+}
+
+TEST_F(TableFiles, UnreadableFilesFailToOpenAndLeaveTheSession) {
+  std::ofstream(dir_ / "junk.tab") << "!table\nthis is no table\n";
+  std::ofstream(dir_ / "empty.tab");
+  run("Create Table Sites (Name Char(10)) File \"sites\"");
+  for (const char* name : {"junk", "empty"}) {
+    EXPECT_EQ(doError(std::string("Open Table \"") + name + "\""),
+              "Unable to open file " + path(std::string(name) + ".tab") + ".");
+  }
+  EXPECT_EQ(eval("NumTables()"), "1");
+}
+
+TEST_F(TableFiles, InterchangeFilesReadAndWrite) {
+  writeSamples();
+  run("Open Table \"Roads\" Commit Table Roads As \"roads.mif\"");
+  const GdalTable g = readWithGdal(path("roads.mif"));
+  ASSERT_EQ(g.features.size(), 4u);
+  EXPECT_EQ(g.features[1].values[0], "Central Road");
+  EXPECT_NE(g.features[1].style.find("mapinfo-pen-2"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "roads.mid"));
+  run("Open Table \"roads.mif\" As R2 Fetch last from R2");
+  EXPECT_EQ(eval("R2.Name & \" \" & R2.obj"), "Dunmere Spur Line");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Styles.
+
+struct StyleCase {
+  const char* driver;
+  const char* clauses;
+};
+
+class DriverStyles : public testing::TestWithParam<StyleCase> {};
+
+TEST_P(DriverStyles, ConvertToClausesAndBack) {
+  const StyleCase& c = GetParam();
+  EXPECT_EQ(storage::clausesFromDriverStyle(c.driver), c.clauses);
+  // Made from the clauses alone, the driver's string reads back as the same clauses.
+  const std::string made = storage::driverStyleFromClauses(c.clauses, "");
+  EXPECT_EQ(storage::clausesFromDriverStyle(made), c.clauses) << made;
+  // With the string it was read from, an unchanged style is that string.
+  EXPECT_EQ(storage::driverStyleFromClauses(c.clauses, c.driver), c.driver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DriverStyles,
+    testing::Values(
+        StyleCase{"PEN(w:1px,c:#000000,id:\"mapinfo-pen-2,ogr-pen-0\",cap:r,j:r)", "Pen (1,2,0)"},
+        StyleCase{"PEN(w:2px,c:#0000ff,id:\"mapinfo-pen-5,ogr-pen-3\",p:\"3 1px\",cap:r,j:r)",
+                  "Pen (2,5,255)"},
+        StyleCase{"PEN(w:1.5pt,c:#ff0000,id:\"mapinfo-pen-2,ogr-pen-0\")", "Pen (25,2,16711680)"},
+        StyleCase{"BRUSH(fc:#ff0000,bc:#00ff00,id:\"mapinfo-brush-5,ogr-brush-5\");PEN(w:1px,c:#"
+                  "000000,id:\"mapinfo-pen-2,ogr-pen-0\",cap:r,j:r)",
+                  "Brush (5,16711680,65280) Pen (1,2,0)"},
+        StyleCase{"BRUSH(fc:#ff0000,id:\"mapinfo-brush-2,ogr-brush-0\")", "Brush (2,16711680)"},
+        StyleCase{"SYMBOL(a:0,c:#ff0000,s:12pt,id:\"mapinfo-sym-35,ogr-sym-9\")",
+                  "Symbol (35,16711680,12)"},
+        StyleCase{"SYMBOL(a:30,c:#0000ff,s:14pt,id:\"font-sym-65,ogr-sym-9\",f:\"MapInfo "
+                  "Symbols\")",
+                  "Symbol (65,255,14,\"MapInfo Symbols\",0,30)"},
+        StyleCase{"SYMBOL(a:0,s:12pt,id:\"mapinfo-custom-sym-0-Pin1-32.bmp,bmp-Pin1-32.bmp,ogr-"
+                  "sym-9\")",
+                  "Symbol (\"Pin1-32.bmp\",0,12,0)"},
+        StyleCase{"LABEL(t:\"Hello\",a:15.000000,s:0.690000g,c:#0000ff,b:#ffffff,bo:1,p:1,f:"
+                  "\"Arial\")",
+                  "Font (\"Arial\",1,0,255,16777215)"}));
+
+TEST(DriverStyleChanges, ChangedToolKeepsWhatItsClauseCannotSay) {
+  const std::string label =
+      "LABEL(t:\"Hello\",a:15.000000,s:0.690000g,c:#0000ff,b:#ffffff,bo:1,p:1,f:\"Arial\")";
+  const std::string made = storage::driverStyleFromClauses("Font (\"Courier\",2,0,0)", label);
+  EXPECT_EQ(storage::clausesFromDriverStyle(made), "Font (\"Courier\",2,0,0)");
+  EXPECT_NE(made.find("t:\"Hello\""), std::string::npos);
+  EXPECT_NE(made.find("a:15.000000"), std::string::npos);
+  EXPECT_EQ(made.find("bo:1"), std::string::npos);
+
+  const std::string region =
+      "BRUSH(fc:#ff0000,id:\"mapinfo-brush-2,ogr-brush-0\");PEN(w:1px,c:#000000,id:\"mapinfo-"
+      "pen-2,ogr-pen-0\",cap:r,j:r)";
+  const std::string repainted =
+      storage::driverStyleFromClauses("Brush (2,16711680) Pen (3,2,255)", region);
+  EXPECT_EQ(repainted.rfind("BRUSH(fc:#ff0000,id:\"mapinfo-brush-2,ogr-brush-0\");PEN(", 0), 0u);
+  EXPECT_NE(repainted.find("cap:r"), std::string::npos);
+  EXPECT_EQ(storage::clausesFromDriverStyle(repainted), "Brush (2,16711680) Pen (3,2,255)");
+}
+
+}  // namespace
+}  // namespace standins::mapinfo
