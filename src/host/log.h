@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/controls/event_loop.h"
+
 namespace tessaly {
 
 // Opens the log for append, creating it when missing; a log already open is closed first.
@@ -29,6 +31,8 @@ bool logAndLeave(std::string_view prefix, Body&& body) {
   try {
     body();
     return true;
+  } catch (const platform::ModalWaitFailure&) {
+    throw;  // a script that ran out is the test's failure, not the procedure's
   } catch (const std::exception& e) {
     writelog(std::string(prefix) + trapText(e));
     return false;

@@ -292,8 +292,7 @@ void Companion::startProgram() {
   startedX_ = x;
   try {
     platform::ObjectRef layer = platform::createObject(progId);
-    layer->call("RunMapInfoLayer");
-    lastStartAnswer_ = "ok";
+    lastStartAnswer_ = layer->call("RunMapInfoLayer").toString();
     session_.transcript().done(entry, lastStartAnswer_);
   } catch (const platform::Error& e) {
     lastStartAnswer_ = e.text();

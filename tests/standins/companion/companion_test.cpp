@@ -346,7 +346,7 @@ class FakeLayer : public platform::Object {
                          std::span<const platform::Variant> args) override {
     if (!platform::iequals(method, "RunMapInfoLayer")) return Object::call(method, args);
     run_();
-    return {};
+    return platform::Variant("ok");
   }
 
  private:
