@@ -8,97 +8,51 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "platform/controls/rtf.h"
 #include "platform/text.h"
 
 namespace platform::controls {
 namespace {
 
-bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
-std::string rtfPlainText(std::string_view rtf) {
+// Keeps the text of the page: paragraphs and line breaks become CR LF, tabs stay, and the
+// font and colour tables and optional destinations are skipped.
+class PlainText : public RtfHandler {
+ public:
   std::string out;
-  // Per open group: whether its text is skipped. A group inherits its parent's state.
-  std::vector<bool> skipping{false};
-  bool groupStart = false;  // just after "{": the group's first word may name a destination
-  size_t i = 0;
-  while (i < rtf.size()) {
-    const char c = rtf[i];
-    if (c == '{') {
-      skipping.push_back(skipping.back());
-      groupStart = true;
-      ++i;
-      continue;
-    }
-    if (c == '}') {
-      if (skipping.size() > 1) skipping.pop_back();
-      groupStart = false;
-      ++i;
-      continue;
-    }
-    const bool atGroupStart = groupStart;
-    groupStart = false;
-    if (c == '\r' || c == '\n') {  // line breaks in the file are not text
-      ++i;
-      continue;
-    }
-    if (c != '\\') {
-      if (!skipping.back()) out += c;
-      ++i;
-      continue;
-    }
-    // A control symbol or word.
-    if (i + 1 >= rtf.size()) break;
-    const char next = rtf[i + 1];
-    if (!isLetter(next)) {
-      i += 2;
-      if (next == '*' && atGroupStart) {
-        skipping.back() = true;  // an optional destination: skipped whole
-      } else if (next == '\'') {
-        const int hi = i < rtf.size() ? hexValue(rtf[i]) : -1;
-        const int lo = i + 1 < rtf.size() ? hexValue(rtf[i + 1]) : -1;
-        if (hi >= 0 && lo >= 0) {
-          if (!skipping.back()) out += ansiToUtf8(static_cast<unsigned char>(hi * 16 + lo));
-          i += 2;
-        }
-      } else if (next == '\\' || next == '{' || next == '}') {
-        if (!skipping.back()) out += next;
-      } else if (next == '\r' || next == '\n') {
-        if (!skipping.back()) out += "\r\n";  // "\" before a line break is \par
-      }
-      continue;
-    }
-    size_t end = i + 1;
-    while (end < rtf.size() && isLetter(rtf[end])) ++end;
-    const std::string_view word = rtf.substr(i + 1, end - i - 1);
-    if (end < rtf.size() && rtf[end] == '-') ++end;
-    while (end < rtf.size() && isDigit(rtf[end])) ++end;
-    if (end < rtf.size() && rtf[end] == ' ') ++end;  // the delimiting blank belongs to the word
-    i = end;
+
+  void groupStart() override { skipping_.push_back(skipping_.back()); }
+  void groupEnd() override {
+    if (skipping_.size() > 1) skipping_.pop_back();
+  }
+  void optionalDestination() override { skipping_.back() = true; }
+  void controlWord(std::string_view word, std::optional<int>, bool atGroupStart) override {
     if (atGroupStart && (word == "fonttbl" || word == "colortbl")) {
-      skipping.back() = true;
-    } else if (skipping.back()) {
-      continue;
+      skipping_.back() = true;
+    } else if (skipping_.back()) {
+      return;
     } else if (word == "par" || word == "line") {
       out += "\r\n";
     } else if (word == "tab") {
       out += '\t';
     }
   }
-  return out;
+  void text(std::string_view utf8, char) override {
+    if (!skipping_.back()) out += utf8;
+  }
+  void paragraphBreak() override {
+    if (!skipping_.back()) out += "\r\n";
+  }
+
+ private:
+  std::vector<bool> skipping_{false};  // per open group; a group inherits its parent's state
+};
+
+}  // namespace
+
+std::string rtfPlainText(std::string_view rtf) {
+  PlainText page;
+  readRtf(rtf, page);
+  return std::move(page.out);
 }
 
 void RichTextBox::setFileName(std::string fileName) {

@@ -2,29 +2,15 @@
 #include "platform/qt/rtf.h"
 
 #include <QTextCursor>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/controls/rtf.h"
 #include "platform/text.h"
 
 namespace platform::qt {
 namespace {
-
-bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 enum class Destination { Text, FontTable, ColorTable, Skipped };
 
@@ -37,78 +23,35 @@ struct State {
   int font = 0;
 };
 
-class Reader {
+class Reader : public platform::controls::RtfHandler {
  public:
   explicit Reader(QTextDocument& document) : cursor_(&document) {}
 
   void read(std::string_view rtf) {
-    std::vector<State> stack{State{}};
-    bool groupStart = false;
-    size_t i = 0;
-    while (i < rtf.size()) {
-      const char c = rtf[i];
-      if (c == '{') {
-        flush(stack.back());
-        stack.push_back(stack.back());
-        groupStart = true;
-        ++i;
-        continue;
-      }
-      if (c == '}') {
-        flush(stack.back());
-        if (stack.size() > 1) stack.pop_back();
-        groupStart = false;
-        ++i;
-        continue;
-      }
-      const bool atGroupStart = groupStart;
-      groupStart = false;
-      State& s = stack.back();
-      if (c == '\r' || c == '\n') {  // line breaks in the file are not text
-        ++i;
-        continue;
-      }
-      if (c != '\\') {
-        character(s, QChar(static_cast<char16_t>(static_cast<unsigned char>(c))), c);
-        ++i;
-        continue;
-      }
-      if (i + 1 >= rtf.size()) break;
-      const char next = rtf[i + 1];
-      if (!isLetter(next)) {
-        i += 2;
-        if (next == '*' && atGroupStart) {
-          s.destination = Destination::Skipped;
-        } else if (next == '\'') {
-          const int hi = i < rtf.size() ? hexValue(rtf[i]) : -1;
-          const int lo = i + 1 < rtf.size() ? hexValue(rtf[i + 1]) : -1;
-          if (hi >= 0 && lo >= 0) {
-            const QString ch =
-                QString::fromStdString(ansiToUtf8(static_cast<unsigned char>(hi * 16 + lo)));
-            for (QChar q : ch) character(s, q, 0);
-            i += 2;
-          }
-        } else if (next == '\\' || next == '{' || next == '}') {
-          character(s, QChar(static_cast<char16_t>(next)), next);
-        } else if (next == '\r' || next == '\n') {
-          if (s.destination == Destination::Text) paragraph(s);
-        }
-        continue;
-      }
-      size_t end = i + 1;
-      while (end < rtf.size() && isLetter(rtf[end])) ++end;
-      const std::string word(rtf.substr(i + 1, end - i - 1));
-      const size_t numberAt = end;
-      if (end < rtf.size() && rtf[end] == '-') ++end;
-      while (end < rtf.size() && isDigit(rtf[end])) ++end;
-      const bool hasNumber = end > numberAt;
-      const int number =
-          hasNumber ? std::atoi(std::string(rtf.substr(numberAt, end - numberAt)).c_str()) : 0;
-      if (end < rtf.size() && rtf[end] == ' ') ++end;  // the delimiting blank
-      i = end;
-      controlWord(s, word, hasNumber, number, atGroupStart);
-    }
-    flush(stack.back());
+    platform::controls::readRtf(rtf, *this);
+    flush(stack_.back());
+  }
+
+  void groupStart() override {
+    flush(stack_.back());
+    stack_.push_back(stack_.back());
+  }
+  void groupEnd() override {
+    flush(stack_.back());
+    if (stack_.size() > 1) stack_.pop_back();
+  }
+  void optionalDestination() override { stack_.back().destination = Destination::Skipped; }
+  void controlWord(std::string_view word, std::optional<int> number,
+                   bool atGroupStart) override {
+    controlWord(stack_.back(), std::string(word), number.has_value(), number.value_or(0),
+                atGroupStart);
+  }
+  void text(std::string_view utf8, char raw) override {
+    for (QChar q : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
+      character(stack_.back(), q, raw);
+  }
+  void paragraphBreak() override {
+    if (stack_.back().destination == Destination::Text) paragraph(stack_.back());
   }
 
  private:
@@ -206,6 +149,7 @@ class Reader {
     run_.clear();
   }
 
+  std::vector<State> stack_{State{}};
   QTextCursor cursor_;
   QString run_;
   std::map<int, QString> fonts_;
