@@ -10,6 +10,7 @@
 #include "host/attach.h"
 #include "host/docked_placement.h"
 #include "host/log.h"
+#include "server/ztlayer.h"
 #include "host/query_functions.h"
 #include "host/shutdown.h"
 #include "host/state.h"
@@ -164,16 +165,7 @@ void styleAdvice() {
 // MapInfo is closing: every link to it goes, and nothing more is sent to it.
 void exitMapInfo() {
   state.gMapInfo = nullptr;
-  state.gMapper = nullptr;
-  state.gLayer = nullptr;
-  state.gProps = nullptr;
-  state.gStyle = nullptr;
-  state.gLabelProps = nullptr;
-  state.gLabelPropsSrc = nullptr;
-  state.gLabelStyle = nullptr;
-  state.gMBApp = nullptr;
-  state.gCallback = nullptr;
-  state.gMBGlobals = nullptr;
+  releasePassObjects();
   state.gFSO = nullptr;
   layerForm().hide();
 }

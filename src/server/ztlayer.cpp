@@ -43,19 +43,6 @@ void clearSelection() {
   state.gSelCount = 0;
 }
 
-// The shared objects a pass leaves behind, in the order they are let go.
-void releasePassObjects() {
-  state.gMapper = nullptr;
-  state.gLayer = nullptr;
-  state.gProps = nullptr;
-  state.gStyle = nullptr;
-  state.gLabelProps = nullptr;
-  state.gLabelPropsSrc = nullptr;
-  state.gLabelStyle = nullptr;
-  state.gCallback = nullptr;
-  state.gMBApp = nullptr;
-  state.gMBGlobals = nullptr;
-}
 
 // The host's map as the shared state holds it; 13 for an object that is no map.
 std::shared_ptr<platform::mapx::MapProps> asMap(const platform::ObjectRef& object) {
@@ -70,6 +57,20 @@ std::string refused(std::string_view procedure) {
 }
 
 }  // namespace
+
+// The shared objects a pass leaves behind, in the order they are let go.
+void releasePassObjects() {
+  state.gMapper = nullptr;
+  state.gLayer = nullptr;
+  state.gProps = nullptr;
+  state.gStyle = nullptr;
+  state.gLabelProps = nullptr;
+  state.gLabelPropsSrc = nullptr;
+  state.gLabelStyle = nullptr;
+  state.gCallback = nullptr;
+  state.gMBApp = nullptr;
+  state.gMBGlobals = nullptr;
+}
 
 std::string ztLayer::RunMapInfoLayer() {
   if (entryCallRunning) return refused("runmapinfolayer");

@@ -30,4 +30,8 @@ class ztLayer final : public platform::Object {
                          std::span<const platform::Variant> args = {}) override;
 };
 
+// Lets go of the shared objects a pass leaves behind (MapInfo itself and the file-system object
+// stay until shut-down).
+void releasePassObjects();
+
 }  // namespace tessaly
