@@ -2,6 +2,7 @@
 // statements, failures part-way, the companion lookup, the handler switch and the idle probe.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,36 @@ constexpr const char* kNoCompanion = "orvane.mbx not found in MapInfo. Grid edit
 constexpr const char* kPad =
     "Create Buttonpad \"Callback\" As Pushbutton ID 2001 Calling OLE \"RunCommand\" "
     "Pushbutton ID 2002 Calling OLE \"RunCommand\" hide ";
+
+// Stands, in an expected list of statements, for the working tables and variables the attach
+// makes (the style-sample and bounds tables in the program's folder).
+constexpr const char* kWorkingTables = "<working tables>";
+
+std::vector<std::string> withWorkingTables(const std::vector<std::string>& dos,
+                                           const std::filesystem::path& folder) {
+  const std::string style = (folder / "~vqstyle").string();
+  const std::string bounds = (folder / "~vqbounds").string();
+  std::vector<std::string> out;
+  for (const std::string& d : dos) {
+    if (d != kWorkingTables) {
+      out.push_back(d);
+      continue;
+    }
+    for (std::string t :
+         {"create table ~vqstyle (stylex integer,sLAYERNAME char(51), iLAYERNUM Integer, iMAPID "
+          "Integer, sRESULT char(51)) File \"" + style + "\"",
+          std::string("create map for ~vqstyle Coordsys Earth  Bounds (0,0) (10,10)"),
+          std::string("set table ~vqstyle fastedit on undo off usermap off userbrowse off "
+                      "userdisplaymap off userremovemap off userclose off"),
+          std::string("Dim tobj as object, tstr as string, tsym as symbol"),
+          "create table ~vqbounds (Name char(30)) File \"" + bounds + "\"",
+          std::string("create map for ~vqbounds"),
+          std::string("set table ~vqbounds fastedit on undo off usermap off userbrowse off "
+                      "useredit off userdisplaymap off userremovemap off  userclose off")})
+      out.push_back(std::move(t));
+  }
+  return out;
+}
 
 // A resident MapBasic application other than the companion.
 class OtherProgram final : public standins::mapinfo::ResidentProgram {
@@ -115,9 +146,13 @@ TEST_F(AttachTest, AttachSendsTheStatementsInOrderAndRestoresTheCursor) {
   start();
   EXPECT_FALSE(attach());  // no map in front
   EXPECT_EQ(programTexts(Channel::Do),
-            (std::vector<std::string>{"set event processing off", "set progressbars off", kPad,
-                                      "set event processing on", "set progressbars on"}));
-  EXPECT_EQ(programTexts(Channel::AppDo), (std::vector<std::string>{"selhandler off"}));
+            withWorkingTables({"set event processing off", "set progressbars off",
+                               kWorkingTables, kPad, "set event processing on",
+                               "set progressbars on"},
+                              folder()));
+  // The companion is asked to drop an earlier style table before a new one is made.
+  EXPECT_EQ(programTexts(Channel::AppDo),
+            (std::vector<std::string>{"selhandler off", "drop table ~vqstyle"}));
   EXPECT_EQ(programTexts(Channel::GlobalWrite), (std::vector<std::string>{"hwnd"}));
   EXPECT_TRUE(session().eventProcessing());
   EXPECT_TRUE(session().progressBars());
@@ -205,7 +240,8 @@ TEST_F(AttachTest, CompanionIsFoundWithoutRegardToCase) {
   EXPECT_EQ(findmbapp("Orvane.MBX"), 1);
   EXPECT_EQ(findmbapp("other.mbx"), 2);
   EXPECT_EQ(findmbapp("missing.mbx"), 0);
-  EXPECT_EQ(programTexts(Channel::AppDo), (std::vector<std::string>{"selhandler off"}));
+  EXPECT_EQ(programTexts(Channel::AppDo),
+            (std::vector<std::string>{"selhandler off", "drop table ~vqstyle"}));
 }
 
 // Where the attach fails, and what of it must not stay behind in MapInfo.
@@ -228,7 +264,7 @@ TEST_P(AttachFailureTest, FailureAfterEventProcessingOffTurnsItBackOn) {
                               "Call was rejected by callee.");
   attach();
   EXPECT_TRUE(logHas("Other init error Call was rejected by callee."));
-  EXPECT_EQ(programTexts(Channel::Do), GetParam().dos);
+  EXPECT_EQ(programTexts(Channel::Do), withWorkingTables(GetParam().dos, folder()));
   EXPECT_TRUE(session().eventProcessing());
   EXPECT_TRUE(session().progressBars());
   EXPECT_TRUE(platform::os::windowManager().cursorVisible());
@@ -247,12 +283,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   Channel::SetCallback,
                                   "MICallback",
                                   {"set event processing off", "set progressbars off",
-                                   "set event processing on", "set progressbars on"}},
+                                   kWorkingTables, "set event processing on",
+                                   "set progressbars on"}},
                       FailureCase{"pad",
                                   Channel::Do,
                                   kPad,
-                                  {"set event processing off", "set progressbars off", kPad,
-                                   "set event processing on", "set progressbars on"}}));
+                                  {"set event processing off", "set progressbars off",
+                                   kWorkingTables, kPad, "set event processing on",
+                                   "set progressbars on"}}));
 
 TEST_F(AttachTest, ListedApplicationsGoUnderTheirTreeNode) {
   start();

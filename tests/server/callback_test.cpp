@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdviceCase{"RESIZE", 2001, {"PositionDocked"}, false, kOn},
         AdviceCase{"restore", 2001, {"PositionDocked"}, false, kOn},
         AdviceCase{"getdir C:\\maps", 2001, {}, false, kOn},
-        AdviceCase{"Style", 2001, {"updateMicellfromPick"}, false, kOn},
+        AdviceCase{"Style", 2001, {}, false, kOn},
         AdviceCase{"close 12", 2001, {"IsNode"}, false, kOn},
         // "focus" releases the handlers itself, once.
         AdviceCase{"focus 12", 2001, {"IsNode"}, false, kOn},
@@ -142,8 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CallbackTest, StyleAdviceGivesMapInfoBackItsDialogOwnerBeforeTheCell) {
   advise("style");
-  EXPECT_EQ(newProgramDos(), (std::vector<std::string>{"Set Application Window 0"}));
-  EXPECT_EQ(pendingReached(), (std::vector<std::string>{"updateMicellfromPick"}));
+  const auto dos = newProgramDos();
+  ASSERT_FALSE(dos.empty());
+  EXPECT_EQ(dos.front(), "Set Application Window 0");
+  // Then the cell takes the picked clause from the companion.
+  std::vector<std::string> reads;
+  for (const auto* e : session().transcript().filter(Channel::GlobalRead,
+                                                     standins::mapinfo::OriginKind::Program))
+    reads.push_back(e->text);
+  EXPECT_NE(std::find(reads.begin(), reads.end(), "currstyle"), reads.end());
 }
 
 struct WindowIdCase {

@@ -65,6 +65,22 @@ TEST_F(EntryTest, CompanionStartAttachesAndAnswersOkOnceTheWindowIsHidden) {
                 "App.Do: selhandler off",
                 "Do: set event processing off",
                 "Do: set progressbars off",
+                "Eval: NumTables()",
+                "App.Do: drop table ~vqstyle",
+                "Do: create table ~vqstyle (stylex integer,sLAYERNAME char(51), iLAYERNUM "
+                "Integer, iMAPID Integer, sRESULT char(51)) File \"" +
+                    (folder() / "~vqstyle").string() + "\"",
+                "Do: create map for ~vqstyle Coordsys Earth  Bounds (0,0) (10,10)",
+                "Do: set table ~vqstyle fastedit on undo off usermap off userbrowse off "
+                "userdisplaymap off userremovemap off userclose off",
+                "Do: Dim tobj as object, tstr as string, tsym as symbol",
+                "Eval: NumTables()",
+                "Eval: Tableinfo( 1, 1)",
+                "Do: create table ~vqbounds (Name char(30)) File \"" +
+                    (folder() / "~vqbounds").string() + "\"",
+                "Do: create map for ~vqbounds",
+                "Do: set table ~vqbounds fastedit on undo off usermap off userbrowse off "
+                "useredit off userdisplaymap off userremovemap off  userclose off",
                 "SetCallback: MICallback",
                 "Do: Create Buttonpad \"Callback\" As Pushbutton ID 2001 Calling OLE "
                 "\"RunCommand\" Pushbutton ID 2002 Calling OLE \"RunCommand\" hide ",

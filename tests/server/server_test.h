@@ -64,6 +64,9 @@ class ServerTest : public ::testing::Test {
   // The message boxes shown so far.
   std::vector<std::string> messages() const;
 
+  // The program's folder of this test.
+  const std::filesystem::path& folder() const { return folder_; }
+
   // Queues the user closing the docked test window.
   void queueCloseDocked();
 
