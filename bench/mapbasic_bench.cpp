@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/controls/event_loop.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/objects.h"
 #include "standins/mapinfo/session.h"
+#include "standins/mapinfo/sql.h"
 #include "standins/mapinfo/tables.h"
 
 namespace {
@@ -197,3 +200,261 @@ void BM_UpdateWhereRowidVariable(benchmark::State& state) {
 BENCHMARK(BM_UpdateWhereRowidVariable);
 
 }  // namespace tables_bench
+
+// ---------------------------------------------------------------------------------------------
+// Queries and objects: the layout and shading code selects single rows by row id, reads their
+// objects' info and geography, and finds neighbouring regions with Intersects and
+// IntersectNodes over the whole boundary table.
+
+namespace query_bench {
+
+using standins::mapinfo::BaseTable;
+using standins::mapinfo::Interpreter;
+using standins::mapinfo::ObjectServices;
+using standins::mapinfo::QueryEngine;
+using standins::mapinfo::Tables;
+
+// A session with the query and object parts and a table grid of side * side unit squares
+// (prid, colour), neighbours sharing their edges.
+struct QuerySession {
+  explicit QuerySession(int side) : engine(tables) {
+    char pattern[] = "/tmp/tessaly-bench-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    standins::mapinfo::registerTableStatements(in, tables);
+    standins::mapinfo::registerSqlStatements(in, engine);
+    standins::mapinfo::registerObjectStatements(in, objects);
+    standins::mapinfo::registerObjectFunctions(in, objects);
+    tables.setCurrentFolder(folder);
+    in.doStatements("Create Table grid (prid Integer, colour SmallInt)");
+    auto* grid = static_cast<BaseTable*>(tables.find("grid"));
+    const standins::mapinfo::Pen pen;
+    const standins::mapinfo::Brush brush;
+    for (int k = 0; k < side * side; ++k) {
+      const double x = k % side, y = k / side;
+      auto square = standins::mapinfo::makeBoxObject(standins::mapinfo::ObjectKind::Rectangle,
+                                                     {x, y, x + 1, y + 1}, pen, brush);
+      // A region of the same outline, as a boundary table holds it.
+      const auto& box = static_cast<const standins::mapinfo::GeometryObject&>(*square);
+      auto region = std::make_shared<standins::mapinfo::GeometryObject>(
+          standins::mapinfo::ObjectKind::Region, OGRGeometryUniquePtr(box.geometry().clone()),
+          box.style());
+      grid->loadRow(BaseTable::Row{
+          {standins::mapinfo::Value(k + 1), standins::mapinfo::Value(int16_t{0})}, region, false});
+    }
+    in.doStatements("Dim robj As Object, lobj11 As Object, lobj13 As Object");
+    in.doStatements("Fetch rec 2 from grid robj = grid.obj lobj11 = grid.obj");
+    in.doStatements("Fetch rec 3 from grid lobj13 = grid.obj");
+  }
+  ~QuerySession() { std::filesystem::remove_all(folder); }
+
+  std::string folder;
+  Tables tables;
+  QueryEngine engine;
+  ObjectServices objects;
+  Interpreter in;
+};
+
+void BM_SelectWhereRowid(benchmark::State& state) {
+  QuerySession s(32);
+  for (auto _ : state)
+    s.in.doStatements("Select * from grid where rowid =  5 into ~vqtemp noselect");
+}
+BENCHMARK(BM_SelectWhereRowid);
+
+void BM_SelectWhereRowidSelecting(benchmark::State& state) {
+  QuerySession s(32);
+  for (auto _ : state) s.in.doStatements("Select * from grid where rowid =  17  into ~vqtemp");
+}
+BENCHMARK(BM_SelectWhereRowidSelecting);
+
+// Select ... where obj intersects over 20 000 regions (a neighbour search of one region).
+void BM_SelectIntersects20000(benchmark::State& state) {
+  QuerySession s(142);
+  s.in.doStatements("Fetch rec 10000 from grid robj = grid.obj");
+  for (auto _ : state)
+    s.in.doStatements("Select * from grid where obj intersects robj into interset noselect");
+  state.counters["rows"] = static_cast<double>(s.tables.find("interset")->rowCount());
+}
+BENCHMARK(BM_SelectIntersects20000)->Unit(benchmark::kMillisecond);
+
+// Every region of 20 000 against a set of 400: Intersects Any through the index.
+void BM_SelectIntersectsAny20000(benchmark::State& state) {
+  QuerySession s(142);
+  s.in.doStatements("Select * from grid where prid <= 400 into interset noselect");
+  for (auto _ : state)
+    s.in.doStatements(
+        "Select * from grid where obj intersects any (select obj from interset)  order by prid "
+        "into intersetx noselect");
+  state.counters["rows"] = static_cast<double>(s.tables.find("intersetx")->rowCount());
+}
+BENCHMARK(BM_SelectIntersectsAny20000)->Unit(benchmark::kMillisecond);
+
+// The shading's neighbour test over 20 000 regions.
+void BM_SelectIntersectNodes20000(benchmark::State& state) {
+  QuerySession s(142);
+  for (auto _ : state)
+    s.in.doStatements(
+        "Select * from grid where Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), 20))) > 1 "
+        "into interset noselect");
+}
+BENCHMARK(BM_SelectIntersectNodes20000)->Unit(benchmark::kMillisecond);
+
+void BM_EvalObjectInfo(benchmark::State& state) {
+  QuerySession s(4);
+  s.in.doStatements("Select * from grid where rowid =  5 into ~vqtemp noselect");
+  s.in.doStatements("Fetch first from ~vqtemp");
+  for (auto _ : state) benchmark::DoNotOptimize(s.in.eval("ObjectInfo(~vqtemp.obj, 1)"));
+}
+BENCHMARK(BM_EvalObjectInfo);
+
+void BM_EvalObjectInfoStyle(benchmark::State& state) {
+  QuerySession s(4);
+  s.in.doStatements("Fetch first from grid");
+  for (auto _ : state) benchmark::DoNotOptimize(s.in.eval("Objectinfo(grid.obj,  2)"));
+}
+BENCHMARK(BM_EvalObjectInfoStyle);
+
+void BM_EvalObjectGeography(benchmark::State& state) {
+  QuerySession s(4);
+  s.in.doStatements("Fetch first from grid");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(s.in.eval("format$(ObjectGeography(grid.obj,  1),\"###.######\")"));
+}
+BENCHMARK(BM_EvalObjectGeography);
+
+void BM_EvalIntersectNodesCount(benchmark::State& state) {
+  QuerySession s(4);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(s.in.eval("ObjectInfo(IntersectNodes(lobj11, lobj13, 7), 20)"));
+}
+BENCHMARK(BM_EvalIntersectNodesCount);
+
+void BM_EvalCentroid(benchmark::State& state) {
+  QuerySession s(4);
+  s.in.doStatements("Fetch first from grid");
+  for (auto _ : state) benchmark::DoNotOptimize(s.in.eval("CentroidX(grid.obj)"));
+}
+BENCHMARK(BM_EvalCentroid);
+
+}  // namespace query_bench
+
+// ---------------------------------------------------------------------------------------------
+// Map windows: the program reads and writes layer members one Eval or Do each, through the
+// automation object (each call with its transcript entry, cleared now and then).
+
+namespace maps_bench {
+
+// A session with a map window 4101 of two layers (tables made in a folder of its own).
+struct MapSession {
+  MapSession() {
+    char pattern[] = "/tmp/tessaly-bench-maps-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    standins::mapinfo::SessionConfig config;
+    config.startFolder = folder;
+    config.tempRoot = folder;
+    session = std::make_unique<standins::mapinfo::Session>(config);
+    app = session->application();
+    app->Do("Create Table States (Name Char(20), Pop Integer)");
+    app->Do("Create Table Roads (Name Char(20))");
+    app->Do("Map From Roads,States");
+  }
+  ~MapSession() {
+    app.reset();
+    session.reset();
+    std::filesystem::remove_all(folder);
+  }
+  // Now and then: what the calls posted (WindowContentsChanged) delivered, the transcript
+  // cleared; both are part of the figures.
+  void tick() {
+    if (++calls % kTranscriptSpan != 0) return;
+    platform::eventLoop().doEvents();
+    session->transcript().clear();
+  }
+
+  std::string folder;
+  std::unique_ptr<standins::mapinfo::Session> session;
+  std::shared_ptr<standins::mapinfo::MapInfoApplication> app;
+  int64_t calls = 0;
+};
+
+void BM_AppEvalLayerInfo(benchmark::State& state) {
+  MapSession s;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.app->Eval("LayerInfo( 4101, 2, 9)"));
+    s.tick();
+  }
+}
+BENCHMARK(BM_AppEvalLayerInfo);
+
+void BM_AppEvalLayerInfoStyle(benchmark::State& state) {
+  MapSession s;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.app->Eval("Styleattr(LayerInfo( 4101, 2, 10), 2)"));
+    s.tick();
+  }
+}
+BENCHMARK(BM_AppEvalLayerInfoStyle);
+
+void BM_AppEvalMapperInfo(benchmark::State& state) {
+  MapSession s;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.app->Eval("Mapperinfo( 4101, 3)"));
+    s.tick();
+  }
+}
+BENCHMARK(BM_AppEvalMapperInfo);
+
+void BM_AppEvalWindowInfo(benchmark::State& state) {
+  MapSession s;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.app->Eval("WIndowInfo( 4101, 3)"));
+    s.tick();
+  }
+}
+BENCHMARK(BM_AppEvalWindowInfo);
+
+void BM_AppDoSetMapLayer(benchmark::State& state) {
+  MapSession s;
+  int n = 0;
+  for (auto _ : state) {
+    s.app->Do(++n % 2 ? "set map window  4101 Layer  2 Display Off"
+                      : "set map window  4101 Layer  2 Display Graphic");
+    s.tick();
+  }
+}
+BENCHMARK(BM_AppDoSetMapLayer);
+
+void BM_AppDoSetMapLabel(benchmark::State& state) {
+  MapSession s;
+  for (auto _ : state) {
+    s.app->Do("set map window  4101 Layer  2 Label Font (\"Arial\",1,10,255)");
+    s.tick();
+  }
+}
+BENCHMARK(BM_AppDoSetMapLabel);
+
+void BM_AppDoSetMapZoom(benchmark::State& state) {
+  MapSession s;
+  for (auto _ : state) {
+    s.app->Do("Set Map Window  4101 center ( 151.2,-33.8) zoom  500");
+    s.tick();
+  }
+}
+BENCHMARK(BM_AppDoSetMapZoom);
+
+// The interpreter alone, without the automation object's transcript.
+void BM_DoSetMapLayer(benchmark::State& state) {
+  MapSession s;
+  auto& in = s.session->interpreter();
+  for (auto _ : state) in.doStatements("set map window  4101 Layer  2 Selectable On");
+}
+BENCHMARK(BM_DoSetMapLayer);
+
+void BM_EvalLayerInfo(benchmark::State& state) {
+  MapSession s;
+  auto& in = s.session->interpreter();
+  for (auto _ : state) benchmark::DoNotOptimize(in.eval("LayerInfo( 4101, 2, 20)"));
+}
+BENCHMARK(BM_EvalLayerInfo);
+
+}  // namespace maps_bench

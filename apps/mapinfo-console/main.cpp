@@ -4,9 +4,13 @@
 //   eval <expression> -> the answer, or "error <code> <text>"
 //   menu <n>          -> "ok" or "error <code> <text>"
 // The session is the default one (the companion loaded); what it posts runs after each call.
+// --open <file> opens a table (.tab, .mif) or runs a workspace (.wor) first; a failure prints
+// "error <code> <text>" and ends the console.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
@@ -46,11 +50,41 @@ std::string run(standins::mapinfo::MapInfoApplication& app, std::string_view lin
   return "error unknown command \"" + std::string(word) + "\" (do, eval or menu)";
 }
 
+// The statement that opens a file: Run Application for a workspace, Open Table otherwise.
+std::string openStatement(const std::string& file) {
+  std::string quoted = "\"";
+  for (char c : std::filesystem::absolute(file).string()) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  quoted += '"';
+  const std::string extension = std::filesystem::path(file).extension().string();
+  return (platform::iequals(extension, ".wor") ? "Run Application " : "Open Table ") + quoted;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::vector<std::string> open;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (arg == "--open" && k + 1 < argc) {
+      open.emplace_back(argv[++k]);
+    } else {
+      std::cerr << "usage: mapinfo-console [--open <table or workspace>] ...\n";
+      return 2;
+    }
+  }
   standins::mapinfo::Session session(standins::companion::defaultConfig());
   std::shared_ptr<standins::mapinfo::MapInfoApplication> app = session.application();
+  for (const std::string& file : open) {
+    const std::string answer = run(*app, "do " + openStatement(file));
+    platform::eventLoop().doEvents();
+    if (answer != "ok") {
+      std::cout << answer << std::endl;
+      return 1;
+    }
+  }
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,10 +1,16 @@
-// Column keywords of the layer grid and the layout grid and their indexes.
-#include "grid/services.h"
-
+// Column keywords of the layer grid and the layout grid and their indexes (getcolnum), and the
+// shared access to the per-column tables and the layer window's grid.
 #include <string>
 
+#include "grid/column_tables.h"
+#include "grid/services.h"
 #include "host/log.h"
 #include "host/state.h"
+#include "platform/controls/control.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/image.h"
+#include "platform/controls/picture_box.h"
 #include "platform/text.h"
 
 namespace tessaly {
@@ -74,34 +80,77 @@ constexpr int16_t kLabelDataset = 20;
 // Beside MapInfo there is no "label dataset" column and the columns after it move left.
 constexpr int16_t kFirstShiftedColumn = 21;
 
-}  // namespace
+struct Lookup {
+  int16_t index = 0;    // getcolnum's answer
+  bool column = false;  // the answer addresses a column of the current grid
+};
 
-int16_t getcolnum(std::string_view colname) {
-  int16_t index = 0;
+Lookup lookup(std::string_view colname) {
+  Lookup result;
   logAndLeave("error from getcolnum ", [&] {
     const std::string name = platform::lower(colname);
-    bool found = false;
+    const ColumnKeyword* match = nullptr;
     for (const ColumnKeyword& keyword : kKeywords) {
       if (keyword.name == name) {
-        index = keyword.index;
-        found = true;
+        match = &keyword;
         break;
       }
     }
-    if (!found) {
+    if (!match) {
       writelog("Unknown column name " + name);
       return;
     }
+    int16_t index = match->index;
     if (index == kLabelDataset && state.gMapInfoMode) {
-      index = -1;
+      result.index = -1;
       return;
     }
     if (state.gMapInfoMode && index >= kFirstShiftedColumn) --index;
-    if (index > 0 && static_cast<size_t>(index) < state.gColNames.size())
-      state.gColNames[index] = name;
-    if (index > state.gColCount) index = 0;
+    if (index > 0) columnSlot(state.gColNames, index) = name;
+    if (index > state.gColCount) return;
+    result = {index, true};
   });
-  return index;
+  return result;
+}
+
+}  // namespace
+
+int16_t getcolnum(std::string_view colname) {
+  return lookup(colname).index;
+}
+
+int16_t findcolumn(std::string_view colname) {
+  const Lookup found = lookup(colname);
+  return found.column ? found.index : int16_t{-1};
+}
+
+void growColumnTables(size_t slots) {
+  SharedState& s = state;
+  auto grow = [slots](auto& table) {
+    if (table.size() < slots) table.resize(slots);
+  };
+  grow(s.gColFlags);
+  grow(s.gColNames);
+  grow(s.gColWidths);
+  grow(s.gColTips);
+  grow(s.gColGroup);
+  grow(s.gColGroupNo);
+}
+
+platform::controls::FlexGrid& lyrGrid() {
+  return layerForm().control<platform::controls::FlexGrid>("LyrGrid");
+}
+
+platform::controls::Control& layerControl(std::string_view name, int32_t index) {
+  return layerForm().control<platform::controls::Control>(name, index);
+}
+
+const platform::Picture& holderPicture(const platform::controls::Control& holder) {
+  if (const auto* image = dynamic_cast<const platform::controls::Image*>(&holder))
+    return image->picture();
+  if (const auto* box = dynamic_cast<const platform::controls::PictureBox*>(&holder))
+    return box->picture();
+  platform::raise(platform::err::kMemberNotSupported);
 }
 
 }  // namespace tessaly

@@ -39,38 +39,6 @@ void showtogglepic() {
   notYetAvailable("showtogglepic");
 }
 
-bool disablecell(bool, bool, std::string_view) {
-  notYetAvailable("disablecell");
-  return false;
-}
-bool iscelldisabled(bool, std::string_view) {
-  notYetAvailable("iscelldisabled");
-  return false;
-}
-bool IsLayerReadonly() {
-  notYetAvailable("IsLayerReadonly");
-  return false;
-}
-int16_t getlayerobjects(int32_t, bool) {
-  notYetAvailable("getlayerobjects");
-  return 0;
-}
-void setdisplaycells() {
-  notYetAvailable("setdisplaycells");
-}
-void seteditcells() {
-  notYetAvailable("seteditcells");
-}
-void setEditedcell() {
-  notYetAvailable("setEditedcell");
-}
-void setstylecells() {
-  notYetAvailable("setstylecells");
-}
-std::string setlayertypecell(int16_t, int16_t, bool) {
-  notYetAvailable("setlayertypecell");
-  return {};
-}
 void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>&, int32_t&, bool&) {
   notYetAvailable("setlabelprops");
 }
@@ -82,27 +50,6 @@ void CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>&,
   notYetAvailable("CopyDatasets");
 }
 
-void setMapcolatts() {
-  notYetAvailable("setMapcolatts");
-}
-void setLayoutcolatts() {
-  notYetAvailable("setLayoutcolatts");
-}
-void setTablecolatts() {
-  notYetAvailable("setTablecolatts");
-}
-void setcolheader(std::string_view, std::string_view) {
-  notYetAvailable("setcolheader");
-}
-void labelcolheader(std::string_view, const platform::controls::Control&, bool) {
-  notYetAvailable("labelcolheader");
-}
-void setcolglyph(int32_t, int32_t) {
-  notYetAvailable("setcolglyph");
-}
-void resetcolwidths() {
-  notYetAvailable("resetcolwidths");
-}
 void setgridmenus() {
   notYetAvailable("setgridmenus");
 }
@@ -170,19 +117,6 @@ std::string runfunction(int32_t) {
 
 void ShowMouseCursor(int32_t show) {
   platform::os::windowManager().ShowCursor(show != 0);
-}
-
-void initstylewin(bool) {
-  notYetAvailable("initstylewin");
-}
-void dropstyletable() {
-  notYetAvailable("dropstyletable");
-}
-void closetemptables() {
-  notYetAvailable("closetemptables");
-}
-void updateMicellfromPick() {
-  notYetAvailable("updateMicellfromPick");
 }
 
 }  // namespace tessaly

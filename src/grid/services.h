@@ -26,8 +26,13 @@ int32_t rowtolayer(int32_t row);
 
 // The index of a column keyword ("visible", "label zoom", "x1" ...) in the current grid, the
 // keyword matched without regard to case: 0 for a name that is no column (logged) or an index
-// beyond gColCount, -1 for "label dataset" beside MapInfo.
+// beyond gColCount, -1 for "label dataset" beside MapInfo. Records the lower-cased keyword in
+// gColNames at its index.
 int16_t getcolnum(std::string_view colname);
+// The same lookup for a caller about to write: -1 wherever getcolnum's answer addresses no
+// column of the current grid (an unknown name, "label dataset" beside MapInfo, an index
+// beyond gColCount), so that such an answer is never taken for the name column.
+int16_t findcolumn(std::string_view colname);
 
 // The layer grid's double-click on its current cell: a group head's header folds or unfolds
 // the group's columns (True always folds); the name cell of a grouped layer collapses or
@@ -79,15 +84,31 @@ void CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
                   std::shared_ptr<platform::mapx::LabelProps>& dstLabels, bool unused);
 
 // --- Columns and headers ---
+// The column attribute tables (gColCount, gColFlags, gColGroup, gColGroupNo, gColTips, and
+// gColNames through getcolnum) of the layer grid, the layout grid and the browsed table.
 void setMapcolatts();
 void setLayoutcolatts();
 void setTablecolatts();
+// Header rows of the three grid kinds: captions, header pictures, widths; labelgrid also
+// shows the group glyphs and marks every layer's group expanded.
+void labelgrid();
+void labelLayoutgrid();
+void labelTablegrid();
+// The caption in the named column's header cell; the column as wide as the caption.
 void setcolheader(std::string_view colname, std::string_view caption);
+// The picture holder's picture in the named column's header cell; the stored width raised to
+// the picture's width + 50 twips and, unless keepWidth, the column set to it.
 void labelcolheader(std::string_view colname, const platform::controls::Control& picture,
-                    bool nowidth);
-// Places the group glyphs over the header; (0, 0) places them all.
-void setcolglyph(int32_t col, int32_t flag);
+                    bool keepWidth);
+// Puts back the header pictures and captions of the members of the group headed by `head`.
+void setgroupcolheaders(int16_t head, bool keepUserEvalWidth);
+// Shows the glyph of a group head's state (the open folder while expanded) and places every
+// group's glyphs over its head column; (0, False) only places them.
+void setcolglyph(int32_t col, bool expanded);
+// Every column but column 0 5 twips wide, its stored width 0.
 void resetcolwidths();
+// Fits a layer's row and a column to a sample picture of height x width twips.
+void Resize_RowCol(int32_t layer, int32_t col, int32_t height, int32_t width);
 // Shows and captions the grid menu items for the current grid kind.
 void setgridmenus();
 // 1 ascending, 2 descending, 0 restore.

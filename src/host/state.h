@@ -21,7 +21,7 @@ class Node;
 
 namespace tessaly {
 
-// Slots of the per-column tables (columns 0 to 39).
+// Slots of the per-column tables (columns 0 to 39); a table grid with more fields grows them.
 inline constexpr size_t kColumnSlots = 40;
 // Entries of the per-layer group tables (layers 0 to 1000).
 inline constexpr size_t kGroupSlots = 1001;
@@ -115,7 +115,7 @@ struct SharedState {
   std::vector<std::vector<int32_t>> gSelColors;  // [column from 0][selected entry from 1]
   std::vector<int16_t> gColFlags = std::vector<int16_t>(kColumnSlots);
   std::vector<std::string> gColNames = std::vector<std::string>(kColumnSlots);
-  std::vector<int16_t> gColWidths = std::vector<int16_t>(kColumnSlots);
+  std::vector<int32_t> gColWidths = std::vector<int32_t>(kColumnSlots);  // twips
   std::vector<std::string> gColTips = std::vector<std::string>(kColumnSlots);
   std::vector<int16_t> gColGroup = std::vector<int16_t>(kColumnSlots);
   std::vector<int16_t> gColGroupNo = std::vector<int16_t>(kColumnSlots);
@@ -132,6 +132,12 @@ struct SharedState {
   int32_t gDragLayer = 0;
   float gClickX = 0, gClickY = 0;  // twips
   int32_t gLastLeftCol = 0;
+  // A style pick beside MapInfo waits for the companion's answer: the feature type asked for
+  // and the grid rows it was asked for (recorded when "Dialog" is sent).
+  int16_t gPickFeatureType = 0;
+  std::vector<int32_t> gPickRows;
+  bool gGroupClick = false;  // the click applies to the clicked layer's whole group
+  std::string gSamplePath;   // the last style sample bitmap
 
   // --- Tables and tree ---
   std::string gBrowseTable;

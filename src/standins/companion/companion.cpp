@@ -3,12 +3,18 @@
 #include "standins/companion/companion.h"
 
 #include <cctype>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/event_loop.h"
 #include "platform/text.h"
 #include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/maps.h"
+#include "standins/mapinfo/tables.h"
+#include "standins/mapinfo/windows.h"
 
 namespace standins::companion {
 namespace {
@@ -140,11 +146,10 @@ void Companion::message(std::string_view text) {
     const std::string folder(rest(m, 7));
     if (!session_.setCurrentFolder(folder))
       recordFailure("Setdir " + folder, "not a folder; MapInfo's current folder is unchanged");
-  } else if (platform::iequals(m, "BuildCat") || platform::iequals(m, "remap")) {
-    throw platform::Error(mapinfo::errors::kUnsupported,
-                          "The companion's " + std::string(m) +
-                              " needs the session's tables, which this stand-in does not have "
-                              "yet.");
+  } else if (platform::iequals(m, "BuildCat")) {
+    post("BuildCat", [](Companion& c) { c.buildCatalog(); });
+  } else if (platform::iequals(m, "remap")) {
+    remap();
   }
   // Anything else is a user's message: the App.Do entry records it, nothing else happens.
 }
@@ -191,6 +196,96 @@ void Companion::pickStyle(int32_t code, std::string preset) {
   }
   advise(Advice::Style, "style", kAdviceButton,
          [answer](Companion& c) { c.setGlobal("currstyle", answer); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table catalog and the optimal layer order.
+
+namespace {
+
+std::string quotedText(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+struct CatalogRow {
+  std::string name, path;
+  mapinfo::TableProfile profile;
+};
+
+}  // namespace
+
+void Companion::buildCatalog() {
+  std::optional<mapinfo::Session::Call> call;
+  try {
+    call.emplace(session_, Channel::Companion, Origin::companion(), "BuildCat");
+  } catch (const platform::Error&) {
+    return;  // MapInfo gone or the call refused: recorded by the call
+  }
+  try {
+    // Every open table but the companion's own, the program's working tables and queries.
+    std::vector<CatalogRow> rows;
+    for (mapinfo::Table* t : session_.tables().listed()) {
+      if (platform::istartsWith(t->name(), "~") || t->kind() == mapinfo::Table::Kind::Query ||
+          platform::iequals(t->name(), "vqTableClass"))
+        continue;
+      session_.print("Cataloguing " + t->name());
+      rows.push_back({t->name(), t->path(), mapinfo::profileTable(*t, true)});
+    }
+    const Origin origin = Origin::companion();
+    if (session_.tables().find("vqTableClass"))
+      session_.doStatements("Close Table vqTableClass", origin);
+    std::filesystem::path folder = session_.config().programFolder;
+    if (folder.empty()) folder = session_.currentFolder();
+    session_.doStatements(
+        "Create Table vqTableClass (Tablename Char(31), Tablepath Char(254), ObjectType "
+        "Char(10), OrideStyle Char(61), ObjStyle Char(61), Geomcontig Char(1), GeomAvgSize "
+        "Float) File " +
+            quotedText((folder / "vqTableClass.tab").string()),
+        origin);
+    for (const CatalogRow& r : rows) {
+      std::string size;
+      mapinfo::appendNumber(size, r.profile.averageSize);
+      session_.doStatements(
+          "Insert Into vqTableClass (Tablename, Tablepath, ObjectType, OrideStyle, ObjStyle, "
+          "Geomcontig, GeomAvgSize) Values (" +
+              quotedText(r.name) + ", " + quotedText(r.path) + ", " +
+              quotedText(r.profile.objectType) + ", " + quotedText(r.profile.overrideStyle) + ", " +
+              quotedText(r.profile.objectStyle) + ", " +
+              quotedText(r.profile.coverage ? "T" : "F") + ", " + size + ")",
+          origin);
+    }
+    session_.doStatements("Commit Table vqTableClass", origin);
+    session_.print("Catalogued " + std::to_string(rows.size()) + " tables");
+    call->done();
+  } catch (const platform::Error& e) {
+    call->failed(e);
+  }
+}
+
+void Companion::remap() {
+  mapinfo::Windows& windows = session_.windows();
+  mapinfo::MapWindow* map = windows.findMap(windows.frontId());
+  if (!map) map = windows.topmostMap();
+  if (!map) return;
+  const std::vector<int32_t> order = mapinfo::optimalOrder(*map);
+  bool changed = false;
+  std::string list;
+  for (size_t k = 0; k < order.size(); ++k) {
+    changed = changed || order[k] != static_cast<int32_t>(k + 1);
+    list += (k ? "," : "") + std::to_string(order[k]);
+  }
+  if (!changed) return;
+  try {
+    session_.doStatements("Set Map Window " + std::to_string(map->id) + " Order " + list,
+                          Origin::companion());
+  } catch (const platform::Error&) {
+    // The statement's own entry keeps its error.
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

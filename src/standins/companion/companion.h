@@ -1,8 +1,7 @@
 // The stand-in for the companion MapBasic application (Orvane.mbx) resident in the simulated
 // MapInfo: its globals, its answers to the program's messages, the style pick, the advice it
-// raises through the "Callback" pad's buttons, and the start of the program's layer window.
-// The table catalog (BuildCat) and the optimal layer order (remap) need the session's tables
-// and maps and are refused until those exist.
+// raises through the "Callback" pad's buttons, the table catalog (BuildCat), the optimal layer
+// order (remap), and the start of the program's layer window.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +74,10 @@ class Companion final : public mapinfo::ResidentProgram,
   void holdBack(std::string_view word, std::string_view why);
   void post(std::string description, std::function<void(Companion&)> step);
   void styleDialog(std::string_view request);
+  // BuildCat: writes <program folder>/vqTableClass.tab, one row per open table.
+  void buildCatalog();
+  // remap: the optimal order for the front map window (else the topmost map).
+  void remap();
   void pickStyle(int32_t kind, std::string preset);
   int32_t integerGlobal(std::string_view name) const;
   void setGlobal(std::string_view name, std::string value);

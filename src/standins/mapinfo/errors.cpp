@@ -72,6 +72,10 @@ void typeMismatch() {
   fail(kArgument, "Type mismatch");
 }
 
+void codeNotAvailable(std::string_view function, int32_t code) {
+  fail(kArgument, joined({function, ": code ", std::to_string(code), " is not available."}));
+}
+
 void noObject(std::string_view function) {
   fail(kNoObject, joined({function, ": could not fetch object."}));
 }
@@ -90,6 +94,10 @@ void readOnly(std::string_view table) {
 
 void notMappable(std::string_view table) {
   fail(kNotMappable, joined({"Table ", table, " is not mappable."}));
+}
+
+void metadataKeyReadOnly(std::string_view key) {
+  fail(kReadOnly, joined({"Metadata key ", key, " is read-only."}));
 }
 
 void cannotOpen(std::string_view file) {

@@ -53,6 +53,8 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 // "<Function>: argument <k> out of range." (k from 1) / "Type mismatch"
 [[noreturn]] void argumentOutOfRange(std::string_view function, int argument);
 [[noreturn]] void typeMismatch();
+// "<Function>: code <i> is not available."
+[[noreturn]] void codeNotAvailable(std::string_view function, int32_t code);
 // "<Function>: could not fetch object."
 [[noreturn]] void noObject(std::string_view function);
 // "datatype error: layer has no label expression."
@@ -62,6 +64,8 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 // "Table <t> is read-only." / "Table <t> is not mappable."
 [[noreturn]] void readOnly(std::string_view table);
 [[noreturn]] void notMappable(std::string_view table);
+// "Metadata key <key> is read-only."
+[[noreturn]] void metadataKeyReadOnly(std::string_view key);
 // "Unable to open file <f>." / "Unable to write file <f>."
 [[noreturn]] void cannotOpen(std::string_view file);
 [[noreturn]] void cannotWrite(std::string_view file);

@@ -199,6 +199,9 @@ void tokenize(std::string_view s, std::vector<Token>& out) {
         case '&':
           t.sym = Sym::Amp;
           break;
+        case ':':
+          t.sym = Sym::Colon;
+          break;
         default:
           t.kind = TokenKind::Bad;
           // Keep a multi-byte character whole in the message.

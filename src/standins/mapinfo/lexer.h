@@ -17,7 +17,7 @@ enum class TokenKind : uint8_t {
   Integer,     // 12, &HFF0000
   Float,       // 1.5, .5, 1E+07, and integers too long for 32 bits
   String,      // "abc ""q"" def"
-  Symbol,      // ( ) , = <> < > <= >= + - * / \ ^ &
+  Symbol,      // ( ) , = <> < > <= >= + - * / \ ^ & :
   Bad          // a character that starts no token, or an unterminated string
 };
 
@@ -38,7 +38,8 @@ enum class Sym : uint8_t {
   Slash,
   Backslash,
   Caret,
-  Amp
+  Amp,
+  Colon  // the range separator of Shade ... Ranges
 };
 
 struct Token {

@@ -42,6 +42,8 @@ std::string_view symText(Sym s) noexcept {
       return "^";
     case Sym::Amp:
       return "&";
+    case Sym::Colon:
+      return ":";
   }
   return "";
 }

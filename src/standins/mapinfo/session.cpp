@@ -15,7 +15,11 @@
 #include "platform/text.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/query_parts.h"
+#include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/units.h"
+#include "standins/mapinfo/windows.h"
+#include "standins/mapinfo/workspaces.h"
 
 namespace standins::mapinfo {
 namespace {
@@ -79,6 +83,7 @@ Session::Session(SessionConfig config)
 
   interp_.hooks().print = [this](std::string line) { print(std::move(line)); };
   registerStatements();
+  installParts();
 
   app_ = std::make_shared<MapInfoApplication>(*this);
   if (config_.registered) registerActive();
@@ -90,6 +95,10 @@ Session::~Session() {
   std::vector<LoadedProgram> programs;
   programs.swap(programs_);
   programs.clear();
+  // The windows before MapInfo's frame, which holds their records; the parts the selection
+  // source keeps alive before the tables they work on.
+  windows_.reset();
+  selectionSource_ = nullptr;
   os::WindowManager& wm = os::windowManager();
   // After a window-manager reset the frame and the observer are both forgotten already.
   if (frameObserver_ && wm.exists(frame_)) wm.removeObserver(frameObserver_);
@@ -97,6 +106,23 @@ Session::~Session() {
   revokeActive();
   app_->detach();
   wm.destroy(frame_);
+}
+
+void Session::installParts() {
+  tables_ = std::make_unique<Tables>();
+  tables_->setCurrentFolder(currentFolder_.string());
+  if (!config_.tempRoot.empty()) tables_->setTempRoot(config_.tempRoot.string());
+  tables_->setNameLimit(config_.tableNameLimit);
+  registerTableStatements(interp_, *tables_);
+
+  windows_ = std::make_unique<Windows>(*this, *tables_);
+  ownDocuments_ = windows_.get();
+  documents_ = ownDocuments_;
+  registerWindowStatements(*this);
+  registerApplicationStatements(*this);
+
+  // SQL, the selection, objects and metadata.
+  registerQueryParts(*this);
 }
 
 void Session::registerActive() {
@@ -150,7 +176,10 @@ Session::Call::Call(Session& session, Channel channel, const Origin& origin, std
 }
 
 Session::Call::~Call() {
-  if (--session_.callDepth_ == 0) session_.flushChanges();
+  if (--session_.callDepth_ != 0) return;
+  // Edits of the tables that windows show count as changes of those windows.
+  if (session_.windows_) session_.windows_->noteEditedTables();
+  session_.flushChanges();
 }
 
 void Session::Call::done(std::string answer) {
@@ -200,6 +229,21 @@ void Session::runMenuCommand(int32_t command, const Origin& origin) {
     throw;
   }
   call.done();
+}
+
+void Session::addStandInProgram(std::string fileName, ProgramFactory program) {
+  for (auto& [name, factory] : standInPrograms_)
+    if (platform::iequals(name, fileName)) {
+      factory = std::move(program);
+      return;
+    }
+  standInPrograms_.emplace_back(std::move(fileName), std::move(program));
+}
+
+const ProgramFactory* Session::standInProgram(std::string_view fileName) const {
+  for (const auto& [name, factory] : standInPrograms_)
+    if (platform::iequals(name, fileName)) return &factory;
+  return nullptr;
 }
 
 void Session::addMenuCommand(int32_t command, std::function<void()> run) {
@@ -361,7 +405,7 @@ std::optional<NextDocument> Session::takeNextDocument() {
 }
 
 void Session::setDocumentWindows(DocumentWindows* windows) noexcept {
-  documents_ = windows ? windows : &noDocuments_;
+  documents_ = windows ? windows : ownDocuments_;
 }
 
 int32_t Session::numAllWindows() const {
@@ -480,6 +524,7 @@ bool Session::setCurrentFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(path, ec)) return false;
   currentFolder_ = path.lexically_normal();
+  if (tables_) tables_->setCurrentFolder(currentFolder_.string());
   return true;
 }
 

@@ -5,6 +5,7 @@
 // busy and gone, scripted dialogs, user actions).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,9 @@ namespace standins::mapinfo {
 
 class MapInfoApplication;
 class Session;
+class Table;
+class Tables;
+class Windows;
 
 // A MapBasic application resident in the session (a loaded .mbx): its message handler, its
 // globals, and the session events it hears. The window and selection code reports those
@@ -66,14 +70,17 @@ struct SessionConfig {
 
   std::filesystem::path programFolder;  // the program's folder (the companion's catalog)
   std::filesystem::path startFolder;    // MapInfo's current folder at start ("" the process's)
-  std::filesystem::path tempRoot;       // temporary files go to <tempRoot>/temp
-  int32_t firstWindowId = 4101;         // document windows are numbered from here
-  int32_t dpi = 96;                     // paper units to pixels
+  std::filesystem::path tempRoot;       // temporary files go to <tempRoot>/temp ("" the system's)
+  std::filesystem::path customSymbolFolder;  // bitmaps of custom symbols
+  int32_t firstWindowId = 4101;              // document windows are numbered from here
+  int32_t dpi = 96;                          // paper units to pixels
   Edition edition = Edition::Professional;
   // Registered in the running-object table at start; false: no MapInfo is running.
   bool registered = true;
   bool infoOpenAtStart = false;
   bool messageOpenAtStart = false;
+  // Table names longer than 31 characters are refused.
+  bool tableNameLimit = true;
   // A dialog with no scripted answer fails the test (after being treated as Cancel).
   bool strictDialogs = true;
   // The companion, loaded at start under companionName when set.
@@ -139,6 +146,7 @@ struct SessionCoordSys {
   Kind kind = Kind::Earth;
   std::string clause = "CoordSys Earth Projection 1, 104";  // SessionInfo(1)
   std::string units;                                        // NonEarth and Layout
+  std::optional<std::array<double, 4>> bounds;              // min x, min y, max x, max y
 };
 
 struct SessionStyles {
@@ -146,6 +154,12 @@ struct SessionStyles {
   Brush brush;
   Symbol symbol;
   Font font;
+};
+
+// The current selection as the selection code keeps it: the base table and its selected rows.
+struct SelectedRows {
+  Table* table = nullptr;
+  std::vector<int32_t> rows;
 };
 
 // Set Next Document: the parent and style of the next document window, used once.
@@ -165,6 +179,9 @@ class Session {
   Interpreter& interpreter() noexcept { return interp_; }
   // The automation object (registered in the running-object table per the configuration).
   std::shared_ptr<MapInfoApplication> application() const noexcept { return app_; }
+  // The open tables and the document windows.
+  Tables& tables() noexcept { return *tables_; }
+  Windows& windows() noexcept { return *windows_; }
 
   // ---- Calls into MapInfo. Each makes one transcript entry and honours the test controls:
   // MapInfo gone (every call), busy (program calls), injected rules. Failures raise
@@ -241,7 +258,8 @@ class Session {
   int32_t allocateWindowId() noexcept { return nextWindowId_++; }
 
   // Window counts and ids over document windows, open utility windows, button pads and the
-  // main window.
+  // main window. setDocumentWindows replaces the session's own document windows (tests);
+  // nullptr gives them back.
   void setDocumentWindows(DocumentWindows* windows) noexcept;
   DocumentWindows& documentWindows() noexcept { return *documents_; }
   int32_t numWindows() const { return documents_->count(); }
@@ -287,6 +305,20 @@ class Session {
   // False when the folder does not exist (nothing changes).
   bool setCurrentFolder(const std::filesystem::path& folder);
 
+  // The selection, as the selection code answers it (nothing selected until it installs its
+  // source).
+  void setSelectionSource(std::function<SelectedRows()> source) {
+    selectionSource_ = std::move(source);
+  }
+  SelectedRows selectedRows() const {
+    return selectionSource_ ? selectionSource_() : SelectedRows{};
+  }
+
+  // Stand-in programs for Run Application "<name>.mbx", by file name without regard to case:
+  // the factory runs the program and answers what stays resident (nullptr: nothing).
+  void addStandInProgram(std::string fileName, ProgramFactory program);
+  const ProgramFactory* standInProgram(std::string_view fileName) const;
+
   // Run Menu Command: codes the other parts of the session add; others are not supported.
   void addMenuCommand(int32_t command, std::function<void()> run);
   // Runs one inside the current call (the statement, the automation member).
@@ -328,6 +360,9 @@ class Session {
  private:
   friend class Call;
   void registerStatements();
+  // The session's parts: tables, document windows, queries and objects, each registering its
+  // statements and functions into the interpreter.
+  void installParts();
   void flushChanges();
   const PadButton* findButton(int32_t id) const noexcept;
   void deliverWindowChanged(int32_t id);
@@ -363,6 +398,7 @@ class Session {
   int32_t nextWindowId_;
 
   DocumentWindows noDocuments_;
+  DocumentWindows* ownDocuments_ = &noDocuments_;
   DocumentWindows* documents_ = &noDocuments_;
   std::vector<UtilityWindow> utilities_;
   std::vector<std::string> messageLines_;
@@ -377,12 +413,18 @@ class Session {
   SessionStyles styles_;
   std::filesystem::path currentFolder_;
   std::map<int32_t, std::function<void()>> menuCommands_;
+  std::function<SelectedRows()> selectionSource_;
+  std::vector<std::pair<std::string, ProgramFactory>> standInPrograms_;
 
   struct LoadedProgram {
     std::string name;
     std::shared_ptr<ResidentProgram> program;
   };
   std::vector<LoadedProgram> programs_;
+
+  // Destroyed before the interpreter, whose parsed statements refer to them.
+  std::unique_ptr<Tables> tables_;
+  std::unique_ptr<Windows> windows_;
 };
 
 }  // namespace standins::mapinfo

@@ -1,6 +1,7 @@
 // The session's statements (event processing, progress bars, status bar, application window,
 // next document, coordsys, units, styles, Note, utility windows, button pads, menu commands)
 // and functions (window counts and ids, SystemInfo, SessionInfo, current styles).
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "platform/automation/error.h"
 #include "platform/text.h"
+#include "standins/mapinfo/coordsys.h"
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/parser.h"
 #include "standins/mapinfo/session.h"
@@ -93,95 +95,6 @@ std::string numberText(int64_t x) {
 
 // ---------------------------------------------------------------------------------------------
 // Session settings.
-
-struct CoordSysClause {
-  SessionCoordSys::Kind kind = SessionCoordSys::Kind::Earth;
-  std::vector<SharedExpr> projection;
-  SharedExpr units;
-  std::optional<std::pair<std::pair<SharedExpr, SharedExpr>, std::pair<SharedExpr, SharedExpr>>>
-      bounds;
-};
-
-// Earth [Projection <e>, ...] [Bounds (...) (...)] | NonEarth Units <u> Bounds (...) (...) |
-// Layout Units <u>
-CoordSysClause parseCoordSys(Parser& p) {
-  CoordSysClause cs;
-  auto parseBounds = [&] {
-    auto lo = parsePoint(p);
-    auto hi = parsePoint(p);
-    cs.bounds.emplace(std::move(lo), std::move(hi));
-  };
-  if (p.acceptWord("Earth")) {
-    cs.kind = SessionCoordSys::Kind::Earth;
-    if (p.acceptWord("Projection")) {
-      do {
-        cs.projection.push_back(expression(p));
-      } while (p.acceptSym(Sym::Comma));
-    }
-    if (p.acceptWord("Bounds")) parseBounds();
-  } else if (p.acceptWord("NonEarth")) {
-    cs.kind = SessionCoordSys::Kind::NonEarth;
-    p.expectWord("Units");
-    cs.units = expression(p);
-    p.expectWord("Bounds");
-    parseBounds();
-  } else if (p.acceptWord("Layout")) {
-    cs.kind = SessionCoordSys::Kind::Layout;
-    p.expectWord("Units");
-    cs.units = expression(p);
-  } else {
-    p.fail("Earth, NonEarth or Layout");
-  }
-  return cs;
-}
-
-SessionCoordSys evaluateCoordSys(const CoordSysClause& c, Interpreter& in) {
-  SessionCoordSys cs;
-  cs.kind = c.kind;
-  std::string clause = "CoordSys ";
-  switch (c.kind) {
-    case SessionCoordSys::Kind::Earth:
-      clause += "Earth Projection ";
-      if (c.projection.empty()) {
-        // Earth alone: longitude/latitude on WGS 84.
-        clause += "1, 104";
-      } else {
-        for (size_t k = 0; k < c.projection.size(); ++k) {
-          if (k) clause += ", ";
-          const Value v = evaluate(*c.projection[k], in);
-          if (v.isString())
-            clause += quotedText(v.string());
-          else
-            clause += numberText(convert(v, Type::Float).number());
-        }
-      }
-      break;
-    case SessionCoordSys::Kind::NonEarth: {
-      const std::string name = text(*c.units, in);
-      const units::Unit* u = units::distance(name);
-      if (!u) units::unknownDistance(name);
-      cs.units = u->name;
-      clause += "NonEarth Units " + quotedText(cs.units);
-      break;
-    }
-    case SessionCoordSys::Kind::Layout: {
-      const std::string name = text(*c.units, in);
-      const units::Unit* u = units::paper(name);
-      if (!u) units::unknownPaper(name);
-      cs.units = u->name;
-      clause += "Layout Units " + quotedText(cs.units);
-      break;
-    }
-  }
-  if (c.bounds) {
-    const auto& [lo, hi] = *c.bounds;
-    clause += " Bounds (" + numberText(number(*lo.first, in)) + ", " +
-              numberText(number(*lo.second, in)) + ") (" + numberText(number(*hi.first, in)) +
-              ", " + numberText(number(*hi.second, in)) + ")";
-  }
-  cs.clause = std::move(clause);
-  return cs;
-}
 
 enum class StyleKind { Pen, Brush, Symbol, Font };
 
@@ -533,6 +446,92 @@ Value sessionInfo(const Session& s, const Args& a) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CoordSys clauses.
+
+// Earth [Projection <e>, ...] [Bounds (...) (...)] | NonEarth Units <u> Bounds (...) (...) |
+// Layout Units <u>
+CoordSysClause parseCoordSys(Parser& p) {
+  CoordSysClause cs;
+  auto parseBounds = [&] {
+    auto lo = parsePoint(p);
+    auto hi = parsePoint(p);
+    cs.bounds.emplace(std::move(lo), std::move(hi));
+  };
+  if (p.acceptWord("Earth")) {
+    cs.kind = SessionCoordSys::Kind::Earth;
+    if (p.acceptWord("Projection")) {
+      do {
+        cs.projection.push_back(expression(p));
+      } while (p.acceptSym(Sym::Comma));
+    }
+    if (p.acceptWord("Bounds")) parseBounds();
+  } else if (p.acceptWord("NonEarth")) {
+    cs.kind = SessionCoordSys::Kind::NonEarth;
+    p.expectWord("Units");
+    cs.units = expression(p);
+    p.expectWord("Bounds");
+    parseBounds();
+  } else if (p.acceptWord("Layout")) {
+    cs.kind = SessionCoordSys::Kind::Layout;
+    p.expectWord("Units");
+    cs.units = expression(p);
+  } else {
+    p.fail("Earth, NonEarth or Layout");
+  }
+  return cs;
+}
+
+SessionCoordSys evaluateCoordSys(const CoordSysClause& c, Interpreter& in) {
+  SessionCoordSys cs;
+  cs.kind = c.kind;
+  std::string clause = "CoordSys ";
+  switch (c.kind) {
+    case SessionCoordSys::Kind::Earth:
+      clause += "Earth Projection ";
+      if (c.projection.empty()) {
+        // Earth alone: longitude/latitude on WGS 84.
+        clause += "1, 104";
+      } else {
+        for (size_t k = 0; k < c.projection.size(); ++k) {
+          if (k) clause += ", ";
+          const Value v = evaluate(*c.projection[k], in);
+          if (v.isString())
+            clause += quotedText(v.string());
+          else
+            clause += numberText(convert(v, Type::Float).number());
+        }
+      }
+      break;
+    case SessionCoordSys::Kind::NonEarth: {
+      const std::string name = text(*c.units, in);
+      const units::Unit* u = units::distance(name);
+      if (!u) units::unknownDistance(name);
+      cs.units = u->name;
+      clause += "NonEarth Units " + quotedText(cs.units);
+      break;
+    }
+    case SessionCoordSys::Kind::Layout: {
+      const std::string name = text(*c.units, in);
+      const units::Unit* u = units::paper(name);
+      if (!u) units::unknownPaper(name);
+      cs.units = u->name;
+      clause += "Layout Units " + quotedText(cs.units);
+      break;
+    }
+  }
+  if (c.bounds) {
+    const auto& [lo, hi] = *c.bounds;
+    const std::array<double, 4> b{number(*lo.first, in), number(*lo.second, in),
+                                  number(*hi.first, in), number(*hi.second, in)};
+    clause += " Bounds (" + numberText(b[0]) + ", " + numberText(b[1]) + ") (" + numberText(b[2]) +
+              ", " + numberText(b[3]) + ")";
+    cs.bounds = b;
+  }
+  cs.clause = std::move(clause);
+  return cs;
+}
 
 void Session::registerStatements() {
   Registry& r = interp_.registry();

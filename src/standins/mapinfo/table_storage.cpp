@@ -24,6 +24,7 @@
 #include "platform/text.h"
 #include "standins/mapinfo/charset.h"
 #include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/metadata.h"
 
 namespace standins::mapinfo::storage {
 
@@ -509,8 +510,10 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) 
   std::string coordSys = layer.GetGeomType() == wkbNone ? std::string() : coordSysOf(srs);
   std::array<double, 4> bounds{0, 0, 0, 0};
   readCoordBounds(fs::path(path), bounds);
-  table->setFile(path, std::move(coordSys), bounds,
-                 header.charset.empty() ? std::string("WindowsLatin1") : header.charset);
+  const std::string charset =
+      header.charset.empty() ? std::string("WindowsLatin1") : header.charset;
+  if (hasExtension(fs::path(path), ".tab")) table->setMetadata(metadata::readBlock(path, charset));
+  table->setFile(path, std::move(coordSys), bounds, charset);
   return table;
 }
 
@@ -547,6 +550,12 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
 
   if (!writeDataset(table, temp, mif, encoding, options)) fail();
   // The metadata block of the .TAB text is written here, before the files take their names.
+  if (const auto* base = dynamic_cast<const BaseTable*>(&table);
+      base && !mif && !base->metadata().empty()) {
+    fs::path tab = temp;
+    tab.replace_extension("tab");
+    if (!metadata::writeBlock(tab.string(), base->metadata(), options.charset)) fail();
+  }
 
   // The new files replace the old ones; files of the old set the new one lacks (an index no
   // longer kept) go.

@@ -76,7 +76,9 @@ GeometryObject::GeometryObject(ObjectKind kind, OGRGeometryUniquePtr geometry, s
     : kind_(kind),
       geometry_(std::move(geometry)),
       style_(std::move(style)),
-      driverStyle_(std::move(driverStyle)) {}
+      driverStyle_(std::move(driverStyle)) {
+  geometry_->getEnvelope(&envelope_);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Columns.
@@ -290,12 +292,14 @@ void BaseTable::setValue(int32_t id, size_t column, Value v) {
   checkEditable();
   row(id).values[column] = std::move(v);
   edited_ = true;
+  touch();
 }
 
 void BaseTable::setObject(int32_t id, ObjectPtr object) {
   checkEditable(object != nullptr);
   row(id).object = std::move(object);
   edited_ = true;
+  touch();
 }
 
 void BaseTable::deleteRow(int32_t id) {
@@ -305,12 +309,14 @@ void BaseTable::deleteRow(int32_t id) {
   r.deleted = true;
   r.object.reset();
   edited_ = true;
+  touch();
 }
 
 int32_t BaseTable::insertRow(std::vector<Value> values, ObjectPtr object) {
   checkEditable(object != nullptr);
   rows_.push_back(Row{std::move(values), std::move(object), false});
   edited_ = true;
+  touch();
   return rowCount();
 }
 
@@ -324,14 +330,17 @@ void BaseTable::replaceContents(BaseTable&& from) {
   mutableColumns() = std::move(from.mutableColumns());
   columnsChanged();
   rows_ = std::move(from.rows_);
+  metadata_ = std::move(from.metadata_);
   setFile(from.path(), from.coordSys(), from.coordBounds(), from.charset_);
   edited_ = false;
   resetCursor();
+  touch();
 }
 
 void BaseTable::pack() {
   std::erase_if(rows_, [](const Row& r) { return r.deleted; });
   resetCursor();
+  touch();
 }
 
 void BaseTable::addColumn(Column c) {
@@ -339,6 +348,7 @@ void BaseTable::addColumn(Column c) {
   mutableColumns().push_back(std::move(c));
   columnsChanged();
   edited_ = true;
+  touch();
 }
 
 void BaseTable::dropColumn(size_t k) {
@@ -346,6 +356,7 @@ void BaseTable::dropColumn(size_t k) {
   mutableColumns().erase(mutableColumns().begin() + static_cast<std::ptrdiff_t>(k));
   columnsChanged();
   edited_ = true;
+  touch();
 }
 
 void BaseTable::modifyColumn(size_t k, Column c) {
@@ -355,12 +366,14 @@ void BaseTable::modifyColumn(size_t k, Column c) {
   for (Row& r : rows_) r.values[k] = c.convertForAlter(r.values[k]);
   old = std::move(c);
   edited_ = true;
+  touch();
 }
 
 void BaseTable::renameColumn(size_t k, std::string name) {
   mutableColumns()[k].name = std::move(name);
   columnsChanged();
   edited_ = true;
+  touch();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "standins/mapinfo/evaluator.h"
@@ -135,6 +136,11 @@ class Table {
   const Flags& flags() const noexcept { return flags_; }
   bool readOnly() const noexcept { return flags_.readOnly; }
 
+  // Counts the changes of the table's rows and columns (edits, Pack, Rollback, Alter Table):
+  // the windows showing the table redraw when it moves. Parts that change rows call touch().
+  uint64_t revision() const noexcept { return revision_; }
+  void touch() noexcept { ++revision_; }
+
   // Layers, browsers and queries using the table (TableInfo 31); kept by those parts.
   int32_t references() const noexcept { return references_; }
   void addReference() noexcept { ++references_; }
@@ -169,6 +175,7 @@ class Table {
   std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual> columnIndex_;
   Flags flags_;
   int32_t references_ = 0;
+  uint64_t revision_ = 0;
   int32_t cursor_ = 0;
   bool eot_ = true;
   std::string path_;
@@ -203,6 +210,12 @@ class BaseTable : public Table {
   const std::vector<Row>& rows() const noexcept { return rows_; }
   const std::string& charset() const noexcept { return charset_; }
 
+  // Metadata keys ("\Survey\Date") with their values, in file order: the metadata block of
+  // the .TAB header. setMetadata loads or changes them without marking an edit.
+  using Metadata = std::vector<std::pair<std::string, std::string>>;
+  const Metadata& metadata() const noexcept { return metadata_; }
+  void setMetadata(Metadata metadata) { metadata_ = std::move(metadata); }
+
   // Loading and storage (table_storage): rows as read, without marking an edit.
   void loadRow(Row row) { rows_.push_back(std::move(row)); }
   void setFile(std::string path, std::string coordSys, std::array<double, 4> bounds,
@@ -225,6 +238,7 @@ class BaseTable : public Table {
   Row& row(int32_t id) { return rows_[static_cast<size_t>(id - 1)]; }
 
   std::vector<Row> rows_;
+  Metadata metadata_;
   std::string charset_ = "WindowsLatin1";
   bool edited_ = false;
 };
@@ -299,9 +313,14 @@ class Tables {
   void moveToEnd(Table& table);
   // Called with each table about to close (windows drop its layers, queries on it close).
   void onClosing(std::function<void(Table&)> listener) { closing_.push_back(std::move(listener)); }
-  // Asked by Pack: a table shown in a window is reopened at the end of the list.
+  // Asked by Pack: a table shown in a window is reopened at the end of the list, and its
+  // layers and browsers go (the packed listeners run before it moves).
   void setShownInWindow(std::function<bool(const Table&)> test) { shown_ = std::move(test); }
   bool shownInWindow(const Table& t) const { return shown_ && shown_(t); }
+  void onPacked(std::function<void(Table&)> listener) { packed_.push_back(std::move(listener)); }
+  void notePacked(Table& table) const {
+    for (const auto& listener : packed_) listener(table);
+  }
 
   // Table references: the one way statements and functions find their table. Raises "Table
   // <name> is not open.".
@@ -336,6 +355,7 @@ class Tables {
   std::unordered_map<std::string, Table*, NoCaseHash, NoCaseEqual> byName_;
   std::vector<std::function<void(Table&)>> closing_;
   std::function<bool(const Table&)> shown_;
+  std::vector<std::function<void(Table&)>> packed_;
   std::string currentFolder_;
   std::string tempRoot_;
   std::string newCoordSys_ = "Earth Projection 1, 104";

@@ -234,7 +234,10 @@ StatementPtr parsePackTable(Parser& p, Tables& tables) {
     if (base.edited()) errors::unsavedEdits(t.name());
     if (data) base.pack();
     if (!base.path().empty()) writeInPlace(base);
-    if (data && tables.shownInWindow(t)) tables.moveToEnd(t);
+    if (data && tables.shownInWindow(t)) {
+      tables.notePacked(t);
+      tables.moveToEnd(t);
+    }
   });
 }
 

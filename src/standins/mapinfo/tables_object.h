@@ -49,12 +49,15 @@ class GeometryObject : public MapObject {
   const OGRGeometry& geometry() const noexcept { return *geometry_; }
   const std::string& style() const noexcept { return style_; }
   const std::string& driverStyle() const noexcept { return driverStyle_; }
+  // The geometry's bounds, worked out once: queries test them before any exact test.
+  const OGREnvelope& envelope() const noexcept { return envelope_; }
 
  private:
   ObjectKind kind_;
   OGRGeometryUniquePtr geometry_;
   std::string style_;
   std::string driverStyle_;
+  OGREnvelope envelope_;
 };
 
 }  // namespace standins::mapinfo

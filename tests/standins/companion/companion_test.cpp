@@ -142,16 +142,7 @@ TEST_F(MessageTest, SetdirChangesMapInfosFolderAndIgnoresAnInvalidOne) {
   EXPECT_EQ(own[0]->outcome, Outcome::Failed);
 }
 
-TEST_F(MessageTest, CatalogAndRemapFailClearlyAndOtherMessagesOnlyRecord) {
-  for (const char* m : {"BuildCat", "remap"}) {
-    try {
-      orvane_->Do(m);
-      FAIL() << m << " answered";
-    } catch (const platform::Error& e) {
-      EXPECT_EQ(e.number(), mapinfo::errors::kUnsupported);
-      EXPECT_NE(e.text().find(m), std::string::npos);
-    }
-  }
+TEST_F(MessageTest, OtherMessagesOnlyRecord) {
   const size_t before = session().transcript().size();
   orvane_->Do("hello from the user");
   EXPECT_EQ(session().transcript().size(), before + 1);

@@ -73,8 +73,8 @@ TEST_F(LastErrorTest, FailuresRaiseTheCodeAndTextAndSetLastError) {
   EXPECT_EQ(app().LastErrorCode(), 0);
   EXPECT_EQ(app().LastErrorMessage(), "");
 
-  EXPECT_THROW(app().RunMenuCommand(207), platform::Error);
-  EXPECT_EQ(app().LastErrorMessage(), "Menu command 207 is not supported.");
+  EXPECT_THROW(app().RunMenuCommand(999), platform::Error);
+  EXPECT_EQ(app().LastErrorMessage(), "Menu command 999 is not supported.");
   app().Do("set progressbars off");
   EXPECT_EQ(app().LastErrorCode(), 0);
 
@@ -88,7 +88,7 @@ TEST_F(TranscriptTest, ProgramCallsAreRecordedWithExactTextsAndOutcomes) {
   session().transcript().clear();
   app().Do("Set event processing on");
   app().Eval("systeminfo( 9)");
-  EXPECT_THROW(app().RunMenuCommand(1701), platform::Error);
+  EXPECT_THROW(app().RunMenuCommand(1799), platform::Error);
   session().doStatements("set paper units \"cm\"");
 
   const auto& entries = session().transcript().entries();
@@ -101,18 +101,18 @@ TEST_F(TranscriptTest, ProgramCallsAreRecordedWithExactTextsAndOutcomes) {
   EXPECT_EQ(entries[1].text, "systeminfo( 9)");
   EXPECT_EQ(entries[1].answer, std::to_string(session().frameHandle()));
   EXPECT_EQ(entries[2].channel, Channel::RunMenuCommand);
-  EXPECT_EQ(entries[2].text, "1701");
+  EXPECT_EQ(entries[2].text, "1799");
   EXPECT_EQ(entries[2].outcome, Outcome::Failed);
   EXPECT_EQ(entries[2].errorCode, errors::kUnsupported);
-  EXPECT_EQ(entries[2].errorText, "Menu command 1701 is not supported.");
+  EXPECT_EQ(entries[2].errorText, "Menu command 1799 is not supported.");
   EXPECT_EQ(entries[3].origin, Origin::test());
   EXPECT_EQ(entries[1].sequence + 1, entries[2].sequence);
 
   EXPECT_EQ(session().transcript().texts(Channel::Do, OriginKind::Program),
             (std::vector<std::string>{"Set event processing on"}));
   EXPECT_EQ(describe(entries[2]), "#" + std::to_string(entries[2].sequence) +
-                                      " 0ms program RunMenuCommand \"1701\" failed 1014 Menu "
-                                      "command 1701 is not supported.");
+                                      " 0ms program RunMenuCommand \"1799\" failed 1014 Menu "
+                                      "command 1799 is not supported.");
 }
 
 // Injected rules: which calls of a sequence fail.

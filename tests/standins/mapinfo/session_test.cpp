@@ -354,8 +354,8 @@ TEST_F(ButtonPadTest, RefusedPadsChangeNothing) {
 using MenuCommandTest = SessionTest;
 
 TEST_F(MenuCommandTest, UnknownCommandsAreNotSupported) {
-  EXPECT_EQ(doError("Run Menu Command 207 "), "Menu command 207 is not supported.");
-  EXPECT_EQ(errorOf([&] { session().runMenuCommand(811); }), "Menu command 811 is not supported.");
+  EXPECT_EQ(doError("Run Menu Command 999 "), "Menu command 999 is not supported.");
+  EXPECT_EQ(errorOf([&] { session().runMenuCommand(812); }), "Menu command 812 is not supported.");
 }
 
 TEST_F(MenuCommandTest, CommandsAddedByOtherPartsRun) {

@@ -1,0 +1,56 @@
+// The layer grid's cells: loading the map grid, the central cell setter, the enabled state of
+// each cell, the style sample window MapInfo draws the samples in, and the style cells with
+// their picks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/automation/variant.h"
+
+namespace tessaly {
+
+// Back colours of an applicable and of a greyed cell.
+inline constexpr int32_t kCellWhite = 0xFFFFFF;
+inline constexpr int32_t kCellGrey = static_cast<int32_t>(0x80000004u);
+
+// gCellEnabled, (row, column) from 0; a cell outside the table raises 9.
+bool cellEnabled(int32_t row, int32_t col);
+void setCellEnabled(int32_t row, int32_t col, bool enabled);
+
+// Fills the layer grid of the edited map: one row a layer (beside MapInfo the cosmetic layer
+// in row 1), every property in its column, the cells that do not apply greyed. `apply` copies a
+// MapX host's layers into the view map; beside MapInfo nothing is ever written.
+void LoadMapGrid(bool apply);
+
+// Shows `value` in the named column of the grid's current row and, while gApplyEdits is on,
+// writes it to the layer, its labels or the layout frame. Cells that do not apply are greyed.
+void setpropandcell(std::string_view colname, const platform::Variant& value, bool showcell);
+
+// The layer object's feature type: its PredominantFeatureType for a normal layer, else 4.
+int16_t GetFeatureType();
+
+// --- The style sample window beside MapInfo ---
+// Makes sure ~vqstyle exists and the sample window is open; False after an error.
+bool AddStyletoMap();
+// Draws one sample of feature type `ftype` with the style clause into the sample window and
+// saves it as a bitmap at gSamplePath; `size` is a text sample's font size in points.
+void exportfeaturesample(int16_t ftype, std::string clause, int16_t size);
+void closestylewindow();
+
+// --- Style cells ---
+// The "style" cell of the current row for the feature type (its on or off glyph), copied to
+// the other selected rows; when `on`, the "override" sample, or with `pick` a style pick.
+void setoridestylecell(int16_t ftype, bool on, bool pick);
+// Beside MapInfo: the sample of `clause` into the current column of the rows concerned; the
+// override column applies it as the override style, other columns when `apply`.
+void updateMicell(int16_t ftype, std::string clause, bool apply);
+// A leading "Pen" becomes "Line" (the keyword the display statement takes).
+void pentoline(std::string& clause);
+// The point size of a font clause (7 when there is none).
+int16_t parsefont(std::string_view clause);
+// The size of a symbol clause (12 when there is none).
+int16_t parsesymbol(std::string_view clause);
+
+}  // namespace tessaly

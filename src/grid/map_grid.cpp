@@ -1,0 +1,242 @@
+// LoadMapGrid: fills the layer grid of the edited map, one row a layer, with every property in
+// its column and the cells that do not apply greyed and locked. gErrMark follows the load so
+// that a failure's log line tells how far it got.
+#include <memory>
+#include <string>
+
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "host/log.h"
+#include "host/shared_functions.h"
+#include "host/state.h"
+#include "platform/automation/error.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/map_control.h"
+#include "platform/controls/menu.h"
+#include "platform/mapx.h"
+#include "platform/mbtext.h"
+
+namespace tessaly {
+namespace {
+
+using platform::Variant;
+using platform::controls::FlexGrid;
+using platform::controls::Form;
+
+constexpr int16_t kPointerDefault = 0;
+constexpr int16_t kPointerHourglass = 11;
+constexpr int32_t kGridForeColour = 0xFF0000;
+constexpr int16_t kPictureCenterTop = 3;
+constexpr int32_t kMinGroupWidth = 595;
+constexpr int16_t kKindRaster = 2;
+constexpr int16_t kKindThematic = 3;
+constexpr int16_t kKindGrid = 4;
+
+// The layer menu items stay disabled until a click on a layer row enables them.
+constexpr std::string_view kLayerMenuItems[] = {"Group_selected", "Ungroup_layers", "View_Entire",
+                                                "Remove_layer", "Add_Layer"};
+
+std::shared_ptr<platform::mapx::Map> mapOf(const std::shared_ptr<platform::Object>& object) {
+  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(object);
+  if (!map) platform::raise(platform::err::kObjectNotSet);
+  return map;
+}
+
+std::shared_ptr<platform::mapx::Map> viewMap() {
+  return mapOf(layerForm().control<platform::controls::MapControl>("MapDisplay").map());
+}
+
+platform::mapx::LayerProps& layer() {
+  if (!state.gLayer) platform::raise(platform::err::kObjectNotSet);
+  return *state.gLayer;
+}
+
+void greyCell(FlexGrid& grid, int32_t row, int32_t col) {
+  grid.setCol(col);
+  grid.setCellBackColor(kCellGrey);
+  setCellEnabled(row, col, false);
+}
+
+// Clears the grid's rows: every cell enabled, text gone, body cells white.
+void clearRows(FlexGrid& grid) {
+  const auto rows = static_cast<size_t>(grid.rows());
+  const auto cols = static_cast<size_t>(grid.cols());
+  state.gCellEnabled.assign(rows, std::vector<bool>(cols, true));
+  for (int32_t r = 1; r < grid.rows(); ++r) {
+    grid.setRow(r);
+    for (int32_t c = 0; c < grid.cols(); ++c) {
+      grid.setTextMatrix(r, c, "");
+      if (c >= 1) {
+        grid.setCol(c);
+        grid.setCellBackColor(kCellWhite);
+      }
+    }
+  }
+}
+
+// One layer's row; `longest` keeps the longest name so far.
+void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
+  SharedState& s = state;
+  s.gErrMark = ".005 ";
+  getlayerobjects(i, apply);
+  const int32_t row = layertorow(i);
+  grid.setRow(row);
+  grid.setCol(0);
+  grid.setText(s.gProps->name());
+  setEditedcell();
+  s.gErrMark = ".0057 ";
+  grid.setDragMode(0);
+  longest = Max(longest, captionLength(grid.textMatrix(row, 0)));
+  grid.setTextMatrix(row, 1, platform::mbSigned(int64_t{i}));
+  s.gErrMark = ".006 ";
+  if (i == 0) greyCell(grid, row, getcolnum("group"));
+
+  setdisplaycells();
+  seteditcells();
+  const bool mapxRaster = !s.gMapInfoMode && s.gLayerKind == kKindRaster;
+  if (!mapxRaster) setpropandcell("Autolabel", Variant(layer().autoLabel()), true);
+  setpropandcell("Zoom layer", Variant(layer().zoomLayer()), true);
+  setpropandcell("Zoom min", Variant(layer().zoomMin()), true);
+  setpropandcell("Zoom max", Variant(layer().zoomMax()), true);
+  s.gErrMark = "3";
+  setpropandcell("Info", Variant(""), true);
+  setpropandcell("Table Path", Variant(layer().fileSpec()), true);
+  if (s.gMapInfoMode) {
+    const Variant kind(s.gLayerKind);
+    setpropandcell("Coordsys", layer().get("coordsys", std::span<const Variant>(&kind, 1)), true);
+  } else {
+    auto mapxLayer = std::dynamic_pointer_cast<platform::mapx::Layer>(s.gLayer);
+    if (!mapxLayer) platform::raise(platform::err::kMemberNotSupported);
+    const auto coordSys = mapxLayer->coordSys();
+    setpropandcell("Coordsys",
+                   Variant("Type: " + platform::mbSigned(int64_t{coordSys->type()}) +
+                           ", Units: " + unitname(Variant(coordSys->units()))),
+                   true);
+  }
+  s.gErrMark = "4";
+  setstylecells();
+  // The label cells are filled by the label copy of the style and label procedures.
+  s.gErrMark = "6.01";
+  if (s.gLayerKind == kKindThematic || s.gLayerKind == kKindGrid) {
+    grid.setRow(row);
+    for (int32_t c = getcolnum("Info"); c > 0 && c < grid.cols(); ++c) greyCell(grid, row, c);
+  }
+}
+
+void setColumnWidths(FlexGrid& grid, int32_t longest) {
+  SharedState& s = state;
+  grid.setColWidth(0, (longest + 2) * kTwipsPerCaptionChar);
+  const int16_t group = getcolnum("Group");
+  grid.setColWidth(group, Max(kMinGroupWidth, columnSlot(s.gColWidths, group)));
+  const int16_t field = findcolumn("Label field");
+  if (field <= 0) return;
+  const int16_t head = columnSlot(s.gColGroup, field);
+  const int16_t groupNo = head > 0 ? columnSlot(s.gColGroupNo, head) : 0;
+  if (groupNo > 2 && layerControl("CollapseColsPic", groupNo - 1).visible())
+    grid.setColWidth(field, Max(kMinGroupWidth, columnSlot(s.gColWidths, field)));
+}
+
+}  // namespace
+
+void LoadMapGrid(bool apply) {
+  SharedState& s = state;
+  bool infoHidden = false;
+  bool cursorHidden = false;
+  s.gGridReady = false;
+  s.gSorted = false;
+  // Rows still painted as selected would keep their colours over the new rows.
+  if (s.gSelCount > 0) UpdateGridSelection(-1);
+  try {
+    if (s.gMapInfoMode) {
+      ShowMouseCursor(0);
+      cursorHidden = true;
+      const std::string open = mapInfo().Eval("WindowInfo(" + platform::mbSigned(int64_t{1008}) +
+                                              "," + platform::mbSigned(int64_t{11}) + ")");
+      if (open == "T") {
+        mapInfo().Do("set window Info hide");
+        infoHidden = true;
+      }
+      mapInfo().Do("Set coordsys earth");
+    }
+    int32_t longest = 0;
+    s.gInGridClick = false;
+    s.gErrMark = ".001";
+    FlexGrid& grid = lyrGrid();
+    grid.setRedraw(false);
+    Form& form = layerForm();
+    for (std::string_view name : kLayerMenuItems)
+      if (auto* item = form.findItem(name)) item->setEnabled(false);
+
+    s.gErrMark = platform::mbSigned(int64_t{s.gLayerCount}) + ".002 ";
+    grid.setRows(s.gMapInfoMode ? s.gLayerCount + 2 : s.gLayerCount + 1);
+    s.gErrMark = ".003 ";
+    platform::controls::Forms::setScreenMousePointer(kPointerHourglass);
+    s.gOverrideFlags.assign(static_cast<size_t>(Max(s.gLayerCount, 0)) + 1, false);
+    s.gErrMark = ".004 ";
+    clearRows(grid);
+    s.gCurLayer = 1;
+    s.gErrMark = ".0045 ";
+
+    if (s.gMapInfoMode) {
+      mapInfo().Do("set event processing off");
+      mapInfo().Do("set progressbars off");
+    } else if (apply) {
+      auto view = viewMap();
+      view->setGeoset(mapOf(s.gMapper)->geoset());
+      view->layers()->removeAll();
+    }
+    s.gApplyEdits = apply && !s.gMapInfoMode;
+    s.gClickedLayer = 0;
+    s.gFirstLayer = s.gMapInfoMode ? 0 : 1;
+
+    const int32_t count = s.gLayerCount;
+    for (int32_t i = s.gFirstLayer; i <= count; ++i) {
+      s.gCurLayer = i;
+      loadLayer(grid, i, apply, longest);
+    }
+
+    setColumnWidths(grid, longest);
+    grid.setRow(0);
+    grid.setCol(0);
+    grid.setForeColor(kGridForeColour);
+    grid.setCellFontBold(true);
+    grid.setEnabled(true);
+    grid.setCellPictureAlignment(kPictureCenterTop);
+    grid.setRedraw(true);
+    grid.refresh();
+
+    if (s.gMapInfoMode) {
+      mapInfo().Do("set event processing on");
+      mapInfo().Do("set progressbars on");
+    } else {
+      auto view = viewMap();
+      view->setAutoRedraw(true);
+      view->refresh();
+    }
+    platform::controls::Forms::setScreenMousePointer(kPointerDefault);
+    closestylewindow();
+    s.gGridReady = true;
+    if (cursorHidden) ShowMouseCursor(1);
+    if (infoHidden) mapInfo().Do("set window Info show");
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    writelog("From LoadMapGrid " + s.gErrMark + trapText(e));
+    // The grid is left usable: the rows loaded so far stay, the rest is put back on.
+    logAndLeave("From LoadMapGrid ", [&] {
+      platform::controls::Forms::setScreenMousePointer(kPointerDefault);
+      if (s.gMapInfoMode) {
+        mapInfo().Do("set event processing on");
+        mapInfo().Do("set progressbars on");
+      }
+      if (cursorHidden) ShowMouseCursor(1);
+      lyrGrid().setRedraw(true);
+      if (infoHidden) mapInfo().Do("set window Info show");
+    });
+    s.gGridReady = true;
+  }
+}
+
+}  // namespace tessaly

@@ -1,0 +1,324 @@
+// The style cells of the layer grid: the feature type's style glyph, the override sample (drawn
+// by MapInfo into a bitmap, or by MapX in memory), the style pick through the companion's
+// "Dialog" message and its answer, and the small parsers of MapBasic style clauses.
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "host/attach.h"
+#include "host/log.h"
+#include "host/shared_functions.h"
+#include "host/state.h"
+#include "platform/automation/error.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/mapx.h"
+#include "platform/mbtext.h"
+#include "platform/os/files.h"
+#include "platform/os/window_manager.h"
+
+namespace tessaly {
+namespace {
+
+using platform::Variant;
+using platform::controls::FlexGrid;
+
+constexpr int16_t kRegion = 0, kLine = 1, kSymbol = 2, kText = 5;
+
+struct StylePictures {
+  const char* off;
+  const char* on;
+};
+
+// The glyphs of the feature types that have a style cell; nullptr for the others.
+const StylePictures* picturesOf(int16_t ftype) {
+  static constexpr StylePictures kRegionPics{"RgnStyleOffPic", "RgnStylePic"};
+  static constexpr StylePictures kLinePics{"LineStyleOffPic", "LinestylePic"};
+  static constexpr StylePictures kSymbolPics{"SymStyleOffPic", "SymStylePic"};
+  static constexpr StylePictures kTextPics{"TxtStyleOffPic", "TxtStylePic"};
+  switch (ftype) {
+    case kRegion:
+      return &kRegionPics;
+    case kLine:
+      return &kLinePics;
+    case kSymbol:
+      return &kSymbolPics;
+    case kText:
+      return &kTextPics;
+    default:
+      return nullptr;
+  }
+}
+
+// The grid rows a style change reaches: the selected rows, or the one row getlayerobjects
+// left in the list while a grid loads.
+std::vector<int32_t> targetRows() {
+  const SharedState& s = state;
+  std::vector<int32_t> rows;
+  const int32_t n = Max(1, s.gSelCount);
+  for (int32_t i = 1; i <= n; ++i) {
+    if (static_cast<size_t>(i) >= s.gSelRows.size())
+      platform::raise(platform::err::kSubscriptOutOfRange);
+    rows.push_back(s.gSelRows[static_cast<size_t>(i)]);
+  }
+  return rows;
+}
+
+// VB's Val: the number at the start of the text (blanks skipped), 0 when there is none.
+int16_t leadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int32_t n = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && n < 32768)
+    n = n * 10 + (text[i++] - '0');
+  if (n > 32767) platform::raise(platform::err::kOverflow);
+  return static_cast<int16_t>(negative ? -n : n);
+}
+
+std::string rtrim(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+// InStr from 1-based `start`: the 1-based position of `what`, 0 when missing.
+size_t inStr(size_t start, const std::string& s, char what) {
+  if (start < 1) start = 1;
+  const size_t at = s.find(what, start - 1);
+  return at == std::string::npos ? 0 : at + 1;
+}
+
+// Mid$ with a length that must not be negative (5 otherwise).
+std::string mid(const std::string& s, size_t start, long long length) {
+  if (length < 0 || start < 1) platform::raise(platform::err::kInvalidProcedureCall);
+  if (start > s.size()) return {};
+  return s.substr(start - 1, static_cast<size_t>(length));
+}
+
+std::shared_ptr<platform::mapx::Style> mapxStyle(const Variant& v) {
+  auto style = std::dynamic_pointer_cast<platform::mapx::Style>(v.toObject());
+  if (!style) platform::raise(platform::err::kObjectNotSet);
+  return style;
+}
+
+// A MapX style's sample into the cell of the current layer's row and column `col`, drawn in
+// memory so that the user's clipboard is left alone.
+void updateMXcell(int16_t ftype, int16_t col, const std::shared_ptr<platform::mapx::Style>& style) {
+  logAndLeave("Error from updateMXcell ", [&] {
+    FlexGrid& grid = lyrGrid();
+    grid.setRow(layertorow(state.gCurLayer));
+    grid.setCol(col);
+    if (ftype == kSymbol) {
+      const auto size = static_cast<int32_t>(20 * style->symbolFont()->size());
+      Resize_RowCol(state.gCurLayer, col, size, size);
+    } else if (ftype == kText) {
+      const double points = style->textFont()->size();
+      Resize_RowCol(state.gCurLayer, col, static_cast<int32_t>(20 * points),
+                    static_cast<int32_t>(40 * points));
+    }
+    const int32_t width = grid.colWidth(col) / platform::os::kTwipsPerPixel;
+    const int32_t height = grid.rowHeight(grid.row()) / platform::os::kTwipsPerPixel;
+    using platform::mapx::SampleKind;
+    const SampleKind kind = ftype == kRegion   ? SampleKind::Region
+                            : ftype == kLine   ? SampleKind::Line
+                            : ftype == kSymbol ? SampleKind::Symbol
+                                               : SampleKind::Text;
+    grid.setCellPicture(style->exportSample(kind, width, height, "Ab", platform::mapx::kWhite));
+  });
+}
+
+void applySample(int16_t ftype, std::string clause, bool apply, const std::vector<int32_t>& rows) {
+  logAndLeave("Error from updateMicell ", [&] {
+    if (clause.empty()) return;
+    SharedState& s = state;
+    FlexGrid& grid = lyrGrid();
+    const int32_t savedLayer = s.gCurLayer;
+    const int16_t col = static_cast<int16_t>(grid.col());
+    const bool overrideColumn = col == getcolnum("Override");
+    pentoline(clause);
+    s.gOverrideStyle = Variant(clause);
+    const int16_t size = ftype == kText     ? parsefont(clause)
+                         : ftype == kSymbol ? parsesymbol(clause)
+                                            : 0;
+    exportfeaturesample(ftype, clause, size);
+    for (const int32_t row : rows) {
+      s.gCurLayer = rowtolayer(row);
+      if (s.gGroupClick) {
+        const auto group = [&](int32_t layer) -> const std::string& {
+          if (layer < 0 || static_cast<size_t>(layer) >= s.gGroupNames.size())
+            platform::raise(platform::err::kSubscriptOutOfRange);
+          return s.gGroupNames[static_cast<size_t>(layer)];
+        };
+        if (group(s.gCurLayer) != group(s.gClickedLayer)) continue;
+      }
+      grid.setRow(layertorow(s.gCurLayer));
+      grid.setCol(col);
+      if (ftype == kText || ftype == kSymbol) Resize_RowCol(s.gCurLayer, col, 20 * size, 40 * size);
+      if (platform::os::FileExists(s.gSamplePath))
+        grid.setCellPicture(platform::loadPicture(s.gSamplePath));
+      if (overrideColumn) {
+        if (!s.gProps) platform::raise(platform::err::kObjectNotSet);
+        s.gProps->setOverrideStyle(true);
+      } else if (apply) {
+        s.gClickedLayer = rowtolayer(rows.front());
+        if (!s.gLabelProps || !s.gLabelPropsSrc) platform::raise(platform::err::kObjectNotSet);
+        s.gLabelProps->setVisible(s.gLabelPropsSrc->visible());
+        if (ftype == kText) s.gLabelProps->let("Style", Variant(clause));
+      }
+    }
+    if (s.gSamplePath.size() >= 3 && s.gSamplePath.substr(s.gSamplePath.size() - 3) == "bmp")
+      platform::os::deleteFile(s.gSamplePath);
+    s.gCurLayer = savedLayer;
+  });
+}
+
+}  // namespace
+
+void pentoline(std::string& clause) {
+  if (clause.starts_with("Pen")) clause = "Line" + clause.substr(3, 100);
+}
+
+int16_t parsefont(std::string_view clause) {
+  const std::string s = rtrim(clause);
+  if (s.empty() || s.find('(') == std::string::npos) return 7;
+  size_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, pe = 0;
+  try {
+    p1 = inStr(1, s, '(') + 1;
+    p2 = inStr(p1, s, ',') + 1;
+    p3 = inStr(p2, s, ',') + 1;
+    p4 = inStr(p3, s, ',') + 1;
+    p5 = inStr(p4, s, ',') + 1;
+    if (p5 == 1) p5 = p4;
+    pe = inStr(p5, s, ')');
+    const std::string name = mid(s, p1, static_cast<long long>(p2) - p1 - 1);
+    (void)name;
+    return leadingNumber(mid(s, p3, static_cast<long long>(p4) - p3 - 1));
+  } catch (const std::exception& e) {
+    writelog("Error parsefont " + trapText(e) + " " + std::string(clause) + "\r\n" +
+             std::to_string(p1) + "\r\n" + std::to_string(p2) + "\r\n" + std::to_string(p3) +
+             "\r\n" + std::to_string(p4) + "\r\n" + std::to_string(p5) + "\r\n" +
+             std::to_string(pe) + "\r\n0\r\n");
+    return 0;
+  }
+}
+
+int16_t parsesymbol(std::string_view clause) {
+  const std::string s = rtrim(clause);
+  if (s.empty()) return 12;
+  try {
+    const size_t p1 = inStr(1, s, '(') + 1;
+    const size_t p2 = inStr(p1, s, ',') + 1;
+    const size_t p3 = inStr(p2, s, ',') + 1;
+    size_t p4 = inStr(p3, s, ',') + 1;
+    long long length = static_cast<long long>(p4) - p3 - 1;
+    if (p4 == 1) {
+      p4 = inStr(p3, s, ')');
+      length = static_cast<long long>(p4) - p3;
+    }
+    if (p2 == 1 || p3 == 1) platform::raise(platform::err::kInvalidProcedureCall);
+    return leadingNumber(mid(s, p3, length));
+  } catch (const std::exception& e) {
+    writelog("Error from parsesymbol " + trapText(e));
+    return 12;
+  }
+}
+
+void updateMicell(int16_t ftype, std::string clause, bool apply) {
+  std::vector<int32_t> rows;
+  if (!logAndLeave("Error from updateMicell ", [&] { rows = targetRows(); })) return;
+  applySample(ftype, std::move(clause), apply, rows);
+}
+
+void setoridestylecell(int16_t ftype, bool on, bool pick) {
+  logAndLeave("Error from setoridestylecell ", [&] {
+    SharedState& s = state;
+    if (!s.gProps) platform::raise(platform::err::kObjectNotSet);
+    if (s.gMapInfoMode)
+      s.gOverrideStyle = Variant(s.gProps->get("Style").toString());
+    else
+      s.gOverrideStyle = Variant(platform::ObjectRef(s.gProps->style()));
+    FlexGrid& grid = lyrGrid();
+    const StylePictures* pictures = picturesOf(ftype);
+    if (ftype == 3 || ftype == 4 || ftype == 6) return;
+    if (pictures) {
+      grid.setCol(getcolnum("Style"));
+      grid.setCellPicture(holderPicture(layerControl(pictures->off)));
+      if (on) {
+        grid.setCellPicture(holderPicture(layerControl(pictures->on)));
+        if (!s.gMapInfoMode && pick) {
+          const auto style = mapxStyle(s.gOverrideStyle);
+          switch (ftype) {
+            case kRegion:
+              style->pickRegion();
+              break;
+            case kLine:
+              style->pickLine();
+              break;
+            case kSymbol:
+              style->pickSymbol();
+              break;
+            default:
+              style->pickText();
+              break;
+          }
+        }
+      }
+    }
+    if (s.gSelCount > 1) {
+      const int32_t startRow = grid.row();
+      const platform::Picture glyph = grid.cellPicture();
+      for (int32_t i = 1; i <= s.gSelCount; ++i) {
+        grid.setRow(s.gSelRows.at(static_cast<size_t>(i)));
+        grid.setCellPicture(glyph);
+      }
+      grid.setRow(startRow);
+    }
+    if (!on) return;
+    const int16_t overrideCol = getcolnum("Override");
+    if (!s.gMapInfoMode) {
+      updateMXcell(ftype, overrideCol, mapxStyle(s.gOverrideStyle));
+      return;
+    }
+    if (!pick) {
+      grid.setCol(overrideCol);
+      updateMicell(ftype, s.gOverrideStyle.toString(), false);
+      return;
+    }
+    mapInfo().Do("Set Application Window " +
+                 platform::mbSigned(int64_t{layerControl("MapInfoFrame").hWnd()}));
+    s.gGridReady = true;
+    if (!MIactive("MapInfo currently busy or dialog active. Style change abandoned.")) return;
+    // The answer applies to the rows selected now, whatever the selection is by then.
+    s.gPickRows = targetRows();
+    s.gPickFeatureType = ftype;
+    if (!s.gMBApp) platform::raise(platform::err::kObjectNotSet);
+    s.gMBApp->Do("Dialog " + platform::mbPlain(int64_t{ftype}) + " " + s.gOverrideStyle.toString());
+  });
+}
+
+void updateMicellfromPick() {
+  SharedState& s = state;
+  logAndLeave("Error from updateMicellfromPick ", [&] {
+    if (!s.gMBGlobals) platform::raise(platform::err::kObjectNotSet);
+    const auto global = s.gMBGlobals->Item("currstyle");
+    if (!global) platform::raise(platform::err::kObjectNotSet);
+    const std::string clause = global->Value().toString();
+    std::vector<int32_t> rows = s.gPickRows;
+    if (rows.empty()) rows = targetRows();
+    applySample(s.gPickFeatureType, clause, true, rows);
+  });
+  s.gPickRows.clear();
+  // The pick left grid and map redraw off; they come back whatever the answer was.
+  logAndLeave("Error from updateMicellfromPick ", [] {
+    lyrGrid().setRedraw(true);
+    closestylewindow();
+    setredraw("on");
+  });
+  s.gGridReady = true;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,207 @@
+// The program's working tables in MapInfo (~vqstyle for style samples and user-eval values,
+// ~vqbounds for the layer-bounds overlay), the MapBasic variables tobj, tstr and tsym, and the
+// hidden sample map window in which MapInfo draws one style sample and saves it as a bitmap.
+#include <string>
+
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "host/log.h"
+#include "host/program_files.h"
+#include "host/query_functions.h"
+#include "host/state.h"
+#include "platform/automation/error.h"
+#include "platform/controls/control.h"
+#include "platform/mbtext.h"
+#include "platform/os/files.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+using platform::Variant;
+
+constexpr int16_t kMapWindowType = 1;
+constexpr int16_t kTextSample = 5;
+
+bool tableOpen(std::string name) {
+  std::string path;
+  return findtable(name, path);
+}
+
+void companionDo(std::string_view message) {
+  if (!state.gMBApp) platform::raise(platform::err::kObjectNotSet);
+  state.gMBApp->Do(message);
+}
+
+// The window handle of a picture box of the layer window, as MapBasic takes it.
+std::string handleOf(std::string_view control) {
+  return platform::mbSigned(int64_t{layerControl(control).hWnd()});
+}
+
+// Runs one statement of initstylewin: a table that already exists is passed over silently,
+// any other refusal is logged, and the next statement runs either way.
+void initStep(std::string_view statement, bool viaCompanion = false) {
+  try {
+    viaCompanion ? companionDo(statement) : mapInfo().Do(statement);
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    const std::string text = trapText(e);
+    if (!platform::lower(text).starts_with("a table named"))
+      writelog("Error from initstylewin " + text);
+  }
+}
+
+}  // namespace
+
+void initstylewin(bool recreate) {
+  if (!tableOpen("~vqstyle") || recreate) {
+    initStep("drop table ~vqstyle", true);
+    initStep(
+        "create table ~vqstyle (stylex integer,sLAYERNAME char(51), iLAYERNUM Integer, iMAPID "
+        "Integer, sRESULT char(51)) File " +
+        platform::mbQuote(programFile("~vqstyle").string()));
+    initStep("create map for ~vqstyle Coordsys Earth  Bounds (0,0) (10,10)");
+    initStep(
+        "set table ~vqstyle fastedit on undo off usermap off userbrowse off userdisplaymap off "
+        "userremovemap off userclose off");
+    initStep("Dim tobj as object, tstr as string, tsym as symbol");
+  }
+  if (!tableOpen("~vqbounds")) {
+    initStep("create table ~vqbounds (Name char(30)) File " +
+             platform::mbQuote(programFile("~vqbounds").string()));
+    initStep("create map for ~vqbounds");
+    initStep(
+        "set table ~vqbounds fastedit on undo off usermap off userbrowse off useredit off "
+        "userdisplaymap off userremovemap off  userclose off");
+  }
+}
+
+bool AddStyletoMap() {
+  return logAndLeave("Error from AddStyletoMap ", [] {
+    if (!tableOpen("~vqstyle")) initstylewin(false);
+    SharedState& s = state;
+    if (s.gStyleWin != 0 || !s.gMapInfoMode) return;
+    mapInfo().Do("Set Next Document Parent " + handleOf("MapInfoframe2") + " Style 1");
+    mapInfo().Do("Set Coordsys Earth");
+    mapInfo().Do("map from ~vqstyle min");
+    s.gStyleWin = 0;
+    s.gStyleWin = Variant(mapInfo().Eval("WindowID(frontwindow())")).toLong();
+    if (!s.gMapper) platform::raise(platform::err::kObjectNotSet);
+    const Variant id(s.gStyleWin);
+    if (s.gMapper->get("wintype", std::span<const Variant>(&id, 1)).toInteger() == kMapWindowType) {
+      const std::string win = platform::mbSigned(int64_t{s.gStyleWin});
+      mapInfo().Do("set window " + win +
+                   " width 26 units \"mm\" height 17 units \"mm\" title \" \" sysmenuclose on");
+      mapInfo().Do("set map window " + win + " layer 1 editable on");
+    }
+  });
+}
+
+void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
+  logAndLeave("Error from exportfeaturesample ", [&] {
+    mapInfo().Do("Set Application Window " + handleOf("MapInfoFrame"));
+    mapInfo().Do("set event processing off");
+    mapInfo().Do("set progressbars off");
+    if (!AddStyletoMap()) return;
+    if (ftype == 1) pentoline(clause);
+    if (clause.empty()) return;
+    SharedState& s = state;
+    s.gSamplePath = (platform::os::tempFolder() / (platform::os::tempFileName() + ".bmp")).string();
+    std::string z = "Width  8 Units \"mm\" Height 4 Units \"mm\"";
+    const std::string win = platform::mbSigned(int64_t{s.gStyleWin});
+    mapInfo().Do("Delete from ~vqstyle");
+    switch (ftype) {
+      case 0:
+        mapInfo().Do("Create Region into variable tobj 1 4 (1,0) (2,0) (2.5,1) (1, 0.5)");
+        break;
+      case 1:
+        mapInfo().Do("Create Line into variable tobj (1,1) (2,1)");
+        break;
+      case 2:
+        mapInfo().Do("Create Point into variable tobj (1,1)");
+        break;
+      case kTextSample: {
+        mapInfo().Do("set Window " + win + z);
+        mapInfo().Do("Set map window " + win + " center (2,2) zoom 200 units \"km\"");
+        mapInfo().Do("Create Text into window " + win + "\"Ab\" (1.5,1.5) (2.5,2.5) " + clause);
+        // The font height in millimetres sets the saved size: a larger font, a smaller sample.
+        const float m = static_cast<float>(size) * 25.4f / 72.0f;
+        const float h = 9.0f / m;
+        const float w = h * 24.0f / 14.5f;
+        z = "Width " + Variant(w).toString() + " Units \"mm\" Height " + Variant(h).toString() +
+            " Units \"mm\"";
+        break;
+      }
+      default:
+        break;
+    }
+    if (ftype != kTextSample) {
+      mapInfo().Do("insert into ~vqstyle (obj) Values (tobj)");
+      mapInfo().Do("Set Map Window " + win + " Layer 1 Display Global Global " + clause);
+      mapInfo().Do("Set Map Window " + win + " Zoom Entire");
+    } else {
+      mapInfo().Do("Set Map Window " + win + " Layer 1 Display Graphic");
+    }
+    mapInfo().Do("Save Window " + win + " As " + platform::mbQuote(s.gSamplePath) +
+                 " Type \"BMP\"" + z);
+    // The text sample lies in the window's cosmetic layer; it goes so samples do not pile up.
+    if (ftype == kTextSample)
+      mapInfo().Do("Delete From " + mapInfo().Eval("WindowInfo(" + win + ", 10)"));
+    mapInfo().Do("Delete from ~vqstyle");
+  });
+  // MapInfo's settings come back whatever happened above.
+  try {
+    mapInfo().Do("Set Application Window 0");
+    mapInfo().Do("set event processing on");
+    mapInfo().Do("set progressbars on");
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+void closestylewindow() {
+  SharedState& s = state;
+  if (!s.gMapInfoMode) return;
+  if (s.gStyleWin != 0) {
+    try {
+      mapInfo().Do("Close window " + platform::mbSigned(int64_t{s.gStyleWin}));
+    } catch (const platform::ModalWaitFailure&) {
+      throw;
+    } catch (const std::exception&) {
+    }
+  }
+  s.gStyleWin = 0;
+}
+
+void dropstyletable() {
+  try {
+    companionDo("drop table ~vqstyle");
+    mapInfo().Do("UnDim tobj");
+    mapInfo().Do("UnDim tstr");
+    mapInfo().Do("UnDim tsym");
+    closestylewindow();
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+void closetemptables() {
+  try {
+    const int32_t n = Variant(mapInfo().Eval("NumTables()")).toLong();
+    // Counting down keeps the numbers of the tables still to look at valid as tables close.
+    for (int32_t i = n; i >= 1; --i) {
+      const std::string name =
+          mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
+      if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
+    }
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace tessaly

@@ -1,0 +1,378 @@
+// MIProps' layer display members: the eight on/off settings of a layer, its zoom range, table
+// file, override style, table and layer type, predominant feature type and style clauses.
+#include <string>
+
+#include "host/log.h"
+#include "host/shared_functions.h"
+#include "host/state.h"
+#include "model/mb_syntax.h"
+#include "model/mi_props.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+using namespace props;
+
+// LayerInfo codes.
+constexpr int kLayerEditable = 2;
+constexpr int kLayerSelectable = 3;
+constexpr int kLayerZoomLayered = 4;
+constexpr int kLayerZoomMin = 5;
+constexpr int kLayerZoomMax = 6;
+constexpr int kLayerPath = 8;
+constexpr int kLayerDisplay = 9;
+constexpr int kLayerOverrideLine = 10;
+constexpr int kLayerOverridePen = 11;
+constexpr int kLayerOverrideBrush = 12;
+constexpr int kLayerOverrideSymbol = 13;
+constexpr int kLayerOverrideFont = 14;
+constexpr int kLayerArrows = 21;
+constexpr int kLayerNodes = 22;
+constexpr int kLayerCentroids = 23;
+constexpr int kLayerType = 24;
+constexpr int kLayerAutoLabel = 28;
+
+// Display modes (LayerInfo 9).
+constexpr int32_t kDisplayOff = 0;
+constexpr int32_t kDisplayGraphic = 1;
+constexpr int32_t kDisplayGlobal = 2;
+constexpr int32_t kDisplayValue = 3;
+
+// TableInfo 3: a query result.
+constexpr int16_t kTableTypeQuery = 2;
+
+// Layer types (LayerInfo 24).
+constexpr int16_t kLayerGridImage = 4;
+constexpr int16_t kLayerRaster = 2;
+constexpr int16_t kOutOfRangeType = 3;
+
+// MapX feature types and the ObjectInfo type codes they come from.
+constexpr int16_t kFeatureRegion = 0;
+constexpr int16_t kFeatureLine = 1;
+constexpr int16_t kFeatureSymbol = 2;
+constexpr int16_t kFeatureMixed = 3;
+constexpr int16_t kFeatureUnknown = 4;
+constexpr int16_t kFeatureText = 5;
+constexpr int32_t kNoObject = 99;
+
+int16_t featureOfObject(int32_t objectType) {
+  switch (objectType) {
+    case 1:  // arc
+    case 2:  // ellipse
+    case 3:  // line
+    case 4:  // polyline
+      return kFeatureLine;
+    case 5:  // point
+      return kFeatureSymbol;
+    case 7:  // region
+    case 8:  // rectangle
+    case 9:  // rounded rectangle
+      return kFeatureRegion;
+    case 10:  // text
+      return kFeatureText;
+    case kNoObject:
+      return kFeatureUnknown;
+    default:  // frame, multipoint, collection
+      return kFeatureMixed;
+  }
+}
+
+std::string layerAnswer(int32_t window, int code) {
+  return eval(layerInfo(window, currentlayer(), code));
+}
+
+bool layerFlag(int code) {
+  return isTrue(layerAnswer(state.gMapWin, code));
+}
+
+// A Let of one on/off layer clause, e.g. " Selectable " and On or Off.
+void letLayerClause(std::string_view clause, Flag value, std::string_view failurePrefix) {
+  shown(failurePrefix, [&] { send(layerStatement() + std::string(clause) + onOff(value)); });
+}
+
+// The display mode of the current layer in a window, as a whole number.
+int32_t displayMode(int32_t window) {
+  return integerOf(layerAnswer(window, kLayerDisplay));
+}
+
+}  // namespace
+
+bool MIProps::visible() const {
+  const double mode = number(layerAnswer(state.gMapWin, kLayerDisplay));
+  return mode == kDisplayGraphic || mode == kDisplayGlobal || mode == kDisplayValue;
+}
+
+void MIProps::letVisible(Flag value) {
+  std::string word;
+  if (value) word = *value ? "Graphic" : "Off";
+  shown("Visible: ", [&] { send(layerStatement() + " Display " + word); });
+}
+
+bool MIProps::selectable() const {
+  return layerFlag(kLayerSelectable);
+}
+
+void MIProps::letSelectable(Flag value) {
+  letLayerClause(" Selectable ", value, "Selectable: ");
+}
+
+bool MIProps::showNodes() const {
+  bool on = false;
+  logged("Error from get Shownodes ", [&] { on = layerFlag(kLayerNodes); });
+  return on;
+}
+
+void MIProps::letShownodes(Flag value) {
+  letLayerClause(" Nodes ", value, "Shownodes: ");
+}
+
+bool MIProps::showLineDirection() const {
+  bool on = false;
+  logged("Error from get Showlinedirection ", [&] { on = layerFlag(kLayerArrows); });
+  return on;
+}
+
+void MIProps::letShowlinedirection(Flag value) {
+  letLayerClause(" Arrows ", value, "Showlinedirection: ");
+}
+
+bool MIProps::showCentroids() const {
+  bool on = false;
+  logged("Error from get ShowCentroids ", [&] { on = layerFlag(kLayerCentroids); });
+  return on;
+}
+
+void MIProps::letShowCentroids(Flag value) {
+  letLayerClause(" Centroids ", value, "ShowCentroids: ");
+}
+
+bool MIProps::autoLabel() const {
+  return layerFlag(kLayerAutoLabel);
+}
+
+void MIProps::letAutolabel(Flag value) {
+  letLayerClause(" Label Auto ", value, "Autolabel: ");
+}
+
+bool MIProps::editable() const {
+  return layerFlag(kLayerEditable);
+}
+
+void MIProps::leteditable(Flag value) {
+  letLayerClause(" Editable ", value, "Editable: ");
+}
+
+bool MIProps::zoomLayer() const {
+  return layerFlag(kLayerZoomLayered);
+}
+
+void MIProps::letZoomLayer(Flag value) {
+  shown("Zoomlayer: ", [&] {
+    // The range is read through the shared object, so it comes from `currentlayer`.
+    const std::string min = S(sharedProps().zoomMin());
+    const std::string max = S(sharedProps().zoomMax());
+    send(layerStatement() + " Zoom (" + min + "," + max + ") " + onOff(value));
+  });
+}
+
+double MIProps::zoomMin() const {
+  return number(layerAnswer(state.gMapWin, kLayerZoomMin));
+}
+
+double MIProps::zoomMax() const {
+  return number(layerAnswer(state.gMapWin, kLayerZoomMax));
+}
+
+// Setting one end of the range keeps the other end and the layer's zoom-layering state.
+void MIProps::setZoomMin(double width) {
+  shown("Zoommin: ", [&] {
+    state.gZoomLayerOnOff = sharedProps().zoomLayer() ? "On" : "Off";
+    const std::string max = S(sharedProps().zoomMax());
+    send(layerStatement() + " Zoom (" + S(width) + "," + max + ") " + state.gZoomLayerOnOff);
+  });
+}
+
+void MIProps::setZoomMax(double width) {
+  shown("Zoommax: ", [&] {
+    state.gZoomLayerOnOff = sharedProps().zoomLayer() ? "On" : "Off";
+    const std::string min = S(sharedProps().zoomMin());
+    send(layerStatement() + " Zoom (" + min + "," + S(width) + ") " + state.gZoomLayerOnOff);
+  });
+}
+
+std::string MIProps::fileSpec() const {
+  if (currentlayer() == 0) return {};
+  if (platform::App::isEarlierBuild()) return layerAnswer(state.gMapWin, kLayerPath);
+  std::string path;
+  logged("fielspec: ", [&] { path = layerAnswer(state.gMapWin, kLayerPath); });
+  return path;
+}
+
+bool MIProps::overrideStyle() const {
+  bool on = false;
+  logged("Error from get overridestyle prop ", [&] {
+    const int32_t mode = displayMode(state.gMapWin);
+    if (mode == kDisplayGlobal) {
+      on = true;
+    } else if (mode != kDisplayOff && mode != kDisplayGraphic && mode != kDisplayValue) {
+      writelog("style type " + S(int64_t{mode}) + " not yet supported");
+    }
+  });
+  return on;
+}
+
+bool MIProps::overridestyleOrig() {
+  bool on = false;
+  logged("Error from get overridestyle prop ", [&] {
+    const int32_t mode = displayMode(state.gOrigWin);
+    if (mode == kDisplayGlobal) {
+      on = true;
+    } else if (mode == kDisplayValue) {
+      // A value display cannot be carried over: the edited window shows the layer's own styles.
+      letOverridestyle(false);
+    } else if (mode != kDisplayOff && mode != kDisplayGraphic) {
+      writelog("style type " + S(int64_t{mode}) + " not yet supported");
+    }
+  });
+  return on;
+}
+
+void MIProps::letOverridestyle(Flag value) {
+  logged("overridestyle:", [&] {
+    std::string clause;
+    if (value && *value) {
+      const std::string style = state.gOverrideStyle.toString();
+      if (style.empty()) {
+        clause = "Global ";
+      } else {
+        if (!isStyleClause(style)) refuse("Not a style clause: " + style);
+        clause = "Global Global " + style;
+      }
+    } else if (value) {
+      clause = "Graphic";
+    }
+    send(layerStatement() + " Display " + clause);
+  });
+}
+
+bool MIProps::QueryTab() const {
+  bool query = false;
+  logged("get querytab:", [&] { query = propsGet("ttype").toInteger() == kTableTypeQuery; });
+  return query;
+}
+
+int16_t MIProps::ttype(std::string_view tname) const {
+  int16_t type = 0;
+  logged("get table type:", [&] {
+    std::string table(platform::App::isEarlierBuild() ? std::string_view{} : tname);
+    if (table.empty()) table = sharedProps().name();
+    type = integerOf(eval("TableInfo(" + platform::mbQuote(table) + "," + S(int64_t{3}) + ")"));
+  });
+  return type;
+}
+
+int16_t MIProps::ltype() const {
+  auto evaluate = [] {
+    const int16_t type = integerOf(layerAnswer(state.gMapWin, kLayerType));
+    return type == kLayerGridImage ? kLayerRaster : type;
+  };
+  if (platform::App::isEarlierBuild()) return evaluate();
+  const int32_t layer = currentlayer();
+  if (layer < 0 || layer > state.gLayerCount || state.gMapWin <= 0) return kOutOfRangeType;
+  int16_t type = 0;
+  if (const auto error = failureOf([&] { type = evaluate(); })) {
+    writelog("get layer type: " + S(int64_t{state.gLayerCount}) + " " + *error);
+    return 0;
+  }
+  return type;
+}
+
+int16_t MIProps::PredominantFeatureType() const {
+  int32_t code = 0;
+  int16_t feature = kFeatureUnknown;
+  const auto error = failureOf([&] {
+    const std::string t = sharedProps().name();
+    if (propsGet("ltype").toInteger() > 1) {
+      feature = kFeatureRegion;
+      return;
+    }
+    if (propsGet("count").toLong() <= 0) {
+      code = kNoObject;
+    } else {
+      send("Fetch first from " + t);
+      if (eval(t + ".obj").empty()) {
+        code = kNoObject;
+      } else {
+        code = longOf(eval("ObjectInfo(" + t + ".obj," + S(int64_t{1}) + ")"));
+      }
+    }
+    feature = featureOfObject(code);
+  });
+  if (error) {
+    // A first row without an object is no failure worth a line.
+    if (!platform::istartsWith(*error, "objectinfo: could not fetch"))
+      writelog("Error from predominantfeaturetype property, " + S(int64_t{code}) + " " + *error);
+    return kFeatureUnknown;
+  }
+  return feature;
+}
+
+std::string MIProps::styleOf(int32_t window) const {
+  std::string clause;
+  int code = 0;
+  const auto error = failureOf([&] {
+    switch (propsGet("PredominantFeatureType").toInteger()) {
+      case kFeatureRegion:
+        code = kLayerOverridePen;
+        state.gBorderPen = layerAnswer(window, code);
+        code = kLayerOverrideBrush;
+        break;
+      case kFeatureLine:
+        code = kLayerOverrideLine;
+        break;
+      case kFeatureSymbol:
+        code = kLayerOverrideSymbol;
+        break;
+      case kFeatureText:
+        code = kLayerOverrideFont;
+        break;
+      default:
+        return;
+    }
+    clause = layerAnswer(window, code);
+  });
+  if (error) {
+    writelog("Error from style prop " + *error + S(int64_t{code}));
+    return {};
+  }
+  return clause;
+}
+
+std::string MIProps::Style() const {
+  return styleOf(state.gMapWin);
+}
+
+std::string MIProps::StyleOrig() const {
+  return styleOf(state.gOrigWin);
+}
+
+int32_t MIProps::type() const {
+  platform::raise(platform::err::kMemberNotSupported);
+}
+
+void MIProps::setStyle(const platform::mapx::StyleProps&) {
+  platform::raise(platform::err::kMemberNotSupported);
+}
+
+std::shared_ptr<platform::mapx::StyleProps> MIProps::styleProps() const {
+  platform::raise(platform::err::kMemberNotSupported);
+}
+
+std::shared_ptr<platform::mapx::LabelProps> MIProps::labelProps() const {
+  platform::raise(platform::err::kMemberNotSupported);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,209 @@
+// MIProps' row editing members for the browsed table gBrowseTable: a typed cell value checked
+// against its column's type and stored, rows appended, inserted and deleted, and the test
+// whether a row still exists. Each works on the row through the temporary table ~vqtemp.
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "catalogs/services.h"
+#include "host/log.h"
+#include "host/query_functions.h"
+#include "host/state.h"
+#include "model/mb_syntax.h"
+#include "model/mi_props.h"
+#include "platform/automation/error.h"
+#include "platform/os/dialogs.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+using namespace props;
+using platform::mbQuote;
+
+constexpr int64_t kTableType = 3;  // TableInfo: 1 base table, 2 query
+constexpr int64_t kTableRows = 8;
+constexpr int32_t kBaseTable = 1;
+constexpr double kSmallintLimit = 32767;
+
+int32_t rowsOfTemp() {
+  return longOf(eval("TableInfo(~vqtemp," + S(kTableRows) + ")"));
+}
+
+// "Select * from States where rowid =  17  into ~vqtemp" and the clause that may follow.
+void selectRow(int32_t editrow, std::string_view tail = {}) {
+  send("Select * from " + state.gBrowseTable + " where rowid = " + S(int64_t{editrow}) +
+       "  into ~vqtemp" + std::string(tail));
+}
+
+// The width of a character column: the whole number between "(" and ")" of its type text.
+int32_t charWidth(const std::string& type) {
+  const size_t open = type.find('(');
+  const size_t close = type.find(')', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || close == std::string::npos)
+    platform::raise(platform::err::kInvalidProcedureCall);
+  const std::optional<double> width = readNumber(type.substr(open + 1, close - open - 1));
+  if (!width) platform::raise(platform::err::kTypeMismatch);
+  return platform::Variant(*width).toLong();
+}
+
+// The table's charset holds one byte a character (Windows-1252): widths count those.
+size_t charsetLength(std::string_view value) {
+  return platform::utf8ToAnsi(value).size();
+}
+
+std::string cutToWidth(std::string_view value, int32_t width) {
+  std::string bytes = platform::utf8ToAnsi(value);
+  if (width >= 0 && bytes.size() > static_cast<size_t>(width))
+    bytes.resize(static_cast<size_t>(width));
+  return platform::ansiToUtf8(bytes);
+}
+
+void tellUser(const std::string& text) {
+  platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
+}
+
+}  // namespace
+
+void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellvalue,
+                            std::string& value) {
+  invalidcellvalue = true;
+  logged("TableValue:", [&] {
+    if (editcol < 0 || static_cast<size_t>(editcol) >= state.gColTips.size())
+      platform::raise(platform::err::kSubscriptOutOfRange);
+    const std::string type = state.gColTips[static_cast<size_t>(editcol)];
+    const std::string kind = platform::lower(type.substr(0, 4));
+    int32_t width = -1;  // a character column's width
+
+    // The value is checked against the column's type before anything is sent.
+    if (kind == "smal" || kind == "inte") {
+      const std::optional<double> n = readNumber(value);
+      if (!n || value.find('.') != std::string::npos) {
+        tellUser("A whole number is required for field of type " + type);
+        return;
+      }
+      if (kind == "smal" && std::abs(*n) > kSmallintLimit) {
+        tellUser("The maximum absolute value of a smallint is 32767");
+        return;
+      }
+    } else if (kind == "deci" || kind == "floa") {
+      if (!readNumber(value)) {
+        tellUser("A number is required for field of type " + type);
+        return;
+      }
+    } else if (kind == "logi") {
+      value = platform::upper(value);
+      if (value.find('F') == std::string::npos && value.find('T') == std::string::npos) {
+        tellUser("A 'true' or 'false' is required for field of type " + type);
+        return;
+      }
+    } else if (kind == "date") {
+      if (!readsAsDate(value)) {
+        tellUser("A legitimate date format is required");
+        return;
+      }
+    } else {
+      width = charWidth(type);
+    }
+
+    selectRow(editrow);
+    if (rowsOfTemp() <= 0) return;
+    const std::string column = "Col" + platform::mbPlain(int64_t{editcol});
+    if (width >= 0 && charsetLength(value) > static_cast<size_t>(width)) {
+      // Stored shortened; the grid shows the stored text again.
+      tellUser("Data string too long for field format - truncated");
+      value = cutToWidth(value, width);
+      send("Update ~vqTemp set " + column + " = " + mbQuote(value));
+      state.gLastEditValue = value;
+      return;
+    }
+    // Every kind goes through the string variable; MapInfo converts it to the column's type.
+    send("tstr = " + mbQuote(value));
+    send("Update ~vqTemp set " + column + " = tstr");
+    invalidcellvalue = false;
+  });
+}
+
+bool MIProps::AppendTableRow() {
+  bool added = false;
+  logged("AppendTableRow", [&] {
+    send("Insert into " + state.gBrowseTable + " (Col1) Values (\"\")");
+    added = true;
+  });
+  return added;
+}
+
+// Lifts the rows from editrow on out of the table, appends an empty row and the lifted rows
+// again, and packs the table so that the rows are renumbered. Nothing is committed unless the
+// rows were lifted: a query left in place of the lifted copy would append them twice.
+bool MIProps::InsertTableRow(int32_t editrow) {
+  const std::string table = state.gBrowseTable;
+  bool askedToGo = true;
+  silent([&] {
+    if (!istablemapped(table)) return;
+    const int32_t answer = platform::os::dialogs().MsgBox(
+        "Table " + table + " is mapped." + "\r\n" +
+            "Inserting a row requires a table pack which will drop the table from the map. " +
+            "\r\n" + "Do you wish to continue with the insert?",
+        platform::os::kMbYesNo);
+    askedToGo = answer == platform::os::kIdYes;
+  });
+  if (!askedToGo) return false;
+
+  bool inserted = false;
+  const auto error = failureOf([&] {
+    send("set progressbars off");
+    closedeltemp("~vqtemp");
+    send("Select * from " + table + " where rowid >= " + S(int64_t{editrow}) +
+         "  into ~vqtemp noselect");
+    const int32_t lifted = rowsOfTemp();
+    if (lifted > 0) {
+      saveopentempdel("~vqtemp");
+      const bool copied = longOf(eval("TableInfo(~vqtemp," + S(kTableType) + ")")) == kBaseTable &&
+                          rowsOfTemp() == lifted;
+      if (!copied)
+        refuse("The rows from row " + platform::mbPlain(int64_t{editrow}) +
+               " on could not be lifted out of " + table);
+      send("Insert into " + table + " (Col1) Values (\"\")");
+      send("Insert into " + table + " Select * from ~vqtemp");
+      send("Commit table " + table);
+      send("Pack table " + table + " graphic data");
+    }
+    closedeltemp("~vqtemp");
+    const platform::Variant name[] = {platform::Variant(table)};
+    state.gTableId = propsGet("tableid", name).toLong();
+    inserted = true;
+  });
+  if (error) {
+    writelog("InsertTableRow" + *error);
+    tellUser("Row insert abandoned: " + *error);
+  }
+  silent([] { send("set progressbars on"); });
+  return inserted;
+}
+
+bool MIProps::DeleteTableRow(int32_t editrow) {
+  bool deleted = false;
+  logged("DeleteTableRow", [&] {
+    selectRow(editrow);
+    if (rowsOfTemp() <= 0) return;
+    // Through the query: the row stays in the table as a deleted row until a pack.
+    send("Delete from ~vqTemp ");
+    deleted = true;
+  });
+  return deleted;
+}
+
+bool MIProps::IsRowDeleted(int32_t editrow, bool tpacked) {
+  if (tpacked) return false;
+  GridReadyHeld held;
+  bool gone = false;
+  logged("IsRowDeleted", [&] {
+    // noselect: the row loader asks row after row and must leave the user's selection alone.
+    selectRow(editrow, " noselect");
+    gone = rowsOfTemp() <= 0;
+  });
+  return gone;
+}
+
+}  // namespace tessaly

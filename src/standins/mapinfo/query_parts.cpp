@@ -1,0 +1,75 @@
+// Where the SQL, selection, object and metadata parts plug into the session: Select, Insert ...
+// Select and Update/Delete through queries, the selection (reported to the resident programs,
+// cleared by Unselect All), Create <object>, Alter Object, the object functions, Metadata and
+// GetMetadata$. The tables (Session::tables()) and document windows (Session::windows()) exist
+// when this runs.
+#include "standins/mapinfo/query_parts.h"
+
+#include <map>
+#include <memory>
+
+#include "standins/mapinfo/metadata.h"
+#include "standins/mapinfo/objects.h"
+#include "standins/mapinfo/session.h"
+#include "standins/mapinfo/sql.h"
+#include "standins/mapinfo/windows.h"
+
+namespace standins::mapinfo {
+
+namespace {
+
+constexpr int32_t kUnselectAll = 304;
+
+// What the parts keep for the session's life.
+struct QueryParts {
+  explicit QueryParts(Tables& tables) : engine(tables) {}
+  QueryEngine engine;
+  ObjectServices objects;
+  MetadataTraversals traversals;
+};
+
+std::map<const Session*, std::weak_ptr<QueryParts>>& registered() {
+  static std::map<const Session*, std::weak_ptr<QueryParts>> parts;
+  return parts;
+}
+
+}  // namespace
+
+void registerQueryParts(Session& session) {
+  auto parts = std::make_shared<QueryParts>(session.tables());
+  Session* s = &session;
+  QueryEngine& engine = parts->engine;
+  engine.selectionChanged = [s] { s->reportSelectionChanged(); };
+  engine.frontWindow = [s] { return s->windows().frontId(); };
+
+  ObjectServices& objects = parts->objects;
+  objects.coordSys = [s]() -> const SessionCoordSys& { return s->coordSys(); };
+  objects.styles = [s]() -> const SessionStyles& { return s->styles(); };
+  objects.windowTable = [s](int32_t window) -> Table& { return s->windows().objectTarget(window); };
+
+  Interpreter& interp = session.interpreter();
+  registerSqlStatements(interp, engine);
+  registerObjectStatements(interp, objects);
+  registerObjectFunctions(interp, objects);
+  registerMetadataStatements(interp, session.tables(), parts->traversals);
+  session.addMenuCommand(kUnselectAll, [&engine] { engine.clearSelection(); });
+
+  // The session keeps the parts alive through the selection it asks them for.
+  session.setSelectionSource([parts] {
+    const Selection& sel = parts->engine.selection();
+    return SelectedRows{sel.table, sel.rows};
+  });
+  auto& all = registered();
+  std::erase_if(all, [](const auto& entry) { return entry.second.expired(); });
+  all[s] = parts;
+}
+
+QueryEngine* queryEngine(const Session& session) {
+  auto& all = registered();
+  auto it = all.find(&session);
+  if (it == all.end()) return nullptr;
+  auto parts = it->second.lock();
+  return parts ? &parts->engine : nullptr;
+}
+
+}  // namespace standins::mapinfo

@@ -1,0 +1,147 @@
+// The grid tests' shared set-up and scripted property objects.
+#include "grid_test.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "host/state.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/input.h"
+#include "platform/os/window_manager.h"
+#include "platform/text.h"
+#include "resources/pictures.h"
+
+namespace tessaly::testing {
+
+using namespace platform::controls;
+
+platform::Variant FakeMapper::get(std::string_view member,
+                                  std::span<const platform::Variant> args) {
+  if (platform::iequals(member, "mapunit")) {
+    ++unitReads;
+    return platform::Variant(mapInfoUnit);
+  }
+  if (platform::iequals(member, "wintype") && args.size() == 1)
+    return platform::Variant(int16_t{1});  // every window a map
+  if (platform::iequals(member, "TableMappable") && args.size() == 1)
+    return platform::Variant(args[0].toLong() == mappableTable);
+  platform::raise(platform::err::kMemberNotSupported);
+}
+
+int32_t FakeMapper::mapUnit() const {
+  ++unitReads;
+  return mapXUnit;
+}
+
+platform::Variant FakeProps::get(std::string_view member, std::span<const platform::Variant> args) {
+  // The table members take the column first and the table last, as MapInfo's do.
+  if (platform::iequals(member, "FieldCount") && args.size() == 1 && args[0].toLong() == tableId)
+    return platform::Variant(static_cast<int16_t>(fields.size()));
+  if ((platform::iequals(member, "colname") || platform::iequals(member, "ColType")) &&
+      args.size() == 2 && args[1].toLong() == tableId) {
+    const int32_t col = args[0].toLong();
+    if (col < 1 || col > static_cast<int32_t>(fields.size()))
+      platform::raise(platform::err::kSubscriptOutOfRange);
+    const Field& field = fields[static_cast<size_t>(col - 1)];
+    return platform::Variant(platform::iequals(member, "colname") ? field.name : field.type);
+  }
+  if (platform::iequals(member, "overridestyleOrig") && args.empty())
+    return platform::Variant(userOverrides.contains(state.gCurLayer));
+  if (platform::iequals(member, "StyleOrig") && args.empty())
+    return platform::Variant("Brush (2,255,0) layer " + std::to_string(state.gCurLayer));
+  platform::raise(platform::err::kMemberNotSupported);
+}
+
+void FakeProps::setOverrideStyle(bool on) {
+  if (on) overridesSet.push_back(state.gCurLayer);
+}
+
+void GridTest::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-grid-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  savedPath_ = platform::App::path();
+  platform::App::setPath(folder_);
+  platform::App::setBuild(platform::Build::Tessaly);
+  platform::headlessLoop().reset();
+  input::reset();
+  resetState();
+
+  FormDesign d;
+  d.name = "ztLayerGridTest";
+  d.width = 16000;
+  d.height = 6000;
+  d.controls.push_back(
+      ControlDesign{Kind::FlexGrid, "LyrGrid", -1, "", kGridLeft, kGridTop, 12000, 3000}
+          .with("Rows", platform::Variant(int32_t{2}))
+          .with("Cols", platform::Variant(int32_t{2})));
+  for (ControlDesign& holder : pictureHolderDesigns()) d.controls.push_back(std::move(holder));
+  // The picture boxes MapInfo's sample window and dialogs are parented to.
+  d.controls.push_back(ControlDesign{Kind::PictureBox, "MapInfoFrame", -1, "", 0, 0, 600, 600});
+  d.controls.push_back(ControlDesign{Kind::PictureBox, "MapInfoframe2", -1, "", 0, 0, 600, 600});
+  d.menus.push_back(MenuDesign{"Options",
+                               "Options",
+                               false,
+                               true,
+                               false,
+                               {MenuDesign{"Expand_Row", "Expand row height to fit", true}}});
+  form_ = std::make_unique<Form>(d);
+  form_->on("Form_Load", [this] { loadResourcePictures(*form_); });
+  form_->load();
+  form_->show();
+  state.gLayerForm = form_.get();
+}
+
+void GridTest::TearDown() {
+  state.gLayerForm = nullptr;
+  if (form_) {
+    form_->unload();
+    form_.reset();
+  }
+  resetState();
+  input::reset();
+  platform::headlessLoop().reset();
+  platform::os::windowManager().reset();
+  platform::App::setPath(savedPath_);
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+void GridTest::besideMapInfo() {
+  state.gMapInfoMode = true;
+  state.gImmediate = true;
+  state.gMapper = mapper;
+  state.gProps = props;
+  state.gGridKind = 1;
+}
+
+void GridTest::forMapX() {
+  state.gMapInfoMode = false;
+  state.gMapper = mapper;
+  state.gProps = props;
+  state.gGridKind = 1;
+}
+
+FlexGrid& GridTest::grid() const {
+  return form_->control<FlexGrid>("LyrGrid");
+}
+
+Control& GridTest::holder(std::string_view name, int32_t index) const {
+  return form_->control<Control>(name, index);
+}
+
+std::vector<std::string> GridTest::logLines() const {
+  std::ifstream in(folder_ / "Orvane.log", std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+    lines.push_back(text.substr(from, end - from));
+  return lines;
+}
+
+}  // namespace tessaly::testing

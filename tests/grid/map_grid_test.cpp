@@ -1,0 +1,384 @@
+// Loading the layer grid of a map beside MapInfo, and the cell setter that shows and applies
+// each column's value: cell texts, pictures and enabled states of a scripted map, the
+// statements the loader sends, its failure path, and the writes of each column kind.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "grid_test.h"
+#include "host/state.h"
+#include "map_fakes.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+
+namespace tessaly::testing {
+namespace {
+
+using platform::Variant;
+using platform::controls::FlexGrid;
+
+class MapGridTest : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    besideMapInfo();
+    FakeLayer cosmetic;
+    cosmetic.name = "Cosmetic1", cosmetic.kind = 1, cosmetic.ftype = 6;
+    FakeLayer states;
+    states.name = "States", states.ftype = 0, states.centroids = true, states.autolabel = true;
+    states.zoomLayer = true, states.zoomMax = 1234.56789, states.fileSpec = "C:\\maps\\states.tab";
+    FakeLayer roads;
+    roads.name = "Roads", roads.ftype = 1, roads.editable = true, roads.directions = true;
+    roads.edited = true, roads.style = "Pen (1,2,0)";
+    FakeLayer thematic;
+    thematic.name = "Density", thematic.kind = 3, thematic.fileSpec = states.fileSpec;
+    layers->layers = {cosmetic, states, roads, thematic};
+    state.gProps = layers;
+    state.gLabelProps = labels;
+    state.gLabelPropsSrc = labels;
+    state.gMapInfo = mapinfo;
+    state.gMBApp = companion;
+    state.gMBGlobals = companion->globals;
+    state.gLayerCount = 3;
+    setMapcolatts();
+    labelgrid();
+  }
+
+  // Makes a layer's row current for a call of the setter, as the click procedures do.
+  void atLayer(int32_t layer) {
+    state.gCurLayer = layer;
+    getlayerobjects(layer, false);
+    grid().setRow(layertorow(layer));
+  }
+
+  const platform::Picture& pic(std::string_view name) const { return holderPicture(holder(name)); }
+  const FlexGrid::Cell& cell(int32_t layer, std::string_view key) const {
+    return grid().cell(layertorow(layer), getcolnum(key));
+  }
+  bool enabled(int32_t layer, std::string_view key) const {
+    return cellEnabled(layertorow(layer), getcolnum(key));
+  }
+
+  std::shared_ptr<FakeLayers> layers = std::make_shared<FakeLayers>();
+  std::shared_ptr<FakeLabels> labels = std::make_shared<FakeLabels>();
+  std::shared_ptr<RecordingMapInfo> mapinfo = std::make_shared<RecordingMapInfo>();
+  std::shared_ptr<FakeCompanion> companion = std::make_shared<FakeCompanion>();
+};
+
+// One expected cell of the loaded grid. picture: nullptr expects none, "*" does not look.
+struct ExpectedCell {
+  int32_t layer;
+  const char* key;
+  const char* text;  // nullptr: not looked at
+  const char* picture;
+  bool enabled;
+};
+
+constexpr ExpectedCell kLoadedCells[] = {
+    // The cosmetic layer: display only, never grouped, labelled or zoomed.
+    {0, "layer", "Cosmetic1", nullptr, true},
+    {0, "order", " 0", "*", true},
+    {0, "group", "", nullptr, false},
+    {0, "visible", nullptr, "Image1gray", false},
+    {0, "show nodes", nullptr, "Image2Gray", false},
+    {0, "selectable", nullptr, "Image1", true},
+    {0, "autolabel", nullptr, nullptr, false},
+    {0, "zoom layer", nullptr, nullptr, false},
+    {0, "zoom min", "", nullptr, false},
+    {0, "style", nullptr, "*", false},
+    {0, "type", "Empty", "*", true},
+    {0, "coordsys", "", nullptr, false},
+    // A region layer.
+    {1, "layer", "States", nullptr, true},
+    {1, "order", " 1", "*", true},
+    {1, "visible", nullptr, "Image1", true},
+    {1, "show nodes", nullptr, "Image2", true},
+    {1, "show directions", nullptr, "Image2Gray", false},
+    {1, "show centroids", nullptr, "Image1", true},
+    {1, "selectable", nullptr, "Image1", true},
+    {1, "editable", nullptr, "Image2", true},
+    {1, "fastedit", nullptr, "Image2", true},
+    {1, "undo", nullptr, "Image1", true},
+    {1, "readonly", nullptr, "Image2", true},
+    {1, "autolabel", nullptr, "Image1", true},
+    {1, "zoom layer", nullptr, "Image1", true},
+    {1, "zoom min", "0", "*", true},
+    {1, "zoom max", "1234.56789", "*", true},
+    {1, "type", "Region", "*", true},
+    {1, "style", nullptr, "RgnStyleOffPic", true},
+    {1, "table path", "C:\\maps\\states.tab", "*", true},
+    {1, "coordsys", "Earth Projection 1, 104", "*", true},
+    // An edited line layer, the one editable layer.
+    {2, "layer", "Roads", "EditedPic", true},
+    {2, "show directions", nullptr, "Image1", true},
+    {2, "show centroids", nullptr, "Image2Gray", false},
+    {2, "editable", nullptr, "Image1", true},
+    {2, "type", "Line", "*", true},
+    {2, "style", nullptr, "LineStyleOffPic", true},
+    // A thematic layer: display cells greyed, everything from "info" on greyed and locked.
+    {3, "layer", "Density", nullptr, true},
+    {3, "visible", nullptr, "Image1", true},
+    {3, "show nodes", nullptr, "Image2Gray", false},
+    {3, "selectable", nullptr, "Image1gray", false},
+    {3, "autolabel", nullptr, nullptr, false},
+    {3, "type", "Thematic", nullptr, true},
+    {3, "style", nullptr, nullptr, true},
+    {3, "info", "", "*", false},
+    {3, "table path", "C:\\maps\\states.tab", "*", false},
+    {3, "coordsys", "", nullptr, false},
+    {3, "user eval", "", "*", false},
+};
+
+TEST_F(MapGridTest, LoadedMapShowsEveryLayersCells) {
+  LoadMapGrid(false);
+
+  ASSERT_EQ(grid().rows(), 5);
+  for (const ExpectedCell& e : kLoadedCells) {
+    SCOPED_TRACE(std::to_string(e.layer) + " " + e.key);
+    const FlexGrid::Cell& c = cell(e.layer, e.key);
+    if (e.text) {
+      EXPECT_EQ(c.text, e.text);
+    }
+    if (!e.picture) {
+      EXPECT_FALSE(c.picture);
+    } else if (std::string_view(e.picture) != "*") {
+      EXPECT_EQ(c.picture, pic(e.picture));
+    }
+    EXPECT_EQ(enabled(e.layer, e.key), e.enabled);
+  }
+  EXPECT_EQ(cell(0, "group").backColor, kCellGrey);
+  EXPECT_EQ(cell(3, "info").backColor, kCellGrey);
+  EXPECT_EQ(cell(3, "user eval").backColor, kCellGrey);
+  EXPECT_EQ(cell(1, "visible").backColor, kCellWhite);
+  EXPECT_EQ(cell(1, "show directions").backColor, kCellWhite);  // grey picture, white cell
+  // Nothing is written beside MapInfo while a grid loads.
+  EXPECT_TRUE(layers->writes.empty());
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_FALSE(state.gApplyEdits);
+  EXPECT_EQ(state.gFirstLayer, 0);
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+TEST_F(MapGridTest, OnlyTheEditableLayerShowsTheTick) {
+  layers->layers[1].editable = true;  // a layer loaded before the editable one
+  LoadMapGrid(false);
+  EXPECT_EQ(cell(1, "editable").picture, pic("Image2"));
+  EXPECT_EQ(cell(2, "editable").picture, pic("Image1"));
+}
+
+TEST_F(MapGridTest, LoadSendsItsStatementsAroundTheRows) {
+  mapinfo->infoOpen = true;
+  LoadMapGrid(false);
+  const std::vector<std::string> expected = {
+      "Eval WindowInfo( 1008, 11)",  "Do set window Info hide", "Do Set coordsys earth",
+      "Do set event processing off", "Do set progressbars off", "Do set event processing on",
+      "Do set progressbars on",      "Do set window Info show",
+  };
+  EXPECT_EQ(mapinfo->transcript, expected);
+}
+
+TEST_F(MapGridTest, ClosedInfoWindowIsNeitherHiddenNorShown) {
+  LoadMapGrid(false);
+  for (const std::string& line : mapinfo->transcript)
+    EXPECT_EQ(line.find("Info hide"), std::string::npos) << line;
+  EXPECT_EQ(mapinfo->transcript.back(), "Do set progressbars on");
+}
+
+TEST_F(MapGridTest, FailedLayerLeavesEarlierRowsAndAUsableGrid) {
+  mapinfo->infoOpen = true;
+  layers->failOnKindOf = 2;
+  LoadMapGrid(false);
+
+  EXPECT_EQ(logLines(), std::vector<std::string>{"\"From LoadMapGrid .005 Table is not open\""});
+  EXPECT_EQ(grid().textMatrix(layertorow(1), 0), "States");
+  EXPECT_EQ(grid().textMatrix(layertorow(2), 0), "");
+  EXPECT_TRUE(grid().redraw());
+  EXPECT_TRUE(state.gGridReady);
+  const auto& t = mapinfo->transcript;
+  ASSERT_GE(t.size(), 3u);
+  EXPECT_EQ(t[t.size() - 3], "Do set event processing on");
+  EXPECT_EQ(t[t.size() - 2], "Do set progressbars on");
+  EXPECT_EQ(t.back(), "Do set window Info show");
+  EXPECT_EQ(platform::controls::Forms::screenMousePointer(), 0);
+}
+
+TEST_F(MapGridTest, LayerColumnFitsTheLongestName) {
+  layers->layers[2].name = std::string(20, 'n');
+  LoadMapGrid(false);
+  EXPECT_EQ(grid().colWidth(0), 1870);
+  EXPECT_EQ(grid().colWidth(getcolnum("group")), 595);
+}
+
+TEST_F(MapGridTest, MapWithNoLayersShowsTheCosmeticRow) {
+  state.gLayerCount = 0;
+  layers->layers.resize(1);
+  labelgrid();
+  LoadMapGrid(false);
+  EXPECT_EQ(grid().rows(), 2);
+  EXPECT_EQ(grid().textMatrix(1, 0), "Cosmetic1");
+  EXPECT_FALSE(enabled(0, "group"));
+}
+
+// --- The cell setter ---
+
+struct SetterCase {
+  const char* name;
+  int32_t layer;
+  const char* key;
+  Variant value;
+  std::vector<std::string> layerWrites;
+  std::vector<std::string> labelWrites;
+  bool logged;  // an "Error from setpropandcell" line
+};
+
+class CellSetterTest : public MapGridTest, public ::testing::WithParamInterface<SetterCase> {};
+
+TEST_P(CellSetterTest, AppliesOnlySoundValuesToApplicableCells) {
+  const SetterCase& c = GetParam();
+  LoadMapGrid(false);
+  layers->writes.clear();
+  atLayer(c.layer);
+  state.gApplyEdits = true;
+  setpropandcell(c.key, c.value, true);
+
+  EXPECT_EQ(layers->writes, c.layerWrites);
+  EXPECT_EQ(labels->writes, c.labelWrites);
+  const auto lines = logLines();
+  if (c.logged) {
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("\"Error from setpropandcell " + std::string(c.key) + " ", 0), 0u)
+        << lines[0];
+  } else {
+    EXPECT_TRUE(lines.empty()) << lines.front();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, CellSetterTest,
+    ::testing::Values(
+        SetterCase{"Visible", 1, "visible", Variant(false), {"1 Visible False"}, {}, false},
+        SetterCase{"CosmeticDisplayNeverWritten", 0, "visible", Variant(false), {}, {}, false},
+        SetterCase{"ZoomMinNumber", 1, "zoom min", Variant("12.5"), {"1 ZoomMin 12.5"}, {}, false},
+        SetterCase{
+            "ZoomMaxBlanksAround", 1, "zoom max", Variant(" 3e2 "), {"1 ZoomMax 300"}, {}, false},
+        SetterCase{"ZoomMinCommaRefused", 1, "zoom min", Variant("12,5"), {}, {}, true},
+        SetterCase{"ZoomMinEmptyRefused", 1, "zoom min", Variant(""), {}, {}, true},
+        SetterCase{"LabelOffsetTrailingText", 1, "label offset", Variant("4x"), {}, {}, true},
+        SetterCase{
+            "LabelZoomMin", 1, "label zoom min", Variant("0.25"), {}, {"LabelZoomMin 0.25"}, false},
+        SetterCase{"LabelCountNoLimit",
+                   1,
+                   "label count",
+                   Variant("2147483647"),
+                   {},
+                   {"LabelMax 2147483647"},
+                   false},
+        SetterCase{"DirectionsOnARegion", 1, "show directions", Variant(true), {}, {}, false},
+        SetterCase{"DirectionsOnALine",
+                   2,
+                   "show directions",
+                   Variant(false),
+                   {"2 Showlinedirection False"},
+                   {},
+                   false},
+        SetterCase{"CosmeticAutolabel", 0, "autolabel", Variant(true), {}, {}, false},
+        SetterCase{"ThematicZoom", 3, "zoom layer", Variant(true), {}, {}, false},
+        SetterCase{"Undo", 1, "undo", Variant(false), {"1 Undo False"}, {}, false},
+        SetterCase{"LabelRotateOffALine",
+                   1,
+                   "label rotate",
+                   Variant(true),
+                   {},
+                   {"Parallel False"},
+                   false}),
+    [](const ::testing::TestParamInfo<SetterCase>& info) { return info.param.name; });
+
+TEST_F(MapGridTest, NoLimitLabelCountShowsAnEmptyCell) {
+  LoadMapGrid(false);
+  atLayer(1);
+  state.gApplyEdits = true;
+  setpropandcell("label count", Variant("2147483647"), true);
+  EXPECT_EQ(cell(1, "label count").text, "");
+  setpropandcell("label count", Variant("500"), true);
+  EXPECT_EQ(cell(1, "label count").text, "500");
+}
+
+TEST_F(MapGridTest, RefusedNumberLeavesTheCellAsItWas) {
+  LoadMapGrid(false);
+  atLayer(1);
+  state.gApplyEdits = true;
+  setpropandcell("zoom max", Variant("1.5.2"), true);
+  EXPECT_EQ(cell(1, "zoom max").text, "1234.56789");
+}
+
+TEST_F(MapGridTest, NumbersShowTheirShortestRoundTripText) {
+  LoadMapGrid(false);
+  atLayer(1);
+  const std::pair<Variant, const char*> cases[] = {
+      {Variant(1234.56789), "1234.56789"},
+      {Variant(12345678.9), "12345678.9"},
+      {Variant(0.1f), "0.1"},
+      {Variant(int32_t{250000}), "250000"},
+  };
+  for (const auto& [value, text] : cases) {
+    setpropandcell("zoom max", value, true);
+    EXPECT_EQ(cell(1, "zoom max").text, text);
+  }
+}
+
+TEST_F(MapGridTest, VisibleRedrawsTheDependentCellsWithoutWritingThem) {
+  LoadMapGrid(false);
+  atLayer(1);
+  layers->writes.clear();
+  state.gApplyEdits = true;
+  setpropandcell("visible", Variant(false), true);
+  EXPECT_EQ(layers->writes, std::vector<std::string>{"1 Visible False"});
+  EXPECT_EQ(cell(1, "visible").picture, pic("Image2"));
+  EXPECT_EQ(cell(1, "selectable").picture, pic("Image1gray"));
+  EXPECT_FALSE(enabled(1, "selectable"));
+  EXPECT_TRUE(state.gApplyEdits);
+  EXPECT_EQ(grid().col(), getcolnum("visible"));
+}
+
+TEST_F(MapGridTest, RefusedFasteditKeepsTheOldPicture) {
+  layers->layers[1].refuseFastedit = true;
+  LoadMapGrid(false);
+  atLayer(1);
+  state.gApplyEdits = true;
+  setpropandcell("fastedit", Variant(true), true);
+  EXPECT_EQ(layers->writes, std::vector<std::string>{"1 Fastedit True"});
+  EXPECT_EQ(cell(1, "fastedit").picture, pic("Image2"));
+}
+
+TEST_F(MapGridTest, CollapsedColumnIsNeitherShownNorWritten) {
+  LoadMapGrid(false);
+  atLayer(1);
+  grid().setColWidth(getcolnum("zoom min"), 0);
+  state.gApplyEdits = true;
+  setpropandcell("zoom min", Variant("99"), true);
+  EXPECT_TRUE(layers->writes.empty());
+  EXPECT_EQ(cell(1, "zoom min").text, "0");
+}
+
+TEST_F(MapGridTest, KeywordWithoutARuleIsLoggedAndStillShown) {
+  LoadMapGrid(false);
+  atLayer(1);
+  setpropandcell("Order", Variant("x"), true);
+  EXPECT_EQ(logLines(), std::vector<std::string>{"\"unknown cell Order\""});
+  EXPECT_EQ(cell(1, "order").text, "x");
+}
+
+TEST_F(MapGridTest, CellEnabledAccessorRefusesCellsOutsideTheGrid) {
+  LoadMapGrid(false);
+  EXPECT_THROW(cellEnabled(5, 0), platform::Error);
+  EXPECT_THROW(cellEnabled(0, grid().cols()), platform::Error);
+  EXPECT_THROW(setCellEnabled(-1, 0, true), platform::Error);
+}
+
+}  // namespace
+}  // namespace tessaly::testing

@@ -1,0 +1,216 @@
+// Row editing on the sample table States and on a table holding one column of each type: typed
+// values stored or refused, appended, inserted and deleted rows, as MapInfo then holds them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/state.h"
+#include "model_test.h"
+
+namespace tessaly::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SampleRows : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    openSamples(false);
+    browse("States");
+    clearTranscript();
+  }
+
+  // The table grid of a table: its column type texts as the grid keeps them.
+  void browse(const std::string& table) {
+    state.gGridKind = 1099;
+    state.gBrowseTable = table;
+    const int16_t columns = props->FieldCount();
+    for (int16_t c = 1; c <= columns; ++c) state.gColTips[c] = props->ColType(c);
+  }
+
+  // A table "Kinds" with one row and a column of each type.
+  void kindsTable() {
+    run("Create Table Kinds (Code Char(5), Small SmallInt, Whole Integer, Amount Decimal(10,2), "
+        "Ratio Float, Day Date, Flag Logical) File \"" +
+        (folder_ / "data" / "Kinds").string() + "\"");
+    run("Insert into Kinds (Code) Values (\"a\")");
+    browse("Kinds");
+    clearTranscript();
+  }
+
+  // TableValue: stores value into column col of row; answers invalidcellvalue.
+  bool store(int32_t row, int32_t col, std::string& value) {
+    bool invalid = false;
+    props->letTableValue(row, col, invalid, value);
+    return invalid;
+  }
+
+  std::string cell(const std::string& table, int32_t row, int32_t col) {
+    run("Fetch rec " + std::to_string(row) + " from " + table);
+    return ask(table + ".Col" + std::to_string(col));
+  }
+  int32_t rows(const std::string& table) { return std::stoi(ask("TableInfo(" + table + ", 8)")); }
+};
+
+struct Stored {
+  int32_t col;
+  std::string typed;
+  std::string held;  // as MapInfo answers it afterwards
+};
+
+void PrintTo(const Stored& c, std::ostream* os) {
+  *os << "column " << c.col << " \"" << c.typed << "\"";
+}
+
+class TypedValues : public SampleRows, public ::testing::WithParamInterface<Stored> {};
+
+TEST_P(TypedValues, AreStoredThroughTheStringVariable) {
+  kindsTable();
+  std::string value = GetParam().typed;
+  EXPECT_FALSE(store(1, GetParam().col, value));
+  EXPECT_EQ(cell("Kinds", 1, GetParam().col), GetParam().held);
+  EXPECT_EQ(
+      dos(),
+      (Strings{"Select * from Kinds where rowid =  1  into ~vqtemp", "tstr = \"" + value + "\"",
+               "Update ~vqTemp set Col" + std::to_string(GetParam().col) + " = tstr"}));
+  EXPECT_TRUE(messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TypedValues,
+                         ::testing::Values(Stored{1, "abc", "abc"}, Stored{2, "32767", "32767"},
+                                           Stored{2, "-32767", "-32767"},
+                                           Stored{3, "70000", "70000"}, Stored{4, "12.5", "12.50"},
+                                           Stored{5, "1e3", "1000"},
+                                           Stored{6, "1999-01-05", "19990105"},
+                                           Stored{6, "19990105", "19990105"}, Stored{7, "t", "T"},
+                                           Stored{7, "f", "F"}));
+
+TEST_F(SampleRows, TypedLogicalIsSentUpperCased) {
+  kindsTable();
+  std::string value = "t";
+  EXPECT_FALSE(store(1, 7, value));
+  EXPECT_EQ(value, "T");
+  EXPECT_EQ(dos()[1], "tstr = \"T\"");
+}
+
+TEST_F(SampleRows, RefusedValueLeavesTheCellAsItWas) {
+  kindsTable();
+  std::string value = "32768";
+  expectMessage();
+  EXPECT_TRUE(store(1, 2, value));
+  EXPECT_EQ(cell("Kinds", 1, 2), "0");
+  EXPECT_TRUE(dos().empty());
+}
+
+TEST_F(SampleRows, TooLongTextIsStoredShortenedAndShownAgain) {
+  kindsTable();
+  std::string value = "abcdefgh";
+  expectMessage();
+  EXPECT_TRUE(store(1, 1, value));
+  EXPECT_EQ(value, "abcde");
+  EXPECT_EQ(state.gLastEditValue, "abcde");
+  EXPECT_EQ(cell("Kinds", 1, 1), "abcde");
+  EXPECT_EQ(messages(), Strings{"Data string too long for field format - truncated"});
+  EXPECT_EQ(dos().back(), "Update ~vqTemp set Col1 = \"abcde\"");
+}
+
+// The table's charset holds one byte a character: five accented letters fit a Char(5).
+TEST_F(SampleRows, CharWidthCountsCharactersOfTheTablesCharset) {
+  kindsTable();
+  std::string value = "\xC3\xA9t\xC3\xA9s\xC3\xA9";  // "étésé"
+  EXPECT_FALSE(store(1, 1, value));
+  EXPECT_EQ(cell("Kinds", 1, 1), value);
+  std::string longer = "\xC3\xA9t\xC3\xA9s\xC3\xA9s";
+  expectMessage();
+  EXPECT_TRUE(store(1, 1, longer));
+  EXPECT_EQ(longer, "\xC3\xA9t\xC3\xA9s\xC3\xA9");
+}
+
+TEST_F(SampleRows, ValueWithADoubleQuoteIsStoredAsTyped) {
+  std::string value = "He said \"hi\"";
+  EXPECT_FALSE(store(2, 1, value));
+  EXPECT_EQ(cell("States", 2, 1), "He said \"hi\"");
+  EXPECT_EQ(dos()[1], "tstr = \"He said \"\"hi\"\"\"");
+  std::string shortened = "Aa\"bb\"cc\"dd\"ee\"ff\"gg\"hh\"ii";  // longer than the Char(24)
+  expectMessage();
+  EXPECT_TRUE(store(3, 1, shortened));
+  EXPECT_EQ(cell("States", 3, 1), "Aa\"bb\"cc\"dd\"ee\"ff\"gg\"hh\"");
+}
+
+TEST_F(SampleRows, ValueForARowThatIsGoneStoresNothingAndSaysNothing) {
+  run("Delete from States where rowid = 4");
+  clearTranscript();
+  std::string value = "Nowhere";
+  EXPECT_TRUE(store(4, 1, value));
+  EXPECT_EQ(dos(), Strings{"Select * from States where rowid =  4  into ~vqtemp"});
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SampleRows, AppendAddsAnEmptyLastRow) {
+  EXPECT_TRUE(props->AppendTableRow());
+  EXPECT_EQ(rows("States"), 7);
+  EXPECT_EQ(cell("States", 7, 1), "");
+  EXPECT_EQ(dos(), Strings{"Insert into States (Col1) Values (\"\")"});
+}
+
+TEST_F(SampleRows, DeleteMarksTheRowDeletedOnce) {
+  EXPECT_TRUE(props->DeleteTableRow(3));
+  EXPECT_FALSE(props->DeleteTableRow(3));
+  EXPECT_EQ(rows("States"), 6);  // deleted rows count until a pack
+  EXPECT_TRUE(props->IsRowDeleted(3, false));
+  EXPECT_FALSE(props->IsRowDeleted(2, false));
+  EXPECT_EQ(dos()[1], "Delete from ~vqTemp ");
+}
+
+// Each call replaced the user's selection; with noselect the selection stays.
+TEST_F(SampleRows, IsRowDeletedLeavesTheSelectionAlone) {
+  run("Select * from States where rowid = 5 into Picked");
+  ASSERT_EQ(ask("SelectionInfo(3)"), "1");
+  state.gGridReady = true;
+  EXPECT_FALSE(props->IsRowDeleted(2, false));
+  EXPECT_EQ(ask("SelectionInfo(3)"), "1");
+  EXPECT_EQ(ask("SelectionInfo(2)"), "Picked");
+  EXPECT_TRUE(state.gGridReady);
+}
+
+// A failed lift left the query in place of the lifted copy, so the tail rows were appended a
+// second time and committed and packed for good.
+TEST_F(SampleRows, InsertTableRowStopsWhenTheRowsWereNotLifted) {
+  expectMessage();
+  EXPECT_FALSE(props->InsertTableRow(2));
+  for (const std::string& statement : dos()) {
+    EXPECT_FALSE(statement.starts_with("Insert into")) << statement;
+    EXPECT_FALSE(statement.starts_with("Commit")) << statement;
+    EXPECT_FALSE(statement.starts_with("Pack")) << statement;
+  }
+  EXPECT_EQ(dos().back(), "set progressbars on");
+  EXPECT_TRUE(session().progressBars());
+  EXPECT_EQ(
+      messages(),
+      Strings{"Row insert abandoned: The rows from row 2 on could not be lifted out of States"});
+  EXPECT_EQ(rows("States"), 6);
+  EXPECT_EQ(ask("TableInfo(States, 9)"), "F");
+}
+
+TEST_F(SampleRows, InsertBeyondTheLastRowInsertsNothingAndAnswersTrue) {
+  EXPECT_TRUE(props->InsertTableRow(9));
+  EXPECT_EQ(rows("States"), 6);
+  EXPECT_EQ(state.gTableId, 1);
+  EXPECT_EQ(dos().front(), "set progressbars off");
+  EXPECT_EQ(dos()[1], "Select * from States where rowid >=  9  into ~vqtemp noselect");
+  EXPECT_EQ(dos().back(), "set progressbars on");
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SampleRows, InsertIntoAMappedTableAsksFirst) {
+  run("Map From States");
+  expectMessage("no");
+  EXPECT_FALSE(props->InsertTableRow(1));
+  EXPECT_EQ(messages().size(), 1u);
+  EXPECT_TRUE(dos().empty());
+}
+
+}  // namespace
+}  // namespace tessaly::testing

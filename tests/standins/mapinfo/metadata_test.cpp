@@ -1,0 +1,139 @@
+// Table metadata: the program's key and traversal statements, GetMetadata$, the edits they
+// make, and the round trip through the .TAB header of a real table that GDAL still reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sql_fixture.h"
+
+namespace standins::mapinfo {
+namespace {
+
+using testing_support::fileText;
+using testing_support::QuerySession;
+using testing_support::readWithGdal;
+
+class MetadataTest : public QuerySession {
+ protected:
+  MetadataTest() {
+    run("Create Table States (Name Char(20)) File \"states\"");
+    run("Insert Into States (Name) Values (\"Arandel\")");
+    run("Commit Table States");
+    run("Dim vq_i_traversal As Integer, vq_s_keyname as string, vq_s_keyvalue As String");
+  }
+
+  // The keys of a traversal as the program walks it.
+  std::vector<std::pair<std::string, std::string>> traverse(const std::string& from,
+                                                            bool hierarchical = true) {
+    run("Metadata Table States SetTraverse \"" + from + "\"" +
+        (hierarchical ? " Hierarchical" : "") + " Into ID vq_i_traversal");
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (int guard = 0; guard < 100; ++guard) {
+      run("Metadata Traverse vq_i_traversal Next Into Key vq_s_keyname  Into Value "
+          "vq_s_keyvalue");
+      if (eval("vq_s_keyname").empty()) break;
+      keys.emplace_back(eval("vq_s_keyname"), eval("vq_s_keyvalue"));
+    }
+    run("MetaData Traverse vq_i_traversal Destroy");
+    return keys;
+  }
+};
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(MetadataTest, KeysAreEditsWrittenIntoTheTabHeaderAndReadBack) {
+  run("Metadata Table States SetKey \"\\Author\" to \"J. Smith\"");
+  run("Metadata Table States SetKey \"\\Survey\\Date\" to \"1999 \"\"spring\"\"\"");
+  run("Metadata Table States SetKey \"\\Survey\" to \"Field\"");
+  EXPECT_EQ(eval("TableInfo(States, 9)"), "T");
+  EXPECT_EQ(eval("GetMetadata$(States, \"\\author\")"), "J. Smith");
+  EXPECT_EQ(eval("GetMetadata$(\"States\", \"\\Missing\")"), "");
+  run("Commit Table States");
+  EXPECT_EQ(eval("TableInfo(States, 9)"), "F");
+
+  const std::string tab = fileText(path("states.tab"));
+  EXPECT_NE(tab.find("begin_metadata\n\"\\Author\" = \"J. Smith\"\n"
+                     "\"\\Survey\\Date\" = \"1999 \"\"spring\"\"\"\n\"\\Survey\" = \"Field\"\n"
+                     "end_metadata\n"),
+            std::string::npos)
+      << tab;
+  // GDAL still reads the table with its rows.
+  const auto gdal = readWithGdal(path("states.tab"));
+  ASSERT_TRUE(gdal.opened);
+  ASSERT_EQ(gdal.features.size(), 1u);
+  EXPECT_EQ(gdal.features[0].values[0], "Arandel");
+
+  run("Close Table States");
+  run("Open Table \"states\" As States");
+  EXPECT_EQ(traverse("\\"), (Keys{{"\\Author", "J. Smith"},
+                                  {"\\Survey\\Date", "1999 \"spring\""},
+                                  {"\\Survey", "Field"}}));
+  EXPECT_EQ(eval("TableInfo(States, 9)"), "F");
+
+  // Dropping everything leaves a header without a block.
+  run("Metadata table States DropKey \"\\\" Hierarchical");
+  run("Commit Table States");
+  EXPECT_EQ(fileText(path("states.tab")).find("begin_metadata"), std::string::npos);
+  run("Close Table States Open Table \"states\" As States");
+  EXPECT_EQ(traverse("\\"), Keys{});
+}
+
+TEST_F(MetadataTest, TraversalsWalkTheLevelTheyAreAskedFor) {
+  for (const char* key : {"\\A", "\\B\\C", "\\B", "\\B\\C\\D"})
+    run(std::string("Metadata Table States SetKey \"") + key + "\" to \"v\"");
+  auto keysOf = [](const Keys& kv) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : kv) out.push_back(k);
+    return out;
+  };
+  EXPECT_EQ(keysOf(traverse("\\")),
+            (std::vector<std::string>{"\\A", "\\B\\C", "\\B", "\\B\\C\\D"}));
+  EXPECT_EQ(keysOf(traverse("\\", false)), (std::vector<std::string>{"\\A", "\\B"}));
+  EXPECT_EQ(keysOf(traverse("\\B", false)), (std::vector<std::string>{"\\B\\C", "\\B"}));
+  EXPECT_EQ(keysOf(traverse("\\b")), (std::vector<std::string>{"\\B\\C", "\\B", "\\B\\C\\D"}));
+  run("Metadata Table States DropKey \"\\B\\C\" Hierarchical");
+  EXPECT_EQ(keysOf(traverse("\\")), (std::vector<std::string>{"\\A", "\\B"}));
+  run("Metadata Table States DropKey \"\\B\"");
+  EXPECT_EQ(keysOf(traverse("\\")), (std::vector<std::string>{"\\A"}));
+}
+
+TEST_F(MetadataTest, RefusalsChangeNothing) {
+  EXPECT_EQ(doError("Metadata Table States SetKey \"\\IsReadOnly\" to \"TRUE\""),
+            "Metadata key \\IsReadOnly is read-only.");
+  EXPECT_EQ(eval("TableInfo(States, 9)"), "F");
+  EXPECT_EQ(doError("Metadata Traverse vq_i_traversal Next Into Key vq_s_keyname Into Value "
+                    "vq_s_keyvalue"),
+            "Metadata Traverse: argument 1 out of range.");
+  run("Metadata Table States SetTraverse \"\\\" Hierarchical Into ID vq_i_traversal");
+  EXPECT_NE(eval("vq_i_traversal"), "0");
+  run("MetaData Traverse vq_i_traversal Destroy");
+  EXPECT_EQ(doError("MetaData Traverse vq_i_traversal Destroy"),
+            "Metadata Traverse: argument 1 out of range.");
+  run("Select * from States into q noselect");
+  EXPECT_EQ(doError("Metadata Table q SetKey \"\\A\" to \"x\""), "Table q is read-only.");
+  run("set table \"States\" Readonly ");
+  EXPECT_EQ(doError("Metadata Table States SetKey \"\\A\" to \"x\""), "Table States is read-only.");
+  EXPECT_EQ(doError("Metadata Table States SetKey \"A\" to \"x\""),
+            "Metadata: argument 1 out of range.");
+  EXPECT_EQ(doError("Metadata Table States SetKey \"\\A\""),
+            "Found [end of statement] while searching for [To].");
+}
+
+TEST_F(MetadataTest, AReadOnlyKeyInTheFileIsReported) {
+  const std::string tabPath = path("states.tab");
+  ASSERT_TRUE(metadata::writeBlock(
+      tabPath, {{"\\IsReadOnly", "FALSE"}, {"\\Caf\xc3\xa9", "\xc3\xa9t\xc3\xa9"}},
+      "WindowsLatin1"));
+  // Windows-1252 in the file.
+  EXPECT_NE(fileText(tabPath).find("\"\\Caf\xe9\" = \"\xe9t\xe9\""), std::string::npos);
+  run("Close Table States Open Table \"states\" As States");
+  EXPECT_EQ(traverse("\\"),
+            (Keys{{"\\IsReadOnly", "FALSE"}, {"\\Caf\xc3\xa9", "\xc3\xa9t\xc3\xa9"}}));
+  EXPECT_EQ(eval("GetMetadata$(States, \"\\IsReadOnly\")"), "FALSE");
+  ASSERT_TRUE(readWithGdal(tabPath).opened);
+}
+
+}  // namespace
+}  // namespace standins::mapinfo
