@@ -8,6 +8,7 @@
 
 #include "platform/automation/error.h"
 #include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/metadata.h"
 #include "standins/mapinfo/tables.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
   }
   Interpreter interp;
   Tables tables;
+  MetadataTraversals traversals;
   registerTableStatements(interp, tables);
+  registerMetadataStatements(interp, tables, traversals);
   tables.setCurrentFolder((data / "sources").string());
   interp.doStatements("Dim OutDir As String");
   interp.variables().assign("OutDir", Value(std::string(argv[2])));

@@ -11,7 +11,6 @@
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "host/log.h"
-#include "host/pending.h"
 #include "host/shared_functions.h"
 #include "host/state.h"
 #include "platform/automation/error.h"
@@ -263,7 +262,7 @@ bool layoutRule(Cell& c, bool& stop) {
     return true;
   }
   if (k == "object style") {
-    notYetAvailable("setobjectstylecell");
+    setobjectstylecell(apply);
     stop = true;
     return true;
   }

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/automation/variant.h"
+
+namespace platform::mapx {
+class Style;
+}
 
 namespace tessaly {
 
@@ -46,6 +51,15 @@ void setoridestylecell(int16_t ftype, bool on, bool pick);
 // Beside MapInfo: the sample of `clause` into the current column of the rows concerned; the
 // override column applies it as the override style, other columns when `apply`.
 void updateMicell(int16_t ftype, std::string clause, bool apply);
+// For a MapX host: the sample of a MapX style into the cell of the current layer's row and
+// column `col`, drawn in memory so that the user's clipboard is left alone.
+void updateMXcell(int16_t ftype, int16_t col, const std::shared_ptr<platform::mapx::Style>& style);
+// The layout grid's "object style" cell of the current row: the object type's glyph, or with
+// `pick` MapInfo's style dialog on the frame object.
+void setobjectstylecell(bool pick);
+// The object cell of a table grid row; with `pick`, MapInfo's style dialog on the row's object
+// after the map windows showing the table come forward.
+void SetTableOStyle(bool pick);
 // A leading "Pen" becomes "Line" (the keyword the display statement takes).
 void pentoline(std::string& clause);
 // The point size of a font clause (7 when there is none).

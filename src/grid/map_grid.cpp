@@ -117,7 +117,8 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   }
   s.gErrMark = "4";
   setstylecells();
-  // The label cells are filled by the label copy of the style and label procedures.
+  if (s.gMapInfoMode || s.gLayerKind < kKindRaster)
+    copylabelprops(s.gLayer, s.gLabelObj, s.gProps, s.gLabelProps, i, true);
   s.gErrMark = "6.01";
   if (s.gLayerKind == kKindThematic || s.gLayerKind == kKindGrid) {
     grid.setRow(row);

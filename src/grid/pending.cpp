@@ -42,13 +42,6 @@ void showtogglepic() {
 void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>&, int32_t&, bool&) {
   notYetAvailable("setlabelprops");
 }
-void CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>&,
-                  std::shared_ptr<platform::mapx::LabelProps>&,
-                  std::shared_ptr<platform::mapx::Map>&,
-                  std::shared_ptr<platform::mapx::LayerProps>&,
-                  std::shared_ptr<platform::mapx::LabelProps>&, bool) {
-  notYetAvailable("CopyDatasets");
-}
 
 void setgridmenus() {
   notYetAvailable("setgridmenus");

@@ -76,6 +76,16 @@ std::string setlayertypecell(int16_t kind, int16_t featureType, bool on);
 // Labels on or off with a text-style pick when they go on.
 void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_t& layer,
                    bool& toggle);
+// For a MapX host: copies the whole style of one layer to another, member by member.
+void copystyle(std::shared_ptr<platform::mapx::LayerProps>& src,
+               std::shared_ptr<platform::mapx::LayerProps>& dst);
+// Shows the source labels' settings in the label cells of the grid's current row (the layer's
+// row) and, while gApplyEdits is on, writes them to the destination labels.
+void copylabelprops(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
+                    std::shared_ptr<platform::mapx::LabelProps>& srcLabels,
+                    std::shared_ptr<platform::mapx::LayerProps>& dstLayer,
+                    std::shared_ptr<platform::mapx::LabelProps>& dstLabels, int32_t layer,
+                    bool show);
 // For a MapX host: carries the label dataset and field from one layer to another.
 void CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
                   std::shared_ptr<platform::mapx::LabelProps>& srcLabels,

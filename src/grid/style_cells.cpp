@@ -11,6 +11,7 @@
 #include "grid/services.h"
 #include "host/attach.h"
 #include "host/log.h"
+#include "host/pending.h"
 #include "host/shared_functions.h"
 #include "host/state.h"
 #include "platform/automation/error.h"
@@ -19,6 +20,7 @@
 #include "platform/mbtext.h"
 #include "platform/os/files.h"
 #include "platform/os/window_manager.h"
+#include "platform/text.h"
 
 namespace tessaly {
 namespace {
@@ -105,32 +107,6 @@ std::shared_ptr<platform::mapx::Style> mapxStyle(const Variant& v) {
   return style;
 }
 
-// A MapX style's sample into the cell of the current layer's row and column `col`, drawn in
-// memory so that the user's clipboard is left alone.
-void updateMXcell(int16_t ftype, int16_t col, const std::shared_ptr<platform::mapx::Style>& style) {
-  logAndLeave("Error from updateMXcell ", [&] {
-    FlexGrid& grid = lyrGrid();
-    grid.setRow(layertorow(state.gCurLayer));
-    grid.setCol(col);
-    if (ftype == kSymbol) {
-      const auto size = static_cast<int32_t>(20 * style->symbolFont()->size());
-      Resize_RowCol(state.gCurLayer, col, size, size);
-    } else if (ftype == kText) {
-      const double points = style->textFont()->size();
-      Resize_RowCol(state.gCurLayer, col, static_cast<int32_t>(20 * points),
-                    static_cast<int32_t>(40 * points));
-    }
-    const int32_t width = grid.colWidth(col) / platform::os::kTwipsPerPixel;
-    const int32_t height = grid.rowHeight(grid.row()) / platform::os::kTwipsPerPixel;
-    using platform::mapx::SampleKind;
-    const SampleKind kind = ftype == kRegion   ? SampleKind::Region
-                            : ftype == kLine   ? SampleKind::Line
-                            : ftype == kSymbol ? SampleKind::Symbol
-                                               : SampleKind::Text;
-    grid.setCellPicture(style->exportSample(kind, width, height, "Ab", platform::mapx::kWhite));
-  });
-}
-
 void applySample(int16_t ftype, std::string clause, bool apply, const std::vector<int32_t>& rows) {
   logAndLeave("Error from updateMicell ", [&] {
     if (clause.empty()) return;
@@ -177,6 +153,32 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
 }
 
 }  // namespace
+
+// A MapX style's sample into the cell of the current layer's row and column `col`, drawn in
+// memory so that the user's clipboard is left alone.
+void updateMXcell(int16_t ftype, int16_t col, const std::shared_ptr<platform::mapx::Style>& style) {
+  logAndLeave("Error from updateMXcell ", [&] {
+    FlexGrid& grid = lyrGrid();
+    grid.setRow(layertorow(state.gCurLayer));
+    grid.setCol(col);
+    if (ftype == kSymbol) {
+      const auto size = static_cast<int32_t>(20 * style->symbolFont()->size());
+      Resize_RowCol(state.gCurLayer, col, size, size);
+    } else if (ftype == kText) {
+      const double points = style->textFont()->size();
+      Resize_RowCol(state.gCurLayer, col, static_cast<int32_t>(20 * points),
+                    static_cast<int32_t>(40 * points));
+    }
+    const int32_t width = grid.colWidth(col) / platform::os::kTwipsPerPixel;
+    const int32_t height = grid.rowHeight(grid.row()) / platform::os::kTwipsPerPixel;
+    using platform::mapx::SampleKind;
+    const SampleKind kind = ftype == kRegion   ? SampleKind::Region
+                            : ftype == kLine   ? SampleKind::Line
+                            : ftype == kSymbol ? SampleKind::Symbol
+                                               : SampleKind::Text;
+    grid.setCellPicture(style->exportSample(kind, width, height, "Ab", platform::mapx::kWhite));
+  });
+}
 
 void pentoline(std::string& clause) {
   if (clause.starts_with("Pen")) clause = "Line" + clause.substr(3, 100);
@@ -297,6 +299,80 @@ void setoridestylecell(int16_t ftype, bool on, bool pick) {
     s.gPickFeatureType = ftype;
     if (!s.gMBApp) platform::raise(platform::err::kObjectNotSet);
     s.gMBApp->Do("Dialog " + platform::mbPlain(int64_t{ftype}) + " " + s.gOverrideStyle.toString());
+  });
+}
+
+void setobjectstylecell(bool pick) {
+  logAndLeave("Error from setoridestylecell ", [&] {
+    FlexGrid& grid = lyrGrid();
+    grid.setCol(getcolnum("Object Style"));
+    if (pick) {
+      mapInfo().Do("Set Application Window " +
+                   platform::mbSigned(int64_t{layerControl("MapInfoFrame").hWnd()}));
+      // MapInfo lets the user edit the frame object the frame members selected.
+      mapInfo().Do("Run Menu Command 207 ");
+      mapInfo().Do("Set Application Window 0");
+      for (int i = 0; i < 5; ++i) mapInfo().Do("set event processing on");
+      mapInfo().Do("set progressbars on");
+      notYetAvailable("LoadFrameRow");
+      return;
+    }
+    grid.setCellPictureAlignment(FlexGrid::kPictureCenterCenter);
+    const std::string type = platform::lower(state.gFrameType);
+    const char* glyph = nullptr;
+    if (type == "frame")
+      glyph = "FrmStylePic";
+    else if (type == "region" || type == "rectangle" || type == "rounded rectangle")
+      glyph = "RgnStylePic";
+    else if (type == "line" || type == "polyline" || type == "arc")
+      glyph = "LinestylePic";
+    else if (type == "point")
+      glyph = "SymStylePic";
+    else if (type == "text")
+      glyph = "TxtStylePic";
+    if (glyph) grid.setCellPicture(holderPicture(layerControl(glyph)));
+  });
+}
+
+void SetTableOStyle(bool pick) {
+  logAndLeave("Error from SetTableOStyle ", [&] {
+    SharedState& s = state;
+    lyrGrid().setCol(s.gColCount);
+    if (!pick) return;
+    const auto number = [](const std::string& expression) {
+      return Variant(mapInfo().Eval(expression)).toLong();
+    };
+    using platform::mbSigned;
+    int32_t front = number("Frontwindow()");
+    if (front > 0)
+      front = number("WIndowInfo(" + mbSigned(int64_t{front}) + "," + mbSigned(int64_t{3}) + ")");
+    if (front != 1) {
+      // Every map window showing the table comes forward; the last one found ends in front.
+      const int32_t windows = number("Numwindows()");
+      for (int32_t i = 1; i <= windows; ++i) {
+        const int32_t id =
+            number("WindowInfo(" + mbSigned(int64_t{i}) + "," + mbSigned(int64_t{13}) + ")");
+        if (!s.gMapper) platform::raise(platform::err::kObjectNotSet);
+        const Variant winId(id);
+        if (s.gMapper->get("wintype", std::span<const Variant>(&winId, 1)).toInteger() != 1)
+          continue;
+        const int32_t layers =
+            number("Mapperinfo(" + mbSigned(int64_t{id}) + "," + mbSigned(int64_t{9}) + ")");
+        for (int32_t j = 0; j <= layers; ++j) {
+          if (mapInfo().Eval("LayerInfo(" + mbSigned(int64_t{id}) + "," + mbSigned(int64_t{j}) +
+                             "," + mbSigned(int64_t{1}) + ")") == s.gFrameTable) {
+            mapInfo().Do("Set window " + mbSigned(int64_t{id}) + " front");
+            break;
+          }
+        }
+      }
+    }
+    mapInfo().Do("Select * from " + s.gBrowseTable +
+                 " where rowid = " + mbSigned(int64_t{s.gEditLayer}) + "  into ~vqtemp");
+    mapInfo().Do("Set Application Window " +
+                 mbSigned(int64_t{layerControl("MapInfoFrame").hWnd()}));
+    mapInfo().Do("Run Menu Command 207 ");
+    mapInfo().Do("Set Application Window 0");
   });
 }
 

@@ -148,7 +148,7 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
                  " Type \"BMP\"" + z);
     // The text sample lies in the window's cosmetic layer; it goes so samples do not pile up.
     if (ftype == kTextSample)
-      mapInfo().Do("Delete From " + mapInfo().Eval("WindowInfo(" + win + ", 10)"));
+      mapInfo().Do("Delete From " + mapInfo().Eval("LayerInfo(" + win + ", 0, 1)"));
     mapInfo().Do("Delete from ~vqstyle");
   });
   // MapInfo's settings come back whatever happened above.

@@ -62,6 +62,9 @@ struct SharedState {
   bool gRelayout = false;
   bool gNoRelayout = false;
   bool gShowTooltips = false;
+  // The layer window's size in twips as its load found it.
+  int32_t gFormWidth = 0;
+  int32_t gFormHeight = 0;
 
   // --- Preferences (records 1 to 11 of the preferences file) ---
   bool gImmediate = false;

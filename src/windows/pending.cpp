@@ -27,7 +27,6 @@ Form& placeholder(Form*& slot, const std::string& name) {
   return *slot;
 }
 
-Form* docked = nullptr;
 Form* floating = nullptr;
 Form* editCell = nullptr;
 Form* labelOrientation = nullptr;
@@ -35,9 +34,6 @@ Form* vqInfo = nullptr;
 
 }  // namespace
 
-Form& dockedDefaultInstance() {
-  return placeholder(docked, "ztLayerDocked");
-}
 Form& floatingDefaultInstance() {
   return placeholder(floating, "ztLayerControl");
 }

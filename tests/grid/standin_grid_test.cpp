@@ -11,11 +11,14 @@
 #include "grid/services.h"
 #include "grid_test.h"
 #include "host/state.h"
+#include "map_fakes.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/mi_props_label.h"
 #include "platform/app.h"
 #include "platform/controls/flexgrid.h"
+#include "platform/controls/picture.h"
+#include "platform/os/files.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
@@ -118,6 +121,26 @@ TEST_F(StandinGridTest, OneLayerIsReadLayerByLayerAndNothingIsWritten) {
   EXPECT_EQ(asked[firstOfLayer1], "LayerInfo( 4101, 1, 24)");
   for (size_t i = firstOfLayer1; i < asked.size(); ++i)
     EXPECT_EQ(asked[i].find("LayerInfo( 4101, 0,"), std::string::npos) << asked[i];
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+TEST_F(StandinGridTest, MapInfoDrawsASampleOfEachStyleKind) {
+  state.gMBApp = std::make_shared<FakeCompanion>();
+  const std::pair<int16_t, const char*> samples[] = {
+      {0, "Brush (2,255,0)"},
+      {1, "Pen (2,2,16711680)"},
+      {2, "Symbol (35,0,12)"},
+      {5, "Font (\"Arial\",0,9,0)"},
+  };
+  for (const auto& [ftype, clause] : samples) {
+    exportfeaturesample(ftype, clause, ftype == 5 ? 9 : 12);
+    ASSERT_TRUE(platform::os::FileExists(state.gSamplePath)) << clause;
+    const platform::Picture sample = platform::loadPicture(state.gSamplePath);
+    ASSERT_TRUE(sample) << clause;
+    EXPECT_GT(sample->width, 0);
+    platform::os::deleteFile(state.gSamplePath);
+  }
+  closestylewindow();
   EXPECT_TRUE(logLines().empty()) << logLines().front();
 }
 

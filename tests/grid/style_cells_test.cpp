@@ -78,7 +78,7 @@ class StyleSampleTest : public GridTest {
     state.gMBGlobals = companion->globals;
     state.gLayerCount = 3;
     mapinfo->answers["WindowID(frontwindow())"] = "7";
-    mapinfo->answers["WindowInfo( 7, 10)"] = "Cosmetic2";
+    mapinfo->answers["LayerInfo( 7, 0, 1)"] = "Cosmetic2";
     platform::os::setTempFolder(std::filesystem::temp_directory_path());
     setMapcolatts();
     labelgrid();
@@ -276,6 +276,58 @@ TEST_F(StyleSampleTest, EmptyPickAnswerStillBringsRedrawBack) {
   EXPECT_TRUE(labels->writes.empty());
   EXPECT_TRUE(grid().redraw());
   EXPECT_TRUE(state.gGridReady);
+}
+
+TEST_F(StyleSampleTest, TableObjectPickBringsTheTablesMapWindowsForward) {
+  grid().setCols(state.gColCount + 1);  // a table grid: the object column is the last
+  state.gFrameTable = "Rivers";
+  state.gBrowseTable = "Rivers";
+  state.gEditLayer = 12;
+  mapinfo->answers = {{"Frontwindow()", "9"},
+                      {"WIndowInfo( 9, 3)", "2"},
+                      {"Numwindows()", "2"},
+                      {"WindowInfo( 1, 13)", "11"},
+                      {"WindowInfo( 2, 13)", "12"},
+                      {"Mapperinfo( 11, 9)", "1"},
+                      {"LayerInfo( 11, 0, 1)", "Cosmetic1"},
+                      {"LayerInfo( 11, 1, 1)", "Rivers"},
+                      {"Mapperinfo( 12, 9)", "1"},
+                      {"LayerInfo( 12, 1, 1)", "rivers"}};  // case counts
+  SetTableOStyle(true);
+  const std::string frame =
+      "Do Set Application Window  " + std::to_string(holder("MapInfoFrame").hWnd());
+  EXPECT_EQ(
+      statementsFrom("Do"),
+      (std::vector<std::string>{"Do Set window  11 front",
+                                "Do Select * from Rivers where rowid =  12  into ~vqtemp", frame,
+                                "Do Run Menu Command 207 ", "Do Set Application Window 0"}));
+}
+
+TEST_F(StyleSampleTest, TableObjectPickWithAMapInFrontBringsNoWindowForward) {
+  grid().setCols(state.gColCount + 1);
+  state.gBrowseTable = "Rivers";
+  mapinfo->answers = {{"Frontwindow()", "9"}, {"WIndowInfo( 9, 3)", "1"}};
+  SetTableOStyle(true);
+  const auto done = statementsFrom("Do");
+  ASSERT_FALSE(done.empty());
+  EXPECT_TRUE(done.front().starts_with("Do Select * from Rivers")) << done.front();
+}
+
+TEST_F(StyleSampleTest, LayoutObjectShowsTheGlyphOfItsType) {
+  const std::pair<const char*, const char*> cases[] = {{"Frame", "FrmStylePic"},
+                                                       {"Rounded Rectangle", "RgnStylePic"},
+                                                       {"polyline", "LinestylePic"},
+                                                       {"Point", "SymStylePic"},
+                                                       {"Text", "TxtStylePic"}};
+  grid().setRow(1);
+  for (const auto& [type, glyph] : cases) {
+    state.gFrameType = type;
+    setobjectstylecell(false);
+    EXPECT_EQ(grid().cellPicture(), holderPicture(holder(glyph))) << type;
+  }
+  state.gFrameType = "Ellipse";
+  setobjectstylecell(false);
+  EXPECT_EQ(grid().cellPicture(), holderPicture(holder("TxtStylePic")));  // left unchanged
 }
 
 }  // namespace

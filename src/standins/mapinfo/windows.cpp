@@ -341,14 +341,11 @@ void Windows::setGeometry(DocumentWindow& w, const os::Rect& normal, os::WindowS
   os::WindowRecord* r = wm.findMutable(w.handle);
   if (!r) return;
   const os::Rect before = r->rect;
-  if (r->state == os::WindowState::Normal) {
+  // A window not in its normal state keeps the rectangle for its restore.
+  if (r->state == os::WindowState::Normal)
     wm.setRect(w.handle, normal);
-  } else {
+  else
     r->normalRect = normal;
-    if (state == os::WindowState::Normal) {
-      // Restored below to the new normal rectangle.
-    }
-  }
   wm.setState(w.handle, state);
   if (const os::WindowRecord* after = wm.find(w.handle);
       after && (after->rect.width() != before.width() || after->rect.height() != before.height()))
@@ -441,6 +438,7 @@ void Windows::tableClosing(Table& table) {
   for (int32_t id : toClose) closeWindow(id, true);
 }
 
+// A packed table shown in a window is reopened: its layers and browsers go as when it closes.
 void Windows::tablePacked(Table& table) {
   tableClosing(table);
 }

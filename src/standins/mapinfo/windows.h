@@ -277,7 +277,7 @@ double pixelsToPaper(int32_t pixels, double inchesPerUnit, int32_t dpi);
 
 // Registers Map From, Browse, Layout, Set Window <w>, Create Frame, Set Map, Add Map, Remove
 // Map, Create Map For, Shade, Save Window, WindowInfo, MapperInfo, LayerInfo and the window
-// menu commands (207, 811, 1701, 1702, 1705, 1706) into the session.
+// menu commands (207, 306, 811, 1701, 1702, 1705, 1706) into the session.
 void registerWindowStatements(Session& session);
 
 // Parts of registerWindowStatements.

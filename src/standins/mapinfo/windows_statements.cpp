@@ -1,6 +1,6 @@
 // The document-window statements and functions: Map From, Browse, Layout, Set Window <w>,
 // Create Frame, WindowInfo, and the window menu commands (clone window 811, the map tools, the
-// style of the selected objects 207).
+// style of the selected objects 207, find the selection 306).
 #include <cmath>
 #include <limits>
 #include <string>
@@ -597,6 +597,58 @@ void selectedObjectsStyle(Session& s) {
   s.windows().tableChanged(*table);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Menu command 306: find the selection.
+
+void findSelection(Session& s) {
+  const SelectedRows selection = s.selectedRows();
+  if (!selection.table || selection.rows.empty())
+    throw platform::Error(errors::kArgument, "Menu command 306 needs a selection.");
+  const Table& table = *selection.table;
+  Windows& windows = s.windows();
+  MapWindow* shown = nullptr;
+  for (int32_t id : windows.zOrder()) {
+    MapWindow* map = windows.findMap(id);
+    if (!map) continue;
+    for (size_t k = 1; k < map->layers.size() && !shown; ++k)
+      if (map->layers[k].table == &table || &map->layers[k].table->mapTable() == &table)
+        shown = map;
+    if (shown) break;
+  }
+  if (!shown) {
+    // No map shows it: a browser of the selection's query table.
+    Table& query =
+        s.tables().resolveName(s.interpreter(), s.interpreter().eval("SelectionInfo(2)"));
+    windows.openBrowser(query, {}, {});
+    return;
+  }
+  windows.bringToFront(shown->id);
+  // The selected objects' extent, as Zoom Entire fits a layer.
+  OGREnvelope extent;
+  bool any = false;
+  for (int32_t row : selection.rows) {
+    if (!table.isLive(row)) continue;
+    auto g = std::dynamic_pointer_cast<const GeometryObject>(table.object(row));
+    if (!g) continue;
+    OGREnvelope e;
+    g->geometry().getEnvelope(&e);
+    extent.Merge(e);
+    any = true;
+  }
+  if (!any) return;
+  double x1 = extent.MinX, y1 = extent.MinY, x2 = extent.MaxX, y2 = extent.MaxY;
+  convertPoint(table.mapTable().coordSys(), shown->view.coordSys, x1, y1);
+  convertPoint(table.mapTable().coordSys(), shown->view.coordSys, x2, y2);
+  const os::Rect r = windows.rect(*shown);
+  const double aspect = r.width() > 0 && r.height() > 0 ? double(r.width()) / r.height() : 1.0;
+  MapView& view = shown->view;
+  view.centerX = (x1 + x2) / 2;
+  view.centerY = (y1 + y2) / 2;
+  const double width = std::max(std::abs(x2 - x1), std::abs(y2 - y1) * aspect) * 1.05;
+  if (width > 0) view.zoom = width * metresPerUnit(coordFrame(view.coordSys), view.centerY);
+  s.noteWindowChanged(shown->id);
+}
+
 }  // namespace
 
 void registerDocumentStatements(Session& session) {
@@ -613,6 +665,7 @@ void registerDocumentStatements(Session& session) {
   for (int32_t tool : {kSelectTool, kPanTool, kZoomInTool, kZoomOutTool})
     session.addMenuCommand(tool, [s, tool] { s->windows().frontMap().view.tool = tool; });
   session.addMenuCommand(207, [s] { selectedObjectsStyle(*s); });
+  session.addMenuCommand(306, [s] { findSelection(*s); });
 }
 
 void registerWindowStatements(Session& session) {

@@ -14,17 +14,20 @@
 
 #include "session_fixture.h"
 #include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/metadata.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/windows.h"
 
 namespace standins::mapinfo::testing_support {
 
-// Writes States, Roads and Cities into folder: data/samples.mb run line by line.
+// Writes the sample tables into folder: data/samples.mb run line by line.
 inline void writeSampleTables(const std::filesystem::path& folder) {
   const std::filesystem::path data(TESSALY_DATA_DIR);
   Interpreter interp;
   Tables tables;
+  MetadataTraversals traversals;
   registerTableStatements(interp, tables);
+  registerMetadataStatements(interp, tables, traversals);
   tables.setCurrentFolder((data / "sources").string());
   interp.doStatements("Dim OutDir As String");
   interp.variables().assign("OutDir", Value(folder.string()));

@@ -16,6 +16,7 @@
 
 #include "platform/automation/error.h"
 #include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/metadata.h"
 #include "standins/mapinfo/tables.h"
 
 namespace standins::mapinfo::testing_support {
@@ -117,13 +118,15 @@ class TablesSession : public testing::Test {
   }
   std::string path(std::string_view name) const { return (dir_ / name).string(); }
 
-  // Writes the sample tables (States, Roads, Cities) into the session's folder as the build
+  // Writes the sample tables into the session's folder as the build
   // does: data/samples.mb run line by line with the sources as current folder.
   void writeSamples() {
     const fs::path data(TESSALY_DATA_DIR);
     Interpreter interp;
     Tables tables;
+    MetadataTraversals traversals;
     registerTableStatements(interp, tables);
+    registerMetadataStatements(interp, tables, traversals);
     tables.setCurrentFolder((data / "sources").string());
     interp.doStatements("Dim OutDir As String");
     interp.variables().assign("OutDir", Value(dir_.string()));

@@ -210,5 +210,40 @@ TEST_F(WindowsTest, MapToolsAreTheFrontMapsState) {
   EXPECT_EQ(errorOf([&] { s.runMenuCommand(1702); }), "Window 4102 is not a Map window.");
 }
 
+TEST_F(WindowsTest, FindSelectionFrontsAndZoomsTheMapShowingItElseBrowsesIt) {
+  Session& s = startWithMap();
+  s.doStatements("Layout");
+  EXPECT_EQ(errorOf([&] { s.runMenuCommand(306); }), "Menu command 306 needs a selection.");
+  s.doStatements("Select * from States where rowid = 2");
+  s.doStatements("Run Menu Command  306");
+  EXPECT_EQ(s.eval("FrontWindow()"), "4101");
+  s.doStatements("Fetch rec 2 from States");
+  EXPECT_NEAR(evalNumber("MapperInfo(4101, 3)"),
+              (evalNumber("ObjectGeography(States.obj, 1)") +
+               evalNumber("ObjectGeography(States.obj, 3)")) / 2,
+              1e-9);
+  s.doStatements("Close Window 4101");
+  s.doStatements("Select * from Cities where rowid = 1");
+  s.runMenuCommand(306);
+  EXPECT_EQ(s.eval("WindowInfo(FrontWindow(), 3)"), "2");
+  EXPECT_EQ(s.eval("WindowInfo(FrontWindow(), 10)"), s.eval("SelectionInfo(2)"));
+}
+
+TEST_F(WindowsTest, UserActionsActivateCloseAndDeleteLayoutFrames) {
+  Session& s = startWithMap();
+  s.doStatements("Layout");
+  s.doStatements("Create Frame (0,0) (2,2) From Window 4101");
+  s.windows().userActivate(4101);
+  EXPECT_EQ(s.eval("FrontWindow()"), "4101");
+  s.windows().userDeleteLayoutObject(4102, 1);
+  EXPECT_FALSE(s.tables().find("Layout1")->isLive(1));
+  EXPECT_EQ(s.tables().find("Layout1")->rowCount(), 1);
+  s.windows().userClose(4101);
+  EXPECT_EQ(s.eval("NumWindows()"), "1");
+  EXPECT_EQ(s.transcript().texts(Channel::UserAction),
+            (std::vector<std::string>{"activate window 4101", "delete object 1 of layout 4102",
+                                      "close window 4101"}));
+}
+
 }  // namespace
 }  // namespace standins::mapinfo

@@ -1,0 +1,255 @@
+// The copy of a layer's look to another layer: copystyle carries a MapX style member by member,
+// copylabelprops shows a layer's label settings in the label cells of its row and, while
+// gApplyEdits is on, writes them to another layer's labels; CopyDatasets carries the label
+// dataset and field of a MapX layer.
+#include <memory>
+#include <string>
+
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "host/log.h"
+#include "host/shared_functions.h"
+#include "host/state.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/map_control.h"
+#include "platform/mapx.h"
+#include "platform/mbtext.h"
+
+namespace tessaly {
+namespace {
+
+using platform::Variant;
+using platform::controls::FlexGrid;
+using platform::mapx::Font;
+using platform::mapx::LabelProps;
+using platform::mapx::LayerProps;
+using platform::mapx::StyleProps;
+
+constexpr int16_t kKindNormal = 0;
+constexpr int16_t kKindRaster = 2;
+constexpr int16_t kTextSample = 5;
+constexpr int32_t kBitmapSymbol = 1;
+
+template <typename T>
+T& must(const std::shared_ptr<T>& object) {
+  if (!object) platform::raise(platform::err::kObjectNotSet);
+  return *object;
+}
+
+// The eight members of a font, in the order the copy writes them.
+void copyFont(const Font& from, Font& to) {
+  to.setBold(from.bold());
+  to.setCharset(from.charset());
+  to.setItalic(from.italic());
+  to.setName(from.name());
+  to.setSize(from.size());
+  to.setStrikethrough(from.strikethrough());
+  to.setUnderline(from.underline());
+  to.setWeight(from.weight());
+}
+
+// The text font and its effects of a label style.
+void copyTextStyle(const StyleProps& t, const std::shared_ptr<LabelProps>& dst) {
+  copyFont(must(t.textFont()), must(must(must(dst).style()).textFont()));
+  must(dst->style()).setTextFontAllCaps(t.textFontAllCaps());
+  must(dst->style()).setTextFontBackColor(t.textFontBackColor());
+  must(dst->style()).setTextFontColor(t.textFontColor());
+  must(dst->style()).setTextFontDblSpace(t.textFontDblSpace());
+  must(dst->style()).setTextFontHalo(t.textFontHalo());
+  must(dst->style()).setTextFontOpaque(t.textFontOpaque());
+  must(dst->style()).setTextFontRotation(t.textFontRotation());
+  must(dst->style()).setTextFontShadow(t.textFontShadow());
+}
+
+std::shared_ptr<platform::mapx::Map> viewMap() {
+  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
+      layerForm().control<platform::controls::MapControl>("MapDisplay").map());
+  if (!map) platform::raise(platform::err::kObjectNotSet);
+  return map;
+}
+
+// The "Label Orient" cell of the layer's row: greyed and locked for the cosmetic and raster
+// layers, otherwise the picture of the label position (not drawn into a folded column, except
+// in TessalyX).
+void showOrientCell(FlexGrid& grid, const LabelProps& src, int32_t layer) {
+  const SharedState& s = state;
+  const int16_t col = getcolnum("Label Orient");
+  grid.setCol(col);
+  if ((s.gMapInfoMode && s.gCurLayer == 0) || s.gLayerKind == kKindRaster) {
+    grid.setCellBackColor(kCellGrey);
+    setCellEnabled(layertorow(layer), col, false);
+    return;
+  }
+  if (grid.colWidth(col) > 0 || platform::App::build() == platform::Build::TessalyX)
+    imageonpics(true, layerControl("LabelOrient", src.position()), layerControl("Image2"));
+}
+
+}  // namespace
+
+void copystyle(std::shared_ptr<LayerProps>& src, std::shared_ptr<LayerProps>& dst) {
+  logAndLeave("Error from copystyle ", [&] {
+    const std::shared_ptr<StyleProps> sp = must(src).style();
+    const StyleProps& s = must(sp);
+    // The destination's style is fetched anew for each member.
+    const auto d = [&]() -> StyleProps& { return must(must(dst).style()); };
+    d().setLineStyle(s.lineStyle());
+    d().setLineColor(s.lineColor());
+    d().setLineInterleaved(s.lineInterleaved());
+    d().setLineWidth(s.lineWidth());
+    d().setLineWidthUnit(s.lineWidthUnit());
+    d().setRegionBackColor(s.regionBackColor());
+    d().setRegionBorderColor(s.regionBorderColor());
+    d().setRegionBorderStyle(s.regionBorderStyle());
+    d().setRegionBorderWidth(s.regionBorderWidth());
+    d().setRegionBorderWidthUnit(s.regionBorderWidthUnit());
+    d().setRegionColor(s.regionColor());
+    d().setRegionPattern(s.regionPattern());
+    d().setRegionTransparent(s.regionTransparent());
+    d().setSymbolType(s.symbolType());
+    if (s.symbolType() == kBitmapSymbol) {
+      d().setSymbolBitmapColor(s.symbolBitmapColor());
+      d().setSymbolBitmapName(s.symbolBitmapName());
+      d().setSymbolBitmapOverrideColor(s.symbolBitmapOverrideColor());
+      d().setSymbolBitmapSize(s.symbolBitmapSize());
+      d().setSymbolBitmapTransparent(s.symbolBitmapTransparent());
+    }
+    d().setSymbolCharacter(s.symbolCharacter());
+    copyFont(must(s.symbolFont()), must(d().symbolFont()));
+    d().setSymbolFontBackColor(s.symbolFontBackColor());
+    d().setSymbolFontColor(s.symbolFontColor());
+    d().setSymbolFontHalo(s.symbolFontHalo());
+    d().setSymbolFontOpaque(s.symbolFontOpaque());
+    d().setSymbolFontRotation(s.symbolFontRotation());
+    d().setSymbolFontShadow(s.symbolFontShadow());
+    d().setSymbolVectorColor(s.symbolVectorColor());
+    d().setSymbolVectorSize(s.symbolVectorSize());
+    copyFont(must(s.textFont()), must(d().textFont()));
+    d().setTextFontAllCaps(s.textFontAllCaps());
+    d().setTextFontBackColor(s.textFontBackColor());
+    d().setTextFontColor(s.textFontColor());
+    d().setTextFontDblSpace(s.textFontDblSpace());
+    d().setTextFontHalo(s.textFontHalo());
+    d().setTextFontOpaque(s.textFontOpaque());
+    d().setTextFontRotation(s.textFontRotation());
+    d().setTextFontShadow(s.textFontShadow());
+  });
+}
+
+void copylabelprops(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<LabelProps>& srcLabels,
+                    std::shared_ptr<LayerProps>& dstLayer, std::shared_ptr<LabelProps>& dstLabels,
+                    int32_t layer, bool show) {
+  SharedState& s = state;
+  try {
+    FlexGrid& grid = lyrGrid();
+    if (!s.gMapInfoMode) {
+      s.gProps = dstLayer;
+      s.gLabelProps = dstLabels;
+    }
+    LabelProps& src = must(srcLabels);
+    if (s.gMapInfoMode) setpropandcell("Label field", src.get("Datafield"), true);
+    s.gErrMark = std::string("copy label dup ") + (s.gApplyEdits ? "True" : "False");
+    setpropandcell("Label duplicate", Variant(src.duplicate()), true);
+    setpropandcell("Label zoom", Variant(src.labelZoom()), true);
+    setpropandcell("Label count", Variant(src.labelMax()), true);
+    setpropandcell("Label zoom max", Variant(src.labelZoomMax()), true);
+    setpropandcell("Label zoom min", Variant(src.labelZoomMin()), true);
+    setpropandcell("Label line", Variant(static_cast<int16_t>(src.lineType())), true);
+    setpropandcell("Label line style", Variant(false), true);
+    s.gErrMark = "label orient? .1";
+    setpropandcell("Label visible", Variant(src.visible()), true);
+    setpropandcell("Label overlap", Variant(src.overlap()), true);
+    setpropandcell("Label rotate", Variant(src.parallel()), true);
+    setpropandcell("Label partial", Variant(src.partialSegments()), true);
+    setpropandcell("Label offset", Variant(src.offset()), true);
+    s.gErrMark = "label orient?";
+    if (show) showOrientCell(grid, src, layer);
+    s.gErrMark = "label orient?1";
+    if (!s.gMapInfoMode) must(dstLabels).setPosition(src.position());
+    s.gErrMark = "label orient?2";
+    if (s.gMapInfoMode) {
+      if (s.gLayerKind == kKindNormal) s.gOverrideStyle = src.get("Style");
+    } else {
+      auto map = viewMap();
+      CopyDatasets(srcLayer, srcLabels, map, dstLayer, dstLabels, show);
+      const std::shared_ptr<StyleProps> t = src.style();
+      s.gErrMark = "in copyl 4";
+      copyTextStyle(must(t), dstLabels);
+    }
+    if (show && s.gLayerKind == kKindNormal) {
+      s.gErrMark = "in copyl 5";
+      const int16_t col = getcolnum("Label Properties");
+      grid.setCol(col);
+      if (must(s.gLabelProps).visible()) {
+        if (s.gMapInfoMode) {
+          updateMicell(kTextSample, s.gOverrideStyle.toString(), false);
+        } else {
+          s.gErrMark = "in copyl 6";
+          auto style = std::dynamic_pointer_cast<platform::mapx::Style>(src.style());
+          if (!style) platform::raise(platform::err::kObjectNotSet);
+          updateMXcell(kTextSample, col, style);
+        }
+      } else {
+        grid.setCellPicture(holderPicture(layerControl("TxtStyleOffPic")));
+      }
+    }
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    writelog("Error from copylabelprops " + s.gErrMark + " " + trapText(e));
+  }
+}
+
+void CopyDatasets(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<LabelProps>& srcLabels,
+                  std::shared_ptr<platform::mapx::Map>& map, std::shared_ptr<LayerProps>& dstLayer,
+                  std::shared_ptr<LabelProps>& dstLabels, bool apply) {
+  SharedState& s = state;
+  logAndLeave("Error from CopyDatasets ", [&] {
+    auto source = std::dynamic_pointer_cast<platform::mapx::Layer>(srcLayer);
+    if (!source) platform::raise(platform::err::kObjectNotSet);
+    const auto sets = must(source->datasets()).count();
+    s.gErrMark = "in copyl 2 " + platform::mbSigned(int64_t{sets});
+    if (sets < 1) return;
+    std::shared_ptr<platform::mapx::Dataset> first = source->datasets()->item(1);
+    const int32_t fields = must(must(first).fields()).count();
+    s.gErrMark = "in copyl 2.0 " + platform::mbSigned(int64_t{fields}) + " " +
+                 (s.gApplyEdits ? "True" : "False");
+    if (fields < 1) return;
+    s.gErrMark = "in copyl 2.01 " + platform::mbSigned(int64_t{first->type()});
+    auto target = std::dynamic_pointer_cast<platform::mapx::Layer>(dstLayer);
+    auto targetLabels = std::dynamic_pointer_cast<platform::mapx::LabelProperties>(dstLabels);
+    std::shared_ptr<platform::mapx::Dataset> dataset = first;
+    if (s.gApplyEdits) {
+      if (!target || !targetLabels) platform::raise(platform::err::kObjectNotSet);
+      dataset = must(must(map).datasets()).add(first->type(), target);
+      must(target->labelProperties()).setDataset(dataset);
+    }
+    s.gErrMark = "in copyl 2.1 ";
+    setpropandcell("Label Dataset", Variant(dataset->name()), apply);
+    std::string fieldName;
+    try {
+      auto sourceLabels = std::dynamic_pointer_cast<platform::mapx::LabelProperties>(srcLabels);
+      if (!sourceLabels) platform::raise(platform::err::kObjectNotSet);
+      const std::string name = must(sourceLabels->dataField()).name();
+      s.gErrMark = "in copyl 2.2 " + name;
+      if (s.gApplyEdits) {
+        if (!targetLabels) platform::raise(platform::err::kObjectNotSet);
+        targetLabels->setDataField(must(dataset->fields()).item(std::string_view(name)));
+      }
+      s.gErrMark = "in copyl 2.3";
+      if (!targetLabels) platform::raise(platform::err::kObjectNotSet);
+      fieldName = must(targetLabels->dataField()).name();
+      setpropandcell("Label field", Variant(fieldName), apply);
+    } catch (const platform::ModalWaitFailure&) {
+      throw;
+    } catch (const std::exception&) {
+      // A layer without a label field keeps its cell empty.
+    }
+    s.gErrMark = "in copyl 2.4 " + fieldName;
+  });
+}
+
+}  // namespace tessaly

@@ -1,0 +1,422 @@
+// The docked layer window beside MapInfo: its design (controls, picture holders, popup menus),
+// its load, which does the program's start-up beside MapInfo and then shows the window
+// modally, its timer, which re-lays it out when its height changes, and its unload.
+#include "windows/docked_window.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "grid/cells.h"
+#include "grid/services.h"
+#include "host/attach.h"
+#include "host/log.h"
+#include "host/pending.h"
+#include "host/prefs.h"
+#include "host/query_functions.h"
+#include "host/shutdown.h"
+#include "host/state.h"
+#include "host/window_attach.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/timer.h"
+#include "platform/os/window_manager.h"
+#include "resources/pictures.h"
+#include "windows/pending_windows.h"
+
+namespace tessaly {
+namespace {
+
+using platform::controls::BorderStyle;
+using platform::controls::ControlDesign;
+using platform::controls::EventArgs;
+using platform::controls::FlexGrid;
+using platform::controls::Form;
+using platform::controls::FormDesign;
+using platform::controls::Kind;
+using platform::controls::MenuDesign;
+using platform::controls::Timer;
+
+// The layer grid's columns beside MapInfo: the 39 of the grid less the label-dataset column,
+// which only a MapX host has.
+constexpr int16_t kDockedColumns = 38;
+
+std::vector<ControlDesign> controlDesigns() {
+  std::vector<ControlDesign> c;
+  // Form-level controls. The layout moves and sizes them; these are their design places.
+  c.push_back(ControlDesign{Kind::FlexGrid, "LyrGrid", -1, "", 2415, 60, 8400, 1140}.with(
+      "Cols", static_cast<int32_t>(kDockedColumns)));
+  c.push_back({Kind::TreeView, "TV1", -1, "", 0, 60, 2295, 1140});
+  c.push_back({Kind::ImageList, "ImageList1", -1, "", 0, 0, 480, 480});
+  c.push_back({Kind::CommonDialog, "CommonDialog1", -1, "", 480, 0, 480, 480});
+  c.push_back({Kind::ProgressBar, "ProgressBar1", -1, "", 2415, 60, 8400, 255});
+  c.push_back(ControlDesign{Kind::Timer, "Timer1", -1, "", 960, 0, 480, 480}
+                  .with("Interval", int32_t{1000})
+                  .disabled());
+  c.push_back({Kind::Frame, "DragBar", -1, "", 2295, 60, 60, 1140});
+  c.push_back({Kind::Line, "TopLine", -1, "", 0, 0, 12000, 0});
+  c.push_back(ControlDesign{Kind::Label, "Info1", -1, "", 2415, 360, 2000, 495}.with(
+      "MultiLine", true));
+  c.push_back({Kind::PictureBox, "SymPic", -1, "", 0, 60, 2295, 1140});
+  c.push_back(ControlDesign{Kind::Label, "SymPicL", -1, "SymPic", 60, 60, 2175, 720}
+                  .with("FontName", std::string("Symbol"))
+                  .with("FontSize", 24.0));
+  c.push_back(ControlDesign{Kind::Label, "SymPicL1", -1, "SymPic", 60, 840, 2175, 240}
+                  .with("FontName", std::string("Arial"))
+                  .with("FontSize", 8.0));
+
+  // The map tool buttons (never shown beside MapInfo).
+  c.push_back(ControlDesign{Kind::Frame, "MapButtonFrame", -1, "", 0, 0, 1440, 375}.hidden());
+  const char* tools[] = {"SelectTool", "ZoomOut", "ZoomIn", "Pan"};
+  for (int i = 0; i < 4; ++i) {
+    c.push_back(ControlDesign{Kind::CommandButton, tools[i], -1, "MapButtonFrame", 30 + i * 345,
+                              30, 330, 330}
+                    .with("Picture", std::string(tools[i]))
+                    .with("Style", int32_t{1})
+                    .hidden());
+  }
+
+  // The map-settings frame.
+  c.push_back(ControlDesign{Kind::Frame, "MapPropsFrame", -1, "", 0, 0, 2295, 1140});
+  c.push_back(ControlDesign{Kind::OptionButton, "Map_custom", -1, "MapPropsFrame", 60, 60, 975,
+                            240}
+                  .withCaption("Custom"));
+  c.push_back(ControlDesign{Kind::CheckBox, "map_bounds", -1, "MapPropsFrame", 1080, 60, 975, 240}
+                  .withCaption("Bounds")
+                  .withToolTip("Show layer bounds and zoom to entire mapper"));
+  c.push_back(ControlDesign{Kind::OptionButton, "Map_SameScale", -1, "MapPropsFrame", 60, 300,
+                            975, 240}
+                  .withCaption("Scale")
+                  .withToolTip("Zoom by original map scale"));
+  c.push_back(ControlDesign{Kind::OptionButton, "map_samezoom", -1, "MapPropsFrame", 1080, 300,
+                            975, 240}
+                  .withCaption("Zoom")
+                  .withToolTip("Zoom by original map zoom width"));
+  c.push_back(ControlDesign{Kind::Label, "ScaleUnits", -1, "MapPropsFrame", 60, 840, 2175, 240}
+                  .withCaption("Scale"));
+  c.push_back(ControlDesign{Kind::Label, "MapbyCaption", -1, "MapPropsFrame", 60, 540, 735, 240}
+                  .withCaption("Zoom by"));
+  c.push_back(ControlDesign{Kind::Label, "ScaleCaption", -1, "MapPropsFrame", 60, 600, 735, 240}
+                  .withCaption("Scale"));
+  c.push_back(ControlDesign{Kind::Label, "ZoomWidthCaption", -1, "MapPropsFrame", 60, 360, 735,
+                            240}
+                  .withCaption("Zoom Width"));
+  c.push_back(ControlDesign{Kind::Label, "ZoomWidth", -1, "MapPropsFrame", 840, 360, 1395, 240}
+                  .withCaption("Zoom Width")
+                  .withToolTip("Zoom width of displayed map"));
+  c.push_back(ControlDesign{Kind::Label, "ZoomScale", -1, "MapPropsFrame", 840, 600, 1395, 240}
+                  .withCaption("Scale")
+                  .withToolTip("Scale of displayed map"));
+
+  // MapInfo's windows inside ours: the hidden style-sample map and the layer-settings view.
+  c.push_back({Kind::PictureBox, "MapInfoframe2", -1, "", 0, 0, 1500, 1500});
+  c.push_back(ControlDesign{Kind::Frame, "Mapframe", -1, "", 0, 0, 2295, 1140}.withToolTip(
+      "Layer settings view"));
+  c.push_back({Kind::PictureBox, "MapInfoFrame", -1, "Mapframe", 60, 180, 2175, 900});
+
+  // The button frame at the right end.
+  c.push_back({Kind::Frame, "Buttonframe", -1, "", 10845, 60, 1155, 1140});
+  c.push_back(ControlDesign{Kind::CommandButton, "RedrawNOW", -1, "Buttonframe", 600, 660, 495,
+                            435}
+                  .with("Picture", std::string("RedrawNOW"))
+                  .with("Style", int32_t{1})
+                  .withToolTip("Refresh Orvane grid"));
+  c.push_back(ControlDesign{Kind::CheckBox, "Docked", -1, "Buttonframe", 60, 660, 495, 435}
+                  .with("Picture", std::string("Docked(0)"))
+                  .with("DownPicture", std::string("Docked(1)"))
+                  .with("Style", int32_t{1})
+                  .hidden());
+  c.push_back(ControlDesign{Kind::CommandButton, "Cancel", -1, "Buttonframe", 60, 180, 495, 435}
+                  .with("Picture", std::string("Cancel"))
+                  .with("Style", int32_t{1}));
+  c.push_back(ControlDesign{Kind::CommandButton, "OK", -1, "Buttonframe", 600, 180, 495, 435}
+                  .with("Picture", std::string("OK"))
+                  .with("Style", int32_t{1})
+                  .withToolTip("Close Orvane"));
+  c.push_back(ControlDesign{Kind::CheckBox, "MapImmediate", -1, "Buttonframe", 60, 1080, 1035,
+                            240}
+                  .withCaption("Immediate")
+                  .withToolTip("Make map changes immediately")
+                  .hidden()
+                  .disabled());
+  c.push_back(ControlDesign{Kind::CheckBox, "RedrawMAP", -1, "Buttonframe", 60, 1320, 1035, 240}
+                  .withCaption("Redraw")
+                  .withToolTip("Turn map drawing on/off")
+                  .hidden()
+                  .disabled());
+  c.push_back(ControlDesign{Kind::CommandButton, "Info", -1, "Buttonframe", 330, 660, 495, 435}
+                  .with("Picture", std::string("Info"))
+                  .with("Style", int32_t{1})
+                  .withToolTip("Tessaly Information"));
+
+  for (auto& holder : pictureHolderDesigns()) c.push_back(std::move(holder));
+  return c;
+}
+
+std::vector<MenuDesign> menuDesigns() {
+  using M = MenuDesign;
+  auto named = [](const char* name) { return M(name, "-"); };
+  std::vector<MenuDesign> menus;
+  menus.push_back(M("mnu_layers_popup", "Layers", false, true, false,
+                    {
+                        M("Layout_units", "Layout and paper units", false, true, true,
+                          {M("Unit_cm", "Centimetres", true), M("Unit_in", "Inches"),
+                           M("Unit_mm", "Millimetres"), M("Unit_pica", "Picas"),
+                           M("Unit_pt", "Points")}),
+                        named("Sep002"),
+                        M("Expand_Row", "Expand row height to fit", true),
+                        M("show_tooltips", "Show tool tips", true),
+                        named("Sep11"),
+                        M("Find_Selection_inMI", "Find Selection in MapInfo"),
+                        M("Find_Selection_inVQ", "Find Selection in Orvane"),
+                        M("View_Entire", "View Entire Selected Layer", false, false),
+                        M("Select_Layer", "Select Layer"),
+                        M("Unselect_Layer", "Unselect Layer"),
+                        M("Sort_on_Column_Asc", "Sort Ascending on Columns"),
+                        M("Sort_on_Column_Desc", "Sort Descending on Columns"),
+                        M("Sort_restore", "Sort Restore"),
+                        M("mni_Cell_copy", "Copy", false, true, false),
+                        M("mni_Cell_paste", "Paste", false, true, false),
+                        named("Sep0"),
+                        M("Insert_row", "Insert Row", false, true, false),
+                        M("Add_Layer", "Insert Layer", false, false),
+                        M("Remove_layer", "Remove Layer", false, false),
+                        M("switch_layer", "Switch Layers"),
+                        M("Optimal_order", "Optimal Layer Order"),
+                        named("Sep1"),
+                        M("Group_selected", "Group selected layers", false, false),
+                        M("Ungroup_layers", "Ungroup layers", false, false),
+                        M("Group_Expand", "Expand/Collapse Group"),
+                        M("remove_group_prefs", "Remove saved map group details"),
+                        named("sep2"),
+                        M("VQ_on_top", "Keep Orvane on top", true),
+                        M("show_MI_statusbar", "Show MapInfo status bar"),
+                        M("Save_user_position", "Save user position"),
+                        M("mni_fit_windows", "Fit Windows"),
+                        M("self_test", "Self test", false, true, false),
+                        named("sep4"),
+                        M("validate_open_table", "Validate open table references"),
+                        M("Step_execute", "Step execute workspace"),
+                        M("save_workspace", "Save Workspace"),
+                    }));
+  menus.push_back(M("tables_popup", "Tables", false, true, false,
+                    {
+                        M("tables_map_selected", "Map selected tables"),
+                        M("tables_meta_selected", "Show metadata on selected table"),
+                        M("Tables_Open_Selected", "Open selected tables"),
+                        M("Table_Append_Selected", "Append table row"),
+                        M("Tables_close_selected", "Close selected tables"),
+                        M("Tables_Pack_Selected", "Pack Table"),
+                        M("Tables_pack_Definition", "Pack Table Definition"),
+                        M("Table_Save_Selected", "Save Table"),
+                        M("Septables", "-", false, true, false),
+                        M("Tables_shade_Selected", "4 Colour Shade Selected Table", false, false,
+                          false),
+                    }));
+  menus.push_back(M("Table_catalog_popup", "Table Catalog", false, true, false,
+                    {
+                        M("tabcat_show_path", "Show by table path", true),
+                        M("Build_table_cat", "Build table catalog from network"),
+                    }));
+  menus.push_back(M(
+      "Window_popup", "Window", false, true, false,
+      {
+          M("Window_Close", "Close"),
+          M("Window_minimise", "Minimise"),
+          M("Window_maximise", "Maximise"),
+          M("Window_Restore", "Restore"),
+          named("SepWin"),
+          M("Window_Optimal_order", "Optimal Layer Order"),
+          M("workspace_catalog_popup", "Workspace Catalog", false, true, true,
+            {M("worcat_show_path", "Show by workspace path", true),
+             M("workspace_build", "Build catalog from network"),
+             M("workspace_open", "Run selected workspace"),
+             M("workspace_opensel", "Open selected workspace")}),
+          M("application_catalog_popup", "Application Catalog", false, true, true,
+            {M("appcat_show_path", "Show by application path"),
+             M("appcat_build", "Build catalog from network"),
+             M("application_open", "Run selected application")}),
+          M("application_popup", "Application", false, true, true,
+            {M("App_Interrupt", "Interrupt Application"), M("App_Pause", "Pause Application"),
+             M("App_SendMsg", "Send message to Application"),
+             M("App_Exit", "End Application")}),
+      }));
+  return menus;
+}
+
+// Runs an event's work; an error is logged with `prefix` and goes no further, so no exception
+// leaves a handler.
+template <typename Body>
+void trapped(std::string_view prefix, Body&& body) {
+  logAndLeave(prefix, std::forward<Body>(body));
+}
+
+// The height the last re-layout left the window with; 0 makes the next tick lay it out.
+int32_t lastFormHeight = 0;
+
+void resizelayerform() {
+  layerForm().call("Resize_LayerForm");
+}
+
+void showTooltipsClick(Form& form) {
+  trapped("Error from show_tooltips_click ", [&] {
+    auto* item = form.findItem("show_tooltips");
+    if (!item) return;
+    if (item->checked()) {
+      state.gShowTooltips = false;
+      item->setChecked(false);
+      form.control<FlexGrid>("LyrGrid").setToolTipText("");
+    } else {
+      state.gShowTooltips = true;
+      item->setChecked(true);
+    }
+  });
+}
+
+void formLoad(Form& form) {
+  if (state.gClosing) return;
+  state.gGridReady = false;
+  std::string marker;
+  // Each step runs on its own: a failing one is logged with its marker and the next runs.
+  auto step = [&](std::string text, auto&& work) {
+    marker = std::move(text);
+    try {
+      work();
+    } catch (const platform::ModalWaitFailure&) {
+      throw;
+    } catch (const std::exception& e) {
+      writelog("From load docked " + marker + "/" + trapText(e));
+    }
+  };
+  bool gridFlag = false;
+  step("1", [&] {
+    if (!state.gDocked) return;
+    state.gOnTop = true;
+    if (auto* item = form.findItem("VQ_on_top")) {
+      item->setChecked(true);
+      item->setEnabled(true);
+    }
+  });
+  step("2", [&] {
+    state.gImmediate = true;
+    form.control<Timer>("Timer1").setInterval(100);
+  });
+  step("3", [] {});
+  step("4", [&] {
+    if (auto* item = form.findItem("self_test")) item->setVisible(false);
+    form.zOrder(0);
+  });
+  step("5", [&] {
+    if (state.gSaveUserPos) form.setHeight(state.gDockedHeight);
+    state.gFormWidth = form.width();
+    state.gFormHeight = form.height();
+  });
+  step("5a", [] {});
+  step("5a1- " + std::to_string(form.hWnd()),
+       [&] { platform::os::windowManager().SetForegroundWindow(form.hWnd()); });
+  step("5b", [] {});
+  step("6", [] { state.gFSO = platform::createObject("Scripting.FileSystemObject"); });
+  step("7", [&] {
+    for (const char* name : {"show_tooltips", "tabcat_show_path", "worcat_show_path"}) {
+      if (auto* item = form.findItem(name)) item->setChecked(false);
+    }
+  });
+  step("8", [&] {
+    showTooltipsClick(form);
+    state.gColCount = kDockedColumns;
+    form.control<FlexGrid>("LyrGrid").setCols(state.gColCount);
+  });
+  step("9", [] {});
+  step("10", [&] { gridFlag = mapinfo_init(); });
+  step("11", [] { buildtree(); });
+  step("12", [] {});
+  step("14", [] { updatecontrolsfromprefs(); });
+  step("15", [&] {
+    if (!gridFlag) return;
+    state.gGridKind = 1;
+    setMapcolatts();
+    setgridmenus();
+    labelgrid();
+    LoadMapGrid(true);
+    getmapprefs(trimmapname(getwindowtitle()));
+    LoadMapGrid2();
+  });
+  step("16", [&] {
+    state.gGridReady = true;
+    if (gridFlag) resizelayerform();
+    form.control<Timer>("Timer1").setEnabled(true);
+    lastFormHeight = 0;
+  });
+  step("17", [] {});
+  step("18", [&] { form.show(true); });
+}
+
+void timerTick(Form& form) {
+  const int32_t height = form.height();
+  if (height != lastFormHeight && state.gGridReady && !state.gNoRelayout) {
+    form.control<Timer>("Timer1").setInterval(1000);
+    state.gRelayout = true;
+    resizelayerform();
+    lastFormHeight = form.height();
+  }
+  if (state.gSymPending) {
+    state.gSymPending = false;
+    ShowSym();
+  }
+}
+
+// The window's public procedures whose bodies are built with the options, menus, map tools
+// and the information window: each logs that it is not available yet.
+void registerPendingProcedures(Form& form) {
+  for (const char* name :
+       {"remove_group_prefs_clicK", "vq_on_top_click", "save_user_position_click",
+        "show_MI_statusbar_click", "Docked_Click", "Info_Click", "ToggleProperty", "Pan_Click",
+        "RedrawMAP_Click", "RedrawNOW_Click", "view_entire_click", "Remove_layer_Click",
+        "Add_layer_Click", "Resize_LayerForm"}) {
+    form.on(name, [name](EventArgs&) { notYetAvailable(name); });
+  }
+}
+
+Form* docked = nullptr;
+
+}  // namespace
+
+FormDesign dockedWindowDesign() {
+  FormDesign d;
+  d.name = "ztLayerDocked";
+  d.border = BorderStyle::Sizable;
+  d.captionBar = false;
+  d.left = 0;
+  d.top = 0;
+  d.width = 12120;
+  d.height = 1800;
+  d.controls = controlDesigns();
+  d.menus = menuDesigns();
+  return d;
+}
+
+void registerDockedHandlers(Form& form) {
+  registerPendingProcedures(form);
+  form.on("Form_Load", [&form] {
+    loadResourcePictures(form);
+    formLoad(form);
+  });
+  form.on("Form_Unload", [](EventArgs&) { trapped("From unload docked ", [] { unloadform(); }); });
+  form.on("Form_Resize", [] {});
+  form.on("Timer1_Timer", [&form] { trapped("From timer docked ", [&] { timerTick(form); }); });
+  form.on("show_tooltips_Click", [&form] { showTooltipsClick(form); });
+  form.on("OK_Click", [] { trapped("From OK docked ", [] { okclick(); }); });
+  form.on("Cancel_Click", [] { trapped("From Cancel docked ", [] { cancelclick(); }); });
+}
+
+Form& dockedDefaultInstance() {
+  if (!docked) {
+    docked = new Form(dockedWindowDesign());
+    registerDockedHandlers(*docked);
+  }
+  return *docked;
+}
+
+}  // namespace tessaly
