@@ -9,6 +9,7 @@
 #include "platform/automation/error.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/metadata.h"
+#include "standins/mapinfo/sql.h"
 #include "standins/mapinfo/tables.h"
 
 int main(int argc, char** argv) {
@@ -28,8 +29,10 @@ int main(int argc, char** argv) {
   }
   Interpreter interp;
   Tables tables;
+  QueryEngine engine(tables);
   MetadataTraversals traversals;
   registerTableStatements(interp, tables);
+  registerSqlStatements(interp, engine);
   registerMetadataStatements(interp, tables, traversals);
   tables.setCurrentFolder((data / "sources").string());
   interp.doStatements("Dim OutDir As String");

@@ -7,14 +7,6 @@
 
 namespace tessaly {
 
-void buildtree() {
-  notYetAvailable("buildtree");
-}
-bool IsNode(std::string&) {
-  notYetAvailable("IsNode");
-  state.gNodeIndex = 0;
-  return false;
-}
 void tv1click() {
   notYetAvailable("tv1click");
 }
@@ -29,10 +21,6 @@ void showpopup(std::string_view) {
 }
 void dragbardrop(float, float) {
   notYetAvailable("dragbardrop");
-}
-bool IsUserTable(std::string_view) {
-  notYetAvailable("IsUserTable");
-  return false;
 }
 
 void buildtablecatalog() {

@@ -3,6 +3,7 @@
 // picked tables, table rows, workspaces, MapBasic applications and custom symbols.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ void showpopup(std::string_view context);
 void dragbardrop(float x, float y);
 // False for "" and for the program's own tables ("~vq...").
 bool IsUserTable(std::string_view table);
+// The tree's image key of a MapBasic window type ("Mapper", "Layout" ...); "" for the rest.
+std::string wintypename(int16_t wintype);
 
 // --- Catalogs ---
 void buildtablecatalog();

@@ -10,6 +10,7 @@
 #include "host/log.h"
 #include "host/shared_functions.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/mapx.h"
@@ -87,6 +88,8 @@ constexpr LayerColumn kLayerColumns[] = {
     {"user eval", 24, "user info", 0, "Evaluated user attribute"},
 };
 
+constexpr std::string_view kEarlierUserInfoTip = "Pick from layer or table attribute";
+
 struct LayoutColumn {
   std::string_view name;
   int16_t flag;
@@ -135,17 +138,23 @@ platform::Object& props() {
 void setMapcolatts() {
   SharedState& s = state;
   logAndLeave("Error from setMapcolatts ", [&] {
-    s.gColCount = s.gMapInfoMode ? kMapInfoColumns : kMapXColumns;
+    // TessalyX leaves the column count to its callers and fills every column's slot whatever
+    // that count, a slot beyond the tables being an error.
+    const bool earlier = platform::App::build() == platform::Build::TessalyX;
+    const auto column = [earlier](std::string_view name) {
+      return earlier ? getcolnum(name) : findcolumn(name);
+    };
+    if (!earlier) s.gColCount = s.gMapInfoMode ? kMapInfoColumns : kMapXColumns;
     clearGroupsAndTips(s.gColCount);
-    for (const LayerColumn& column : kLayerColumns) {
-      const int16_t col = findcolumn(column.name);
+    for (const LayerColumn& entry : kLayerColumns) {
+      const int16_t col = column(entry.name);
       if (col < 0) continue;  // "label dataset" beside MapInfo
-      columnSlot(s.gColFlags, col) = column.flag;
-      if (!column.head.empty()) columnSlot(s.gColGroup, col) = findcolumn(column.head);
-      if (column.groupNo > 0) columnSlot(s.gColGroupNo, col) = column.groupNo;
-      std::string tip(column.tip);
-      if (column.withUnit) tip += "(" + mapUnitName() + ")";
-      if (column.withHint) tip += kHint;
+      columnSlot(s.gColFlags, col) = entry.flag;
+      if (!entry.head.empty()) columnSlot(s.gColGroup, col) = column(entry.head);
+      if (entry.groupNo > 0) columnSlot(s.gColGroupNo, col) = entry.groupNo;
+      std::string tip(earlier && entry.name == "user info" ? kEarlierUserInfoTip : entry.tip);
+      if (entry.withUnit) tip += "(" + mapUnitName() + ")";
+      if (entry.withHint) tip += kHint;
       columnSlot(s.gColTips, col) = std::move(tip);
     }
   });

@@ -1,11 +1,13 @@
 // Column keywords of the layer grid and the layout grid and their indexes (getcolnum), and the
 // shared access to the per-column tables and the layer window's grid.
+#include <iterator>
 #include <string>
 
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "host/log.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/controls/control.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -76,6 +78,10 @@ constexpr ColumnKeyword kKeywords[] = {
     {"object style", 10},
 };
 
+// The layout keywords start here; TessalyX knows only the layer grid's.
+constexpr size_t kFirstLayoutKeyword = 40;
+static_assert(kKeywords[kFirstLayoutKeyword].name == "frame number");
+
 constexpr int16_t kLabelDataset = 20;
 // Beside MapInfo there is no "label dataset" column and the columns after it move left.
 constexpr int16_t kFirstShiftedColumn = 21;
@@ -89,10 +95,12 @@ Lookup lookup(std::string_view colname) {
   Lookup result;
   logAndLeave("error from getcolnum ", [&] {
     const std::string name = platform::lower(colname);
+    const bool earlier = platform::App::build() == platform::Build::TessalyX;
+    const size_t known = earlier ? kFirstLayoutKeyword : std::size(kKeywords);
     const ColumnKeyword* match = nullptr;
-    for (const ColumnKeyword& keyword : kKeywords) {
-      if (keyword.name == name) {
-        match = &keyword;
+    for (size_t i = 0; i < known; ++i) {
+      if (kKeywords[i].name == name) {
+        match = &kKeywords[i];
         break;
       }
     }
@@ -107,7 +115,14 @@ Lookup lookup(std::string_view colname) {
     }
     if (state.gMapInfoMode && index >= kFirstShiftedColumn) --index;
     if (index > 0) columnSlot(state.gColNames, index) = name;
-    if (index > state.gColCount) return;
+    if (index > state.gColCount) {
+      // TessalyX answers the index all the same, after a log line.
+      if (earlier) {
+        writelog("Max columns exceeded");
+        result.index = index;
+      }
+      return;
+    }
     result = {index, true};
   });
   return result;

@@ -10,6 +10,7 @@
 #include "host/log.h"
 #include "host/shared_functions.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/control.h"
@@ -115,12 +116,21 @@ void labelgrid() {
   FlexGrid* drawn = nullptr;
   const bool done = logAndLeave("Error from labelgrid ", [&] {
     FlexGrid& grid = lyrGrid();
-    drawn = &grid;
-    grid.setRedraw(false);
-    s.gColCount = s.gMapInfoMode ? kMapInfoColumns : kMapXColumns;
-    grid.setRows(1);
-    grid.setCols(s.gColCount);
-    resetSize(grid);
+    // TessalyX leaves the column count, the grid's contents and its redraw to the caller.
+    const bool earlier = platform::App::build() == platform::Build::TessalyX;
+    if (!earlier) {
+      drawn = &grid;
+      grid.setRedraw(false);
+      s.gColCount = s.gMapInfoMode ? kMapInfoColumns : kMapXColumns;
+      grid.setRows(1);
+      grid.setCols(s.gColCount);
+      resetSize(grid);
+    } else {
+      resetcolwidths();
+      s.gSelColors.assign(static_cast<size_t>(grid.cols()), std::vector<int32_t>(2));
+      grid.setRow(0);
+      grid.setCol(1);
+    }
     // The header row, beside MapInfo the cosmetic layer's row, then the layers.
     grid.setRows(s.gLayerCount + (s.gMapInfoMode ? 2 : 1));
     grid.setRowHeight(0, kHeaderRowHeight);
@@ -128,7 +138,10 @@ void labelgrid() {
 
     for (const Header& header : kLayerHeaders) {
       if (header.mapxOnly && s.gMapInfoMode) continue;
-      if (header.picture.empty()) {
+      if (earlier && header.column == "Readonly") {
+        const int16_t col = findcolumn(header.column);
+        if (col >= 0) grid.setTextMatrix(0, col, "RdOnly");
+      } else if (header.picture.empty()) {
         const int16_t col = findcolumn(header.column);
         if (col >= 0) grid.setTextMatrix(0, col, std::string(header.caption));
       } else {
@@ -153,7 +166,7 @@ void labelgrid() {
         props().setOverrideStyle(true);
       }
     }
-    grid.setRedraw(true);
+    if (!earlier) grid.setRedraw(true);
   });
   // A header left half drawn still repaints.
   if (!done && drawn) logAndLeave("Error from labelgrid ", [&] { drawn->setRedraw(true); });

@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "host/docked_placement.h"
 #include "host/log.h"
-#include "host/shutdown.h"
 #include "host/window_attach.h"
 
 namespace tessaly {
@@ -20,58 +18,11 @@ void notYetAvailable(std::string_view procedure) noexcept {
   }
 }
 
-void InitialiseNewMap() {
-  notYetAvailable("InitialiseNewMap");
-}
-void InitialiseNewLayout() {
-  notYetAvailable("InitialiseNewLayout");
-}
-void InitialiseNewTable() {
-  notYetAvailable("InitialiseNewTable");
-}
-void setupmapgrid() {
-  notYetAvailable("setupmapgrid");
-}
 void setuplayoutgrid() {
   notYetAvailable("setuplayoutgrid");
 }
 void setuptablegrid() {
   notYetAvailable("setuptablegrid");
-}
-void LoadMapGrid2() {
-  notYetAvailable("LoadMapGrid2");
-}
-void saveclosemap() {
-  notYetAvailable("saveclosemap");
-}
-void savecloseLayout() {
-  notYetAvailable("savecloseLayout");
-}
-void DiscardCloseMap() {
-  notYetAvailable("DiscardCloseMap");
-}
-void RefreshMap() {
-  notYetAvailable("RefreshMap");
-}
-void enablegrid() {
-  notYetAvailable("enablegrid");
-}
-void disablegrid() {
-  notYetAvailable("disablegrid");
-}
-
-void okclick() {
-  notYetAvailable("okclick");
-}
-void cancelclick() {
-  notYetAvailable("cancelclick");
-}
-void unloadform() {
-  notYetAvailable("unloadform");
-}
-
-void PositionDocked(bool, bool) {
-  notYetAvailable("PositionDocked");
 }
 
 }  // namespace tessaly

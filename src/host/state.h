@@ -65,6 +65,9 @@ struct SharedState {
   // The layer window's size in twips as its load found it.
   int32_t gFormWidth = 0;
   int32_t gFormHeight = 0;
+  // MapInfo's main-window state the docked window was last placed for: 0 before the first
+  // placement, then 9 (normal) or 3 (maximised).
+  int32_t gLastMIState = 0;
 
   // --- Preferences (records 1 to 11 of the preferences file) ---
   bool gImmediate = false;
@@ -151,6 +154,7 @@ struct SharedState {
   std::string gFrameType;
   std::string gSelTable;
   int32_t gNodeIndex = 0;
+  int16_t gNumTables = 0;  // the open tables the last tree build listed
   platform::controls::Node* gTreeNode = nullptr;  // owned by the tree
   bool gTreeRightButton = false, gTreeShift = false, gTreeCtrl = false;
   bool gCatalogPick = false;

@@ -21,9 +21,11 @@
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
+#include "platform/controls/imagelist.h"
 #include "platform/controls/timer.h"
 #include "platform/os/window_manager.h"
 #include "resources/pictures.h"
+#include "windows/docked_layout.h"
 #include "windows/pending_windows.h"
 
 namespace tessaly {
@@ -56,9 +58,9 @@ std::vector<ControlDesign> controlDesigns() {
                   .with("Interval", int32_t{1000})
                   .disabled());
   c.push_back({Kind::Frame, "DragBar", -1, "", 2295, 60, 60, 1140});
-  c.push_back({Kind::Line, "TopLine", -1, "", 0, 0, 12000, 0});
-  c.push_back(ControlDesign{Kind::Label, "Info1", -1, "", 2415, 360, 2000, 495}.with(
-      "MultiLine", true));
+  c.push_back(ControlDesign{Kind::Line, "TopLine"}.with("X2", int32_t{12120}));
+  c.push_back(
+      ControlDesign{Kind::Label, "Info1", -1, "", 2415, 360, 2000, 495}.with("MultiLine", true));
   c.push_back({Kind::PictureBox, "SymPic", -1, "", 0, 60, 2295, 1140});
   c.push_back(ControlDesign{Kind::Label, "SymPicL", -1, "SymPic", 60, 60, 2175, 720}
                   .with("FontName", std::string("Symbol"))
@@ -71,37 +73,35 @@ std::vector<ControlDesign> controlDesigns() {
   c.push_back(ControlDesign{Kind::Frame, "MapButtonFrame", -1, "", 0, 0, 1440, 375}.hidden());
   const char* tools[] = {"SelectTool", "ZoomOut", "ZoomIn", "Pan"};
   for (int i = 0; i < 4; ++i) {
-    c.push_back(ControlDesign{Kind::CommandButton, tools[i], -1, "MapButtonFrame", 30 + i * 345,
-                              30, 330, 330}
+    c.push_back(ControlDesign{Kind::CommandButton, tools[i], -1, "MapButtonFrame", 30 + i * 345, 30,
+                              330, 330}
                     .with("Picture", std::string(tools[i]))
-                    .with("Style", int32_t{1})
                     .hidden());
   }
 
   // The map-settings frame.
   c.push_back(ControlDesign{Kind::Frame, "MapPropsFrame", -1, "", 0, 0, 2295, 1140});
-  c.push_back(ControlDesign{Kind::OptionButton, "Map_custom", -1, "MapPropsFrame", 60, 60, 975,
-                            240}
+  c.push_back(ControlDesign{Kind::OptionButton, "Map_custom", -1, "MapPropsFrame", 60, 60, 975, 240}
                   .withCaption("Custom"));
   c.push_back(ControlDesign{Kind::CheckBox, "map_bounds", -1, "MapPropsFrame", 1080, 60, 975, 240}
                   .withCaption("Bounds")
                   .withToolTip("Show layer bounds and zoom to entire mapper"));
-  c.push_back(ControlDesign{Kind::OptionButton, "Map_SameScale", -1, "MapPropsFrame", 60, 300,
-                            975, 240}
-                  .withCaption("Scale")
-                  .withToolTip("Zoom by original map scale"));
-  c.push_back(ControlDesign{Kind::OptionButton, "map_samezoom", -1, "MapPropsFrame", 1080, 300,
-                            975, 240}
-                  .withCaption("Zoom")
-                  .withToolTip("Zoom by original map zoom width"));
-  c.push_back(ControlDesign{Kind::Label, "ScaleUnits", -1, "MapPropsFrame", 60, 840, 2175, 240}
-                  .withCaption("Scale"));
+  c.push_back(
+      ControlDesign{Kind::OptionButton, "Map_SameScale", -1, "MapPropsFrame", 60, 300, 975, 240}
+          .withCaption("Scale")
+          .withToolTip("Zoom by original map scale"));
+  c.push_back(
+      ControlDesign{Kind::OptionButton, "map_samezoom", -1, "MapPropsFrame", 1080, 300, 975, 240}
+          .withCaption("Zoom")
+          .withToolTip("Zoom by original map zoom width"));
+  c.push_back(
+      ControlDesign{Kind::Label, "ScaleUnits", -1, "MapPropsFrame", 60, 840, 2175, 240}.withCaption(
+          "Scale"));
   c.push_back(ControlDesign{Kind::Label, "MapbyCaption", -1, "MapPropsFrame", 60, 540, 735, 240}
                   .withCaption("Zoom by"));
   c.push_back(ControlDesign{Kind::Label, "ScaleCaption", -1, "MapPropsFrame", 60, 600, 735, 240}
                   .withCaption("Scale"));
-  c.push_back(ControlDesign{Kind::Label, "ZoomWidthCaption", -1, "MapPropsFrame", 60, 360, 735,
-                            240}
+  c.push_back(ControlDesign{Kind::Label, "ZoomWidthCaption", -1, "MapPropsFrame", 60, 360, 735, 240}
                   .withCaption("Zoom Width"));
   c.push_back(ControlDesign{Kind::Label, "ZoomWidth", -1, "MapPropsFrame", 840, 360, 1395, 240}
                   .withCaption("Zoom Width")
@@ -116,39 +116,35 @@ std::vector<ControlDesign> controlDesigns() {
       "Layer settings view"));
   c.push_back({Kind::PictureBox, "MapInfoFrame", -1, "Mapframe", 60, 180, 2175, 900});
 
-  // The button frame at the right end.
+  // The button frame at the right end: Cancel and OK, then refresh and information; the
+  // hidden dock switch and check boxes lie under them.
   c.push_back({Kind::Frame, "Buttonframe", -1, "", 10845, 60, 1155, 1140});
-  c.push_back(ControlDesign{Kind::CommandButton, "RedrawNOW", -1, "Buttonframe", 600, 660, 495,
-                            435}
+  c.push_back(ControlDesign{Kind::CommandButton, "RedrawNOW", -1, "Buttonframe", 60, 660, 495, 435}
                   .with("Picture", std::string("RedrawNOW"))
-                  .with("Style", int32_t{1})
                   .withToolTip("Refresh Orvane grid"));
-  c.push_back(ControlDesign{Kind::CheckBox, "Docked", -1, "Buttonframe", 60, 660, 495, 435}
+  c.push_back(ControlDesign{Kind::CheckBox, "Docked", -1, "Buttonframe", 330, 660, 495, 435}
                   .with("Picture", std::string("Docked(0)"))
                   .with("DownPicture", std::string("Docked(1)"))
                   .with("Style", int32_t{1})
                   .hidden());
-  c.push_back(ControlDesign{Kind::CommandButton, "Cancel", -1, "Buttonframe", 60, 180, 495, 435}
-                  .with("Picture", std::string("Cancel"))
-                  .with("Style", int32_t{1}));
+  c.push_back(
+      ControlDesign{Kind::CommandButton, "Cancel", -1, "Buttonframe", 60, 180, 495, 435}.with(
+          "Picture", std::string("Cancel")));
   c.push_back(ControlDesign{Kind::CommandButton, "OK", -1, "Buttonframe", 600, 180, 495, 435}
                   .with("Picture", std::string("OK"))
-                  .with("Style", int32_t{1})
                   .withToolTip("Close Orvane"));
-  c.push_back(ControlDesign{Kind::CheckBox, "MapImmediate", -1, "Buttonframe", 60, 1080, 1035,
-                            240}
+  c.push_back(ControlDesign{Kind::CheckBox, "MapImmediate", -1, "Buttonframe", 60, 60, 1035, 240}
                   .withCaption("Immediate")
                   .withToolTip("Make map changes immediately")
                   .hidden()
                   .disabled());
-  c.push_back(ControlDesign{Kind::CheckBox, "RedrawMAP", -1, "Buttonframe", 60, 1320, 1035, 240}
+  c.push_back(ControlDesign{Kind::CheckBox, "RedrawMAP", -1, "Buttonframe", 60, 840, 1035, 240}
                   .withCaption("Redraw")
                   .withToolTip("Turn map drawing on/off")
                   .hidden()
                   .disabled());
-  c.push_back(ControlDesign{Kind::CommandButton, "Info", -1, "Buttonframe", 330, 660, 495, 435}
+  c.push_back(ControlDesign{Kind::CommandButton, "Info", -1, "Buttonframe", 600, 660, 495, 435}
                   .with("Picture", std::string("Info"))
-                  .with("Style", int32_t{1})
                   .withToolTip("Tessaly Information"));
 
   for (auto& holder : pictureHolderDesigns()) c.push_back(std::move(holder));
@@ -159,90 +155,89 @@ std::vector<MenuDesign> menuDesigns() {
   using M = MenuDesign;
   auto named = [](const char* name) { return M(name, "-"); };
   std::vector<MenuDesign> menus;
-  menus.push_back(M("mnu_layers_popup", "Layers", false, true, false,
-                    {
-                        M("Layout_units", "Layout and paper units", false, true, true,
-                          {M("Unit_cm", "Centimetres", true), M("Unit_in", "Inches"),
-                           M("Unit_mm", "Millimetres"), M("Unit_pica", "Picas"),
-                           M("Unit_pt", "Points")}),
-                        named("Sep002"),
-                        M("Expand_Row", "Expand row height to fit", true),
-                        M("show_tooltips", "Show tool tips", true),
-                        named("Sep11"),
-                        M("Find_Selection_inMI", "Find Selection in MapInfo"),
-                        M("Find_Selection_inVQ", "Find Selection in Orvane"),
-                        M("View_Entire", "View Entire Selected Layer", false, false),
-                        M("Select_Layer", "Select Layer"),
-                        M("Unselect_Layer", "Unselect Layer"),
-                        M("Sort_on_Column_Asc", "Sort Ascending on Columns"),
-                        M("Sort_on_Column_Desc", "Sort Descending on Columns"),
-                        M("Sort_restore", "Sort Restore"),
-                        M("mni_Cell_copy", "Copy", false, true, false),
-                        M("mni_Cell_paste", "Paste", false, true, false),
-                        named("Sep0"),
-                        M("Insert_row", "Insert Row", false, true, false),
-                        M("Add_Layer", "Insert Layer", false, false),
-                        M("Remove_layer", "Remove Layer", false, false),
-                        M("switch_layer", "Switch Layers"),
-                        M("Optimal_order", "Optimal Layer Order"),
-                        named("Sep1"),
-                        M("Group_selected", "Group selected layers", false, false),
-                        M("Ungroup_layers", "Ungroup layers", false, false),
-                        M("Group_Expand", "Expand/Collapse Group"),
-                        M("remove_group_prefs", "Remove saved map group details"),
-                        named("sep2"),
-                        M("VQ_on_top", "Keep Orvane on top", true),
-                        M("show_MI_statusbar", "Show MapInfo status bar"),
-                        M("Save_user_position", "Save user position"),
-                        M("mni_fit_windows", "Fit Windows"),
-                        M("self_test", "Self test", false, true, false),
-                        named("sep4"),
-                        M("validate_open_table", "Validate open table references"),
-                        M("Step_execute", "Step execute workspace"),
-                        M("save_workspace", "Save Workspace"),
-                    }));
-  menus.push_back(M("tables_popup", "Tables", false, true, false,
-                    {
-                        M("tables_map_selected", "Map selected tables"),
-                        M("tables_meta_selected", "Show metadata on selected table"),
-                        M("Tables_Open_Selected", "Open selected tables"),
-                        M("Table_Append_Selected", "Append table row"),
-                        M("Tables_close_selected", "Close selected tables"),
-                        M("Tables_Pack_Selected", "Pack Table"),
-                        M("Tables_pack_Definition", "Pack Table Definition"),
-                        M("Table_Save_Selected", "Save Table"),
-                        M("Septables", "-", false, true, false),
-                        M("Tables_shade_Selected", "4 Colour Shade Selected Table", false, false,
-                          false),
-                    }));
+  menus.push_back(
+      M("mnu_layers_popup", "Layers", false, true, false,
+        {
+            M("Layout_units", "Layout and paper units", false, true, true,
+              {M("Unit_cm", "Centimetres", true), M("Unit_in", "Inches"),
+               M("Unit_mm", "Millimetres"), M("Unit_pica", "Picas"), M("Unit_pt", "Points")}),
+            named("Sep002"),
+            M("Expand_Row", "Expand row height to fit", true),
+            M("show_tooltips", "Show tool tips", true),
+            named("Sep11"),
+            M("Find_Selection_inMI", "Find Selection in MapInfo"),
+            M("Find_Selection_inVQ", "Find Selection in Orvane"),
+            M("View_Entire", "View Entire Selected Layer", false, false),
+            M("Select_Layer", "Select Layer"),
+            M("Unselect_Layer", "Unselect Layer"),
+            M("Sort_on_Column_Asc", "Sort Ascending on Columns"),
+            M("Sort_on_Column_Desc", "Sort Descending on Columns"),
+            M("Sort_restore", "Sort Restore"),
+            M("mni_Cell_copy", "Copy", false, true, false),
+            M("mni_Cell_paste", "Paste", false, true, false),
+            named("Sep0"),
+            M("Insert_row", "Insert Row", false, true, false),
+            M("Add_Layer", "Insert Layer", false, false),
+            M("Remove_layer", "Remove Layer", false, false),
+            M("switch_layer", "Switch Layers"),
+            M("Optimal_order", "Optimal Layer Order"),
+            named("Sep1"),
+            M("Group_selected", "Group selected layers", false, false),
+            M("Ungroup_layers", "Ungroup layers", false, false),
+            M("Group_Expand", "Expand/Collapse Group"),
+            M("remove_group_prefs", "Remove saved map group details"),
+            named("sep2"),
+            M("VQ_on_top", "Keep Orvane on top", true),
+            M("show_MI_statusbar", "Show MapInfo status bar"),
+            M("Save_user_position", "Save user position"),
+            M("mni_fit_windows", "Fit Windows"),
+            M("self_test", "Self test", false, true, false),
+            named("sep4"),
+            M("validate_open_table", "Validate open table references"),
+            M("Step_execute", "Step execute workspace"),
+            M("save_workspace", "Save Workspace"),
+        }));
+  menus.push_back(
+      M("tables_popup", "Tables", false, true, false,
+        {
+            M("tables_map_selected", "Map selected tables"),
+            M("tables_meta_selected", "Show metadata on selected table"),
+            M("Tables_Open_Selected", "Open selected tables"),
+            M("Table_Append_Selected", "Append table row"),
+            M("Tables_close_selected", "Close selected tables"),
+            M("Tables_Pack_Selected", "Pack Table"),
+            M("Tables_pack_Definition", "Pack Table Definition"),
+            M("Table_Save_Selected", "Save Table"),
+            M("Septables", "-", false, true, false),
+            M("Tables_shade_Selected", "4 Colour Shade Selected Table", false, false, false),
+        }));
   menus.push_back(M("Table_catalog_popup", "Table Catalog", false, true, false,
                     {
                         M("tabcat_show_path", "Show by table path", true),
                         M("Build_table_cat", "Build table catalog from network"),
                     }));
-  menus.push_back(M(
-      "Window_popup", "Window", false, true, false,
-      {
-          M("Window_Close", "Close"),
-          M("Window_minimise", "Minimise"),
-          M("Window_maximise", "Maximise"),
-          M("Window_Restore", "Restore"),
-          named("SepWin"),
-          M("Window_Optimal_order", "Optimal Layer Order"),
-          M("workspace_catalog_popup", "Workspace Catalog", false, true, true,
-            {M("worcat_show_path", "Show by workspace path", true),
-             M("workspace_build", "Build catalog from network"),
-             M("workspace_open", "Run selected workspace"),
-             M("workspace_opensel", "Open selected workspace")}),
-          M("application_catalog_popup", "Application Catalog", false, true, true,
-            {M("appcat_show_path", "Show by application path"),
-             M("appcat_build", "Build catalog from network"),
-             M("application_open", "Run selected application")}),
-          M("application_popup", "Application", false, true, true,
-            {M("App_Interrupt", "Interrupt Application"), M("App_Pause", "Pause Application"),
-             M("App_SendMsg", "Send message to Application"),
-             M("App_Exit", "End Application")}),
-      }));
+  menus.push_back(
+      M("Window_popup", "Window", false, true, false,
+        {
+            M("Window_Close", "Close"),
+            M("Window_minimise", "Minimise"),
+            M("Window_maximise", "Maximise"),
+            M("Window_Restore", "Restore"),
+            named("SepWin"),
+            M("Window_Optimal_order", "Optimal Layer Order"),
+            M("workspace_catalog_popup", "Workspace Catalog", false, true, true,
+              {M("worcat_show_path", "Show by workspace path", true),
+               M("workspace_build", "Build catalog from network"),
+               M("workspace_open", "Run selected workspace"),
+               M("workspace_opensel", "Open selected workspace")}),
+            M("application_catalog_popup", "Application Catalog", false, true, true,
+              {M("appcat_show_path", "Show by application path"),
+               M("appcat_build", "Build catalog from network"),
+               M("application_open", "Run selected application")}),
+            M("application_popup", "Application", false, true, true,
+              {M("App_Interrupt", "Interrupt Application"), M("App_Pause", "Pause Application"),
+               M("App_SendMsg", "Send message to Application"), M("App_Exit", "End Application")}),
+        }));
   return menus;
 }
 
@@ -251,6 +246,36 @@ std::vector<MenuDesign> menuDesigns() {
 template <typename Body>
 void trapped(std::string_view prefix, Body&& body) {
   logAndLeave(prefix, std::forward<Body>(body));
+}
+
+// The tree's icons, by the keys the tree's nodes name.
+constexpr const char* kTreeIcons[] = {"Mapper",
+                                      "1workspace",
+                                      "Browser",
+                                      "Graph",
+                                      "Table",
+                                      "TableOpen",
+                                      "Tables",
+                                      "Workspace",
+                                      "Catalog",
+                                      "Appcat",
+                                      "Layout",
+                                      "Appactive",
+                                      "Layer",
+                                      "Legend",
+                                      "Frame",
+                                      "TableMeta",
+                                      "PrismMap",
+                                      "Table_notavail",
+                                      "TableMeta_notavail",
+                                      "Symcat"};
+
+// Fills the image list with the tree icons the resources have.
+void loadTreeIcons(Form& form) {
+  auto& images = form.control<platform::controls::ImageList>("ImageList1").listImages();
+  for (const char* key : kTreeIcons) {
+    if (auto picture = resourcePicture(key)) images.add(key, std::move(picture));
+  }
 }
 
 // The height the last re-layout left the window with; 0 makes the next tick lay it out.
@@ -374,7 +399,7 @@ void registerPendingProcedures(Form& form) {
        {"remove_group_prefs_clicK", "vq_on_top_click", "save_user_position_click",
         "show_MI_statusbar_click", "Docked_Click", "Info_Click", "ToggleProperty", "Pan_Click",
         "RedrawMAP_Click", "RedrawNOW_Click", "view_entire_click", "Remove_layer_Click",
-        "Add_layer_Click", "Resize_LayerForm"}) {
+        "Add_layer_Click"}) {
     form.on(name, [name](EventArgs&) { notYetAvailable(name); });
   }
 }
@@ -400,11 +425,17 @@ FormDesign dockedWindowDesign() {
 void registerDockedHandlers(Form& form) {
   registerPendingProcedures(form);
   form.on("Form_Load", [&form] {
-    loadResourcePictures(form);
+    // A load during a shut-down does nothing at all.
+    if (state.gClosing) return;
+    trapped("From load docked ", [&] {
+      loadResourcePictures(form);
+      loadTreeIcons(form);
+    });
     formLoad(form);
   });
   form.on("Form_Unload", [](EventArgs&) { trapped("From unload docked ", [] { unloadform(); }); });
   form.on("Form_Resize", [] {});
+  form.on("Resize_LayerForm", [&form] { Resize_LayerForm(form); });
   form.on("Timer1_Timer", [&form] { trapped("From timer docked ", [&] { timerTick(form); }); });
   form.on("show_tooltips_Click", [&form] { showTooltipsClick(form); });
   form.on("OK_Click", [] { trapped("From OK docked ", [] { okclick(); }); });

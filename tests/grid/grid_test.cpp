@@ -83,6 +83,8 @@ void GridTest::SetUp() {
   // The picture boxes MapInfo's sample window and dialogs are parented to.
   d.controls.push_back(ControlDesign{Kind::PictureBox, "MapInfoFrame", -1, "", 0, 0, 600, 600});
   d.controls.push_back(ControlDesign{Kind::PictureBox, "MapInfoframe2", -1, "", 0, 0, 600, 600});
+  // The view map of a MapX host; it holds a map only while the MapX stand-in is installed.
+  d.controls.push_back(ControlDesign{Kind::MapControl, "MapDisplay", -1, "", 0, 0, 3000, 3000});
   d.menus.push_back(MenuDesign{"Options",
                                "Options",
                                false,

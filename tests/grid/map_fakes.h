@@ -119,6 +119,13 @@ class FakeLabels final : public platform::mapx::LabelProps {
   }
 
   std::string className() const override { return "MIPropsLabelProps"; }
+  // The label expression and the label font clause.
+  std::string datafield, fontClause;
+  platform::Variant get(std::string_view m, std::span<const platform::Variant> = {}) override {
+    if (platform::iequals(m, "Datafield")) return platform::Variant(datafield);
+    if (platform::iequals(m, "Style")) return platform::Variant(fontClause);
+    platform::raise(platform::err::kMemberNotSupported);
+  }
   void let(std::string_view m, const platform::Variant& v,
            std::span<const platform::Variant> = {}) override {
     record(m, v);

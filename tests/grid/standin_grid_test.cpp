@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/cells.h"
+#include "grid/column_tables.h"
 #include "grid/services.h"
 #include "grid_test.h"
 #include "host/state.h"
@@ -26,6 +27,7 @@
 namespace tessaly::testing {
 namespace {
 
+using platform::Variant;
 using standins::mapinfo::Channel;
 using standins::mapinfo::OriginKind;
 
@@ -55,6 +57,7 @@ class StandinGridTest : public GridTest {
     state.gLayer = miProps;
     state.gLabelProps = miLabels;
     state.gMapper = miMapper;
+    state.gMBApp = std::make_shared<FakeCompanion>();
     state.gGridKind = 1;
     state.gMapWin = 4101;
     state.gOrigWin = 4101;
@@ -102,12 +105,24 @@ TEST_F(StandinGridTest, OneLayerIsReadLayerByLayerAndNothingIsWritten) {
 
   const std::vector<std::string> dos =
       session->transcript().texts(Channel::Do, OriginKind::Program);
-  const std::vector<std::string> expectedDos = {
-      "Set coordsys earth",      "set event processing off", "set progressbars off",
-      "Fetch first from States", "Fetch first from States",  "set event processing on",
-      "set progressbars on",
-  };
-  EXPECT_EQ(dos, expectedDos);
+  // Around the rows: the loader's own statements; in between, only the sample window draws
+  // the label font sample of the row ("Ab" in the layer's label font), and the sample window
+  // closes last. The map window 4101 is never addressed: nothing is written to the layers.
+  const std::vector<std::string> expectedHead = {"Set coordsys earth", "set event processing off",
+                                                 "set progressbars off", "Fetch first from States",
+                                                 "Fetch first from States"};
+  ASSERT_GE(dos.size(), expectedHead.size() + 3);
+  EXPECT_EQ(std::vector<std::string>(dos.begin(), dos.begin() + 5), expectedHead);
+  EXPECT_EQ(dos[dos.size() - 3], "set event processing on");
+  EXPECT_EQ(dos[dos.size() - 2], "set progressbars on");
+  EXPECT_TRUE(dos.back().starts_with("Close window")) << dos.back();
+  bool textSample = false;
+  for (const std::string& statement : dos) {
+    EXPECT_EQ(statement.find("4101"), std::string::npos) << statement;
+    textSample = textSample || (statement.starts_with("Create Text into window") &&
+                                statement.find("\"Ab\"") != std::string::npos);
+  }
+  EXPECT_TRUE(textSample);
 
   const std::vector<std::string> asked = evals();
   ASSERT_FALSE(asked.empty());
@@ -125,7 +140,6 @@ TEST_F(StandinGridTest, OneLayerIsReadLayerByLayerAndNothingIsWritten) {
 }
 
 TEST_F(StandinGridTest, MapInfoDrawsASampleOfEachStyleKind) {
-  state.gMBApp = std::make_shared<FakeCompanion>();
   const std::pair<int16_t, const char*> samples[] = {
       {0, "Brush (2,255,0)"},
       {1, "Pen (2,2,16711680)"},
@@ -143,6 +157,209 @@ TEST_F(StandinGridTest, MapInfoDrawsASampleOfEachStyleKind) {
   closestylewindow();
   EXPECT_TRUE(logLines().empty()) << logLines().front();
 }
+
+// The label cells of the sample map with layer 2's labels set apart from the defaults.
+class LabelCellsTest : public StandinGridTest {
+ protected:
+  void SetUp() override {
+    StandinGridTest::SetUp();
+    session->doStatements(
+        "Set Map Window 4101 Layer 2 Label Position Above Offset 5 Max 10 Overlap On "
+        "Duplicates Off Line Arrow PartialSegments On Visibility Zoom (1, 500) Units \"km\"");
+    session->transcript().clear();
+  }
+
+  // The holder whose picture the cell shows, "" for none, "?" for a drawn sample.
+  std::string cellPictureName(int32_t row, int32_t col) {
+    auto& g = grid();
+    g.setRow(row);
+    g.setCol(col);
+    const platform::Picture shown = g.cellPicture();
+    if (!shown) return "";
+    for (const char* name : {"Image1", "Image2", "LabelVisOnPic", "LabelVisZmPic",
+                             "Linestylelinepic", "Linestylearrowpic", "TxtStyleOffPic"})
+      if (shown == holderPicture(holder(name))) return name;
+    for (int32_t i = 0; i <= 8; ++i)
+      if (shown == holderPicture(holder("LabelOrient", i)))
+        return "LabelOrient(" + std::to_string(i) + ")";
+    return "?";
+  }
+};
+
+TEST_F(LabelCellsTest, EachRowShowsItsLayersLabelSettings) {
+  LoadMapGrid(false);
+  struct Expected {
+    int32_t layer;
+    const char* column;
+    const char* text;
+    const char* picture;
+    bool enabled;
+  };
+  // Layer 1 (regions) keeps the defaults; layer 2 (lines) has the settings above; the count
+  // 2147483647 means no limit and shows empty; zoom widths are in the session's miles.
+  const Expected cells[] = {
+      {1, "label field", "Name", "", true},
+      {1, "label overlap", "", "Image2", true},
+      {1, "label duplicate", "", "Image1", true},
+      {1, "label partial", "", "", false},
+      {1, "label count", "", "", true},
+      {1, "label orient", "", "LabelOrient(0)", true},
+      {1, "label rotate", "", "", false},
+      {1, "label offset", "2", "", true},
+      {1, "label line", "", "Image2", true},
+      {1, "label line style", "", "", false},
+      {1, "label zoom", "", "LabelVisOnPic", true},
+      {1, "label zoom min", "0", "", true},
+      {1, "label zoom max", "6213.71192237334", "", true},
+      {1, "label properties", "", "?", true},
+      {2, "label overlap", "", "Image1", true},
+      {2, "label duplicate", "", "Image2", true},
+      {2, "label partial", "", "Image1", true},
+      {2, "label count", "10", "", true},
+      {2, "label orient", "", "LabelOrient(2)", true},
+      {2, "label rotate", "", "Image2", true},
+      {2, "label offset", "5", "", true},
+      {2, "label line", "", "Linestylearrowpic", true},
+      {2, "label zoom", "", "LabelVisZmPic", true},
+      {2, "label zoom min", "0.621371192237334", "", true},
+      {2, "label zoom max", "310.685596118667", "", true},
+      {2, "label properties", "", "?", true},
+      {3, "label partial", "", "", false},
+      {3, "label orient", "", "LabelOrient(0)", true},
+  };
+  for (const Expected& e : cells) {
+    SCOPED_TRACE(std::to_string(e.layer) + " " + e.column);
+    const int32_t row = layertorow(e.layer);
+    const int16_t col = getcolnum(e.column);
+    ASSERT_GT(col, 0);
+    EXPECT_EQ(grid().textMatrix(row, col), e.text);
+    EXPECT_EQ(cellPictureName(row, col), e.picture);
+    EXPECT_EQ(cellEnabled(row, col), e.enabled);
+  }
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+TEST_F(LabelCellsTest, CosmeticRowLabelCellsAreGreyAndLocked) {
+  LoadMapGrid(false);
+  for (const char* column : {"label field", "label orient", "label properties", "label zoom"}) {
+    const int16_t col = getcolnum(column);
+    grid().setRow(1);
+    grid().setCol(col);
+    EXPECT_EQ(grid().cellBackColor(), kCellGrey) << column;
+    EXPECT_FALSE(cellEnabled(1, col)) << column;
+    EXPECT_EQ(cellPictureName(1, col), "") << column;
+  }
+}
+
+TEST_F(LabelCellsTest, HiddenLabelsShowTheOffPictureAndDrawNoSample) {
+  session->doStatements("Set Map Window 4101 Layer 1 Label Visibility Off");
+  state.gLayerCount = 1;
+  labelgrid();
+  session->transcript().clear();
+  LoadMapGrid(false);
+  EXPECT_EQ(cellPictureName(layertorow(1), getcolnum("label properties")), "TxtStyleOffPic");
+  EXPECT_EQ(cellPictureName(layertorow(1), getcolnum("label zoom")), "Image2");
+  for (const std::string& statement : session->transcript().texts(Channel::Do, OriginKind::Program))
+    EXPECT_FALSE(statement.starts_with("Create Text")) << statement;
+}
+
+TEST_F(LabelCellsTest, FoldedOrientColumnKeepsItsCell) {
+  grid().setColWidth(getcolnum("label orient"), 0);
+  LoadMapGrid(false);
+  EXPECT_EQ(cellPictureName(layertorow(2), getcolnum("label orient")), "");
+}
+
+TEST_F(LabelCellsTest, EarlierBuildDrawsTheOrientCellEvenFolded) {
+  platform::App::setBuild(platform::Build::TessalyX);
+  grid().setColWidth(getcolnum("label orient"), 0);
+  LoadMapGrid(false);
+  platform::App::setBuild(platform::Build::Tessaly);
+  EXPECT_EQ(cellPictureName(layertorow(2), getcolnum("label orient")), "LabelOrient(2)");
+}
+
+// The click procedures' copy: layer 2's label settings (read through the clicked layer) written
+// to layer 1 (the row being changed) and shown in its row.
+TEST_F(LabelCellsTest, CopyWritesTheSourceLabelsToTheRowsLayer) {
+  LoadMapGrid(false);
+  state.gCurLayer = 1;
+  getlayerobjects(1, false);
+  state.gClickedLayer = 2;
+  grid().setRow(layertorow(1));
+  session->transcript().clear();
+  state.gApplyEdits = true;
+  copylabelprops(state.gLayer, state.gLabelProps, state.gProps, state.gLabelProps, 1, true);
+  state.gApplyEdits = false;
+
+  std::vector<std::string> sent;
+  for (const std::string& s : session->transcript().texts(Channel::Do, OriginKind::Program))
+    if (s.find("Label") != std::string::npos) sent.push_back(s);
+  for (const std::string& s : sent) EXPECT_EQ(s.find("Layer  2"), std::string::npos) << s;
+  auto answer = [&](int code) {
+    return state.gMapInfo->Eval("LayerInfo(4101, 1, " + std::to_string(code) + ")");
+  };
+  EXPECT_EQ(answer(31), "5");   // offset
+  EXPECT_EQ(answer(32), "10");  // maximum count
+  EXPECT_EQ(answer(29), "T");   // overlap
+  EXPECT_EQ(answer(30), "F");   // duplicates
+  EXPECT_EQ(answer(33), "F");   // partial segments: layer 1 holds regions
+  EXPECT_EQ(grid().textMatrix(layertorow(1), getcolnum("label offset")), "5");
+  EXPECT_EQ(cellPictureName(layertorow(1), getcolnum("label line")), "Linestylearrowpic");
+  const auto lines = logLines();
+  for (const std::string& line : lines) ADD_FAILURE() << line;
+}
+
+// The setter applying a typed or toggled label value to layer 2 through the label property
+// object: the one statement MapInfo is sent.
+struct LabelWrite {
+  const char* name;
+  const char* column;
+  Variant value;
+  const char* statement;  // "" when nothing may be sent
+};
+
+class LabelSetterTest : public LabelCellsTest, public ::testing::WithParamInterface<LabelWrite> {};
+
+TEST_P(LabelSetterTest, WritesTheLabelClauseOfTheColumn) {
+  const LabelWrite& w = GetParam();
+  LoadMapGrid(false);
+  state.gCurLayer = 2;
+  getlayerobjects(2, false);
+  grid().setRow(layertorow(2));
+  session->transcript().clear();
+  state.gApplyEdits = true;
+  setpropandcell(w.column, w.value, true);
+  state.gApplyEdits = false;
+  std::vector<std::string> sent;
+  for (const std::string& s : session->transcript().texts(Channel::Do, OriginKind::Program))
+    if (s.find("Label") != std::string::npos) sent.push_back(s);
+  if (*w.statement == '\0') {
+    EXPECT_TRUE(sent.empty()) << sent.front();
+  } else {
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], w.statement);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, LabelSetterTest,
+    ::testing::Values(
+        LabelWrite{"Offset", "label offset", Variant("7"),
+                   "set map window  4101 Layer  2 Label Offset  7"},
+        LabelWrite{"OffsetNotANumber", "label offset", Variant("7pt"), ""},
+        LabelWrite{"Count", "label count", Variant("25"),
+                   "set map window  4101 Layer  2 Label Max  25"},
+        LabelWrite{"Overlap", "label overlap", Variant(false),
+                   "set map window  4101 Layer  2 Label Overlap Off"},
+        LabelWrite{"Duplicate", "label duplicate", Variant(true),
+                   "set map window  4101 Layer  2 Label Duplicates On"},
+        LabelWrite{"Partial", "label partial", Variant(false),
+                   "set map window  4101 Layer  2 Label PartialSegments Off"},
+        LabelWrite{"Line", "label line", Variant(int16_t{1}),
+                   "set map window  4101 Layer  2 Label Line Simple"},
+        LabelWrite{
+            "ZoomMax", "label zoom max", Variant("100"),
+            "set map window  4101 Layer  2 Label Visibility Zoom(  0.621371192237334, 100)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tessaly::testing

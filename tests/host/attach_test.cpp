@@ -2,6 +2,8 @@
 // statements, failures part-way, the companion lookup, the handler switch and the idle probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,7 +58,8 @@ std::vector<std::string> withWorkingTables(const std::vector<std::string>& dos,
     }
     for (std::string t :
          {"create table ~vqstyle (stylex integer,sLAYERNAME char(51), iLAYERNUM Integer, iMAPID "
-          "Integer, sRESULT char(51)) File \"" + style + "\"",
+          "Integer, sRESULT char(51)) File \"" +
+              style + "\"",
           std::string("create map for ~vqstyle Coordsys Earth  Bounds (0,0) (10,10)"),
           std::string("set table ~vqstyle fastedit on undo off usermap off userbrowse off "
                       "userdisplaymap off userremovemap off userclose off"),
@@ -146,9 +149,8 @@ TEST_F(AttachTest, AttachSendsTheStatementsInOrderAndRestoresTheCursor) {
   start();
   EXPECT_FALSE(attach());  // no map in front
   EXPECT_EQ(programTexts(Channel::Do),
-            withWorkingTables({"set event processing off", "set progressbars off",
-                               kWorkingTables, kPad, "set event processing on",
-                               "set progressbars on"},
+            withWorkingTables({"set event processing off", "set progressbars off", kWorkingTables,
+                               kPad, "set event processing on", "set progressbars on"},
                               folder()));
   // The companion is asked to drop an earlier style table before a new one is made.
   EXPECT_EQ(programTexts(Channel::AppDo),
@@ -176,7 +178,10 @@ TEST_F(AttachTest, MapInFrontIsAttachedAndAnswersTrue) {
   inj.answer(Channel::Eval, Injections::Match::Exact, "Frontwindow()", "4101");
   inj.answer(Channel::Eval, Injections::Match::Exact, "WIndowInfo( 4101, 3)", "1");
   EXPECT_TRUE(attach());
-  EXPECT_TRUE(logHas("InitialiseNewMap: not yet available"));
+  // The attach of the front map asks for its window id first.
+  const auto evals =
+      session().transcript().texts(Channel::Eval, standins::mapinfo::OriginKind::Program);
+  EXPECT_NE(std::find(evals.begin(), evals.end(), "WindowID(frontwindow())"), evals.end());
   EXPECT_NE(session().findPad("Callback"), nullptr);
 }
 
@@ -273,24 +278,23 @@ TEST_P(AttachFailureTest, FailureAfterEventProcessingOffTurnsItBackOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, AttachFailureTest,
-    ::testing::Values(FailureCase{"selhandler", Channel::AppDo, "selhandler off", {}},
-                      FailureCase{"progressbars",
-                                  Channel::Do,
-                                  "set progressbars off",
-                                  {"set event processing off", "set progressbars off",
-                                   "set event processing on", "set progressbars on"}},
-                      FailureCase{"callback",
-                                  Channel::SetCallback,
-                                  "MICallback",
-                                  {"set event processing off", "set progressbars off",
-                                   kWorkingTables, "set event processing on",
-                                   "set progressbars on"}},
-                      FailureCase{"pad",
-                                  Channel::Do,
-                                  kPad,
-                                  {"set event processing off", "set progressbars off",
-                                   kWorkingTables, kPad, "set event processing on",
-                                   "set progressbars on"}}));
+    ::testing::Values(
+        FailureCase{"selhandler", Channel::AppDo, "selhandler off", {}},
+        FailureCase{"progressbars",
+                    Channel::Do,
+                    "set progressbars off",
+                    {"set event processing off", "set progressbars off", "set event processing on",
+                     "set progressbars on"}},
+        FailureCase{"callback",
+                    Channel::SetCallback,
+                    "MICallback",
+                    {"set event processing off", "set progressbars off", kWorkingTables,
+                     "set event processing on", "set progressbars on"}},
+        FailureCase{"pad",
+                    Channel::Do,
+                    kPad,
+                    {"set event processing off", "set progressbars off", kWorkingTables, kPad,
+                     "set event processing on", "set progressbars on"}}));
 
 TEST_F(AttachTest, ListedApplicationsGoUnderTheirTreeNode) {
   start();

@@ -123,21 +123,18 @@ const std::vector<std::string> kOn = {"0"};
 INSTANTIATE_TEST_SUITE_P(
     Words, AdviceDispatchTest,
     ::testing::Values(
-        AdviceCase{"resize", 2001, {"PositionDocked"}, false, kOn},
-        AdviceCase{"RESIZE", 2001, {"PositionDocked"}, false, kOn},
-        AdviceCase{"restore", 2001, {"PositionDocked"}, false, kOn},
+        AdviceCase{"resize", 2001, {}, false, kOn}, AdviceCase{"RESIZE", 2001, {}, false, kOn},
+        AdviceCase{"restore", 2001, {}, false, kOn},
         AdviceCase{"getdir C:\\maps", 2001, {}, false, kOn},
-        AdviceCase{"Style", 2001, {}, false, kOn},
-        AdviceCase{"close 12", 2001, {"IsNode"}, false, kOn},
+        AdviceCase{"Style", 2001, {}, false, kOn}, AdviceCase{"close 12", 2001, {}, false, kOn},
         // "focus" releases the handlers itself, once.
-        AdviceCase{"focus 12", 2001, {"IsNode"}, false, kOn},
-        AdviceCase{"sel 12", 2001, {"IsNode"}, false, {"1", "0", "0"}},
-        AdviceCase{"exit vq", 2001, {"cancelclick"}, false, kOn},
+        AdviceCase{"focus 12", 2001, {}, false, kOn},
+        AdviceCase{"sel 12", 2001, {}, false, {"1", "0", "0"}},
+        AdviceCase{"exit vq", 2001, {}, false, kOn},
         // Button 2002 ends the window whenever the advice is none of the first seven words.
-        AdviceCase{"whatever", 2002, {"cancelclick"}, false, kOn},
-        AdviceCase{"exit mapinfo", 2002, {"cancelclick"}, false, kOn},
-        AdviceCase{"style extra", 2002, {"cancelclick"}, false, kOn},
-        AdviceCase{"resize", 2002, {"PositionDocked"}, false, kOn},
+        AdviceCase{"whatever", 2002, {}, false, kOn},
+        AdviceCase{"exit mapinfo", 2002, {}, false, kOn},
+        AdviceCase{"style extra", 2002, {}, false, kOn}, AdviceCase{"resize", 2002, {}, false, kOn},
         AdviceCase{"style extra", 2001, {}, true, kOn}, AdviceCase{"", 2001, {}, true, kOn}));
 
 TEST_F(CallbackTest, StyleAdviceGivesMapInfoBackItsDialogOwnerBeforeTheCell) {
@@ -147,8 +144,8 @@ TEST_F(CallbackTest, StyleAdviceGivesMapInfoBackItsDialogOwnerBeforeTheCell) {
   EXPECT_EQ(dos.front(), "Set Application Window 0");
   // Then the cell takes the picked clause from the companion.
   std::vector<std::string> reads;
-  for (const auto* e : session().transcript().filter(Channel::GlobalRead,
-                                                     standins::mapinfo::OriginKind::Program))
+  for (const auto* e :
+       session().transcript().filter(Channel::GlobalRead, standins::mapinfo::OriginKind::Program))
     reads.push_back(e->text);
   EXPECT_NE(std::find(reads.begin(), reads.end(), "currstyle"), reads.end());
 }
@@ -223,7 +220,8 @@ TEST_F(CallbackTest, SelAdviceFailureLeavesTheGridReadyForLaterAdvice) {
   EXPECT_EQ(handlerWrites(), (std::vector<std::string>{"1", "0"}));
 
   advise("resize");
-  EXPECT_EQ(pendingReached().back(), "PositionDocked");
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_EQ(handlerWrites().back(), "0");
   state.gLayerForm = &docked.form();
 }
 
@@ -260,7 +258,7 @@ TEST_F(EarlierCallbackTest, ResizeRunsTheWindowsOwnLayout) {
 
 TEST_F(EarlierCallbackTest, ExitVqDiscardsTheWorkingCopyAndHidesTheWindow) {
   advise("exit vq");
-  EXPECT_EQ(pendingReached(), (std::vector<std::string>{"DiscardCloseMap"}));
+  EXPECT_TRUE(pendingReached().empty());
   EXPECT_FALSE(docked.form().visible());
 }
 
@@ -307,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Titles, OwnWindowTitleTest,
 TEST_F(WindowChangeTest, ChangeInAWindowTheTreeDoesNotKnowRebuildsTheTree) {
   mapper->gets.set("titletext(4101)", platform::Variant("States Map"));
   changed(4101);
-  EXPECT_EQ(pendingReached(), (std::vector<std::string>{"IsNode", "buildtree"}));
+  // IsNode and buildtree are built: nothing is reported as still to come.
+  EXPECT_TRUE(pendingReached().empty());
   EXPECT_TRUE(state.gGridReady);
 }
 

@@ -51,56 +51,72 @@ using EntryTest = ServerTest;
 
 TEST_F(EntryTest, CompanionStartAttachesAndAnswersOkOnceTheWindowIsHidden) {
   startMapInfo();
-  queueCloseDocked();
+  // The pad and the callback exist while the window is shown; the shut-down removes them.
+  bool padChecked = false;
+  platform::headlessLoop().enqueueAction("the pad is looked at, then the window closed", [&] {
+    const auto* pad = session().findPad("Callback");
+    if (pad) {
+      padChecked = true;
+      EXPECT_FALSE(pad->shown);
+      EXPECT_EQ(pad->buttons.size(), 2u);
+      if (pad->buttons.size() == 2) {
+        EXPECT_EQ(pad->buttons[0].id, 2001);
+        EXPECT_EQ(pad->buttons[1].id, 2002);
+      }
+      for (const auto& button : pad->buttons) EXPECT_EQ(button.oleMethod, "RunCommand");
+    }
+    if (session().callback()) {
+      EXPECT_EQ(session().callback()->className(), "MICallback");
+    }
+    EXPECT_NE(session().callback(), nullptr);
+    docked.form().hide();
+  });
   companion().startProgram();
+  EXPECT_TRUE(padChecked);
 
   EXPECT_EQ(docked.loads, 1);
   EXPECT_EQ(docked.unloads, 1);
   EXPECT_EQ(docked.attached, false);  // no map in front
-  EXPECT_EQ(programCalls(),
-            (std::vector<std::string>{
-                "Eval: systeminfo( 9)",
-                "Eval: Frontwindow()",
-                "global write: hwnd",
-                "App.Do: selhandler off",
-                "Do: set event processing off",
-                "Do: set progressbars off",
-                "Eval: NumTables()",
-                "App.Do: drop table ~vqstyle",
-                "Do: create table ~vqstyle (stylex integer,sLAYERNAME char(51), iLAYERNUM "
-                "Integer, iMAPID Integer, sRESULT char(51)) File \"" +
-                    (folder() / "~vqstyle").string() + "\"",
-                "Do: create map for ~vqstyle Coordsys Earth  Bounds (0,0) (10,10)",
-                "Do: set table ~vqstyle fastedit on undo off usermap off userbrowse off "
-                "userdisplaymap off userremovemap off userclose off",
-                "Do: Dim tobj as object, tstr as string, tsym as symbol",
-                "Eval: NumTables()",
-                "Eval: Tableinfo( 1, 1)",
-                "Do: create table ~vqbounds (Name char(30)) File \"" +
-                    (folder() / "~vqbounds").string() + "\"",
-                "Do: create map for ~vqbounds",
-                "Do: set table ~vqbounds fastedit on undo off usermap off userbrowse off "
-                "useredit off userdisplaymap off userremovemap off  userclose off",
-                "SetCallback: MICallback",
-                "Do: Create Buttonpad \"Callback\" As Pushbutton ID 2001 Calling OLE "
-                "\"RunCommand\" Pushbutton ID 2002 Calling OLE \"RunCommand\" hide ",
-                "Do: set event processing on",
-                "Do: set progressbars on",
-            }));
+  // The attach, then (after the window closed) the shut-down.
+  const std::vector<std::string> calls = programCalls();
+  EXPECT_EQ(
+      std::vector<std::string>(calls.begin(), calls.begin() + std::min<size_t>(21, calls.size())),
+      (std::vector<std::string>{
+          "Eval: systeminfo( 9)",
+          "Eval: Frontwindow()",
+          "global write: hwnd",
+          "App.Do: selhandler off",
+          "Do: set event processing off",
+          "Do: set progressbars off",
+          "Eval: NumTables()",
+          "App.Do: drop table ~vqstyle",
+          "Do: create table ~vqstyle (stylex integer,sLAYERNAME char(51), iLAYERNUM "
+          "Integer, iMAPID Integer, sRESULT char(51)) File \"" +
+              (folder() / "~vqstyle").string() + "\"",
+          "Do: create map for ~vqstyle Coordsys Earth  Bounds (0,0) (10,10)",
+          "Do: set table ~vqstyle fastedit on undo off usermap off userbrowse off "
+          "userdisplaymap off userremovemap off userclose off",
+          "Do: Dim tobj as object, tstr as string, tsym as symbol",
+          "Eval: NumTables()",
+          "Eval: Tableinfo( 1, 1)",
+          "Do: create table ~vqbounds (Name char(30)) File \"" + (folder() / "~vqbounds").string() +
+              "\"",
+          "Do: create map for ~vqbounds",
+          "Do: set table ~vqbounds fastedit on undo off usermap off userbrowse off "
+          "useredit off userdisplaymap off userremovemap off  userclose off",
+          "SetCallback: MICallback",
+          "Do: Create Buttonpad \"Callback\" As Pushbutton ID 2001 Calling OLE "
+          "\"RunCommand\" Pushbutton ID 2002 Calling OLE \"RunCommand\" hide ",
+          "Do: set event processing on",
+          "Do: set progressbars on",
+      }));
   // "hwnd" holds the layer window's handle.
   for (const auto* e : session().transcript().filter(Channel::GlobalWrite))
     EXPECT_EQ(e->answer, std::to_string(docked.hwndAtLoad));
   EXPECT_EQ(state.gMIFrameHwnd, static_cast<int32_t>(session().frameHandle()));
 
-  const auto* pad = session().findPad("Callback");
-  ASSERT_NE(pad, nullptr);
-  EXPECT_FALSE(pad->shown);
-  ASSERT_EQ(pad->buttons.size(), 2u);
-  EXPECT_EQ(pad->buttons[0].id, 2001);
-  EXPECT_EQ(pad->buttons[1].id, 2002);
-  for (const auto& button : pad->buttons) EXPECT_EQ(button.oleMethod, "RunCommand");
-  ASSERT_NE(session().callback(), nullptr);
-  EXPECT_EQ(session().callback()->className(), "MICallback");
+  EXPECT_EQ(session().findPad("Callback"), nullptr);
+  EXPECT_EQ(session().callback(), nullptr);
   EXPECT_EQ(companion().lastStartAnswer(), "ok");
 }
 
@@ -118,8 +134,8 @@ TEST_F(EntryTest, RunMapInfoLayerAnswersOkAndReleasesThePassObjectsButNotMapInfo
   EXPECT_EQ(state.gCallback, nullptr);
   EXPECT_EQ(state.gMBApp, nullptr);
   EXPECT_EQ(state.gMBGlobals, nullptr);
-  // MapInfo's object goes with the shut-down, not with the pass.
-  EXPECT_NE(state.gMapInfo, nullptr);
+  // The window's unload ran the shut-down, which released MapInfo's object too.
+  EXPECT_EQ(state.gMapInfo, nullptr);
   EXPECT_TRUE(state.gMapInfoMode);
 }
 

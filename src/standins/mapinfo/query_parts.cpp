@@ -1,8 +1,8 @@
 // Where the SQL, selection, object and metadata parts plug into the session: Select, Insert ...
 // Select and Update/Delete through queries, the selection (reported to the resident programs,
-// cleared by Unselect All), Create <object>, Alter Object, the object functions, Metadata and
-// GetMetadata$. The tables (Session::tables()) and document windows (Session::windows()) exist
-// when this runs.
+// cleared by Unselect All), Create <object>, Alter Object, the object functions, Metadata,
+// GetMetadata$ and GetSeamlessSheet. The tables (Session::tables()) and document windows
+// (Session::windows()) exist when this runs.
 #include "standins/mapinfo/query_parts.h"
 
 #include <map>
@@ -10,6 +10,7 @@
 
 #include "standins/mapinfo/metadata.h"
 #include "standins/mapinfo/objects.h"
+#include "standins/mapinfo/seamless.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/sql.h"
 #include "standins/mapinfo/windows.h"
@@ -52,6 +53,10 @@ void registerQueryParts(Session& session) {
   registerObjectStatements(interp, objects);
   registerObjectFunctions(interp, objects);
   registerMetadataStatements(interp, session.tables(), parts->traversals);
+  registerSeamlessFunctions(
+      interp, session.tables(), [s](std::string_view prompt, std::string_view preset) {
+        return s->showDialog(Origin::mapInfo(), "seamless sheet", prompt, preset);
+      });
   session.addMenuCommand(kUnselectAll, [&engine] { engine.clearSelection(); });
 
   // The session keeps the parts alive through the selection it asks them for.

@@ -412,6 +412,53 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
   return CPLGetLastErrorType() != CE_Failure;
 }
 
+// GDAL reads a .TAB whose metadata says "\IsSeamless" = "TRUE" as the union of its sheets; the
+// stand-in holds the sheet list itself, so GDAL is given a copy of the table, in a folder of
+// its own, without that key. No copy for other tables.
+class SheetListCopy {
+ public:
+  explicit SheetListCopy(const std::string& tab) : path_(tab) {
+    std::ifstream in(tab, std::ios::binary);
+    std::string text, line;
+    bool seamless = false;
+    while (std::getline(in, line)) {
+      if (platform::ifind(line, "\"\\IsSeamless\"") != std::string_view::npos) {
+        seamless = true;
+        continue;
+      }
+      text += line + "\n";
+    }
+    if (!seamless) return;
+    std::string pattern = (fs::temp_directory_path() / "tessaly-sheets-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return;
+    folder_ = pattern;
+    const fs::path source(tab);
+    std::error_code ec;
+    for (const char* ext : {".dat", ".DAT", ".map", ".MAP", ".id", ".ID"}) {
+      fs::path part = source;
+      part.replace_extension(ext);
+      if (fs::is_regular_file(part, ec))
+        fs::copy_file(part, folder_ / (source.stem().string() + ext), ec);
+    }
+    const fs::path copy = folder_ / source.filename();
+    std::ofstream(copy, std::ios::binary) << text;
+    path_ = copy.string();
+  }
+  ~SheetListCopy() {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+  }
+  SheetListCopy(const SheetListCopy&) = delete;
+  SheetListCopy& operator=(const SheetListCopy&) = delete;
+
+  // The file GDAL opens.
+  const std::string& path() const noexcept { return path_; }
+
+ private:
+  std::string path_;
+  fs::path folder_;
+};
+
 }  // namespace
 
 bool encodingOfCharset(std::string_view charset, std::string& encoding) {
@@ -454,8 +501,9 @@ std::string coordSysName(std::string_view clause) {
 std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
-  DatasetPtr ds(static_cast<GDALDataset*>(
-      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
+  const SheetListCopy gdalFile(path);
+  DatasetPtr ds(static_cast<GDALDataset*>(GDALOpenEx(
+      gdalFile.path().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
   if (!ds || ds->GetLayerCount() < 1) errors::cannotOpen(path);
   OGRLayer& layer = *ds->GetLayer(0);
   const OGRFeatureDefn& defn = *layer.GetLayerDefn();

@@ -6,6 +6,7 @@
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/registry.h"
+#include "standins/mapinfo/seamless.h"
 #include "standins/mapinfo/table_storage.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/tables_internal.h"
@@ -73,7 +74,7 @@ Value tableInfo(const Table& t, int64_t code) {
       return Value(b[static_cast<size_t>(code - 20)]);
     }
     case 24:
-      return Value(false);
+      return Value(isSeamless(t));
     case 25:
     case 26:
     case 27:

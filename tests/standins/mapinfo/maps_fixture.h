@@ -15,6 +15,7 @@
 #include "session_fixture.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/metadata.h"
+#include "standins/mapinfo/sql.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/windows.h"
 
@@ -25,8 +26,10 @@ inline void writeSampleTables(const std::filesystem::path& folder) {
   const std::filesystem::path data(TESSALY_DATA_DIR);
   Interpreter interp;
   Tables tables;
+  QueryEngine engine(tables);
   MetadataTraversals traversals;
   registerTableStatements(interp, tables);
+  registerSqlStatements(interp, engine);
   registerMetadataStatements(interp, tables, traversals);
   tables.setCurrentFolder((data / "sources").string());
   interp.doStatements("Dim OutDir As String");

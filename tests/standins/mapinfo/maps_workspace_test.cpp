@@ -31,14 +31,14 @@ class WorkspaceTest : public MapsTest {
   }
 };
 
-TEST_F(WorkspaceTest, TheSampleWorkspaceOpensItsTablesInAMapAndALayout) {
+TEST_F(WorkspaceTest, TheSampleWorkspaceOpensItsTablesInTwoMapsAndALayout) {
   fs::copy_file(fs::path(TESSALY_DATA_DIR) / "sample.wor", dir_ / "sample.wor");
   Session& s = elsewhere();
   const fs::path before = s.currentFolder();
   s.doStatements("Run Application \"" + path("sample.wor") + "\"");
   EXPECT_EQ(s.currentFolder(), before);
-  EXPECT_EQ(s.eval("NumTables()"), "3");
-  EXPECT_EQ(s.eval("NumWindows()"), "2");
+  EXPECT_EQ(s.eval("NumTables()"), "7");
+  EXPECT_EQ(s.eval("NumWindows()"), "3");
   EXPECT_EQ(s.eval("WindowInfo(4101, 1)"), "Cities,Roads,States Map");
   EXPECT_EQ(s.eval("MapperInfo(4101, 12)"), "km");
   EXPECT_EQ(s.eval("LayerInfo(4101, 1, 28)"), "T");
@@ -47,8 +47,18 @@ TEST_F(WorkspaceTest, TheSampleWorkspaceOpensItsTablesInAMapAndALayout) {
   EXPECT_EQ(s.eval("LayerInfo(4101, 2, 4)"), "T");
   EXPECT_EQ(s.eval("LayerInfo(4101, 3, 9)"), "2");
   EXPECT_EQ(s.eval("LayerInfo(4101, 3, 25)"), "2");
-  EXPECT_EQ(s.eval("WindowInfo(4102, 10)"), "Layout1");
-  EXPECT_EQ(s.tables().find("Layout1")->rowCount(), 1);
+  // The provinces' map: the towns labelled from their label column.
+  EXPECT_EQ(s.eval("WindowInfo(4102, 1)"), "Labels,Towns,Rivers,Provinces Map");
+  EXPECT_EQ(s.eval("LayerInfo(4102, 2, 1)"), "Towns");
+  EXPECT_EQ(s.eval("LayerInfo(4102, 2, 15)"), "LabelText");
+  EXPECT_EQ(s.eval("LayerInfo(4102, 3, 3)"), "F");
+  // The layout frames both maps.
+  EXPECT_EQ(s.eval("WindowInfo(4103, 10)"), "Layout1");
+  ASSERT_EQ(s.tables().find("Layout1")->rowCount(), 2);
+  s.doStatements("Fetch first from Layout1");
+  EXPECT_EQ(s.eval("ObjectInfo(Layout1.obj, 4)"), "4101");
+  s.doStatements("Fetch next from Layout1");
+  EXPECT_EQ(s.eval("ObjectInfo(Layout1.obj, 4)"), "4102");
   EXPECT_EQ(s.eval("SessionInfo(1)"), "CoordSys Earth Projection 1, 104");
   const auto lines = s.transcript().filter(Channel::Do, OriginKind::Workspace);
   ASSERT_FALSE(lines.empty());

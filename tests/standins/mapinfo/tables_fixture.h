@@ -17,6 +17,7 @@
 #include "platform/automation/error.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/metadata.h"
+#include "standins/mapinfo/sql.h"
 #include "standins/mapinfo/tables.h"
 
 namespace standins::mapinfo::testing_support {
@@ -124,8 +125,10 @@ class TablesSession : public testing::Test {
     const fs::path data(TESSALY_DATA_DIR);
     Interpreter interp;
     Tables tables;
+    QueryEngine engine(tables);
     MetadataTraversals traversals;
     registerTableStatements(interp, tables);
+    registerSqlStatements(interp, engine);
     registerMetadataStatements(interp, tables, traversals);
     tables.setCurrentFolder((data / "sources").string());
     interp.doStatements("Dim OutDir As String");

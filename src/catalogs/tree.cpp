@@ -1,0 +1,215 @@
+// The tree TV1 of the docked window, built afresh from MapInfo's state: the document windows
+// with their layers or frames, the running applications, the open tables, a separator and the
+// four catalog roots. The other procedures dispatch on the node keys written here.
+#include <string>
+
+#include "catalogs/services.h"
+#include "host/attach.h"
+#include "host/log.h"
+#include "host/query_functions.h"
+#include "host/state.h"
+#include "model/mapper.h"
+#include "model/mi_props.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/form.h"
+#include "platform/controls/imagelist.h"
+#include "platform/controls/treeview.h"
+#include "platform/mbtext.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+using platform::Variant;
+using platform::controls::kTvwChild;
+using platform::controls::kTvwNext;
+using platform::controls::Node;
+using platform::controls::TreeView;
+
+// MapBasic window types the tree lists with their own icon.
+constexpr int16_t kMapper = 1, kLayout = 3;
+// Tries at a unique key for a layer name repeated in one map.
+constexpr int kKeyTries = 500;
+constexpr int32_t kSysColorMenu = static_cast<int32_t>(0x80000004u);
+
+// Runs one statement of the build; a failure passes over it silently.
+template <typename Body>
+void passOver(Body&& body) {
+  try {
+    body();
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+std::string sig(int64_t n) {
+  return platform::mbSigned(n);
+}
+
+int32_t evalInt(const std::string& expression) {
+  return static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval(expression)));
+}
+
+Mapper& mapper() {
+  auto* m = dynamic_cast<Mapper*>(state.gMapper.get());
+  if (!m) platform::raise(platform::err::kObjectNotSet);
+  return *m;
+}
+
+MIProps& miProps() {
+  auto* p = dynamic_cast<MIProps*>(state.gProps.get());
+  if (!p) platform::raise(platform::err::kObjectNotSet);
+  return *p;
+}
+
+TreeView& tree() {
+  return layerForm().control<TreeView>("TV1");
+}
+
+bool hasKey(TreeView& tv, const std::string& key) {
+  for (int32_t i = 1; i <= tv.nodes().count(); ++i)
+    if (tv.nodes().item(Variant(i)).key() == key) return true;
+  return false;
+}
+
+void addLayers(TreeView& tv, const std::string& windowKey, int32_t n, int32_t id) {
+  const int32_t layers = evalInt("Mapperinfo(" + sig(id) + "," + sig(9) + ")");
+  for (int32_t j = 0; j <= layers; ++j) {
+    passOver([&] {
+      const std::string name =
+          mapInfo().Eval("LayerInfo(" + sig(id) + "," + sig(j) + "," + sig(1) + ")");
+      const std::string base = sig(n) + "-" + name;
+      std::string key = base, text = name;
+      for (int tries = 2; hasKey(tv, key) && tries < kKeyTries; ++tries) {
+        const std::string suffix = "(" + sig(tries) + ")";
+        key = base + suffix;
+        text = name + suffix;
+      }
+      tv.nodes().add(Variant(windowKey), kTvwChild, key, text, "Layer");
+    });
+  }
+}
+
+void addFrames(TreeView& tv, const std::string& windowKey, const std::string& table) {
+  const int32_t frames = mapper().FrameCount(table);
+  if (frames <= 0) return;
+  mapInfo().Do("Fetch first from ~vqtemp");
+  for (int32_t k = 1; k <= frames; ++k) {
+    passOver([&] {
+      tv.nodes().add(Variant(windowKey), kTvwChild, table + "/" + std::to_string(k),
+                     mapInfo().Eval("~vqtemp.obj"), "Frame");
+    });
+    passOver([] { mapInfo().Do("Fetch next from ~vqtemp"); });
+  }
+}
+
+void addWindow(TreeView& tv, int32_t n) {
+  const std::string name = mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(1) + ")");
+  const std::string table = mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(10) + ")");
+  const int16_t type = mapper().wintype(n);
+  const int32_t id = mapper().windowID(n);
+  const std::string key = "K" + std::to_string(id);
+  Node& node = tv.nodes().add({}, kTvwNext, key, name, wintypename(type));
+  node.setTag(type == kLayout ? table : std::string());
+  if (type == kMapper) passOver([&] { addLayers(tv, key, n, id); });
+  if (type == kLayout) passOver([&] { addFrames(tv, key, table); });
+}
+
+void addRoot(TreeView& tv, const char* key, const char* text, const char* image) {
+  passOver([&] { tv.nodes().add({}, kTvwNext, key, text, image).setTag(""); });
+}
+
+void addAfter(TreeView& tv, const char* after, const char* key, const char* text,
+              const char* image) {
+  passOver([&] { tv.nodes().add(Variant(after), kTvwNext, key, text, image).setTag(""); });
+}
+
+}  // namespace
+
+std::string wintypename(int16_t wintype) {
+  switch (wintype) {
+    case 1:
+      return "Mapper";
+    case 2:
+      return "Browser";
+    case 3:
+      return "Layout";
+    case 4:
+      return "Graph";
+    case 27:
+    case 1009:
+      return "Legend";
+    case 28:
+      return "PrismMap";
+    default:
+      return "";
+  }
+}
+
+bool IsUserTable(std::string_view table) {
+  const std::string name = platform::lower(table);
+  return !name.empty() && !name.starts_with("~vq");
+}
+
+bool IsNode(std::string& key) {
+  bool found = false;
+  state.gNodeIndex = 0;
+  try {
+    const auto& nodes = tree().nodes();
+    for (state.gLoopIndex = 1; state.gLoopIndex <= nodes.count(); ++state.gLoopIndex) {
+      if (nodes.item(Variant(state.gLoopIndex)).key() == key) {
+        found = true;
+        state.gNodeIndex = state.gLoopIndex;
+      }
+    }
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    writelog("Error from IsNode " + trapText(e));
+  }
+  return found;
+}
+
+void buildtree() {
+  TreeView* tvp = nullptr;
+  passOver([&] { tvp = &tree(); });
+  if (!tvp) return;
+  TreeView& tv = *tvp;
+  int32_t windows = 0;
+  passOver([&] { tv.setVisible(true); });
+  passOver([&] { windows = evalInt("Numwindows()"); });
+  passOver([] { state.gNumTables = static_cast<int16_t>(evalInt("Numtables()")); });
+  passOver(
+      [&] { tv.setImageList(&layerForm().control<platform::controls::ImageList>("ImageList1")); });
+  passOver([&] { tv.setToolTipText(""); });
+  passOver([&] { tv.nodes().clear(); });
+  for (int32_t n = 1; n <= windows; ++n) passOver([&] { addWindow(tv, n); });
+  addRoot(tv, "Appactive", "Applications", "Appactive");
+  addRoot(tv, "Tables", "Tables", "Tables");
+  passOver([] { listmbapps(); });
+  passOver([] { state.gNumTables = static_cast<int16_t>(evalInt("Numtables()")); });
+  passOver([] {
+    mapInfo().Do("Dim vq_i_traversal As Integer, vq_s_keyname as string, vq_s_keyvalue As String");
+  });
+  for (int16_t i = 1; i <= state.gNumTables; ++i) {
+    passOver([&] {
+      const std::string name = miProps().tablename(i);
+      if (!IsUserTable(name)) return;
+      Node& node = tv.nodes().add(Variant("Tables"), kTvwChild, "T" + std::to_string(i), name,
+                                  hasmetadata(name, i) ? "TableMeta" : "Table");
+      node.setTag(miProps().tablepath(i));
+      if (miProps().Readonly(i)) node.setBackColor(kSysColorMenu);
+    });
+  }
+  passOver([] { mapInfo().Do("UnDim vq_i_traversal UnDim  vq_s_keyname UnDim vq_s_keyvalue"); });
+  addAfter(tv, "Tables", "Sep", "________________", "");
+  addAfter(tv, "Sep", "Catalog", "Table Catalog", "Catalog");
+  addAfter(tv, "Catalog", "Workspace", "Workspace Catalog", "Workspace");
+  addAfter(tv, "Workspace", "Appcat", "Application Catalog", "Appcat");
+  addAfter(tv, "Appcat", "Symcat", "Symbol Catalog", "Symcat");
+  passOver([&] { tv.setToolTipText(""); });
+}
+
+}  // namespace tessaly

@@ -1,0 +1,345 @@
+// Attaching the layer grid to MapInfo's front map window, finishing the map grid, and leaving
+// the map with the user's changes kept or dropped; switching the grid on and off. Beside
+// MapInfo the docked window edits the user's own window (immediate); otherwise a working copy
+// inside the layer window takes the edits until OK puts it in the user's window's place.
+#include "host/window_attach.h"
+
+#include <string>
+
+#include "catalogs/services.h"
+#include "grid/cells.h"
+#include "grid/services.h"
+#include "host/attach.h"
+#include "host/log.h"
+#include "host/pending.h"
+#include "host/prefs.h"
+#include "host/query_functions.h"
+#include "host/shared_functions.h"
+#include "host/state.h"
+#include "model/mapper.h"
+#include "model/mi_props.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/label.h"
+#include "platform/controls/picture_box.h"
+#include "platform/mbtext.h"
+#include "platform/os/window_manager.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+using platform::mbSigned;
+using platform::controls::FlexGrid;
+
+// MapBasic attribute codes: window 4 width, 5 height, 6 x, 7 y; map 1 zoom width, 3 centre
+// x, 4 centre y, 9 layers, 12 distance units.
+constexpr int kWinWidth = 4, kWinHeight = 5, kWinX = 6, kWinY = 7;
+constexpr int kMapZoom = 1, kMapCenterX = 3, kMapCenterY = 4, kMapLayers = 9, kMapUnits = 12;
+// MapInfo's menu command that clones the front map window.
+constexpr int32_t kCloneWindow = 811;
+constexpr uint32_t kSysColorWindow = 0x80000005u;
+constexpr uint32_t kSysColorButtonFace = 0x8000000Fu;
+
+std::string sig(int32_t n) {
+  return mbSigned(int64_t{n});
+}
+
+double evalNumber(const std::string& expression) {
+  return platform::leadingNumber(mapInfo().Eval(expression));
+}
+
+float windowInfo(int32_t win, int code) {
+  return static_cast<float>(evalNumber("windowinfo(" + sig(win) + "," + sig(code) + ")"));
+}
+
+float mapperInfo(int32_t win, int code) {
+  return static_cast<float>(evalNumber("mapperinfo(" + sig(win) + "," + sig(code) + ")"));
+}
+
+void logLastError() {
+  const std::string text = mapInfo().LastErrorMessage();
+  if (!text.empty()) writelog(text);
+}
+
+// The user's map centre and the widths the "Scale" option zooms by.
+void readOrigView() {
+  state.gOrigCenterX = mapperInfo(state.gOrigWin, kMapCenterX);
+  state.gOrigCenterY = mapperInfo(state.gOrigWin, kMapCenterY);
+  state.gOrigMapWidth = windowInfo(state.gOrigWin, kWinWidth);
+  state.gWorkMapWidth = windowInfo(state.gMapWin, kWinWidth);
+  state.gOrigZoomWidth = mapperInfo(state.gMapWin, kMapZoom);
+  state.gOrigScaleZoom = state.gOrigZoomWidth * state.gWorkMapWidth / state.gOrigMapWidth;
+}
+
+bool usesWorkingCopy() {
+  return !state.gDocked || !state.gImmediate;
+}
+
+FlexGrid& layerGrid() {
+  return layerForm().control<FlexGrid>("LyrGrid");
+}
+
+// Sets gGridReady back on whatever way the procedure leaves.
+struct ReadyAgain {
+  ~ReadyAgain() { state.gGridReady = true; }
+};
+
+// The trap of the procedures that leave a window: MapInfo gone away is not worth a line.
+void logLeaveError(const char* procedure, const std::exception& e) {
+  const std::string text = trapText(e);
+  if (platform::lower(text).starts_with("the remote server machine")) return;
+  writelog(std::string("Error from ") + procedure + " " + text);
+}
+
+}  // namespace
+
+void InitialiseNewMap() {
+  logAndLeave("Error from InitialiseNewMap ", [] {
+    state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
+    if (usesWorkingCopy()) mapInfo().Do("Set Map Window " + sig(state.gOrigWin) + " redraw off");
+    mapInfo().Do("statusbar hide");
+    state.gOrigLeft = windowInfo(state.gOrigWin, kWinX);
+    state.gOrigTop = windowInfo(state.gOrigWin, kWinY);
+    state.gOrigHeight = windowInfo(state.gOrigWin, kWinHeight);
+    state.gOrigWidth = windowInfo(state.gOrigWin, kWinWidth);
+    auto* frame = layerForm().find("MapInfoFrame");
+    if (usesWorkingCopy()) {
+      const int64_t parent = frame ? frame->hWnd() : 0;
+      mapInfo().Do("Set Next Document Parent " + platform::mbPlain(parent) + " Style 1");
+      logLastError();
+      mapInfo().RunMenuCommand(kCloneWindow);
+      logLastError();
+      state.gMapWin = static_cast<int32_t>(evalNumber("WindowID(0)"));
+      mapInfo().Do("Set Map Window " + sig(state.gMapWin) + " redraw off");
+      logLastError();
+      mapInfo().Do("Set Next Document Style 0");
+      logLastError();
+    }
+    if (state.gImmediate) {
+      state.gSpareWin = state.gMapWin;
+      state.gMapWin = state.gOrigWin;
+    }
+    mapInfo().Do("set distance units Mapperinfo(" + sig(state.gMapWin) + "," + sig(kMapUnits) +
+                 ")");
+    if (auto* box = dynamic_cast<platform::controls::PictureBox*>(frame); box && !state.gDocked)
+      box->refresh();
+    state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapLayers));
+    if (frame) frame->setVisible(true);
+    readOrigView();
+  });
+}
+
+void InitialiseNewLayout() {
+  logAndLeave("Error from InitialiseNewLayout ", [] {
+    state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
+    state.gOrigLeft = windowInfo(state.gOrigWin, kWinX);
+    state.gOrigTop = windowInfo(state.gOrigWin, kWinY);
+    state.gOrigHeight = windowInfo(state.gOrigWin, kWinHeight);
+    state.gOrigWidth = windowInfo(state.gOrigWin, kWinWidth);
+    // Layouts are always edited in place.
+    state.gSpareWin = state.gMapWin;
+    state.gMapWin = state.gOrigWin;
+    auto* mapper = dynamic_cast<Mapper*>(state.gMapper.get());
+    if (!mapper) platform::raise(platform::err::kObjectNotSet);
+    state.gLayerCount = mapper->FrameCount();
+    if (auto* frame = layerForm().find("MapInfoFrame")) frame->setVisible(true);
+  });
+}
+
+void InitialiseNewTable() {
+  logAndLeave("Error from InitialiseNewTable ", [] {
+    auto* props = dynamic_cast<MIProps*>(state.gProps.get());
+    if (!props) platform::raise(platform::err::kObjectNotSet);
+    state.gLayerCount = props->count(state.gTableId);
+    if (auto* frame = layerForm().find("MapInfoFrame")) frame->setVisible(true);
+    auto& info = layerForm().control<platform::controls::Label>("Info1");
+    info.setCaption("Record count:\r\n" + mbSigned(int64_t{state.gLayerCount}));
+    info.setVisible(true);
+  });
+}
+
+void setupmapgrid() {
+  layerGrid().setVisible(false);
+  setMapcolatts();
+  setgridmenus();
+  labelgrid();
+  LoadMapGrid(false);
+  const auto* mapper = state.gMapper.get();
+  getmapprefs(trimmapname(mapper ? getwindowtitle() : std::string()));
+  LoadMapGrid2();
+}
+
+void LoadMapGrid2() {
+  ReadyAgain ready;
+  logAndLeave("Error from LoadMapGrid2 ", [] {
+    FlexGrid& grid = layerGrid();
+    grid.setRedraw(false);
+    grid.setVisible(false);
+    state.gGridReady = false;
+    for (int32_t c = 0; c < grid.cols(); ++c) state.gColWidths.at(c) = grid.colWidth(c);
+    grid.setRow(0);
+    state.gClickX = static_cast<float>(grid.colWidth(0) + 1);
+    for (int32_t c = 1; c < grid.cols(); ++c) {
+      if (state.gColGroup.at(c) != c) continue;
+      grid.setCol(c);
+      dblclick(true);
+    }
+    setcolglyph(0, false);
+    platform::os::windowManager().SetForegroundWindow(layerForm().hWnd());
+    if (state.gDocked && state.gMapInfoMode) {
+      if (auto* item = layerForm().findItem("show_MI_statusbar"))
+        item->setChecked(!state.gShowStatusBar);
+      notYetAvailable("showMIstatusbar");
+    }
+    if (state.gMapInfoMode && usesWorkingCopy() && state.gMapWin != 0)
+      mapInfo().Do("Set Map Window " + sig(state.gMapWin) + " redraw on");
+    grid.setRedraw(true);
+    grid.setVisible(true);
+  });
+}
+
+void saveclosemap() {
+  ReadyAgain ready;
+  try {
+    state.gOkResult = true;
+    state.gGridReady = false;
+    if (state.gGridKind == 1) writemapprefs(trimmapname(getwindowtitle()));
+    writeprefs();
+    if (!state.gMapInfoMode) return;
+    bool cloned = false;
+    if (windowexists(state.gMapWin) && !state.gImmediate) {
+      const std::string win = sig(state.gMapWin);
+      mapInfo().Do("Set window " + win + " front");
+      mapInfo().Do("Set window " + win + " Position (" + mbSigned(double{state.gOrigLeft}) + "," +
+                   mbSigned(double{state.gOrigTop}) + ")");
+      mapInfo().Do("Set window " + win + " width " + mbSigned(double{state.gOrigWidth}));
+      mapInfo().Do("Set window " + win + " height " + mbSigned(double{state.gOrigHeight}));
+      readOrigView();
+      mapInfo().Do("Set Map Window " + win + " center ( " + mbSigned(double{state.gOrigCenterX}) +
+                   "," + mbSigned(double{state.gOrigCenterY}) + ")" + " zoom " +
+                   mbSigned(double{state.gOrigZoomWidth}));
+      mapInfo().RunMenuCommand(kCloneWindow);
+      mapInfo().Do("Close window " + win);
+      cloned = true;
+    }
+    // The user's window goes only when the clone took its place.
+    if (cloned && windowexists(state.gOrigWin)) mapInfo().Do("Close window " + sig(state.gOrigWin));
+    if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
+      mapInfo().Do("Close window " + sig(state.gSpareWin));
+    state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
+    mapInfo().Do("Set Application Window 0");
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    logLeaveError("saveclosemap", e);
+  }
+}
+
+void savecloseLayout() {
+  ReadyAgain ready;
+  try {
+    state.gOkResult = true;
+    state.gGridReady = false;
+    writeprefs();
+    state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
+    mapInfo().Do("Set Application Window 0");
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    logLeaveError("savecloseLayout", e);
+  }
+}
+
+void DiscardCloseMap() {
+  ReadyAgain ready;
+  try {
+    state.gGridReady = false;
+    state.gOkResult = false;
+    if (state.gMapInfoMode) {
+      if (windowexists(state.gMapWin) && !state.gImmediate) {
+        mapInfo().Do("Close window " + sig(state.gMapWin));
+        state.gMapWin = state.gOrigWin = 0;
+      }
+      // Docked, the spare window is the user's previously attached window: it stays.
+      if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
+        mapInfo().Do("Close window " + sig(state.gSpareWin));
+      mapInfo().Do("Set Application Window 0");
+    }
+    state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    logLeaveError("DiscardCloseMap", e);
+  }
+}
+
+void RefreshMap() {
+  if (!state.gMapInfoMode) return;
+  logAndLeave("Error from RefreshMap ", [] {
+    if (!MIactive("Please wait til MapInfo available")) return;
+    initstylewin(false);
+    auto* props = dynamic_cast<MIProps*>(state.gProps.get());
+    auto* mapper = dynamic_cast<Mapper*>(state.gMapper.get());
+    if (!props || !mapper) platform::raise(platform::err::kObjectNotSet);
+    const int32_t front = props->Frontwindow();
+    buildtree();
+    if (state.gImmediate && front != state.gMapWin) {
+      if (state.gGridKind == 1 && isMapper(front)) {
+        if (front != 0) saveclosemap();
+        InitialiseNewMap();
+        setupmapgrid();
+        return;
+      }
+      // Only a layout in front is attached as a layout, with its table as the tree reads it.
+      if (state.gGridKind == 3 && mapper->wintype(front) == 3) {
+        InitialiseNewLayout();
+        state.gFrameTable = mapInfo().Eval("WindowInfo(" + sig(front) + "," + sig(10) + ")");
+        state.gBrowseTable = state.gFrameTable;
+        setuplayoutgrid();
+      }
+    }
+    if (!windowexists(state.gMapWin)) return;
+    state.gGridKind = mapper->wintype(state.gMapWin);
+    FlexGrid& grid = layerGrid();
+    if (state.gGridKind == 1) {
+      state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapLayers));
+      grid.setRedraw(false);
+      grid.setVisible(false);
+      setredraw("off");
+      LoadMapGrid(false);
+      setredraw("on");
+    } else if (state.gGridKind == 3) {
+      notYetAvailable("LoadLayoutGrid");
+    }
+    grid.setRedraw(true);
+    grid.setVisible(true);
+  });
+}
+
+void enablegrid() {
+  FlexGrid& grid = layerGrid();
+  grid.setRow(0);
+  grid.setCol(0);
+  grid.setRowSel(grid.rows() - 1);
+  grid.setColSel(grid.cols() - 1);
+  grid.setBackColor(static_cast<int32_t>(kSysColorWindow));
+  grid.setRow(0);
+  grid.setCol(0);
+  grid.setEnabled(true);
+}
+
+void disablegrid() {
+  if (state.gBrowseTable == "~vqSymCat") return;
+  FlexGrid& grid = layerGrid();
+  grid.setRow(0);
+  grid.setCol(0);
+  grid.setRowSel(grid.rows() - 1);
+  grid.setColSel(grid.cols() - 1);
+  grid.setBackColor(static_cast<int32_t>(kSysColorButtonFace));
+  grid.setEnabled(false);
+}
+
+}  // namespace tessaly

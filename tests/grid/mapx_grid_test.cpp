@@ -1,0 +1,164 @@
+// The layer grid of a MapX host loaded from the stand-in MapX: the view map's layers read into
+// the grid without writing them back (no copy from the host's map).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "grid_test.h"
+#include "host/state.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/map_control.h"
+#include "platform/mapx.h"
+#include "standins/mapx/install.h"
+
+namespace tessaly::testing {
+namespace {
+
+class MapXGridTest : public GridTest {
+ protected:
+  void SetUp() override {
+    platform::resetObjectTables();
+    standins::mapx::install();
+    GridTest::SetUp();
+    forMapX();
+    view = std::dynamic_pointer_cast<platform::mapx::Map>(
+        form().control<platform::controls::MapControl>("MapDisplay").map());
+    ASSERT_TRUE(view);
+    for (const char* table : {"States", "Roads", "Cities"})
+      view->layers()->add(
+          (std::filesystem::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string(),
+          view->layers()->count() + 1);
+    state.gLayerCount = view->layers()->count();
+    setMapcolatts();
+    labelgrid();
+  }
+  void TearDown() override {
+    view.reset();
+    GridTest::TearDown();
+    standins::mapx::uninstall();
+    platform::resetObjectTables();
+  }
+
+  std::shared_ptr<platform::mapx::Map> view;
+};
+
+TEST_F(MapXGridTest, ViewMapLayersLoadOneRowEach) {
+  // Layer 2 labels from a dataset of its own, by its first field.
+  auto roads = view->layers()->item(2);
+  auto dataset = view->datasets()->add(platform::mapx::kDatasetTypeLayer, roads);
+  const std::string field = dataset->fields()->item(1)->name();
+  roads->labelProperties()->setDataset(dataset);
+  roads->labelProperties()->setDataField(dataset->fields()->item(1));
+  roads->labelProperties()->setPosition(6);
+
+  LoadMapGrid(false);
+  auto& g = grid();
+  EXPECT_EQ(state.gColCount, 39);
+  ASSERT_EQ(g.rows(), 4);
+  const char* names[] = {"States", "Roads", "Cities"};
+  const char* types[] = {"Region", "Line", "Symbol"};
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    SCOPED_TRACE(names[layer - 1]);
+    const int32_t row = layertorow(layer);
+    EXPECT_EQ(row, layer);
+    EXPECT_EQ(g.textMatrix(row, 0), names[layer - 1]);
+    EXPECT_EQ(g.textMatrix(row, 1), " " + std::to_string(layer));
+    EXPECT_EQ(g.textMatrix(row, getcolnum("type")), types[layer - 1]);
+    EXPECT_EQ(g.textMatrix(row, getcolnum("coordsys")), "Type:  1, Units: Degree");
+    // MapInfo's table settings do not exist for a MapX layer.
+    EXPECT_FALSE(cellEnabled(row, getcolnum("fastedit")));
+    EXPECT_TRUE(cellEnabled(row, getcolnum("label orient")));
+    g.setRow(row);
+    g.setCol(getcolnum("label properties"));
+    EXPECT_TRUE(g.cellPicture());
+  }
+  EXPECT_EQ(g.textMatrix(2, getcolnum("label dataset")), dataset->name());
+  EXPECT_EQ(g.textMatrix(2, getcolnum("label field")), field);
+  EXPECT_EQ(g.textMatrix(1, getcolnum("label dataset")), "");
+  g.setRow(2);
+  g.setCol(getcolnum("label orient"));
+  EXPECT_EQ(g.cellPicture(), holderPicture(holder("LabelOrient", 6)));
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_FALSE(state.gApplyEdits);
+  const auto lines = logLines();
+  for (const std::string& line : lines) ADD_FAILURE() << line;
+}
+
+TEST_F(MapXGridTest, LoadWithoutApplyLeavesTheViewMapAsItWas) {
+  auto roads = view->layers()->item(2);
+  roads->labelProperties()->setOffset(9);
+  roads->setZoomMin(5);
+  LoadMapGrid(false);
+  EXPECT_EQ(view->layers()->count(), 3);
+  EXPECT_EQ(view->datasets()->count(), 0);
+  EXPECT_EQ(roads->labelProperties()->offset(), 9);
+  EXPECT_EQ(grid().textMatrix(2, getcolnum("label offset")), "9");
+  EXPECT_EQ(grid().textMatrix(2, getcolnum("zoom min")), "5");
+}
+
+// The setter applying a user's edit to a view-map layer of a MapX host.
+TEST_F(MapXGridTest, SetterWritesLabelSettingsToTheViewLayer) {
+  LoadMapGrid(false);
+  auto roads = view->layers()->item(2);
+  auto dataset = view->datasets()->add(platform::mapx::kDatasetTypeLayer, roads);
+  const std::string field = dataset->fields()->item(2)->name();
+  state.gCurLayer = 2;
+  getlayerobjects(2, false);
+  grid().setRow(2);
+  state.gApplyEdits = true;
+  state.gInGridClick = true;
+  setpropandcell("label offset", platform::Variant("7"), true);
+  setpropandcell("label overlap", platform::Variant(true), true);
+  setpropandcell("label partial", platform::Variant(true), true);
+  setpropandcell("label count", platform::Variant("40"), true);
+  setpropandcell("label field", platform::Variant(field), true);
+  setpropandcell("label offset", platform::Variant("x7"), true);  // refused, logged
+  state.gApplyEdits = false;
+  state.gInGridClick = false;
+
+  auto labels = roads->labelProperties();
+  EXPECT_EQ(labels->offset(), 7);
+  EXPECT_TRUE(labels->overlap());
+  EXPECT_TRUE(labels->partialSegments());
+  EXPECT_EQ(labels->labelMax(), 40);
+  ASSERT_TRUE(labels->dataField());
+  EXPECT_EQ(labels->dataField()->name(), field);
+  EXPECT_EQ(grid().textMatrix(2, getcolnum("label offset")), "7");
+  const auto lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("\"Error from setpropandcell label offset ", 0), 0u) << lines[0];
+}
+
+// copystyle carries every member; the bitmap symbol's only from a bitmap symbol style.
+TEST_F(MapXGridTest, StyleCopyCarriesBitmapMembersOnlyFromABitmapSymbol) {
+  std::shared_ptr<platform::mapx::LayerProps> from = view->layers()->item(3);
+  std::shared_ptr<platform::mapx::LayerProps> to = view->layers()->item(1);
+  auto src = from->style();
+  src->setLineWidth(4);
+  src->setRegionPattern(5);
+  src->textFont()->setName("Courier New");
+  src->setSymbolType(0);
+  src->setSymbolBitmapName("PIN1-32.BMP");
+  to->style()->setSymbolBitmapName("HOUS1-32.BMP");
+  copystyle(from, to);
+  EXPECT_EQ(to->style()->lineWidth(), 4);
+  EXPECT_EQ(to->style()->regionPattern(), 5);
+  EXPECT_EQ(to->style()->textFont()->name(), "Courier New");
+  EXPECT_EQ(to->style()->symbolBitmapName(), "HOUS1-32.BMP");
+
+  src->setSymbolType(1);
+  copystyle(from, to);
+  EXPECT_EQ(to->style()->symbolType(), 1);
+  EXPECT_EQ(to->style()->symbolBitmapName(), "PIN1-32.BMP");
+  const auto lines = logLines();
+  for (const std::string& line : lines) ADD_FAILURE() << line;
+}
+
+}  // namespace
+}  // namespace tessaly::testing

@@ -1,0 +1,365 @@
+// The docked layer window: its design, its life under RunMapInfoLayer beside the simulated
+// MapInfo (load, modal show, OK, Cancel, shut-down) and its placement along the bottom edge of
+// MapInfo's main window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/docked_placement.h"
+#include "host/state.h"
+#include "host/window_attach.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/check_box.h"
+#include "platform/controls/command_button.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/input.h"
+#include "platform/controls/label.h"
+#include "platform/controls/option_button.h"
+#include "platform/controls/timer.h"
+#include "platform/os/window_manager.h"
+#include "resources/pictures.h"
+#include "windows/docked_window.h"
+#include "windows/services.h"
+#include "windows_test.h"
+
+namespace tessaly::testing {
+namespace {
+
+using namespace platform::controls;
+namespace os = platform::os;
+
+std::string captionOf(const Control& c) {
+  if (auto* l = dynamic_cast<const Label*>(&c)) return l->caption();
+  if (auto* b = dynamic_cast<const CheckBox*>(&c)) return b->caption();
+  if (auto* o = dynamic_cast<const OptionButton*>(&c)) return o->caption();
+  return "";
+}
+
+struct ControlCase {
+  const char* name;
+  Kind kind;
+  const char* container;
+  const char* caption;
+  const char* toolTip;
+  bool visible = true;
+  bool enabled = true;
+};
+
+const ControlCase kControls[] = {
+    {"LyrGrid", Kind::FlexGrid, "", "", ""},
+    {"TV1", Kind::TreeView, "", "", ""},
+    {"Timer1", Kind::Timer, "", "", "", true, false},
+    {"DragBar", Kind::Frame, "", "", ""},
+    {"SymPicL", Kind::Label, "SymPic", "", ""},
+    {"MapButtonFrame", Kind::Frame, "", "", "", false},
+    {"Pan", Kind::CommandButton, "MapButtonFrame", "", "", false},
+    {"Map_custom", Kind::OptionButton, "MapPropsFrame", "Custom", ""},
+    {"map_bounds", Kind::CheckBox, "MapPropsFrame", "Bounds",
+     "Show layer bounds and zoom to entire mapper"},
+    {"map_samezoom", Kind::OptionButton, "MapPropsFrame", "Zoom",
+     "Zoom by original map zoom width"},
+    {"ZoomScale", Kind::Label, "MapPropsFrame", "Scale", "Scale of displayed map"},
+    {"Mapframe", Kind::Frame, "", "", "Layer settings view"},
+    {"MapInfoFrame", Kind::PictureBox, "Mapframe", "", ""},
+    {"RedrawNOW", Kind::CommandButton, "Buttonframe", "", "Refresh Orvane grid"},
+    {"Docked", Kind::CheckBox, "Buttonframe", "", "", false},
+    {"OK", Kind::CommandButton, "Buttonframe", "", "Close Orvane"},
+    {"MapImmediate", Kind::CheckBox, "Buttonframe", "Immediate", "Make map changes immediately",
+     false, false},
+    {"RedrawMAP", Kind::CheckBox, "Buttonframe", "Redraw", "Turn map drawing on/off", false, false},
+    {"Info", Kind::CommandButton, "Buttonframe", "", "Tessaly Information"},
+    {"QueryTab_EditedPic", Kind::Image, "", "", "Layer has unsaved changes", false},
+};
+
+TEST(DockedWindowDesign, ControlsHaveTheirKindsContainersTextsAndStates) {
+  Form form(dockedWindowDesign());
+  form.load();
+  for (const auto& want : kControls) {
+    SCOPED_TRACE(want.name);
+    Control* c = form.find(want.name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->kind(), want.kind);
+    EXPECT_EQ(c->container() ? c->container()->name() : std::string(), want.container);
+    EXPECT_EQ(captionOf(*c), want.caption);
+    EXPECT_EQ(c->toolTipText(), want.toolTip);
+    EXPECT_EQ(c->visible(), want.visible);
+    EXPECT_EQ(c->enabled(), want.enabled);
+  }
+  EXPECT_EQ(form.control<Timer>("Timer1").interval(), 1000);
+  EXPECT_EQ(form.find("Buttonframe")->width(), 1155);
+  EXPECT_EQ(form.find("Buttonframe")->height(), 1140);
+  EXPECT_EQ(form.find("TV1")->width(), 2295);
+  EXPECT_NE(form.find("CollapseColsPic", 6), nullptr);
+  form.unload();
+}
+
+TEST(DockedWindowDesign, MenusAreHiddenPopupsWithTheirDesignStates) {
+  Form form(dockedWindowDesign());
+  form.load();
+  for (const char* top :
+       {"mnu_layers_popup", "tables_popup", "Table_catalog_popup", "Window_popup"}) {
+    ASSERT_NE(form.findItem(top), nullptr) << top;
+    EXPECT_FALSE(form.findItem(top)->visible()) << top;
+  }
+  struct ItemCase {
+    const char* name;
+    bool checked, enabled, visible;
+  } items[] = {{"Unit_cm", true, true, true},
+               {"Unit_pt", false, true, true},
+               {"View_Entire", false, false, true},
+               {"self_test", false, true, false},
+               {"VQ_on_top", true, true, true},
+               {"mni_Cell_copy", false, true, false},
+               {"Tables_shade_Selected", false, false, false},
+               {"worcat_show_path", true, true, true},
+               {"App_Exit", false, true, true}};
+  for (const auto& want : items) {
+    SCOPED_TRACE(want.name);
+    MenuItem* item = form.findItem(want.name);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->checked(), want.checked);
+    EXPECT_EQ(item->enabled(), want.enabled);
+    EXPECT_EQ(item->visible(), want.visible);
+  }
+  form.unload();
+}
+
+TEST(DockedWindowDesign, PictureHoldersAndButtonsGetTheirPicturesAtLoad) {
+  Form form(dockedWindowDesign());
+  form.load();
+  loadResourcePictures(form);
+  for (const char* button : {"OK", "Cancel", "RedrawNOW", "Info", "Pan"})
+    EXPECT_NE(form.control<CommandButton>(button).picture(), nullptr) << button;
+  EXPECT_NE(form.control<CheckBox>("Docked").picture(), nullptr);
+  form.unload();
+}
+
+class RunLayerTest : public DockedWindowTest {
+ protected:
+  Form& window() { return ztLayerDocked(); }
+  // Queues a user action for while the window is shown modally.
+  void whileShown(std::string what, std::function<void()> action) {
+    platform::headlessLoop().enqueueAction(std::move(what), std::move(action));
+  }
+  const os::WindowRecord& windowRecord() { return *os::windowManager().find(window().hWnd()); }
+  const os::WindowRecord& frameRecord() {
+    return *os::windowManager().find(session().frameHandle());
+  }
+};
+
+TEST_F(RunLayerTest, LoadShowsTheWindowModallyAndOkEndsTheCallWithTheShutDown) {
+  startMapInfo();
+  bool sawModal = false;
+  whileShown("the user looks at the window", [&] {
+    sawModal = window().loaded() && window().isModal();
+    EXPECT_TRUE(state.gGridReady);
+    EXPECT_TRUE(state.gImmediate);
+    EXPECT_TRUE(state.gOnTop);
+    EXPECT_TRUE(state.gShowTooltips);
+    // No file-system object is registered here: step 6 fails, is logged with its marker,
+    // and the load goes on with the next step.
+    const auto log = logLines();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "\"From load docked 6/ActiveX component can't create object\""),
+              log.end());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.starts_with("\"From load"); }),
+              1);
+    // The sample map's grid: the header rows and one row a layer, names in column 0.
+    auto& grid = window().control<FlexGrid>("LyrGrid");
+    EXPECT_EQ(state.gGridKind, 1);
+    EXPECT_EQ(state.gLayerCount, 3);
+    EXPECT_EQ(grid.rows(), 5);
+    EXPECT_EQ(grid.textMatrix(2, 0), "States");
+    EXPECT_EQ(state.gMapWin, state.gOrigWin);  // docked and immediate: the user's window
+    EXPECT_TRUE(window().control<Timer>("Timer1").enabled());
+    EXPECT_TRUE(window().findItem("show_tooltips")->checked());
+    EXPECT_FALSE(window().findItem("tabcat_show_path")->checked());
+    EXPECT_FALSE(window().findItem("worcat_show_path")->checked());
+  });
+  whileShown("the user clicks OK", [&] {
+    auto& ok = window().control<CommandButton>("OK");
+    input::click(ok, ok.width() / 2, ok.height() / 2);
+  });
+  companion().startProgram();
+
+  EXPECT_TRUE(sawModal);
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+  EXPECT_FALSE(window().loaded());
+  // The shut-down's statements close the call, in their order.
+  const std::vector<std::string> tail = {"statusbar Show", "Alter Buttonpad \"Callback\" Destroy",
+                                         "Set progressbars on", "Set event processing on",
+                                         "Set Application Window 0"};
+  const auto dos = programDos();
+  auto at = std::search(dos.begin(), dos.end(), tail.begin(), tail.end());
+  EXPECT_NE(at, dos.end());
+  EXPECT_EQ(session().callback(), nullptr);
+  EXPECT_EQ(session().findPad("Callback"), nullptr);
+  EXPECT_TRUE(state.gClosing);
+  EXPECT_EQ(state.gMapInfo, nullptr);
+  EXPECT_EQ(state.gMBApp, nullptr);
+  EXPECT_EQ(state.gMBGlobals, nullptr);
+  EXPECT_EQ(state.gCallback, nullptr);
+  EXPECT_EQ(state.gFSO, nullptr);
+  EXPECT_EQ(state.gLayerForm, nullptr);
+}
+
+TEST_F(RunLayerTest, ExitVqCancelsAndEndsTheCall) {
+  startMapInfo();
+  whileShown("the companion asks the window to close", [&] { companion().raiseAdvice("exit vq"); });
+  companion().startProgram();
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+  EXPECT_FALSE(window().loaded());
+  EXPECT_EQ(session().callback(), nullptr);
+}
+
+TEST_F(RunLayerTest, LoadWithoutAMapOpensTheWindowWithAnEmptyGrid) {
+  startMapInfo(false);
+  whileShown("the user looks at the window", [&] {
+    EXPECT_EQ(window().control<FlexGrid>("LyrGrid").cols(), 38);
+    EXPECT_EQ(state.gGridKind, 0);
+    window().hide();
+  });
+  companion().startProgram();
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+}
+
+// The window placed along the bottom of MapInfo's frame for each state of the frame.
+TEST_F(RunLayerTest, FollowsMapInfosFrameThroughResizeMinimiseAndRestore) {
+  startMapInfo();
+  whileShown("MapInfo's frame changes", [&] {
+    auto& wm = os::windowManager();
+    const os::HWND frame = session().frameHandle();
+    wm.setRect(frame, {100, 50, 900, 650});
+    state.gRelayout = false;
+    PositionDocked(false, false);
+    const int32_t height = window().height();
+    EXPECT_EQ(windowRecord().rect.left, 100);
+    EXPECT_EQ(windowRecord().rect.right, 900);
+    EXPECT_EQ(windowRecord().rect.bottom * 15, 650 * 15);
+    EXPECT_EQ(window().find("Buttonframe")->left(), window().width() - 1155 - 25);
+
+    wm.setState(frame, os::WindowState::Minimised);
+    PositionDocked(false, false);
+    EXPECT_TRUE(state.gNoRelayout);
+    EXPECT_EQ(state.gMBGlobals->Item("gvqMinimised")->Value().toString(), "1");
+
+    wm.setState(frame, os::WindowState::Normal);
+    PositionDocked(false, true);
+    EXPECT_FALSE(state.gNoRelayout);
+    EXPECT_EQ(state.gMBGlobals->Item("gvqMinimised")->Value().toString(), "0");
+    EXPECT_EQ(window().height(), height);  // the minimised spell does not shrink it
+    EXPECT_EQ(windowRecord().rect.left, 100);
+
+    wm.setState(frame, os::WindowState::Maximised);
+    PositionDocked(false, false);
+    EXPECT_EQ(windowRecord().rect.left, 0);
+    EXPECT_EQ(windowRecord().rect.right, wm.screenWidth());
+    EXPECT_EQ(state.gLastMIState, 3);
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+TEST_F(RunLayerTest, TimerLaysTheWindowOutWhenItsHeightChanges) {
+  startMapInfo();
+  whileShown("the user drags the top edge", [&] {
+    window().setHeight(window().height() + 600);
+    window().setWidth(9000);
+  });
+  platform::headlessLoop().enqueueWait(150);
+  whileShown("a timer tick later", [&] {
+    auto& buttons = *window().find("Buttonframe");
+    auto& grid = *window().find("LyrGrid");
+    EXPECT_EQ(buttons.left(), window().width() - 1155 - 25);
+    EXPECT_EQ(grid.height(), window().height() - 40);
+    EXPECT_EQ(window().control<Timer>("Timer1").interval(), 1000);
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+// Docked and immediate, the edits went to the user's own window: leaving the map, kept or
+// dropped, closes none of the user's windows, not even the one attached before.
+TEST_F(RunLayerTest, LeavingTheMapClosesNoneOfTheUsersWindows) {
+  startMapInfo();
+  whileShown("the map is left twice", [&] {
+    session().doStatements("Map From States");
+    const int32_t second = static_cast<int32_t>(
+        platform::leadingNumber(state.gMapInfo->Eval("WindowID(frontwindow())")));
+    state.gSpareWin = second;
+    const size_t before = programDos().size();
+    DiscardCloseMap();
+    EXPECT_TRUE(state.gGridReady);
+    EXPECT_FALSE(state.gOkResult);
+    EXPECT_EQ(state.gSpareWin, 0);
+    state.gMapWin = state.gOrigWin = state.gSpareWin = second;
+    saveclosemap();
+    EXPECT_TRUE(state.gOkResult);
+    EXPECT_TRUE(state.gGridReady);
+    const auto dos = programDos();
+    for (size_t i = before; i < dos.size(); ++i)
+      EXPECT_FALSE(dos[i].starts_with("Close window")) << dos[i];
+    EXPECT_EQ(std::count(dos.begin() + static_cast<std::ptrdiff_t>(before), dos.end(),
+                         "Set Application Window 0"),
+              2);
+    EXPECT_EQ(state.gMapInfo->Eval("WindowInfo(" + std::to_string(second) + ", 1)").empty(), false);
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+TEST_F(RunLayerTest, RefreshFollowsAnotherMapInFront) {
+  startMapInfo();
+  whileShown("another map comes to the front and the user refreshes", [&] {
+    const int32_t first = state.gMapWin;
+    session().doStatements("Map From Roads");
+    RefreshMap();
+    EXPECT_NE(state.gMapWin, first);
+    EXPECT_EQ(state.gMapWin, state.gOrigWin);
+    EXPECT_EQ(state.gLayerCount, 1);
+    auto& grid = window().control<FlexGrid>("LyrGrid");
+    EXPECT_EQ(grid.textMatrix(2, 0), "Roads");
+    EXPECT_TRUE(grid.visible());
+    EXPECT_TRUE(state.gGridReady);
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+// While MapInfo is minimised the layout leaves the window's size alone, so the next timer tick
+// stores no shrunken height.
+TEST_F(RunLayerTest, LayoutWhileMapInfoIsMinimisedKeepsTheWindowsSize) {
+  startMapInfo();
+  whileShown("MapInfo is minimised and the window laid out", [&] {
+    const int32_t height = window().height();
+    const auto before = windowRecord().rect;
+    os::windowManager().setState(session().frameHandle(), os::WindowState::Minimised);
+    window().call("Resize_LayerForm");
+    EXPECT_EQ(window().height(), height);
+    EXPECT_EQ(windowRecord().rect.height(), before.height());
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+TEST_F(RunLayerTest, TableAttachShowsTheRecordCount) {
+  startMapInfo();
+  whileShown("a table is attached", [&] {
+    state.gTableId = 1;
+    InitialiseNewTable();
+    auto& info = window().control<Label>("Info1");
+    EXPECT_GT(state.gLayerCount, 0);
+    EXPECT_EQ(info.caption(), "Record count:\r\n " + std::to_string(state.gLayerCount));
+    EXPECT_TRUE(info.visible());
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+}  // namespace
+}  // namespace tessaly::testing
