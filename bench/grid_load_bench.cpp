@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "resources/pictures.h"
+#include "standins/companion/companion.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 
@@ -74,7 +76,7 @@ void BM_LoadMapGrid200Layers(benchmark::State& bench) {
   platform::headlessLoop().reset();
   tessaly::resetState();
 
-  standins::mapinfo::SessionConfig config;
+  standins::mapinfo::SessionConfig config = standins::companion::defaultConfig();
   config.programFolder = folder;
   config.startFolder = folder;
   config.tempRoot = folder;
@@ -97,6 +99,12 @@ void BM_LoadMapGrid200Layers(benchmark::State& bench) {
   d.name = "ztLayerBench";
   d.controls.push_back(ControlDesign{Kind::FlexGrid, "LyrGrid", -1, "", 600, 900, 12000, 3000});
   for (ControlDesign& holder : tessaly::pictureHolderDesigns()) d.controls.push_back(holder);
+  // The picture boxes MapInfo's sample window and its dialogs hang from.
+  d.controls.push_back(ControlDesign{Kind::PictureBox, "MapInfoFrame", -1, "", 0, 0, 1000, 1000});
+  d.controls.push_back(ControlDesign{Kind::PictureBox, "MapInfoframe2", -1, "", 0, 0, 1000, 1000});
+  // The layer menu's "Expand row height to fit", which sample cells read.
+  d.menus.push_back(MenuDesign{"mnu_layers_popup", "Layers", false, true, false,
+                               {MenuDesign{"Expand_Row", "Expand row height to fit", true}}});
   auto form = std::make_unique<Form>(d);
   form->on("Form_Load", [&] { tessaly::loadResourcePictures(*form); });
   form->load();
@@ -106,6 +114,9 @@ void BM_LoadMapGrid200Layers(benchmark::State& bench) {
   s.gLayerForm = form.get();
   s.gMapInfo = timed;
   s.gMapInfoMode = true;
+  // The companion, as the attach finds it: style samples go through its messages.
+  s.gMBApp = session.application()->MBApplications()->Item(1);
+  s.gMBGlobals = s.gMBApp->MBGlobals();
   auto props = std::make_shared<tessaly::MIProps>();
   s.gProps = props;
   s.gLayer = props;
@@ -134,8 +145,12 @@ void BM_LoadMapGrid200Layers(benchmark::State& bench) {
   bench.counters["program_share"] = totalUs > 0 ? (totalUs - insideUs) / totalUs : 0;
 
   // A load that logged an error measured less than the whole grid.
-  if (fs::exists(folder / "Orvane.log") || !s.gGridReady)
-    bench.SkipWithError("the grid did not load cleanly (see Orvane.log)");
+  if (fs::exists(folder / "Orvane.log") || !s.gGridReady) {
+    std::ifstream log(folder / "Orvane.log");
+    std::string first;
+    std::getline(log, first);
+    bench.SkipWithError(("the grid did not load cleanly: " + first).c_str());
+  }
   s.gLayerForm = nullptr;
   form->unload();
   form.reset();
