@@ -15,6 +15,7 @@
 #include "standins/mapinfo/parser.h"
 #include "standins/mapinfo/registry.h"
 #include "standins/mapinfo/tables_internal.h"
+#include "standins/mapinfo/value.h"
 
 namespace standins::mapinfo {
 
@@ -65,15 +66,6 @@ bool quoted(std::string_view line, size_t& i, std::string& out) {
     return true;
   }
   return false;
-}
-
-void appendQuoted(std::string& out, std::string_view s) {
-  out += '"';
-  for (char c : s) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  out += '"';
 }
 
 bool isLine(std::string_view line, std::string_view word) {

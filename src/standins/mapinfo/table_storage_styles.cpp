@@ -13,6 +13,7 @@
 
 #include "platform/text.h"
 #include "standins/mapinfo/table_storage.h"
+#include "standins/mapinfo/value.h"
 
 namespace standins::mapinfo::storage {
 
@@ -159,21 +160,6 @@ bool customSymbol(const Tool& t, int32_t& style, std::string& file) {
   if (end == std::string::npos) end = ids.size();
   file = ids.substr(dash + 1, end - dash - 1);
   return true;
-}
-
-void appendInt(std::string& out, int64_t n) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, r.ptr);
-}
-
-void appendQuoted(std::string& out, std::string_view s) {
-  out += '"';
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
 }
 
 void appendNumberText(std::string& out, double x) {

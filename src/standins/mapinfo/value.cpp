@@ -64,21 +64,6 @@ int daysInMonth(int year, int month) noexcept {
   return kDays[month - 1];
 }
 
-void appendInt(std::string& out, int64_t n) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, r.ptr);
-}
-
-void appendQuoted(std::string& out, std::string_view s) {
-  out += '"';
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 }  // namespace
 
 bool parseDate(std::string_view text, Date& out) noexcept {
@@ -145,6 +130,21 @@ double Value::number() const noexcept {
     default:
       return 0;
   }
+}
+
+void appendInt(std::string& out, int64_t n) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, r.ptr);
+}
+
+void appendQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 void appendNumber(std::string& out, double x) {

@@ -152,6 +152,9 @@ class Value {
 
 // Answer texts of the parts: "500", "0.5", "1.5E+16"; `Pen (1,2,0)`; `Symbol (35,0,12)` ...
 void appendNumber(std::string& out, double x);
+// Decimal digits of n; a MapBasic string literal of s (quotes doubled).
+void appendInt(std::string& out, int64_t n);
+void appendQuoted(std::string& out, std::string_view s);
 std::string styleText(const Pen& p);
 std::string styleText(const Brush& b);
 std::string styleText(const Symbol& s);
