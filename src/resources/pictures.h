@@ -1,6 +1,6 @@
 // The pictures the program draws itself (header pictures, cell pictures, overlays, toolbar
-// buttons), answered by the name of the control that holds them, and the picture holders of
-// the layer windows that a form design adds and fills from them.
+// buttons, the tree's icons), answered by the name of the control that holds them, and the picture
+// holders of the layer windows that a form design adds and fills from them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,10 @@
 
 #include "platform/controls/form.h"
 #include "platform/controls/picture.h"
+
+namespace platform::controls {
+class ImageList;
+}
 
 namespace tessaly {
 
@@ -29,5 +33,11 @@ std::vector<platform::controls::ControlDesign> pictureHolderDesigns();
 // element's picture. A name the program has no picture of raises 53. A window calls it at the
 // start of its Form_Load.
 void loadResourcePictures(platform::controls::Form& form);
+
+// The tree's node icon for a key the tree names ("Mapper", "Table_notavail", "1workspace"),
+// 16 x 16 pixels; keys are compared with regard to case. A key without an icon raises 53.
+platform::Picture treeIcon(std::string_view key);
+// Adds every tree icon to an image list under its key.
+void fillTreeIcons(platform::controls::ImageList& list);
 
 }  // namespace tessaly

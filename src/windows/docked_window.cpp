@@ -248,34 +248,9 @@ void trapped(std::string_view prefix, Body&& body) {
   logAndLeave(prefix, std::forward<Body>(body));
 }
 
-// The tree's icons, by the keys the tree's nodes name.
-constexpr const char* kTreeIcons[] = {"Mapper",
-                                      "1workspace",
-                                      "Browser",
-                                      "Graph",
-                                      "Table",
-                                      "TableOpen",
-                                      "Tables",
-                                      "Workspace",
-                                      "Catalog",
-                                      "Appcat",
-                                      "Layout",
-                                      "Appactive",
-                                      "Layer",
-                                      "Legend",
-                                      "Frame",
-                                      "TableMeta",
-                                      "PrismMap",
-                                      "Table_notavail",
-                                      "TableMeta_notavail",
-                                      "Symcat"};
-
-// Fills the image list with the tree icons the resources have.
+// Fills the image list with the tree's icons.
 void loadTreeIcons(Form& form) {
-  auto& images = form.control<platform::controls::ImageList>("ImageList1").listImages();
-  for (const char* key : kTreeIcons) {
-    if (auto picture = resourcePicture(key)) images.add(key, std::move(picture));
-  }
+  fillTreeIcons(form.control<platform::controls::ImageList>("ImageList1"));
 }
 
 // The height the last re-layout left the window with; 0 makes the next tick lay it out.

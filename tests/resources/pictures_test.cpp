@@ -1,9 +1,11 @@
 // The program's own pictures: each exists at its size, array elements differ where they
-// should, and a form's picture holders are filled from them by their design values.
+// should, the tree's icons answer by key, and a form's picture holders are filled from them by
+// their design values.
 #include "resources/pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/controls/command_button.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/image.h"
+#include "platform/controls/imagelist.h"
 #include "platform/controls/input.h"
 #include "platform/controls/option_button.h"
 #include "platform/os/window_manager.h"
@@ -257,6 +260,58 @@ TEST_F(PictureHoldersTest, ADesignNamingNoPictureOfTheProgramFailsTheLoad) {
     FAIL() << "no error";
   } catch (const platform::Error& e) {
     EXPECT_EQ(e.number(), platform::err::kFileNotFound);
+  }
+}
+
+const char* const kTreeKeys[] = {
+    "Mapper",   "Browser",   "Layout",     "Graph",          "Legend",
+    "PrismMap", "Layer",     "Frame",      "Appactive",      "Tables",
+    "Table",    "TableOpen", "TableMeta",  "Table_notavail", "TableMeta_notavail",
+    "Catalog",  "Workspace", "1workspace", "Appcat",         "Symcat"};
+
+TEST(TreeIconsTest, EveryKeyHasItsOwnDrawnIconAtSixteenPixels) {
+  std::set<std::vector<uint32_t>> drawings;
+  for (const char* key : kTreeKeys) {
+    SCOPED_TRACE(key);
+    const platform::Picture icon = treeIcon(key);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 16);
+    EXPECT_EQ(icon->height, 16);
+    ASSERT_EQ(icon->argb.size(), 256u);
+    EXPECT_TRUE(anyInk(*icon));
+    EXPECT_EQ(treeIcon(key), icon);  // drawn once
+    drawings.insert(icon->argb);
+  }
+  EXPECT_EQ(drawings.size(), std::size(kTreeKeys));
+  EXPECT_NE(treeIcon("Table_notavail")->argb, treeIcon("Table")->argb);
+  EXPECT_NE(treeIcon("TableMeta_notavail")->argb, treeIcon("TableMeta")->argb);
+}
+
+TEST(TreeIconsTest, AKeyWithoutAnIconRaisesFileNotFound) {
+  for (const char* key : {"NoSuchIcon", "", "mapper", "Table_notAvail"}) {
+    SCOPED_TRACE(key);
+    try {
+      treeIcon(key);
+      FAIL() << "no error";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.number(), platform::err::kFileNotFound);
+    }
+  }
+}
+
+TEST_F(PictureHoldersTest, TheImageListTakesEveryTreeIconUnderItsKey) {
+  FormDesign d;
+  d.name = "Tree";
+  d.controls.push_back({Kind::ImageList, "ImageList1"});
+  Form& form = load(d);
+  auto& list = form.control<ImageList>("ImageList1");
+
+  fillTreeIcons(list);
+
+  EXPECT_EQ(list.listImages().count(), static_cast<int32_t>(std::size(kTreeKeys)));
+  for (const char* key : kTreeKeys) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(list.listImages().item(platform::Variant(std::string(key))).picture, treeIcon(key));
   }
 }
 
