@@ -219,4 +219,20 @@ class Statement {
 };
 using StatementPtr = std::unique_ptr<Statement>;
 
+// A statement that runs a closure holding the parts it parsed (expressions by pointer).
+template <class F>
+class FnStatement final : public Statement {
+ public:
+  explicit FnStatement(F f) : f_(std::move(f)) {}
+  void run(Interpreter& interp) const override { f_(interp); }
+
+ private:
+  F f_;
+};
+
+template <class F>
+StatementPtr statement(F f) {
+  return std::make_unique<FnStatement<F>>(std::move(f));
+}
+
 }  // namespace standins::mapinfo

@@ -187,7 +187,6 @@ bool MetadataTraversals::close(int32_t handle) {
 
 namespace {
 
-using tables_detail::statement;
 using tables_detail::wholeNumber;
 
 std::string textOf(Interpreter& interp, const Expr& e) {

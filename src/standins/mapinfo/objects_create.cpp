@@ -22,7 +22,6 @@ namespace standins::mapinfo {
 
 namespace {
 
-using tables_detail::statement;
 using tables_detail::wholeNumber;
 
 double numberOf(Interpreter& interp, const Expr& e) {

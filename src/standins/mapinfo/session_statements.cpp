@@ -23,20 +23,6 @@ namespace {
 namespace os = platform::os;
 using SharedExpr = std::shared_ptr<const Expr>;
 
-// A statement that runs a closure over the expressions it parsed.
-class RunStatement final : public Statement {
- public:
-  explicit RunStatement(std::function<void(Interpreter&)> run) : run_(std::move(run)) {}
-  void run(Interpreter& interp) const override { run_(interp); }
-
- private:
-  std::function<void(Interpreter&)> run_;
-};
-
-StatementPtr statement(std::function<void(Interpreter&)> run) {
-  return std::make_unique<RunStatement>(std::move(run));
-}
-
 SharedExpr expression(Parser& p) {
   return SharedExpr(p.parseExpression());
 }

@@ -153,7 +153,6 @@ const SelectSubquery::Objects& SelectSubquery::objects(EvalContext& ctx) const {
 namespace {
 
 using sql::SelectSpec;
-using tables_detail::statement;
 
 // Select ...: the result opens as a query table (Into's name or QueryN) and becomes the
 // selection unless NoSelect.

@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tables_detail::fileText;
-using tables_detail::statement;
 
 // A base table, for the statements that work on files; others raise cannotWrite.
 BaseTable& baseTable(Table& t) {

@@ -14,22 +14,6 @@
 
 namespace standins::mapinfo::tables_detail {
 
-// A statement node that runs f(interp). f holds the parsed parts (expressions by unique_ptr).
-template <class F>
-class FnStatement final : public Statement {
- public:
-  explicit FnStatement(F f) : f_(std::move(f)) {}
-  void run(Interpreter& interp) const override { f_(interp); }
-
- private:
-  F f_;
-};
-
-template <class F>
-StatementPtr statement(F f) {
-  return std::make_unique<FnStatement<F>>(std::move(f));
-}
-
 // A file name given as a string expression.
 inline std::string fileText(Interpreter& interp, const Expr& e) {
   EvalContext ctx{interp};

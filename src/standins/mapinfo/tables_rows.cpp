@@ -17,7 +17,6 @@ namespace standins::mapinfo {
 
 namespace {
 
-using tables_detail::statement;
 using tables_detail::wholeNumber;
 
 // Fetch {First|Last|Next|Prev|Rec <e>} From <t>

@@ -26,21 +26,6 @@ namespace standins::mapinfo::windows_detail {
 
 using SharedExpr = std::shared_ptr<const Expr>;
 
-template <class F>
-class FnStatement final : public Statement {
- public:
-  explicit FnStatement(F f) : f_(std::move(f)) {}
-  void run(Interpreter& interp) const override { f_(interp); }
-
- private:
-  F f_;
-};
-
-template <class F>
-StatementPtr statement(F f) {
-  return std::make_unique<FnStatement<F>>(std::move(f));
-}
-
 inline SharedExpr expression(Parser& p) {
   return SharedExpr(p.parseExpression());
 }

@@ -23,7 +23,6 @@ namespace standins::mapinfo {
 namespace {
 
 namespace fs = std::filesystem;
-using windows_detail::statement;
 
 // The statements a workspace may hold, by their leading words.
 constexpr std::string_view kWorkspaceStatements[] = {"Open Table",
