@@ -26,8 +26,6 @@ namespace {
 using platform::Variant;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kKindNormal = 0;
-constexpr int16_t kKindRaster = 2;
 constexpr int16_t kFeatureRegion = 0;
 constexpr int16_t kFeatureLine = 1;
 constexpr int16_t kFeatureSymbol = 2;

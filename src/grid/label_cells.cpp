@@ -29,8 +29,6 @@ using platform::mapx::LabelProps;
 using platform::mapx::LayerProps;
 using platform::mapx::StyleProps;
 
-constexpr int16_t kKindNormal = 0;
-constexpr int16_t kKindRaster = 2;
 constexpr int16_t kTextSample = 5;
 constexpr int32_t kBitmapSymbol = 1;
 

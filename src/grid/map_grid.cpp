@@ -30,9 +30,6 @@ constexpr int16_t kPointerHourglass = 11;
 constexpr int32_t kGridForeColour = 0xFF0000;
 constexpr int16_t kPictureCenterTop = 3;
 constexpr int32_t kMinGroupWidth = 595;
-constexpr int16_t kKindRaster = 2;
-constexpr int16_t kKindThematic = 3;
-constexpr int16_t kKindGrid = 4;
 
 // The layer menu items stay disabled until a click on a layer row enables them.
 constexpr std::string_view kLayerMenuItems[] = {"Group_selected", "Ungroup_layers", "View_Entire",

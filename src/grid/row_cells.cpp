@@ -21,8 +21,6 @@ namespace {
 using platform::Variant;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kKindNormal = 0;
-constexpr int16_t kKindRaster = 2;
 constexpr int16_t kFeatureUnknown = 4;
 constexpr int16_t kPictureRightCenter = 7;
 
