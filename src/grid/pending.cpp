@@ -10,9 +10,6 @@ namespace tessaly {
 
 void dblclick(bool) {}
 
-void Layergridclick() {
-  notYetAvailable("Layergridclick");
-}
 void Framegridclick() {
   notYetAvailable("Framegridclick");
 }
@@ -23,26 +20,6 @@ void lyrgridDragdrop(platform::controls::Control&, float, float) {
   notYetAvailable("lyrgridDragdrop");
 }
 
-void dotoggles() {
-  notYetAvailable("dotoggles");
-}
-void togglecell(std::string_view, bool) {
-  notYetAvailable("togglecell");
-}
-void togglestyle() {
-  notYetAvailable("togglestyle");
-}
-void placetogglepic() {
-  notYetAvailable("placetogglepic");
-}
-void showtogglepic() {
-  notYetAvailable("showtogglepic");
-}
-
-void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>&, int32_t&, bool&) {
-  notYetAvailable("setlabelprops");
-}
-
 void setgridmenus() {
   notYetAvailable("setgridmenus");
 }
@@ -50,13 +27,6 @@ void SortGrid(int16_t) {
   notYetAvailable("SortGrid");
 }
 
-void UpdateGridSelection(int32_t) {
-  notYetAvailable("UpdateGridSelection");
-}
-bool isselrow(int32_t) {
-  notYetAvailable("isselrow");
-  return false;
-}
 void selectlayer(bool) {
   notYetAvailable("selectlayer");
 }

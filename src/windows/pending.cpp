@@ -10,13 +10,10 @@
 #include "windows/pending_windows.h"
 
 namespace tessaly {
-namespace {
 
 using platform::controls::Form;
 using platform::controls::FormDesign;
 
-// An empty window of that name, made once and kept to the end of the process (a default
-// instance is never destroyed, so no window outlives the window manager at exit).
 Form& placeholder(Form*& slot, const std::string& name) {
   if (!slot) {
     FormDesign design;
@@ -27,21 +24,15 @@ Form& placeholder(Form*& slot, const std::string& name) {
   return *slot;
 }
 
+namespace {
+
 Form* floating = nullptr;
-Form* editCell = nullptr;
-Form* labelOrientation = nullptr;
 Form* vqInfo = nullptr;
 
 }  // namespace
 
 Form& floatingDefaultInstance() {
   return placeholder(floating, "ztLayerControl");
-}
-Form& EditCell() {
-  return placeholder(editCell, "EditCell");
-}
-Form& Label_Orientation() {
-  return placeholder(labelOrientation, "Label_Orientation");
 }
 Form& VQInfo() {
   return placeholder(vqInfo, "VQInfo");
@@ -53,10 +44,6 @@ void Unitclick(const std::string&) {}
 
 void setmapcaptions(float) {
   notYetAvailable("setmapcaptions");
-}
-
-void lyrgridselchange() {
-  notYetAvailable("lyrgridselchange");
 }
 
 }  // namespace tessaly
