@@ -111,6 +111,9 @@ struct SharedState {
   int32_t gEditRow = 0;
   int16_t gEditCol = 0;
   std::string gEditValue;
+  // The cell editor's verdict on its last opening: True when the user left it with Esc or it
+  // could not open, so the click that opened it writes nothing.
+  bool gEditCancelled = false;
   std::string gLastEditValue;
   int16_t gLayerKind = 0;
   int16_t gFeatureType = 0;

@@ -26,6 +26,7 @@
 #include "platform/os/window_manager.h"
 #include "resources/pictures.h"
 #include "windows/docked_layout.h"
+#include "windows/grid_input.h"
 #include "windows/pending_windows.h"
 
 namespace tessaly {
@@ -399,6 +400,7 @@ FormDesign dockedWindowDesign() {
 
 void registerDockedHandlers(Form& form) {
   registerPendingProcedures(form);
+  registerGridInputHandlers(form);
   form.on("Form_Load", [&form] {
     // A load during a shut-down does nothing at all.
     if (state.gClosing) return;
