@@ -158,7 +158,16 @@ void copylabelprops(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<Label
     setpropandcell("Label line", Variant(static_cast<int16_t>(src.lineType())), true);
     setpropandcell("Label line style", Variant(false), true);
     s.gErrMark = "label orient? .1";
-    setpropandcell("Label visible", Variant(src.visible()), true);
+    const bool visible = src.visible();
+    if (s.gMapInfoMode && s.gApplyEdits && visible && src.labelZoom()) {
+      // MapInfo keeps one label visibility: "On" would drop the zoom range the zoom cells have
+      // just written, so the copy of zoom-ranged labels only shows their visibility.
+      s.gApplyEdits = false;
+      setpropandcell("Label visible", Variant(visible), true);
+      s.gApplyEdits = true;
+    } else {
+      setpropandcell("Label visible", Variant(visible), true);
+    }
     setpropandcell("Label overlap", Variant(src.overlap()), true);
     setpropandcell("Label rotate", Variant(src.parallel()), true);
     setpropandcell("Label partial", Variant(src.partialSegments()), true);

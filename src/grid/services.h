@@ -51,7 +51,9 @@ void lyrgridDragdrop(platform::controls::Control& source, float x, float y);
 void dotoggles();
 // Applies the cycle step to the named column, given the row's present value.
 void togglecell(std::string_view colname, bool current);
-void togglestyle();
+// Switches the current row's style override; False ends the click (a pick was started for
+// several rows, or the switch failed).
+bool togglestyle();
 // Resets the cycle and shows the first toggle indicator beside the grid.
 void placetogglepic();
 // Resets the cycle and hides the toggle indicators.

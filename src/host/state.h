@@ -107,6 +107,11 @@ struct SharedState {
   int32_t gCurLayer = 0;
   int32_t gClickedLayer = 0;
   int16_t gToggleLayer = 0;  // the layer that opened a multi-row toggle cycle, 0 when none
+  int16_t gToggleState = 0;  // the cycle step the next toggle applies, 0 to 3
+  // By layer: each row's value when the cycle was at step 0; the clicked layer's value then.
+  std::vector<bool> gToggleOrig = std::vector<bool>(kGroupSlots);
+  bool gToggleAnchor = false;
+  bool gAnchorOverride = false;  // the anchor layer's override state, read at a multi-row click
   int32_t gEditLayer = 0;
   int32_t gEditRow = 0;
   int16_t gEditCol = 0;
@@ -122,6 +127,8 @@ struct SharedState {
   int32_t gSelCount = 0;
   std::vector<int32_t> gSelRows;                 // from 1
   std::vector<std::vector<int32_t>> gSelColors;  // [column from 0][selected entry from 1]
+  // The anchor row of Shift and Ctrl selection.
+  int32_t gSelAnchor = 0;
   std::vector<int16_t> gColFlags = std::vector<int16_t>(kColumnSlots);
   std::vector<std::string> gColNames = std::vector<std::string>(kColumnSlots);
   std::vector<int32_t> gColWidths = std::vector<int32_t>(kColumnSlots);  // twips
@@ -141,6 +148,11 @@ struct SharedState {
   int32_t gDragLayer = 0;
   float gClickX = 0, gClickY = 0;  // twips
   int32_t gLastLeftCol = 0;
+  // The grid's mouse-move tooltips: the handler is running; the loop indexes of the column
+  // (and, in the symbol catalog, the row) last given a tooltip, skipped on the next pass.
+  bool gInMouseMove = false;
+  int32_t gLastTipCol = 0;
+  int32_t gLastTipRow = 0;
   // A style pick beside MapInfo waits for the companion's answer: the feature type asked for
   // and the grid rows it was asked for (recorded when "Dialog" is sent).
   int16_t gPickFeatureType = 0;

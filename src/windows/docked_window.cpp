@@ -18,6 +18,8 @@
 #include "host/shutdown.h"
 #include "host/state.h"
 #include "host/window_attach.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -28,6 +30,7 @@
 #include "windows/docked_layout.h"
 #include "windows/grid_input.h"
 #include "windows/pending_windows.h"
+#include "windows/services.h"
 
 namespace tessaly {
 namespace {
@@ -368,14 +371,23 @@ void timerTick(Form& form) {
   }
 }
 
+// The dock switch: the Docked box turns the docked preference over; with the grid ready the
+// window accepts, hides and is loaded anew by the entry call's loop. The box's own value
+// change raises this again (docked_change), which then finds nothing left to turn.
+void dockedClick() {
+  docked_change();
+  if (!state.gGridReady) return;
+  state.gDockSwitch = true;
+  okclick();
+}
+
 // The window's public procedures whose bodies are built with the options, menus, map tools
 // and the information window: each logs that it is not available yet.
 void registerPendingProcedures(Form& form) {
   for (const char* name :
-       {"remove_group_prefs_clicK", "vq_on_top_click", "save_user_position_click",
-        "show_MI_statusbar_click", "Docked_Click", "Info_Click", "ToggleProperty", "Pan_Click",
-        "RedrawMAP_Click", "RedrawNOW_Click", "view_entire_click", "Remove_layer_Click",
-        "Add_layer_Click"}) {
+       {"remove_group_prefs_clicK", "save_user_position_click", "show_MI_statusbar_click",
+        "Info_Click", "ToggleProperty", "Pan_Click", "RedrawMAP_Click", "RedrawNOW_Click",
+        "view_entire_click", "Remove_layer_Click", "Add_layer_Click"}) {
     form.on(name, [name](EventArgs&) { notYetAvailable(name); });
   }
 }
@@ -383,6 +395,35 @@ void registerPendingProcedures(Form& form) {
 Form* docked = nullptr;
 
 }  // namespace
+
+void vq_on_top() {
+  logAndLeave("Error from vq_on_top ", [] {
+    SharedState& s = state;
+    Form& form = layerForm();
+    platform::controls::MenuItem* item = form.findItem("VQ_on_top");
+    if (!item) platform::raise(platform::err::kObjectNotSet);
+    auto& windows = platform::os::windowManager();
+    constexpr uint32_t kKeepPlace = platform::os::SWP_NOSIZE | platform::os::SWP_NOMOVE;
+    int32_t onTop = 0;
+    if (item->checked()) {
+      // Just above MapInfo's frame; with keep-on-top off, then at the top of the plain windows.
+      windows.SetWindowPos(form.hWnd(), s.gMIFrameHwnd, 0, 0, 0, 0, kKeepPlace);
+      if (!s.gOnTop)
+        windows.SetWindowPos(form.hWnd(), platform::os::HWND_TOP, 0, 0, 0, 0, kKeepPlace);
+      item->setChecked(false);
+      s.gOnTop = false;
+    } else {
+      windows.SetWindowPos(form.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+      item->setChecked(true);
+      s.gOnTop = true;
+      onTop = 1;
+    }
+    // The companion is told, when there is one: a MapX host has none, nor has an attach that
+    // did not find it.
+    if (s.gMBGlobals && !platform::App::isEarlierBuild())
+      companionGlobal("gVQ_on_top")->SetValue(platform::Variant(onTop));
+  });
+}
 
 FormDesign dockedWindowDesign() {
   FormDesign d;
@@ -416,6 +457,8 @@ void registerDockedHandlers(Form& form) {
   form.on("Timer1_Timer", [&form] { trapped("From timer docked ", [&] { timerTick(form); }); });
   form.on("show_tooltips_Click", [&form] { showTooltipsClick(form); });
   form.on("OK_Click", [] { trapped("From OK docked ", [] { okclick(); }); });
+  form.on("vq_on_top_click", [] { vq_on_top(); });
+  form.on("Docked_Click", [] { trapped("From Docked docked ", [] { dockedClick(); }); });
   form.on("Cancel_Click", [] { trapped("From Cancel docked ", [] { cancelclick(); }); });
 }
 

@@ -38,8 +38,6 @@ Form& VQInfo() {
   return placeholder(vqInfo, "VQInfo");
 }
 
-void vq_on_top() {}
-
 void Unitclick(const std::string&) {}
 
 void setmapcaptions(float) {

@@ -15,6 +15,7 @@
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/map_control.h"
 #include "platform/mapx.h"
+#include "platform/os/dialogs.h"
 #include "standins/mapx/install.h"
 
 namespace tessaly::testing {
@@ -133,6 +134,39 @@ TEST_F(MapXGridTest, SetterWritesLabelSettingsToTheViewLayer) {
   const auto lines = logLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("\"Error from setpropandcell label offset ", 0), 0u) << lines[0];
+}
+
+// A MapX host's label switch: turning labels on picks their text style at once and draws the
+// "Ab" sample in that font into the row's cell; turning them off shows the off picture.
+TEST_F(MapXGridTest, LabelSwitchPicksTheFontAtOnceAndDrawsItsSample) {
+  LoadMapGrid(false);
+  auto roads = view->layers()->item(2);
+  auto labels = roads->labelProperties();
+  labels->setVisible(false);
+  std::shared_ptr<platform::mapx::LabelProps> labelObj = labels;
+  state.gCurLayer = 2;
+  grid().setRow(2);
+  platform::os::scriptedDialogs().answer("ok TextFont.Size=20");
+  int32_t layer = 2;
+  bool toggle = true;
+  setlabelprops(labelObj, layer, toggle);
+
+  EXPECT_TRUE(labels->visible());
+  EXPECT_EQ(labels->style()->textFont()->size(), 20);
+  const int16_t col = getcolnum("label properties");
+  EXPECT_EQ(grid().col(), col);
+  const platform::Picture sample = grid().cellPicture();
+  ASSERT_TRUE(sample);
+  EXPECT_NE(sample, holderPicture(holder("TxtStyleOffPic")));
+  // The cell was made room for a 20-point sample: 400 twips high, 800 wide.
+  EXPECT_GE(grid().rowHeight(2), 400);
+  EXPECT_GE(grid().colWidth(col), 800);
+
+  setlabelprops(labelObj, layer, toggle);
+  EXPECT_FALSE(labels->visible());
+  EXPECT_EQ(grid().cellPicture(), holderPicture(holder("TxtStyleOffPic")));
+  EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
+  for (const std::string& line : logLines()) ADD_FAILURE() << line;
 }
 
 // copystyle carries every member; the bitmap symbol's only from a bitmap symbol style.

@@ -19,6 +19,7 @@
 #include "platform/app.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/picture.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/files.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
@@ -94,6 +95,31 @@ TEST_F(StandinGridTest, SampleMapLoadsOneRowALayer) {
   }
   EXPECT_FALSE(cellEnabled(1, getcolnum("group")));
   EXPECT_TRUE(state.gGridReady);
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+// A reload empties the selected-rows list through its own clear, so no row stays painted in
+// the highlight colours over its new cells.
+TEST_F(StandinGridTest, ReloadClearsTheSelectionAndItsHighlight) {
+  constexpr int32_t kHighlightBack = static_cast<int32_t>(0x8000000Du);
+  constexpr int32_t kHighlightFore = static_cast<int32_t>(0x8000000Eu);
+  LoadMapGrid(false);
+  auto& g = grid();
+  g.setRow(layertorow(1));
+  g.setRowSel(layertorow(2));
+  UpdateGridSelection(1);
+  ASSERT_EQ(state.gSelCount, 2);
+  ASSERT_EQ(g.cell(layertorow(2), getcolnum("visible")).backColor, kHighlightBack);
+
+  LoadMapGrid(false);
+  EXPECT_EQ(state.gSelCount, 0);
+  for (int32_t row = 1; row < g.rows(); ++row) {
+    for (int32_t c = 0; c < g.cols(); ++c) {
+      SCOPED_TRACE(std::to_string(row) + "," + std::to_string(c));
+      EXPECT_NE(g.cell(row, c).backColor, kHighlightBack);
+      EXPECT_NE(g.cell(row, c).foreColor, kHighlightFore);
+    }
+  }
   EXPECT_TRUE(logLines().empty()) << logLines().front();
 }
 
@@ -306,6 +332,153 @@ TEST_F(LabelCellsTest, CopyWritesTheSourceLabelsToTheRowsLayer) {
   EXPECT_EQ(cellPictureName(layertorow(1), getcolnum("label line")), "Linestylearrowpic");
   const auto lines = logLines();
   for (const std::string& line : lines) ADD_FAILURE() << line;
+}
+
+// The copy gives the destination the source's label visibility, a zoom range included: the
+// destination starts in another state each time.
+struct VisibilityCopy {
+  const char* name;
+  const char* source;       // layer 2's visibility clause
+  const char* destination;  // layer 1's before the copy
+  const char* code;         // layer 1's LayerInfo 25 after it: 1 off, 2 zoom range, 3 on
+};
+
+class LabelVisibilityCopyTest : public LabelCellsTest,
+                                public ::testing::WithParamInterface<VisibilityCopy> {};
+
+TEST_P(LabelVisibilityCopyTest, CopyKeepsTheSourcesLabelVisibility) {
+  const VisibilityCopy& c = GetParam();
+  session->doStatements(std::string("Set Map Window 4101 Layer 2 Label Visibility ") + c.source);
+  session->doStatements(std::string("Set Map Window 4101 Layer 1 Label Visibility ") +
+                        c.destination);
+  LoadMapGrid(false);
+  state.gCurLayer = 1;
+  getlayerobjects(1, false);
+  state.gClickedLayer = 2;
+  grid().setRow(layertorow(1));
+  state.gApplyEdits = true;
+  copylabelprops(state.gLayer, state.gLabelProps, state.gProps, state.gLabelProps, 1, true);
+  state.gApplyEdits = false;
+
+  auto answer = [&](int32_t layer, int code) {
+    return state.gMapInfo->Eval("LayerInfo(4101, " + std::to_string(layer) + ", " +
+                                std::to_string(code) + ")");
+  };
+  EXPECT_EQ(answer(1, 25), c.code);
+  if (std::string(c.code) == "2") {
+    EXPECT_EQ(answer(1, 26), answer(2, 26));
+    EXPECT_EQ(answer(1, 27), answer(2, 27));
+  }
+  const bool shown = std::string(c.code) != "1";
+  // The label-properties cell shows the visibility: the font sample, or the off picture.
+  EXPECT_EQ(cellPictureName(layertorow(1), getcolnum("label properties")),
+            shown ? "?" : "TxtStyleOffPic");
+  for (const std::string& line : logLines()) ADD_FAILURE() << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visibility, LabelVisibilityCopyTest,
+    ::testing::Values(VisibilityCopy{"ZoomRange", "Zoom (2, 300) Units \"km\"", "On", "2"},
+                      VisibilityCopy{"On", "On", "Off", "3"},
+                      VisibilityCopy{"Off", "Off", "Zoom (2, 300) Units \"km\"", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The label-properties cell's switch beside MapInfo, on layer 2's row with that row selected.
+class LabelSwitchTest : public LabelCellsTest {
+ protected:
+  void SetUp() override {
+    LabelCellsTest::SetUp();
+    companion = std::make_shared<FakeCompanion>();
+    state.gMBApp = companion;
+    state.gMBGlobals = companion->globals;
+    platform::os::scriptedDialogs().reset();
+    platform::os::scriptedDialogs().setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+    LoadMapGrid(false);
+    state.gCurLayer = 2;
+    getlayerobjects(2, false);
+    state.gSelCount = 1;
+    state.gSelRows.assign({0, layertorow(2)});
+    grid().setRow(layertorow(2));
+    grid().setCol(0);
+    companion->messages.clear();
+    session->transcript().clear();
+  }
+  void TearDown() override {
+    platform::os::scriptedDialogs().reset();
+    LabelCellsTest::TearDown();
+  }
+
+  // Runs the switch on layer 2's labels.
+  void switchLabels(bool toggle) {
+    int32_t layer = 2;
+    setlabelprops(state.gLabelProps, layer, toggle);
+  }
+  std::string visibility() { return state.gMapInfo->Eval("LayerInfo(4101, 2, 25)"); }
+  std::vector<std::string> labelStatements() const {
+    std::vector<std::string> sent;
+    for (const std::string& s : session->transcript().texts(Channel::Do, OriginKind::Program))
+      if (s.find("Label") != std::string::npos) sent.push_back(s);
+    return sent;
+  }
+
+  std::shared_ptr<FakeCompanion> companion;
+};
+
+TEST_F(LabelSwitchTest, LabelsGoingOnAskTheCompanionForTheirFont) {
+  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
+  const std::string font = state.gMapInfo->Eval("LayerInfo(4101, 2, 18)");
+  state.gGridReady = true;
+  switchLabels(true);
+  EXPECT_EQ(visibility(), "3");
+  EXPECT_EQ(companion->messages, (std::vector<std::string>{"active", "Dialog 5 " + font}));
+  // MapInfo's dialog belongs to the layer window; the answer goes to the row selected now.
+  const std::vector<std::string> dos =
+      session->transcript().texts(Channel::Do, OriginKind::Program);
+  ASSERT_FALSE(dos.empty());
+  EXPECT_EQ(dos.back(),
+            "Set Application Window  " + std::to_string(holder("MapInfoFrame").hWnd()));
+  EXPECT_EQ(state.gPickRows, (std::vector<int32_t>{layertorow(2)}));
+  EXPECT_EQ(state.gPickFeatureType, 5);
+  EXPECT_FALSE(state.gGridReady);
+  EXPECT_EQ(grid().col(), getcolnum("label properties"));
+  for (const std::string& line : logLines()) ADD_FAILURE() << line;
+}
+
+TEST_F(LabelSwitchTest, LabelsGoingOffShowTheOffPictureAndAskNothing) {
+  switchLabels(true);
+  EXPECT_EQ(visibility(), "1");
+  EXPECT_EQ(labelStatements(),
+            (std::vector<std::string>{"set map window  4101 Layer  2 Label Visibility Off"}));
+  EXPECT_TRUE(companion->messages.empty());
+  EXPECT_EQ(cellPictureName(layertorow(2), getcolnum("label properties")), "TxtStyleOffPic");
+  EXPECT_TRUE(state.gPickRows.empty());
+}
+
+TEST_F(LabelSwitchTest, BusyMapInfoKeepsTheLabelsOnButStartsNoPick) {
+  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
+  companion->idle = false;
+  switchLabels(true);
+  EXPECT_EQ(visibility(), "3");
+  EXPECT_EQ(companion->messages, (std::vector<std::string>{"active"}));
+  EXPECT_TRUE(state.gPickRows.empty());
+  const auto& asked = platform::os::scriptedDialogs().requests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].prompt, "MapInfo currently busy or dialog active. Style change abandoned.");
+}
+
+TEST_F(LabelSwitchTest, WithoutToggleVisibleLabelsChangeNothing) {
+  switchLabels(false);
+  EXPECT_EQ(visibility(), "2");
+  EXPECT_TRUE(labelStatements().empty());
+  EXPECT_TRUE(companion->messages.empty());
+}
+
+TEST_F(LabelSwitchTest, FailureIsLoggedUnderItsName) {
+  state.gLabelProps = nullptr;
+  switchLabels(true);
+  const auto lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("\"Error from setlabelprops ")) << lines[0];
 }
 
 // The setter applying a typed or toggled label value to layer 2 through the label property

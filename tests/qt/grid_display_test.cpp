@@ -1,8 +1,9 @@
 // The Qt display of a layer form: the window at the model's place with its border and caption
-// metrics, the flexible grid drawn from its model (colours, system colours, hidden columns,
-// pictures by alignment, fore colour, Redraw, scrolling, header glyphs), real mouse and key
-// events on the grid turned into the model's events in the toolkit's order, a drag from the
-// grid to the tree, popups, and the tooltip following the model.
+// metrics and in its z-order band, the flexible grid drawn from its model (colours, system
+// colours, hidden columns, pictures by alignment, fore colour, Redraw, scrolling, header
+// glyphs), real mouse and key events on the grid turned into the model's events in the
+// toolkit's order, a drag from the grid to the tree, popups, and the tooltip following the
+// model.
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
@@ -92,6 +93,20 @@ TEST_F(GridDisplayTest, WindowTakesTheModelsPlaceAndFrameMetrics) {
 
   form_->move(3000, 1500, 6000, 4500);
   EXPECT_EQ(window->geometry(), QRect(200, 100, 400, 300));
+}
+
+TEST_F(GridDisplayTest, TopMostBandKeepsTheWindowOnTopWhileShown) {
+  QWidget* window = windowOf(*form_);
+  auto& wm = os::windowManager();
+  const uint32_t keepPlace = os::SWP_NOMOVE | os::SWP_NOSIZE;
+  for (const bool topMost : {true, false}) {
+    SCOPED_TRACE(topMost);
+    wm.SetWindowPos(form_->windowHandle(), topMost ? os::HWND_TOPMOST : os::HWND_NOTOPMOST, 0, 0, 0,
+                    0, keepPlace);
+    EXPECT_EQ(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topMost);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), QRect(100, 100, 600, 400));
+  }
 }
 
 TEST_F(GridDisplayTest, CellsShowFixedStyleBackColoursAndGridLines) {
@@ -227,6 +242,25 @@ TEST_F(GridDisplayTest, GroupGlyphAboveTheGridIsDrawnInItsHeaderCell) {
 
   glyph.setVisible(false);
   EXPECT_EQ(gridPixel({180, 8}), QColor(212, 208, 200));
+}
+
+// The program puts its glyphs a little above the grid, their lower part over the header row:
+// the centre above the grid's top edge makes the glyph; below it, the image is an image.
+TEST_F(GridDisplayTest, GlyphOverlappingTheHeaderIsAGlyphWhileItsCentreIsAboveTheGrid) {
+  auto& glyph = form_->control<Image>("CollapseColsPic", 1);
+  glyph.setPicture(solidPicture(19, 19, 0xFFFF00FF));
+  glyph.setVisible(true);
+  struct Case {
+    int32_t top;  // twips; the grid's top edge is at 120 and the glyph 285 high
+    bool glyph;
+  };
+  for (const Case& c : {Case{120 - 245, true}, Case{120 - 143, true}, Case{120 - 142, false},
+                        Case{120 + 30, false}}) {
+    SCOPED_TRACE(c.top);
+    glyph.setTop(c.top);
+    EXPECT_EQ(widgetOf(glyph)->isVisible(), !c.glyph);
+    EXPECT_EQ(gridPixel({180, 8}) == QColor(255, 0, 255), c.glyph);
+  }
 }
 
 TEST_F(GridDisplayTest, LeftClickOnCellSelectsItWithEventsInToolkitOrder) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "catalogs/services.h"
 #include "host/docked_placement.h"
 #include "host/state.h"
 #include "host/window_attach.h"
@@ -22,6 +24,7 @@
 #include "platform/controls/timer.h"
 #include "platform/os/window_manager.h"
 #include "resources/pictures.h"
+#include "standins/mapinfo/application.h"
 #include "windows/docked_window.h"
 #include "windows/services.h"
 #include "windows_test.h"
@@ -217,6 +220,96 @@ TEST_F(RunLayerTest, ExitVqCancelsAndEndsTheCall) {
   EXPECT_EQ(session().callback(), nullptr);
 }
 
+// Each way the user or the companion ends the window ends the call with "ok" and leaves
+// MapInfo as the program found it: its windows and tables, event processing and progress
+// bars on, the status bar shown, no button pad, no callback.
+enum class Ending { OkButton, ExitVqAdvice, Button2002, CompanionMenuClose };
+
+std::string endingName(Ending how) {
+  switch (how) {
+    case Ending::OkButton:
+      return "OkButton";
+    case Ending::ExitVqAdvice:
+      return "ExitVqAdvice";
+    case Ending::Button2002:
+      return "Button2002";
+    case Ending::CompanionMenuClose:
+      return "CompanionMenuClose";
+  }
+  return "";
+}
+
+class WindowEndingTest : public RunLayerTest, public ::testing::WithParamInterface<Ending> {
+ protected:
+  void end(Ending how) {
+    switch (how) {
+      case Ending::OkButton: {
+        auto& ok = window().control<CommandButton>("OK");
+        input::click(ok, ok.width() / 2, ok.height() / 2);
+        break;
+      }
+      case Ending::ExitVqAdvice:
+        companion().raiseAdvice("exit vq");
+        break;
+      case Ending::Button2002:
+        companion().raiseAdvice("anything", standins::companion::kEndButton);
+        break;
+      case Ending::CompanionMenuClose:
+        companion().closeLayerWindow();
+        break;
+    }
+  }
+};
+
+TEST_P(WindowEndingTest, EndsTheCallLeavingMapInfoAsItFoundIt) {
+  startMapInfo();
+  auto mapInfo = session().application();
+  const std::string windows = mapInfo->Eval("NumWindows()");
+  const std::string tables = mapInfo->Eval("NumTables()");
+  const std::string userWindow = mapInfo->Eval("WindowID(frontwindow())");
+  whileShown("the window is ended", [&] { end(GetParam()); });
+  companion().startProgram();
+
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+  EXPECT_FALSE(window().loaded());
+  EXPECT_EQ(mapInfo->Eval("NumWindows()"), windows);
+  EXPECT_EQ(mapInfo->Eval("NumTables()"), tables);
+  EXPECT_EQ(mapInfo->Eval("WindowInfo(" + userWindow + ", 3)"), "1");
+  EXPECT_TRUE(session().eventProcessing());
+  EXPECT_TRUE(session().progressBars());
+  EXPECT_TRUE(session().statusBarShown());
+  EXPECT_EQ(session().applicationWindow(), 0);
+  EXPECT_EQ(session().findPad("Callback"), nullptr);
+  EXPECT_EQ(session().callback(), nullptr);
+  EXPECT_EQ(state.gMapInfo, nullptr);
+  EXPECT_EQ(state.gCallback, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WindowEndingTest,
+                         ::testing::Values(Ending::OkButton, Ending::ExitVqAdvice,
+                                           Ending::Button2002, Ending::CompanionMenuClose),
+                         [](const auto& info) { return endingName(info.param); });
+
+// Docked, every change goes to the user's map at once: there is nothing for Cancel or the
+// bounds overlay to work on, so both stay disabled and a click on Cancel ends nothing.
+TEST_F(RunLayerTest, ImmediateModeDisablesCancelAndBounds) {
+  startMapInfo();
+  whileShown("the user clicks Cancel", [&] {
+    EXPECT_TRUE(state.gImmediate);
+    auto& cancel = window().control<CommandButton>("Cancel");
+    EXPECT_FALSE(cancel.enabled());
+    EXPECT_FALSE(window().find("map_bounds")->enabled());
+    input::click(cancel, cancel.width() / 2, cancel.height() / 2);
+  });
+  whileShown("the window is still there", [&] {
+    EXPECT_TRUE(window().loaded());
+    EXPECT_TRUE(window().visible());
+    window().hide();
+  });
+  companion().startProgram();
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+}
+
 TEST_F(RunLayerTest, LoadWithoutAMapOpensTheWindowWithAnEmptyGrid) {
   startMapInfo(false);
   whileShown("the user looks at the window", [&] {
@@ -260,6 +353,85 @@ TEST_F(RunLayerTest, FollowsMapInfosFrameThroughResizeMinimiseAndRestore) {
     EXPECT_EQ(windowRecord().rect.left, 0);
     EXPECT_EQ(windowRecord().rect.right, wm.screenWidth());
     EXPECT_EQ(state.gLastMIState, 3);
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+// The same cycle end to end: MapInfo's frame changes, the companion sees it and advises
+// "resize" or "restore" through the button pad, and the window follows. Timer ticks while
+// MapInfo is minimised store no height.
+TEST_F(RunLayerTest, CompanionAdviceKeepsTheWindowUnderMapInfosFrame) {
+  startMapInfo();
+  auto& wm = os::windowManager();
+  const os::HWND frame = session().frameHandle();
+  int32_t height = 0;
+  int32_t storedHeight = 0;
+  auto minimised = [&] { return state.gMBGlobals->Item("gvqMinimised")->Value().toString(); };
+  whileShown("MapInfo's frame is moved and resized", [&] {
+    height = window().height();
+    wm.setRect(frame, {100, 50, 900, 650});
+  });
+  // The timer's re-layout stores the height the user gave the window.
+  platform::headlessLoop().enqueueWait(2500);
+  whileShown("MapInfo is minimised", [&] {
+    EXPECT_EQ(windowRecord().rect.left, 100);
+    EXPECT_EQ(windowRecord().rect.right, 900);
+    EXPECT_EQ(windowRecord().rect.bottom, 650);
+    EXPECT_EQ(window().height(), height);
+    storedHeight = state.gDockedHeight;
+    EXPECT_EQ(storedHeight, height);
+    wm.setState(frame, os::WindowState::Minimised);
+  });
+  platform::headlessLoop().enqueueWait(2500);
+  whileShown("MapInfo is restored", [&] {
+    EXPECT_EQ(minimised(), "1");
+    EXPECT_TRUE(state.gNoRelayout);
+    EXPECT_EQ(state.gDockedHeight, storedHeight);
+    wm.setState(frame, os::WindowState::Normal);
+  });
+  platform::headlessLoop().enqueueWait(2500);
+  whileShown("MapInfo is maximised", [&] {
+    EXPECT_EQ(minimised(), "0");
+    EXPECT_FALSE(state.gNoRelayout);
+    EXPECT_EQ(window().height(), height);
+    EXPECT_EQ(state.gDockedHeight, storedHeight);
+    EXPECT_EQ(windowRecord().rect.left, 100);
+    EXPECT_EQ(windowRecord().rect.bottom, 650);
+    wm.setState(frame, os::WindowState::Maximised);
+  });
+  whileShown("the user looks at the window", [&] {
+    EXPECT_EQ(windowRecord().rect.left, 0);
+    EXPECT_EQ(windowRecord().rect.right, wm.screenWidth());
+    EXPECT_EQ(window().height(), height);
+    EXPECT_EQ(state.gLastMIState, 3);
+    window().hide();
+  });
+  companion().startProgram();
+  for (const std::string& line : logLines())
+    EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+}
+
+// MapInfo tells the callback of a window the tree has not seen: the tree is built anew and
+// lists it.
+TEST_F(RunLayerTest, ChangeInAnUnknownWindowRebuildsTheTree) {
+  startMapInfo();
+  std::string key;
+  whileShown("the user opens another map", [&] {
+    session().doStatements("Map From Roads");
+    key = "K" + session().application()->Eval("WindowID(frontwindow())");
+    EXPECT_FALSE(IsNode(key));
+  });
+  whileShown("the user looks at the tree", [&] {
+    const auto& entries = session().transcript().entries();
+    EXPECT_NE(std::find_if(entries.begin(), entries.end(),
+                           [](const auto& e) {
+                             return e.channel == standins::mapinfo::Channel::Callback &&
+                                    e.text.starts_with("WindowContentsChanged");
+                           }),
+              entries.end());
+    EXPECT_TRUE(IsNode(key)) << key;
+    EXPECT_TRUE(state.gGridReady);
     window().hide();
   });
   companion().startProgram();

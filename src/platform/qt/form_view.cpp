@@ -193,9 +193,13 @@ QtFormView::QtFormView(controls::Form& form) : form_(form), window_(new FormWind
   syncForm("Caption");
   syncForm("Geometry");
   syncForm("Enabled");
+  observer_ = os::windowManager().addObserver([this](const os::WindowChange& c) {
+    if (c.zorder && c.handle == form_.windowHandle()) syncTopMost();
+  });
 }
 
 QtFormView::~QtFormView() {
+  os::windowManager().removeObserver(observer_);
   for (auto& [control, host] : hosts_) host->detach();
   if (window_) {
     window_->detach();
@@ -287,6 +291,17 @@ void QtFormView::syncForm(std::string_view property) {
   }
 }
 
+void QtFormView::syncTopMost() {
+  if (!window_) return;
+  const os::WindowRecord* record = os::windowManager().find(form_.windowHandle());
+  const bool topMost = record && record->topMost;
+  if (window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) return;
+  // A new flag takes the window off the screen: it comes back at once if it was shown.
+  const bool shown = window_->isVisible();
+  window_->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+  if (shown) window_->show();
+}
+
 void QtFormView::restack(const Control* container) {
   const std::vector<Control*> order = form_.childrenOf(container);  // back to front
   for (bool windowless : {true, false})
@@ -307,7 +322,8 @@ namespace {
 // The header column an image heads as a group glyph of the grid, or -1.
 int32_t glyphColumn(const controls::Image& image, const controls::FlexGrid& grid) {
   if (image.container() != grid.container()) return -1;
-  if (image.top() + image.height() > grid.top()) return -1;
+  // The program puts a glyph a little above the grid; its lower part may overlap the header.
+  if (image.top() + image.height() / 2 >= grid.top()) return -1;
   const int32_t centre = image.left() + image.width() / 2;
   if (centre < grid.left() || centre >= grid.left() + grid.width()) return -1;
   return grid.colAt(centre - grid.left());

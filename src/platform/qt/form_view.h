@@ -68,8 +68,8 @@ class QtFormView : public controls::FormView {
   ControlHost* hostOf(const controls::Control& control) const;
 
   // The visible images drawn in a grid's header, with the column each one heads. An image
-  // control in the grid's container that lies wholly above the grid, with its centre over the
-  // grid's columns, is a group glyph: its model place can lie outside the window, so the grid
+  // control in the grid's container whose centre lies above the grid's top edge and over the
+  // grid's columns is a group glyph: its model place can lie outside the window, so the grid
   // draws it at the right end of that column's header cell instead.
   struct HeaderGlyph {
     const controls::Image* image;
@@ -86,10 +86,13 @@ class QtFormView : public controls::FormView {
   void restack(const controls::Control* container);
   // Images and grids decide together which images are header glyphs.
   void refreshGlyphs();
+  // A form the window manager keeps top-most stays on top of the other windows on screen too.
+  void syncTopMost();
 
   controls::Form& form_;
   QPointer<FormWindow> window_;
   std::map<const controls::Control*, ControlHost*> hosts_;
+  int32_t observer_ = 0;  // the window manager's, for the form's z-order band
 };
 
 // The display of a form's control; nullptr when the form has no Qt view or the control no

@@ -6,6 +6,7 @@
 
 #include "platform/os/window_manager.h"
 #include "platform/qt/form_view.h"
+#include "platform/qt/record_window.h"
 
 namespace platform::qt {
 namespace {
@@ -28,11 +29,14 @@ QImage grabShownForms() {
   // Back to front: the window manager lists its windows front first.
   std::vector<QWidget*> windows;
   const std::vector<os::HWND> order = os::windowManager().zOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (RecordWindow* host = recordWindowOf(*it); host && host->isVisible() && !host->isMinimized())
+      windows.push_back(host);
     for (controls::Form* form : controls::Forms::loaded())
       if (form->windowHandle() == *it)
         if (QtFormView* view = viewOf(*form); view && view->window() && view->window()->isVisible())
           windows.push_back(view->window());
+  }
   if (windows.empty()) return {};
   QRect bounds;
   for (QWidget* w : windows) bounds |= w->geometry();

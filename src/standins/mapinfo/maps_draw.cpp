@@ -648,6 +648,11 @@ StatementPtr parseSaveWindow(Parser& p, Session* s) {
 
 }  // namespace
 
+void drawDocumentWindow(Session& session, const DocumentWindow& window, QPainter& painter,
+                        const QRectF& target) {
+  drawWindow(session, window, painter, target, session.config().dpi, 0);
+}
+
 void registerSaveWindow(Session& session) {
   Session* s = &session;
   session.interpreter().registry().addStatement("Save Window",

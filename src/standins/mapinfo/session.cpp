@@ -26,12 +26,8 @@ namespace {
 
 namespace os = platform::os;
 
-// MapInfo's frame at start, screen pixels, and the parts of it around the document area.
+// MapInfo's frame at start, screen pixels.
 constexpr os::Rect kFrameRect{80, 40, 1360, 1000};
-constexpr int32_t kFrameBorder = 8;
-constexpr int32_t kCaptionHeight = 31;
-constexpr int32_t kToolbarsHeight = 56;  // menu bar and tool bars above the document area
-constexpr int32_t kStatusBarHeight = 20;
 
 // What MapInfo passes to a button's OLE method: the id in the ninth field.
 std::string buttonMessage(int32_t id) {

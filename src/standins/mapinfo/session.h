@@ -113,6 +113,14 @@ inline constexpr int32_t kMainWindow = 1011;
 inline constexpr int32_t kButtonPadType = 19;
 inline constexpr int32_t kFirstButtonPadId = 3001;
 
+// MapInfo's frame around its client area, in pixels: the border on the left, right and bottom
+// edges, and the caption above (its top border included). In the client area the menu bar and
+// tool bars lie above the document area, and the status bar, when shown, below it.
+inline constexpr int32_t kFrameBorder = 8;
+inline constexpr int32_t kCaptionHeight = 31;
+inline constexpr int32_t kToolbarsHeight = 56;
+inline constexpr int32_t kStatusBarHeight = 20;
+
 struct UtilityWindow {
   int32_t code = 0;
   std::string title;  // "Message", "Info" ...

@@ -18,6 +18,9 @@
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/value.h"
 
+class QPainter;
+class QRectF;
+
 namespace standins::mapinfo {
 
 class BaseTable;
@@ -284,5 +287,10 @@ void registerWindowStatements(Session& session);
 void registerDocumentStatements(Session& session);  // windows, layouts, WindowInfo, menus
 void registerMapStatements(Session& session);       // Set Map ..., MapperInfo, LayerInfo
 void registerSaveWindow(Session& session);          // Save Window
+
+// Draws a document window's contents into the target rectangle as Save Window does, at the
+// session's dpi.
+void drawDocumentWindow(Session& session, const DocumentWindow& window, QPainter& painter,
+                        const QRectF& target);
 
 }  // namespace standins::mapinfo

@@ -1,0 +1,96 @@
+// Starting and ending the stand-in host session of the programs.
+#include "session/host_session.h"
+
+#include <exception>
+#include <vector>
+
+#include "platform/automation/error.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/form.h"
+#include "platform/text.h"
+#include "server/registration.h"
+
+namespace tessaly::apps {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file name as a MapBasic string literal.
+std::string quoted(const fs::path& file) {
+  std::string text = "\"";
+  for (char c : fs::absolute(file).string()) {
+    text += c;
+    if (c == '"') text += '"';
+  }
+  return text + '"';
+}
+
+bool isWorkspace(const fs::path& file) { return platform::iequals(file.extension().string(), ".wor"); }
+
+}  // namespace
+
+fs::path sampleWorkspace() { return fs::path(TESSALY_SAMPLE_DIR) / "sample.wor"; }
+
+HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::path()) {
+  platform::App::setBuild(options.build);
+  platform::App::setPath(options.programFolder);
+  registerServerClasses();
+  standins::companion::Options companion;
+  if (options.build == platform::Build::TessalyX)
+    companion.target = standins::companion::Options::Target::TessalyX;
+  auto config = standins::companion::defaultConfig(companion);
+  config.programFolder = options.programFolder;
+  config.tempRoot = options.tempRoot;
+  session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
+
+  // Tables opened from the command line come up in one map, as MapInfo shows them; a
+  // workspace brings its own windows.
+  std::vector<std::string> mappable;
+  for (const fs::path& file : options.files) {
+    try {
+      if (isWorkspace(file)) {
+        session_->doStatements("Run Application " + quoted(file));
+      } else {
+        session_->doStatements("Open Table " + quoted(file));
+        const std::string last = session_->eval("NumTables()");
+        if (session_->eval("TableInfo(" + last + ", 5)") == "T")
+          mappable.push_back(session_->eval("TableInfo(" + last + ", 1)"));
+      }
+      platform::eventLoop().doEvents();
+    } catch (const platform::Error& e) {
+      throw StartError(file.string() + ": " + e.text());
+    }
+  }
+  if (!mappable.empty()) {
+    std::string statement = "Map From ";
+    for (size_t k = 0; k < mappable.size(); ++k) statement += (k ? ", " : "") + mappable[k];
+    session_->doStatements(statement);
+    platform::eventLoop().doEvents();
+  }
+}
+
+HostSession::~HostSession() {
+  const std::vector<platform::controls::Form*> loaded = platform::controls::Forms::loaded();
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+    try {
+      (*it)->unload();
+    } catch (const std::exception&) {
+      // A window that fails its unload at exit leaves nothing to tell.
+    }
+  }
+  session_.reset();
+  platform::App::setPath(savedPath_);
+}
+
+standins::companion::Companion& HostSession::companion() {
+  auto c = standins::companion::find(*session_);
+  if (!c) throw StartError("the companion is not loaded");
+  return *c;
+}
+
+std::string HostSession::startProgram() {
+  companion().startProgram();
+  return companion().lastStartAnswer();
+}
+
+}  // namespace tessaly::apps

@@ -1,0 +1,57 @@
+// A stand-in host session the programs run in: the running build, the program's folder, the
+// server's classes registered, and the simulated MapInfo with the companion resident, its
+// workspace or tables open. The companion starts the program as the real one does.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+#include "standins/companion/companion.h"
+#include "standins/mapinfo/session.h"
+
+namespace tessaly::apps {
+
+// A session that cannot start (a file that does not open); what() says why.
+class StartError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SessionOptions {
+  platform::Build build = platform::Build::Tessaly;
+  // The program's folder: its preferences file and log.
+  std::filesystem::path programFolder;
+  // MapInfo's temporary files go to <tempRoot>/temp ("": the system's).
+  std::filesystem::path tempRoot;
+  // Opened in order: a workspace (.wor) is run, any other file opened as a table.
+  std::vector<std::filesystem::path> files;
+};
+
+// The sample workspace the build writes (data/README.md).
+std::filesystem::path sampleWorkspace();
+
+class HostSession {
+ public:
+  // Starts MapInfo and opens the files; a file that fails raises StartError.
+  explicit HostSession(SessionOptions options);
+  // Unloads the program's windows still loaded, then ends MapInfo.
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  standins::mapinfo::Session& mapInfo() { return *session_; }
+  standins::companion::Companion& companion();
+  // The companion starts the program's layer window; returns when the window closed, with
+  // RunMapInfoLayer's answer ("ok", "cancel", or the error text).
+  std::string startProgram();
+
+ private:
+  std::filesystem::path savedPath_;
+  std::unique_ptr<standins::mapinfo::Session> session_;
+};
+
+}  // namespace tessaly::apps

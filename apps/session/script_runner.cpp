@@ -1,0 +1,425 @@
+// The script runner: each command as a queued user action on the headless loop.
+#include "session/script_runner.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "host/state.h"
+#include "platform/automation/error.h"
+#include "platform/controls/control.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/input.h"
+#include "platform/controls/menu.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/window_manager.h"
+#include "platform/text.h"
+#include "session/host_session.h"
+#include "session/layer_grid.h"
+#include "session/screenshots.h"
+#include "standins/mapinfo/tables.h"
+#include "standins/mapinfo/transcript.h"
+#include "standins/mapinfo/units.h"
+#include "standins/mapinfo/windows.h"
+
+namespace tessaly::apps {
+namespace {
+
+using platform::controls::Control;
+using platform::controls::FlexGrid;
+using platform::controls::Form;
+using platform::controls::Forms;
+namespace input = platform::controls::input;
+namespace mi = standins::mapinfo;
+
+constexpr int16_t kLeftButton = 1;
+constexpr int16_t kRightButton = 2;
+constexpr int16_t kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
+
+// A command that cannot be carried out; the runner records it and goes on.
+struct CommandFailure {
+  std::string what;
+};
+
+// Keys by name; the ones that type no character go through specialKey.
+struct NamedKey {
+  std::string_view name;
+  int16_t code;
+  bool special;
+};
+constexpr NamedKey kKeys[] = {
+    {"enter", 13, false},   {"esc", 27, false},     {"escape", 27, false},
+    {"tab", 9, true},       {"backspace", 8, false}, {"space", 32, false},
+    {"delete", 46, true},   {"insert", 45, true},   {"home", 36, true},
+    {"end", 35, true},      {"pageup", 33, true},   {"pagedown", 34, true},
+    {"left", 37, true},     {"up", 38, true},       {"right", 39, true},
+    {"down", 40, true},     {"f1", 112, true},      {"f2", 113, true},
+};
+
+// The form that takes the user's input now: the innermost modal form, else the last shown.
+Form* activeForm() {
+  if (!Forms::modalStack().empty()) return Forms::modalStack().back();
+  const auto& loaded = Forms::loaded();
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+    if ((*it)->visible()) return *it;
+  return nullptr;
+}
+
+// "Name" or "Name(3)".
+std::pair<std::string, int32_t> controlName(const std::string& word) {
+  const size_t open = word.find('(');
+  if (open == std::string::npos || word.back() != ')') return {word, -1};
+  const std::string index = word.substr(open + 1, word.size() - open - 2);
+  if (index.empty() || index.find_first_not_of("0123456789") != std::string::npos)
+    return {word, -1};
+  return {word.substr(0, open), std::stoi(index)};
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+// A printed line as a script writes it in quotes.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\t')
+      out += "\\t";
+    else if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string onOff(bool on) { return on ? "on" : "off"; }
+
+// A transcript entry without its sequence number and time.
+std::string entryText(const mi::TranscriptEntry& entry) {
+  const std::string text = mi::describe(entry);
+  const size_t first = text.find(' ');
+  const size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
+  return second == std::string::npos ? text : text.substr(second + 1);
+}
+
+// The stand-in's settings of a map layer, as "<setting>\t<value>" lines; zooms in the
+// map's distance units.
+std::vector<std::pair<std::string, std::string>> layerSettings(const mi::MapWindow& map,
+                                                               const mi::Layer& layer) {
+  const mi::units::Unit* unit = mi::units::distance(map.view.distanceUnits);
+  const double factor = unit ? unit->factor : 1;
+  const std::string units = unit ? " " + std::string(unit->name) : " m";
+  auto zoom = [&](double metres) { return number(metres / factor) + units; };
+  static const char* const kDisplay[] = {"off", "graphic", "global", "value"};
+  const mi::LabelSettings& label = layer.label;
+  static const char* const kVisibility[] = {"", "off", "zoom", "on"};
+  return {
+      {"display", layer.display >= 0 && layer.display <= 3 ? kDisplay[layer.display] : "?"},
+      {"selectable", onOff(layer.selectable)},
+      {"editable", onOff(layer.editable)},
+      {"nodes", onOff(layer.nodes)},
+      {"arrows", onOff(layer.arrows)},
+      {"centroids", onOff(layer.centroids)},
+      {"zoom layering", onOff(layer.zoomLayering)},
+      {"zoom min", zoom(layer.zoomMin)},
+      {"zoom max", zoom(layer.zoomMax)},
+      {"label with", label.expression.value_or("")},
+      {"label visibility",
+       label.visibility >= 1 && label.visibility <= 3 ? kVisibility[label.visibility] : "?"},
+      {"label zoom min", zoom(label.zoomMin)},
+      {"label zoom max", zoom(label.zoomMax)},
+      {"label auto", onOff(label.autoLabel)},
+      {"label overlap", onOff(label.overlap)},
+      {"label duplicates", onOff(label.duplicates)},
+      {"label position", std::to_string(label.position)},
+      {"label offset", std::to_string(label.offset)},
+  };
+}
+
+FlexGrid& requireGrid() {
+  FlexGrid* grid = layerGrid();
+  if (!grid) throw CommandFailure{"no layer window is loaded"};
+  return *grid;
+}
+
+std::pair<int32_t, int32_t> requireCell(const FlexGrid& grid, const Command& command) {
+  const auto col = findColumn(grid, command.args[0]);
+  if (!col) throw CommandFailure{"the grid has no column \"" + command.args[0] + "\""};
+  const auto row = findRow(grid, command.args[1]);
+  if (!row) throw CommandFailure{"the grid has no row \"" + command.args[1] + "\""};
+  return {*row, *col};
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(HostSession& session, Script script, std::ostream& out,
+                           Screenshots* shots)
+    : session_(session), script_(std::move(script)), out_(out), shots_(shots) {}
+
+std::vector<std::string> ScriptRunner::run() {
+  const auto& entries = session_.mapInfo().transcript().entries();
+  transcriptMark_ = entries.empty() ? 0 : entries.back().sequence;
+  bool starts = false, shoots = false;
+  for (const Command& c : script_.commands) {
+    starts = starts || c.verb == "start";
+    shoots = shoots || c.verb == "screenshot";
+  }
+  autoShot_ = shots_ && !shoots;
+  // Without a "start" line the program starts before the first command.
+  if (!starts) queue(implicitStart_);
+  for (const Command& c : script_.commands) queue(c);
+  try {
+    platform::headlessLoop().runActions();
+  } catch (const platform::ModalWaitFailure& e) {
+    failures_.push_back(
+        (current_ && current_->line ? script_.where(*current_) : script_.file) + ": " + e.what());
+  }
+  return failures_;
+}
+
+void ScriptRunner::queue(const Command& command) {
+  if (command.verb == "wait") {
+    platform::headlessLoop().enqueueWait(std::stoll(command.args[0]));
+    return;
+  }
+  platform::headlessLoop().enqueueAction(command.verb, [this, &command] {
+    current_ = &command;
+    if (autoShot_ && command.verb != "start") {
+      autoShot_ = false;
+      takeScreenshots({}, false);
+    }
+    try {
+      execute(command);
+    } catch (const CommandFailure& f) {
+      fail(command, f.what);
+    } catch (const platform::ModalWaitFailure&) {
+      throw;
+    } catch (const platform::Error& e) {
+      fail(command, "error " + std::to_string(e.number()) + ": " + e.text());
+    } catch (const std::exception& e) {
+      fail(command, e.what());
+    }
+  });
+}
+
+void ScriptRunner::fail(const Command& command, const std::string& what) {
+  const std::string where = command.line ? script_.where(command) : script_.file;
+  failures_.push_back(where + ": " + command.verb + ": " + what);
+}
+
+void ScriptRunner::output(std::vector<std::string> lines) {
+  for (const std::string& line : lines) out_ << line << '\n';
+  out_.flush();
+  printed_ = std::move(lines);
+  checked_ = 0;
+  printedAny_ = true;
+}
+
+void ScriptRunner::takeScreenshots(const std::string& name, bool asPrint) {
+  if (!shots_) return;
+  std::vector<std::string> files;
+  for (const auto& png : shots_->take(name)) files.push_back(png.filename().string());
+  if (asPrint) {
+    output(std::move(files));
+    return;
+  }
+  for (const std::string& file : files) out_ << file << '\n';
+  out_.flush();
+}
+
+void ScriptRunner::execute(const Command& command) {
+  const std::string& verb = command.verb;
+  const auto& args = command.args;
+  mi::Session& mapInfo = session_.mapInfo();
+  if (verb == "start") {
+    const std::string answer = session_.startProgram();
+    if (answer != "ok" && answer != "cancel")
+      throw CommandFailure{"the program answered \"" + answer + "\""};
+  } else if (verb == "click" || verb == "double-click" || verb == "right-click") {
+    click(command);
+  } else if (verb == "press") {
+    pressControl(command);
+  } else if (verb == "pick") {
+    auto& popups = platform::controls::headlessPopups();
+    if (!popups.open()) throw CommandFailure{"no popup menu is open"};
+    if (!popups.choose(args[0])) {
+      std::string shown;
+      for (const std::string& caption : popups.visibleCaptions()) shown += " \"" + caption + "\"";
+      throw CommandFailure{"the popup menu " + popups.open()->name() + " offers no item \"" +
+                           args[0] + "\" (it shows" + shown + ")"};
+    }
+  } else if (verb == "dismiss") {
+    auto& popups = platform::controls::headlessPopups();
+    if (!popups.open()) throw CommandFailure{"no popup menu is open"};
+    popups.dismiss();
+  } else if (verb == "type") {
+    Form* form = activeForm();
+    Control* focused = form ? form->focusedControl() : nullptr;
+    if (!focused) throw CommandFailure{"no control has the focus"};
+    input::type(*focused, args[0].c_str());
+  } else if (verb == "key") {
+    key(command);
+  } else if (verb == "answer") {
+    platform::os::scriptedDialogs().answer(args[0], args.size() > 1 ? args[1] : std::string());
+  } else if (verb == "screenshot") {
+    takeScreenshots(args.empty() ? std::string() : args[0], true);
+  } else if (verb == "mapinfo resize") {
+    const int32_t left = std::stoi(args[0]), top = std::stoi(args[1]);
+    mapInfo.userMoveFrame({left, top, left + std::stoi(args[2]), top + std::stoi(args[3])});
+  } else if (verb == "mapinfo minimise") {
+    mapInfo.userSetFrameState(platform::os::WindowState::Minimised);
+  } else if (verb == "mapinfo maximise") {
+    mapInfo.userSetFrameState(platform::os::WindowState::Maximised);
+  } else if (verb == "mapinfo restore") {
+    mapInfo.userSetFrameState(platform::os::WindowState::Normal);
+  } else if (verb == "mapinfo activate") {
+    const int32_t id = std::stoi(args[0]);
+    if (!mapInfo.windows().find(id)) throw CommandFailure{"MapInfo has no window " + args[0]};
+    mapInfo.windows().userActivate(id);
+  } else if (verb == "print grid") {
+    output(gridLines(requireGrid()));
+  } else if (verb == "print row") {
+    const FlexGrid& grid = requireGrid();
+    const auto row = findRow(grid, args[0]);
+    if (!row) throw CommandFailure{"the grid has no row \"" + args[0] + "\""};
+    output({rowText(grid, *row)});
+  } else if (verb == "print cell") {
+    printCell(command);
+  } else if (verb == "print transcript") {
+    printTranscript(command);
+  } else if (verb == "print layer") {
+    printLayer(command);
+  } else if (verb == "expect") {
+    expect(command);
+  }
+}
+
+void ScriptRunner::click(const Command& command) {
+  FlexGrid& grid = requireGrid();
+  const auto [row, col] = requireCell(grid, command);
+  const auto point = cellPoint(grid, row, col);
+  if (!point) throw CommandFailure{"the cell is hidden"};
+  const int16_t button = command.verb == "right-click" ? kRightButton : kLeftButton;
+  const int times = command.verb == "double-click" ? 2 : 1;
+  for (int k = 0; k < times; ++k) {
+    input::press(grid, button, 0, point->x, point->y);
+    // A popup or box that the press opened took the release.
+    if (input::captured() == &grid) input::release(grid, button, 0, point->x, point->y);
+  }
+}
+
+void ScriptRunner::pressControl(const Command& command) {
+  const auto [name, index] = controlName(command.args[0]);
+  Control* control = nullptr;
+  if (Form* form = activeForm()) control = form->find(name, index);
+  const auto& loaded = Forms::loaded();
+  for (auto it = loaded.rbegin(); !control && it != loaded.rend(); ++it)
+    control = (*it)->find(name, index);
+  if (!control) throw CommandFailure{"no loaded window has a control " + command.args[0]};
+  if (!control->takesInput())
+    throw CommandFailure{command.args[0] + " takes no input (hidden, disabled or behind a modal window)"};
+  const int32_t x = control->width() / 2, y = control->height() / 2;
+  input::press(*control, kLeftButton, 0, x, y);
+  if (input::captured() == control) input::release(*control, kLeftButton, 0, x, y);
+}
+
+void ScriptRunner::key(const Command& command) {
+  std::string_view word = command.args[0];
+  int16_t shift = 0;
+  for (;;) {
+    const size_t plus = word.find('+');
+    if (plus == std::string_view::npos || plus + 1 == word.size()) break;
+    const std::string_view modifier = word.substr(0, plus);
+    if (platform::iequals(modifier, "shift"))
+      shift |= kShiftMask;
+    else if (platform::iequals(modifier, "ctrl"))
+      shift |= kCtrlMask;
+    else if (platform::iequals(modifier, "alt"))
+      shift |= kAltMask;
+    else
+      throw CommandFailure{"unknown modifier \"" + std::string(modifier) + "\""};
+    word.remove_prefix(plus + 1);
+  }
+  Form* form = activeForm();
+  Control* focused = form ? form->focusedControl() : nullptr;
+  if (!focused) throw CommandFailure{"no control has the focus"};
+  for (const NamedKey& k : kKeys) {
+    if (!platform::iequals(k.name, word)) continue;
+    if (k.special)
+      input::specialKey(*focused, k.code, shift);
+    else
+      input::key(*focused, k.code, shift);
+    return;
+  }
+  if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
+    input::key(*focused, static_cast<int16_t>(std::toupper(static_cast<unsigned char>(word[0]))),
+               shift);
+    return;
+  }
+  throw CommandFailure{"unknown key \"" + std::string(word) + "\""};
+}
+
+void ScriptRunner::printCell(const Command& command) {
+  const FlexGrid& grid = requireGrid();
+  const auto [row, col] = requireCell(grid, command);
+  output({cellText(grid, row, col)});
+}
+
+void ScriptRunner::printTranscript(const Command& command) {
+  std::vector<std::string> lines;
+  uint64_t last = transcriptMark_;
+  for (const mi::TranscriptEntry& entry : session_.mapInfo().transcript().entries()) {
+    if (entry.sequence <= transcriptMark_) continue;
+    last = entry.sequence;
+    if (!command.args.empty() && !platform::iequals(mi::channelName(entry.channel), command.args[0]))
+      continue;
+    lines.push_back(entryText(entry));
+  }
+  transcriptMark_ = last;
+  output(std::move(lines));
+}
+
+void ScriptRunner::printLayer(const Command& command) {
+  mi::Windows& windows = session_.mapInfo().windows();
+  const mi::MapWindow* map = windows.findMap(state.gMapWin);
+  if (!map) map = windows.topmostMap();
+  if (!map) throw CommandFailure{"MapInfo has no map window"};
+  const mi::Layer* layer = nullptr;
+  for (int32_t k = 1; k <= map->layerCount() && !layer; ++k)
+    if (map->layers[k].table && platform::iequals(map->layers[k].table->name(), command.args[0]))
+      layer = &map->layers[k];
+  if (!layer)
+    throw CommandFailure{"map window " + std::to_string(map->id) + " has no layer \"" +
+                         command.args[0] + "\""};
+  std::vector<std::string> lines;
+  for (const auto& [setting, value] : layerSettings(*map, *layer)) {
+    if (command.args.size() > 1) {
+      if (platform::iequals(setting, command.args[1])) lines.push_back(value);
+    } else {
+      lines.push_back(setting + "\t" + value);
+    }
+  }
+  if (lines.empty()) throw CommandFailure{"no layer setting \"" + command.args[1] + "\""};
+  output(std::move(lines));
+}
+
+void ScriptRunner::expect(const Command& command) {
+  if (!printedAny_) throw CommandFailure{"nothing was printed before it"};
+  const std::string got = checked_ < printed_.size() ? printed_[checked_] : std::string();
+  const bool present = checked_ < printed_.size();
+  ++checked_;
+  if (present && got == command.args[0]) return;
+  failures_.push_back(script_.where(command) + ": expected \"" + escaped(command.args[0]) +
+                      "\", got " +
+                      (present ? "\"" + escaped(got) + "\""
+                               : "nothing (the print had " + std::to_string(printed_.size()) +
+                                     " lines)"));
+}
+
+}  // namespace tessaly::apps

@@ -1,0 +1,63 @@
+// Runs a session script headless on the virtual clock: every command is queued as one user
+// action, so that the program's modal windows, popups and boxes take them in their turn, as
+// they would take a person's. Prints go to the output; an `expect` that differs, or a command
+// that cannot be carried out, is a failure, and the script goes on with its next command.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "session/script.h"
+
+namespace tessaly::apps {
+
+class HostSession;
+class Screenshots;
+
+class ScriptRunner {
+ public:
+  // shots: where `screenshot` commands write; nullptr skips them.
+  ScriptRunner(HostSession& session, Script script, std::ostream& out,
+               Screenshots* shots = nullptr);
+
+  // Runs the script to its end and answers the failures, each "<file>:<line>: <what>"; none
+  // when it passed. A script that ends while a window or box still waits for the user fails.
+  std::vector<std::string> run();
+
+ private:
+  void queue(const Command& command);
+  void execute(const Command& command);
+  void fail(const Command& command, const std::string& what);
+  void output(std::vector<std::string> lines);
+  // Writes the shots and prints their file names; asPrint: as a print that `expect` checks.
+  void takeScreenshots(const std::string& name, bool asPrint);
+
+  void click(const Command& command);
+  void pressControl(const Command& command);
+  void key(const Command& command);
+  void printCell(const Command& command);
+  void printTranscript(const Command& command);
+  void printLayer(const Command& command);
+  void expect(const Command& command);
+
+  HostSession& session_;
+  Script script_;
+  std::ostream& out_;
+  Screenshots* shots_;
+  std::vector<std::string> failures_;
+  // The last print's lines; each `expect` checks the next one.
+  std::vector<std::string> printed_;
+  size_t checked_ = 0;
+  bool printedAny_ = false;
+  // Transcript entries up to this sequence number were printed already.
+  uint64_t transcriptMark_ = 0;
+  // No `screenshot` in the script: one is taken when the program's window first waits.
+  bool autoShot_ = false;
+  // The command running now, for a failure that ends the run.
+  const Command* current_ = nullptr;
+  const Command implicitStart_{0, "start", {}};
+};
+
+}  // namespace tessaly::apps

@@ -1,0 +1,201 @@
+// tessaly and tessalyx: start a stand-in host session and let it call the server as a real
+// client does. Beside MapInfo the companion starts the layer window; interactive on a display,
+// or headless from a script (docs/scripting.md), with screenshots of the windows it shows.
+#include <stdlib.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/controls/menu.h"
+#include "platform/controls/event_loop.h"
+#include "platform/os/clipboard.h"
+#include "platform/os/dialogs.h"
+#include "platform/qt/display.h"
+#include "session/host_session.h"
+#include "session/mapinfo_frame.h"
+#include "session/screenshots.h"
+#include "session/script.h"
+#include "session/script_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tessaly::apps;
+
+#ifdef TESSALY_EARLIER_BUILD
+constexpr platform::Build kBuild = platform::Build::TessalyX;
+constexpr std::string_view kProgram = "tessalyx";
+#else
+constexpr platform::Build kBuild = platform::Build::Tessaly;
+constexpr std::string_view kProgram = "tessaly";
+#endif
+
+enum Exit { kPassed = 0, kFailed = 1, kUsage = 2, kCannotStart = 3 };
+
+struct Arguments {
+  std::string host;  // "mapinfo" or "mapx"
+  std::vector<fs::path> files;
+  std::optional<fs::path> script;
+  std::optional<fs::path> screenshots;
+};
+
+void usage() {
+  std::cerr << "usage: " << kProgram
+            << " mapinfo [--workspace FILE.wor] [TABLE.tab ...] [--script FILE [--screenshot DIR]]\n"
+            << "       " << kProgram << " mapx [TABLE.tab ...]\n";
+}
+
+std::optional<Arguments> parse(int argc, char** argv) {
+  Arguments a;
+  if (argc < 2) return std::nullopt;
+  a.host = argv[1];
+  if (a.host != "mapinfo" && a.host != "mapx") return std::nullopt;
+  for (int k = 2; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    const bool valued = arg == "--workspace" || arg == "--script" || arg == "--screenshot";
+    if (valued && k + 1 >= argc) return std::nullopt;
+    if (arg == "--workspace")
+      a.files.emplace_back(argv[++k]);
+    else if (arg == "--script")
+      a.script = argv[++k];
+    else if (arg == "--screenshot")
+      a.screenshots = argv[++k];
+    else if (arg.starts_with("--"))
+      return std::nullopt;
+    else
+      a.files.emplace_back(arg);
+  }
+  if (a.screenshots && !a.script) return std::nullopt;
+  return a;
+}
+
+// A fresh program folder for a scripted run, so that no preferences or log of an earlier run
+// play a part; removed at the end.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tessaly-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw StartError("cannot make a folder under " + pattern);
+    path_ = pattern;
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The forms' Qt views and look for the screenshots, with the headless loop, popups, dialogs
+// and clipboard of a scripted run put back in place of the display's own.
+std::unique_ptr<platform::qt::QtDisplay> screenshotDisplay() {
+  auto display = std::make_unique<platform::qt::QtDisplay>();
+  platform::setEventLoop(nullptr);
+  platform::controls::setPopupPresenter(nullptr);
+  platform::os::setDialogService(nullptr);
+  platform::os::setClipboard(nullptr);
+  return display;
+}
+
+int scripted(const Arguments& args, SessionOptions options, int argc, char** argv) {
+  std::ifstream in(*args.script, std::ios::binary);
+  if (!in) {
+    std::cerr << kProgram << ": cannot read " << args.script->string() << "\n";
+    return kCannotStart;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  Script script;
+  try {
+    script = parseScript(text, args.script->string());
+  } catch (const ScriptError& e) {
+    std::cerr << e.what() << "\n";
+    return kFailed;
+  }
+
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<platform::qt::QtDisplay> display;
+  std::unique_ptr<Screenshots> shots;
+  if (args.screenshots) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    app = std::make_unique<QApplication>(argc, argv);
+    display = screenshotDisplay();
+    shots = std::make_unique<Screenshots>(*args.screenshots);
+  }
+  RunFolder folder;
+  options.programFolder = folder.path();
+  options.tempRoot = folder.path();
+  std::vector<std::string> failures;
+  {
+    HostSession session(std::move(options));
+    std::unique_ptr<QWidget> frame;
+    if (shots) {
+      frame = showMapInfoFrame(session.mapInfo());
+      shots->setMapInfoWindow(frame.get());
+    }
+    ScriptRunner runner(session, std::move(script), std::cout, shots.get());
+    failures = runner.run();
+  }
+  for (const std::string& failure : failures) std::cerr << failure << "\n";
+  return failures.empty() ? kPassed : kFailed;
+}
+
+bool displayPresent() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+int interactive(SessionOptions options, int argc, char** argv) {
+  if (!displayPresent()) {
+    std::cerr << kProgram << ": no display; run a script with --script FILE "
+              << "(docs/scripting.md)\n";
+    return kCannotStart;
+  }
+  QApplication app(argc, argv);
+  platform::qt::QtDisplay display;
+  options.programFolder = fs::absolute(argv[0]).parent_path();
+  HostSession session(std::move(options));
+  const std::unique_ptr<QWidget> frame = showMapInfoFrame(session.mapInfo());
+  const std::string answer = session.startProgram();
+  std::cout << "RunMapInfoLayer: " << answer << "\n";
+  return answer == "ok" || answer == "cancel" ? kPassed : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Arguments> args = parse(argc, argv);
+  if (!args) {
+    usage();
+    return kUsage;
+  }
+  if (args->host == "mapx") {
+    std::cerr << kProgram << " mapx: the floating layer window a MapX host shows is not built "
+              << "yet, so the MapX host has nothing to run\n";
+    return kCannotStart;
+  }
+  SessionOptions options;
+  options.build = kBuild;
+  options.files = args->files;
+  if (options.files.empty()) options.files.push_back(sampleWorkspace());
+  try {
+    return args->script ? scripted(*args, std::move(options), argc, argv)
+                        : interactive(std::move(options), argc, argv);
+  } catch (const StartError& e) {
+    std::cerr << kProgram << ": " << e.what() << "\n";
+    return kCannotStart;
+  }
+}

@@ -1,0 +1,411 @@
+// Layergridclick: a click (or a typed key) on a property cell of the layer grid. It works out
+// the rows the click applies to and, row by row, toggles the property, switches the style
+// override or the labels with a style pick, or opens the cell editor and writes the value; the
+// grid's and the map's redraw stay off meanwhile. togglestyle switches one row's override.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid/cells.h"
+#include "grid/clicks.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "host/log.h"
+#include "host/shared_functions.h"
+#include "host/state.h"
+#include "platform/automation/error.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/map_control.h"
+#include "platform/controls/menu.h"
+#include "platform/mapx.h"
+#include "platform/os/window_manager.h"
+#include "windows/services.h"
+
+namespace tessaly {
+namespace {
+
+using platform::Variant;
+using platform::controls::FlexGrid;
+using platform::controls::Form;
+
+constexpr int16_t kToggleFlag = 1;
+constexpr int16_t kNoClickBit = 16;
+constexpr int16_t kTextSample = 5;
+constexpr int32_t kToggleSteps = 4;
+constexpr int32_t kCollapsedGroupSteps = 3;
+
+// The menu items that act on the selection; a click leaves them to the next selection change.
+constexpr std::string_view kSelectionItems[] = {"Group_selected", "Ungroup_layers", "View_Entire",
+                                                "Remove_layer", "Add_Layer"};
+
+platform::mapx::LayerProps& props() {
+  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
+  return *state.gProps;
+}
+
+std::shared_ptr<platform::mapx::Map> viewMap() {
+  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
+      layerForm().control<platform::controls::MapControl>("MapDisplay").map());
+  if (!map) platform::raise(platform::err::kObjectNotSet);
+  return map;
+}
+
+template <typename T>
+auto slot(std::vector<T>& table, int32_t index) -> decltype(table[0]) {
+  if (index < 0 || static_cast<size_t>(index) >= table.size())
+    platform::raise(platform::err::kSubscriptOutOfRange);
+  return table[static_cast<size_t>(index)];
+}
+
+const std::string& groupOf(int32_t layer) {
+  return slot(state.gGroupNames, layer);
+}
+
+bool groupShown(int32_t layer) {
+  return slot(state.gGroupExpanded, layer);
+}
+
+// Puts back what a click changed, however it ends. A pick left with the companion keeps the
+// redraws off and the clicked layer for its answer (updateMicellfromPick).
+class ClickEnd {
+ public:
+  ClickEnd() = default;
+  ClickEnd(const ClickEnd&) = delete;
+  ClickEnd& operator=(const ClickEnd&) = delete;
+  ~ClickEnd() { finish(); }
+
+  // From here on the click has taken the grid: ready flag, redraws, row loop.
+  void tookGrid() { tookGrid_ = true; }
+  void pickPending() { pickPending_ = true; }
+
+ private:
+  void finish() noexcept {
+    SharedState& s = state;
+    s.gEditValue.clear();
+    s.gApplyEdits = false;
+    if (!tookGrid_) {
+      s.gClickedLayer = 0;
+      return;
+    }
+    s.gInGridClick = false;
+    s.gGridReady = true;
+    if (pickPending_) return;
+    s.gClickedLayer = 0;
+    logAndLeaveQuietly([] { lyrGrid().setRedraw(true); });
+    logAndLeaveQuietly([] { setredraw("on"); });
+    logAndLeaveQuietly([] { closestylewindow(); });
+  }
+
+  template <typename Body>
+  static void logAndLeaveQuietly(Body body) noexcept {
+    try {
+      logAndLeave("From Layergridclick ", body);
+    } catch (...) {
+      // A test script that ran out while the click was ending: the failure already travels.
+    }
+  }
+
+  bool tookGrid_ = false;
+  bool pickPending_ = false;
+};
+
+// The rows a click works on, from the selected-rows list; sets gClickedLayer and, outside a
+// collapsed layer group with at most one row selected, resets the toggle cycle's step.
+std::vector<int32_t> clickRows(FlexGrid& grid) {
+  SharedState& s = state;
+  const int32_t clickedRow = grid.row();
+  if (s.gSelRows.size() < 2) s.gSelRows.resize(2);
+  if (s.gSelCount == 0) s.gSelRows[1] = clickedRow;
+  const int32_t first = s.gSelRows[1];
+  if (s.gSelCount <= 1) {
+    const int32_t layer = rowtolayer(clickedRow);
+    if (layer >= 0 && !groupOf(layer).empty() && !groupShown(layer)) {
+      s.gGroupClick = true;
+      s.gClickedLayer = layer;
+      return {first};
+    }
+    s.gClickedLayer = rowtolayer(first);
+    s.gToggleState = 0;
+    return {first};
+  }
+  s.gClickedLayer = rowtolayer(first);
+  std::vector<int32_t> rows;
+  for (int32_t k = 1; k <= s.gSelCount; ++k) rows.push_back(slot(s.gSelRows, k));
+  // The step pictures stand beside the clicked row; the first one stays at the grid's top.
+  for (int32_t i = 1; i <= 3; ++i) {
+    platform::controls::Control& picture = layerControl("ToggleStatusPic", i);
+    picture.setLeft(grid.left() - picture.width());
+    picture.setTop(grid.top() + grid.rowPos(grid.row()));
+    picture.setVisible(false);
+  }
+  return rows;
+}
+
+// The row's layer objects: for a MapX host the view map's layer and its labels.
+void takeRowObjects() {
+  SharedState& s = state;
+  if (!s.gMapInfoMode && s.gEditLayer > 0) {
+    std::shared_ptr<platform::mapx::Layer> layer = viewMap()->layers()->item(s.gEditLayer);
+    s.gProps = layer;
+    s.gLayer = layer;
+    if (layer->type() == kKindNormal) s.gLabelProps = layer->labelProperties();
+  }
+  s.gLayerKind =
+      s.gMapInfoMode ? props().get("ltype").toInteger() : static_cast<int16_t>(props().type());
+  s.gFeatureType = GetFeatureType();
+}
+
+// "label properties": labels on or off, with a text-style pick when they go on. Answers false
+// when the click ends here: beside MapInfo, with several rows, at the first row (the
+// companion's answer, when a pick was asked for, completes it for every selected row).
+bool labelPropertiesClick(bool firstRow, bool several, ClickEnd& end) {
+  SharedState& s = state;
+  if (!s.gLabelPropsSrc || !s.gLabelProps) platform::raise(platform::err::kObjectNotSet);
+  s.gCurLayer = s.gClickedLayer;
+  const bool anchorVisible = s.gLabelPropsSrc->visible();
+  s.gCurLayer = s.gEditLayer;
+  const int16_t labelColumn = getcolnum("label properties");
+  bool toggle = true;
+  if (firstRow && several) {
+    // The setter's toggle turns the visibility back: the anchor keeps it, and a pick starts
+    // when its labels are shown.
+    s.gLabelProps->setVisible(!anchorVisible);
+    s.gPickRows.clear();
+    int32_t anchor = s.gClickedLayer;
+    setlabelprops(s.gLabelPropsSrc, anchor, toggle);
+    if (s.gMapInfoMode) {
+      s.gPickFeatureType = kTextSample;
+      lyrGrid().setCol(labelColumn);
+      if (!s.gPickRows.empty()) end.pickPending();
+      return false;
+    }
+    copylabelprops(s.gLayer, s.gLabelPropsSrc, s.gProps, s.gLabelProps, s.gEditLayer, true);
+  } else if (several) {
+    if (s.gMapInfoMode) return true;
+    s.gLabelProps->setVisible(s.gLabelPropsSrc->visible());
+    copylabelprops(s.gLayer, s.gLabelPropsSrc, s.gProps, s.gLabelProps, s.gEditLayer, true);
+  } else {
+    int32_t layer = s.gEditLayer;
+    setlabelprops(s.gLabelProps, layer, toggle);
+    // The click ends as usual; the companion's answer draws the sample later.
+    if (s.gMapInfoMode) {
+      s.gPickFeatureType = kTextSample;
+      lyrGrid().setCol(labelColumn);
+    }
+  }
+  return true;
+}
+
+// For a MapX host the override picked on the anchor row goes to the other selected rows at
+// once: its style is copied to each normal layer among them.
+void applyPickedStyle(const std::vector<int32_t>& rows, size_t from) {
+  SharedState& s = state;
+  const std::shared_ptr<platform::mapx::StyleProps> picked = props().style();
+  if (!picked) platform::raise(platform::err::kObjectNotSet);
+  const int16_t styleColumn = getcolnum("style");
+  for (size_t k = from; k < rows.size(); ++k) {
+    s.gEditLayer = rowtolayer(rows[k]);
+    s.gCurLayer = s.gEditLayer;
+    lyrGrid().setRow(layertorow(s.gEditLayer));
+    takeRowObjects();
+    if (s.gGroupClick && groupOf(s.gEditLayer) != groupOf(s.gClickedLayer)) continue;
+    if (s.gEditLayer < 1 || s.gLayerKind != kKindNormal) continue;
+    if (!cellEnabled(rows[k], styleColumn)) continue;
+    props().setStyle(*picked);
+    props().setOverrideStyle(true);
+    slot(s.gOverrideFlags, s.gCurLayer) = true;
+    setoridestylecell(s.gFeatureType, true, false);
+  }
+  viewMap()->setAutoRedraw(true);
+}
+
+// The value edit: the editor opens once, for the first row that gets here; the other rows take
+// its value. Answers false when the user left the editor without a value.
+bool valueEdit(FlexGrid& grid, bool& editorShown) {
+  SharedState& s = state;
+  const int32_t row = grid.row();
+  const int16_t col = s.gEditCol;
+  if (editorShown) {
+    grid.setTextMatrix(row, col, s.gEditValue);
+  } else {
+    editorShown = true;
+    const int32_t clickedRow = layertorow(s.gClickedLayer);
+    s.gEditValue += grid.textMatrix(clickedRow, col);
+    grid.setCol(col);
+    s.gEditCancelled = true;  // an editor that cannot open leaves the value alone
+    showOverLayerWindow(EditCell, true);
+    if (s.gEditCancelled) return false;
+    grid.setTextMatrix(clickedRow, col, s.gEditValue);
+    grid.setTextMatrix(row, col, s.gEditValue);
+  }
+  if (!s.gEditValue.empty())
+    setpropandcell(columnSlot(s.gColNames, col), Variant(s.gEditValue), true);
+  if (col == getcolnum("group")) slot(s.gGroupNames, s.gEditLayer) = grid.textMatrix(row, col);
+  return true;
+}
+
+void click(ClickEnd& end) {
+  SharedState& s = state;
+  s.gGroupClick = false;
+  FlexGrid& grid = lyrGrid();
+  if (s.gClickY <= grid.rowHeight(0)) {
+    s.gEditLayer = 0;
+    return;
+  }
+  if (grid.row() == 0) return;
+  const int32_t lastRow = grid.rows() - 1;
+  if (s.gClickY > grid.rowPos(lastRow) + grid.rowHeight(lastRow)) return;
+
+  const std::vector<int32_t> rows = clickRows(grid);
+  const bool several = s.gSelCount >= 2;
+  const int32_t lastCol = grid.cols() - 1;
+  if (s.gClickX <= grid.colWidth(0) || s.gClickX > grid.colPos(lastCol) + grid.colWidth(lastCol)) {
+    s.gEditCol = 0;
+    return;
+  }
+
+  s.gEditCol = static_cast<int16_t>(grid.col());
+  s.gGridReady = false;
+  end.tookGrid();
+  Form& form = layerForm();
+  for (std::string_view name : kSelectionItems)
+    if (auto* item = form.findItem(name)) item->setEnabled(false);
+  s.gApplyEdits = true;
+  grid.setRedraw(false);
+  if (s.gMapInfoMode) {
+    s.gLabelPropsSrc = s.gLabelProps;
+  } else if (s.gClickedLayer > 0) {
+    std::shared_ptr<platform::mapx::Layer> anchor = viewMap()->layers()->item(s.gClickedLayer);
+    if (anchor->type() == kKindNormal) s.gLabelPropsSrc = anchor->labelProperties();
+  }
+  s.gInGridClick = true;
+  if (s.gClickedLayer < 0) {
+    writelog("select error");
+    return;
+  }
+  setredraw("off");
+
+  const int16_t flags = columnSlot(s.gColFlags, s.gEditCol);
+  const int16_t labelColumn = getcolnum("label properties");
+  const int16_t styleColumn = getcolnum("style");
+  bool editorShown = false;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    s.gEditLayer = rowtolayer(rows[k]);
+    grid.setRow(layertorow(s.gEditLayer));
+    s.gCurLayer = s.gEditLayer;
+    takeRowObjects();
+    if (s.gGroupClick && groupOf(s.gEditLayer) != groupOf(s.gClickedLayer)) continue;
+    if (s.gEditLayer < 0 || !cellEnabled(grid.row(), s.gEditCol) || (flags & kNoClickBit) != 0)
+      continue;
+    if (flags == kToggleFlag) {
+      dotoggles();
+      continue;
+    }
+    const bool normal = s.gLayerKind == kKindNormal;
+    if (s.gEditCol == labelColumn) {
+      if (normal && !labelPropertiesClick(k == 0, several, end)) return;
+      continue;
+    }
+    if (s.gEditCol == styleColumn) {
+      if (!normal) continue;
+      s.gPickRows.clear();
+      if (togglestyle()) continue;
+      if (s.gMapInfoMode) {
+        // The companion's answer completes the pick; without one the click ends as usual.
+        if (!s.gPickRows.empty()) end.pickPending();
+        return;
+      }
+      if (props().overrideStyle()) applyPickedStyle(rows, k + 1);
+      break;
+    }
+    if (!valueEdit(grid, editorShown)) break;
+  }
+
+  if (grid.colPos(grid.cols() - 1) != s.gLastLeftCol) setcolglyph(0, false);
+  if (several) {
+    const int32_t steps = groupShown(s.gClickedLayer) ? kToggleSteps : kCollapsedGroupSteps;
+    s.gToggleState = static_cast<int16_t>((s.gToggleState + 1) % steps);
+  }
+}
+
+}  // namespace
+
+void showOverLayerWindow(Form& (*window)(), bool unloadAfter) {
+  Form& owner = layerForm();
+  auto& windows = platform::os::windowManager();
+  constexpr uint32_t kKeepPlace = platform::os::SWP_NOMOVE | platform::os::SWP_NOSIZE;
+  windows.SetWindowPos(owner.hWnd(), platform::os::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
+  Form* shown = nullptr;
+  try {
+    shown = &window();
+    shown->load();
+    shown->show(true, &owner);
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    // A window that cannot open, or unloads itself while it loads, shows nothing.
+  }
+  if (unloadAfter && shown) {
+    try {
+      shown->unload();
+    } catch (const platform::ModalWaitFailure&) {
+      throw;
+    } catch (const std::exception&) {
+      // Already gone.
+    }
+  }
+  if (state.gOnTop)
+    windows.SetWindowPos(owner.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+}
+
+void Layergridclick() {
+  SharedState& s = state;
+  // A loader or another click still holds the grid.
+  if (!s.gGridReady) {
+    s.gEditValue.clear();
+    return;
+  }
+  ClickEnd end;
+  try {
+    click(end);
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    writelog("From Layergridclick " + trapText(e));
+  }
+}
+
+bool togglestyle() {
+  SharedState& s = state;
+  bool carryOn = false;
+  logAndLeave("Error from togglestyle ", [&] {
+    const bool several = s.gSelCount >= 2;
+    if (several && s.gEditLayer == rowtolayer(slot(s.gSelRows, 1))) {
+      s.gCurLayer = s.gClickedLayer;
+      s.gAnchorOverride = props().overrideStyle();
+      s.gCurLayer = s.gEditLayer;
+    }
+    bool cur = props().overrideStyle();
+    s.gPickFeatureType = GetFeatureType();
+    // With the anchor's override on, every selected row is switched off.
+    if (several && s.gAnchorOverride) cur = true;
+    setoridestylecell(s.gPickFeatureType, !cur, true);
+    if (cur) {
+      props().setOverrideStyle(false);
+    } else {
+      // Beside MapInfo the companion's answer switches the override on.
+      if (!s.gMapInfoMode) props().setOverrideStyle(true);
+      lyrGrid().setCol(getcolnum("Override"));
+    }
+    slot(s.gOverrideFlags, s.gCurLayer) = !cur;
+    if (!s.gMapInfoMode) viewMap()->setAutoRedraw(true);
+    carryOn = !(several && !cur);
+  });
+  return carryOn;
+}
+
+}  // namespace tessaly

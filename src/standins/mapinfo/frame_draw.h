@@ -1,0 +1,35 @@
+// MapInfo's main window as a person sees it: the client area of its frame with the band of the
+// menu bar and tool bars, the document area, and the document windows inside it at their
+// places, back to front, each with its border and caption over the contents Save Window draws.
+#pragma once
+
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+
+class QPainter;
+
+namespace standins::mapinfo {
+
+class DocumentWindow;
+class Session;
+
+// A document window's frame drawn inside its rectangle, in pixels.
+inline constexpr int kDocumentBorder = 2;
+inline constexpr int kDocumentCaption = 18;
+// A minimised document window: a caption bar of this width along the document area's bottom.
+inline constexpr int kMinimisedWidth = 160;
+
+// Paints the frame's client area (the status bar excluded), of the given size, at the
+// painter's origin.
+void drawFrameClient(Session& session, QPainter& painter, QSize size);
+
+// Where a document window of MapInfo's document area is drawn in the client area: its whole
+// rectangle, and the part its contents take (empty when minimised); nothing for a window that
+// is hidden or lies outside the document area.
+struct DocumentPlace {
+  QRect outer;
+  QRect contents;
+};
+DocumentPlace documentPlace(Session& session, const DocumentWindow& window);
+
+}  // namespace standins::mapinfo

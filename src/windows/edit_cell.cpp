@@ -1,0 +1,311 @@
+// EditCell: the small top-most window placed over a grid cell to edit its text (`ecell`) or to
+// pick its value from a list (`EditList`). Its load decides whether the column takes an editor
+// at all, which control it shows, what the list holds and where the window sits. The value
+// passes through gEditValue; gEditCancelled tells the caller whether the user committed it.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "catalogs/services.h"
+#include "grid/cells.h"
+#include "grid/services.h"
+#include "host/log.h"
+#include "host/shared_functions.h"
+#include "host/state.h"
+#include "model/mapper.h"
+#include "model/mi_props.h"
+#include "platform/automation/error.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/text_box.h"
+#include "platform/mapx.h"
+#include "platform/mbtext.h"
+#include "platform/os/window_manager.h"
+#include "platform/text.h"
+#include "windows/services.h"
+
+namespace tessaly {
+namespace {
+
+using platform::controls::ComboBox;
+using platform::controls::ControlDesign;
+using platform::controls::EventArgs;
+using platform::controls::FlexGrid;
+using platform::controls::Form;
+using platform::controls::FormDesign;
+using platform::controls::Kind;
+using platform::controls::TextBox;
+
+constexpr int16_t kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
+// Column flag of the columns edited through the list.
+constexpr int16_t kListColumn = 32;
+// Twips taken as the width of one character when the list is sized.
+constexpr int32_t kCharTwips = 85;
+constexpr int32_t kMinHeight = 200;
+constexpr int32_t kMaxListWidth = 8000;
+constexpr int32_t kUserInfoChars = 40;
+// The grid kinds from which grids are table-like, and the workspace view.
+constexpr int16_t kTableGrids = 1099, kWorkspaceView = 1100;
+// Information codes of the user-info list: entry 0 picks a MapBasic file, then table codes
+// 1-31, layer codes 1-33 and map codes from 1.
+constexpr int32_t kLastTableCode = 31, kLastLayerEntry = 64;
+
+FormDesign editCellDesign() {
+  FormDesign d;
+  d.name = "EditCell";
+  d.border = platform::controls::BorderStyle::None;
+  d.captionBar = false;
+  d.width = 1500;
+  d.height = 300;
+  d.controls.push_back({Kind::TextBox, "ecell", -1, "", 0, 0, 1500, 300});
+  d.controls.push_back(ControlDesign{Kind::ComboBox, "EditList", -1, "", 0, 0, 1500, 300});
+  return d;
+}
+
+FlexGrid& editedGrid() {
+  return layerForm().control<FlexGrid>("LyrGrid");
+}
+
+Mapper& mapper() {
+  auto* m = dynamic_cast<Mapper*>(state.gMapper.get());
+  if (!m) platform::raise(platform::err::kObjectNotSet);
+  return *m;
+}
+
+MIProps& miProps() {
+  auto* p = dynamic_cast<MIProps*>(state.gProps.get());
+  if (!p) platform::raise(platform::err::kObjectNotSet);
+  return *p;
+}
+
+bool isColumn(std::string_view name) {
+  return state.gEditCol == getcolnum(name);
+}
+
+// The program's metadata tables, "~vq" followed by anything and "meta".
+bool isMetadataTable(std::string_view name) {
+  return platform::istartsWith(name, "~vq") && name.size() >= 7 &&
+         platform::iequals(name.substr(name.size() - 4), "meta");
+}
+
+// Hides the window with the value committed.
+void commit(Form& form, std::string value) {
+  state.gEditValue = std::move(value);
+  state.gEditCancelled = false;
+  form.hide();
+}
+
+// Hides the window leaving gEditValue as the caller set it.
+void cancel(Form& form) {
+  state.gEditCancelled = true;
+  form.hide();
+}
+
+// Places the window over the edited cell.
+void placeOverCell(Form& form, const FlexGrid& grid) {
+  const Form& layer = layerForm();
+  const int32_t row =
+      state.gGridKind >= kTableGrids ? state.gEditRow : layertorow(state.gEditLayer);
+  const double share = state.gMapInfoMode ? 2.0 / 7.0 : 6.0 / 7.0;
+  const int32_t left = layer.left() + grid.left() + grid.colPos(state.gEditCol) + 100;
+  const int32_t top = layer.top() + grid.top() + grid.rowPos(row) +
+                      static_cast<int32_t>(std::lround(grid.rowHeight(row) * share));
+  form.move(left, top, form.width(), form.height());
+}
+
+// Fills the list for the edited column; False when the column offers nothing to pick.
+bool fillList(ComboBox& list, size_t& chars) {
+  const auto add = [&](std::string entry) {
+    chars = std::max(chars, entry.size());
+    list.addItem(std::move(entry));
+  };
+  if (isColumn("label field")) {
+    state.gCurLayer = state.gEditLayer;
+    if (state.gMapInfoMode) {
+      const int16_t fields = miProps().FieldCount();
+      if (fields <= 0) return false;
+      const std::string start = platform::lower(
+          std::string_view(state.gEditValue)
+              .substr(std::min(state.gEditValue.size(), state.gEditValue.find_first_not_of(' '))));
+      bool found = false;
+      for (int16_t i = 1; i <= fields; ++i) {
+        std::string name = miProps().FieldName(i);
+        found = found || platform::lower(name) == start;
+        add(std::move(name));
+      }
+      if (!found) add(state.gEditValue);
+      return true;
+    }
+    auto layer = std::dynamic_pointer_cast<platform::mapx::Layer>(state.gProps);
+    auto labels = std::dynamic_pointer_cast<platform::mapx::LabelProperties>(state.gLabelProps);
+    if (!layer || !labels) platform::raise(platform::err::kObjectNotSet);
+    if (layer->datasets()->count() < 1) return false;
+    auto dataset = labels->dataset();
+    if (!dataset) platform::raise(platform::err::kObjectNotSet);
+    auto fields = dataset->fields();
+    if (fields->count() < 1) return false;
+    for (int32_t i = 1; i <= fields->count(); ++i) add(fields->item(i)->name());
+    return true;
+  }
+  if (!state.gMapInfoMode) return false;
+  if (isColumn("layer")) {
+    list.clear();
+    const int16_t tables =
+        static_cast<int16_t>(platform::leadingNumber(mapInfo().Eval("numtables()")));
+    if (tables <= 0) return false;
+    for (int16_t i = 1; i <= tables; ++i) {
+      if (!mapper().TableMappable(i)) continue;
+      std::string name = mapper().tablename(i);
+      if (isMetadataTable(name) || !IsUserTable(name)) continue;
+      add(std::move(name));
+    }
+    return true;
+  }
+  if (isColumn("user info")) {
+    list.clear();
+    filluserinfolist();
+    chars = std::max(chars, size_t{kUserInfoChars});
+    return true;
+  }
+  if (state.gGridKind == kWorkspaceView && state.gEditCol == 2) return true;
+  if (isColumn("window")) {
+    list.clear();
+    return true;
+  }
+  return false;
+}
+
+// Prepares the window for the edited cell. False when it was not prepared: the column takes
+// no editor, automatic mode decided without it, or an error (logged). The window is then to
+// be unloaded.
+bool PrepareEditor(Form& form) {
+  bool ready = false;
+  logAndLeave("Error from load editcell ", [&] {
+    platform::os::windowManager().SetWindowPos(form.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0,
+                                               platform::os::SWP_NOSIZE | platform::os::SWP_NOMOVE);
+    auto& text = form.control<TextBox>("ecell");
+    auto& list = form.control<ComboBox>("EditList");
+    text.setToolTipText("'Enter'  or 'Esc' or to end text entry");
+
+    FlexGrid& grid = editedGrid();
+    if (state.gEditCol < 0 || state.gEditCol >= grid.cols()) return;
+    if (!(isColumn("zoom max") || isColumn("zoom min") || isColumn("group") ||
+          isColumn("user info") || isColumn("layer") || state.gLayerKind == 0))
+      return;
+    text.setVisible(false);
+    list.setVisible(false);
+    placeOverCell(form, grid);
+
+    const int16_t flags = state.gColFlags.at(static_cast<size_t>(state.gEditCol));
+    const int32_t height = Max(grid.cellHeight(), kMinHeight);
+    if ((flags & kListColumn) == 0) {
+      if (state.gAutoOrient) {
+        state.gEditValue = "23";
+        state.gEditCancelled = false;
+        return;
+      }
+      const int32_t width = grid.cellWidth();
+      form.move(form.left(), form.top(), width, height);
+      text.move(0, 0, width, height);
+      text.setText(state.gEditValue);
+      text.setSelStart(1);
+      text.setVisible(true);
+      text.setFocus();
+      ready = true;
+      return;
+    }
+
+    list.setToolTipText("Pick from list or ENTER to clear current entry");
+    if (!state.gCatalogPick) state.gCurLayer = state.gEditLayer;
+    if (state.gAutoOrient) return;
+    const int32_t width = Min(grid.cellWidth(), kMaxListWidth);
+    form.move(form.left(), form.top(), width, height);
+    list.move(0, 0, width, list.height());
+    size_t chars = static_cast<size_t>(std::lround(static_cast<double>(width) / kCharTwips));
+    if (!state.gCatalogPick) list.clear();
+    if (!fillList(list, chars)) return;
+    for (int32_t i = 0; i < list.listCount(); ++i) chars = std::max(chars, list.list(i).size());
+    list.setVisible(true);
+    list.setFocus();
+    const int32_t fitted = static_cast<int32_t>(chars) * kCharTwips;
+    grid.setColWidth(grid.col(), fitted);
+    list.setWidth(fitted);
+    form.setWidth(fitted);
+    grid.setRedraw(true);
+    ready = true;
+  });
+  return ready;
+}
+
+void formLoad(Form& form) {
+  // Until the user commits, the edit counts as cancelled.
+  state.gEditCancelled = true;
+  const std::string before = state.gEditValue;
+  bool ready = false;
+  logAndLeave("Error from editcell ", [&] { ready = PrepareEditor(form); });
+  if (ready) return;
+  // A commit made without the window (automatic mode) keeps its value; anything else leaves
+  // the caller's value as it was.
+  if (state.gEditCancelled) state.gEditValue = before;
+  form.unload();
+}
+
+void keyDown(Form& form, EventArgs& e, bool fromList) {
+  logAndLeave("Error from editcell ", [&] {
+    const int16_t key = e[0].toInteger();
+    if (key == kKeyTab || key == kKeyEnter) {
+      commit(form, fromList ? form.control<ComboBox>("EditList").text()
+                            : form.control<TextBox>("ecell").text());
+    } else if (key == kKeyEsc) {
+      cancel(form);
+    }
+  });
+}
+
+// The user-info entry of list entry i: a MapBasic file, or one of MapInfo's table, layer and
+// map information functions (the number in signed form).
+std::string userInfoEntry(int32_t i) {
+  if (i == 0) return AddMapBasicFile();
+  if (i <= kLastTableCode) return "TableInfo(%LAYERNAME%," + platform::mbSigned(int64_t{i}) + ")";
+  if (i <= kLastLayerEntry)
+    return "LayerInfo(%MAPID%,%LAYERNUM%," + platform::mbSigned(int64_t{i - kLastTableCode}) + ")";
+  return "MapperInfo(%MAPID%," + platform::mbSigned(int64_t{i - kLastLayerEntry}) + ")";
+}
+
+void listClick(Form& form) {
+  logAndLeave("Error from editlist_click ", [&] {
+    auto& list = form.control<ComboBox>("EditList");
+    if (!isColumn("user info")) return commit(form, list.text());
+    const int32_t row = layertorow(state.gCurLayer);
+    if (!cellEnabled(row, state.gEditCol)) return cancel(form);
+    std::string entry = userInfoEntry(list.listIndex());
+    FlexGrid& grid = editedGrid();
+    grid.setTextMatrix(row, state.gEditCol, entry);
+    grid.setTextMatrix(row, state.gEditCol + 1, runfunction(state.gCurLayer));
+    commit(form, std::move(entry));
+  });
+}
+
+void registerEditCellHandlers(Form& form) {
+  form.on("Form_Load", [&form] { formLoad(form); });
+  form.on("ecell_KeyDown", [&form](EventArgs& e) { keyDown(form, e, false); });
+  form.on("EditList_KeyDown", [&form](EventArgs& e) { keyDown(form, e, true); });
+  form.on("EditList_Click", [&form] { listClick(form); });
+}
+
+Form* editCell = nullptr;
+
+}  // namespace
+
+Form& EditCell() {
+  if (!editCell) {
+    editCell = new Form(editCellDesign());
+    registerEditCellHandlers(*editCell);
+  }
+  return *editCell;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,608 @@
+// The layer grid's click on the sample map in the simulated MapInfo: one-row toggles, the
+// multi-row toggle cycle, the cell editor's value, and what every way out of a click leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "grid_test.h"
+#include "host/state.h"
+#include "map_fakes.h"
+#include "model/mapper.h"
+#include "model/mi_props.h"
+#include "model/mi_props_label.h"
+#include "platform/app.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/input.h"
+#include "platform/controls/option_button.h"
+#include "platform/controls/text_box.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/window_manager.h"
+#include "standins/mapinfo/application.h"
+#include "standins/mapinfo/session.h"
+#include "standins/mapinfo/transcript.h"
+#include "windows/services.h"
+
+namespace tessaly::testing {
+namespace {
+
+using standins::mapinfo::Channel;
+using standins::mapinfo::OriginKind;
+
+constexpr int32_t kMapWindow = 4101;
+constexpr int16_t kEnter = 13, kEsc = 27;
+
+class GridClickTest : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path folder = platform::App::path();
+    standins::mapinfo::SessionConfig config;
+    config.programFolder = folder;
+    config.startFolder = folder;
+    config.tempRoot = folder;
+    session = std::make_unique<standins::mapinfo::Session>(config);
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    for (const char* table : {"States", "Roads", "Cities"}) {
+      for (const auto& entry : fs::directory_iterator(TESSALY_SAMPLE_DIR))
+        if (entry.path().stem() == table) fs::copy(entry.path(), data / entry.path().filename());
+      session->doStatements("Open Table \"" + (data / table).string() + ".tab\"");
+    }
+    session->doStatements("Map From States, Roads, Cities");
+    companion = std::make_shared<FakeCompanion>();
+    state.gMapInfo = session->application();
+    state.gMapInfoMode = true;
+    state.gProps = miProps;
+    state.gLayer = miProps;
+    state.gLabelProps = miLabels;
+    state.gMapper = miMapper;
+    state.gMBApp = companion;
+    state.gMBGlobals = companion->globals;
+    state.gGridKind = 1;
+    state.gMapWin = kMapWindow;
+    state.gOrigWin = kMapWindow;
+    state.gLayerCount = 3;
+  }
+  void TearDown() override {
+    for (platform::controls::Form* window : {&EditCell(), &Label_Orientation()}) window->unload();
+    GridTest::TearDown();
+    session.reset();
+  }
+
+  // The grid as the docked window sets it up for the map.
+  void loadGrid() {
+    setMapcolatts();
+    labelgrid();
+    LoadMapGrid(false);
+    session->transcript().clear();
+  }
+
+  // A click in the middle of a layer's cell, as the grid's click handler hands it on.
+  void clickCell(int32_t layer, std::string_view column) {
+    auto& g = grid();
+    const int32_t row = layertorow(layer);
+    const int16_t col = getcolnum(column);
+    g.setRow(row);
+    g.setCol(col);
+    state.gClickX = static_cast<float>(g.colPos(col) + g.colWidth(col) / 2);
+    state.gClickY = static_cast<float>(g.rowPos(row) + g.rowHeight(row) / 2);
+    Layergridclick();
+  }
+
+  // The name-column selection of layers first..last.
+  void selectLayers(int32_t first, int32_t last) {
+    grid().setRow(layertorow(first));
+    grid().setRowSel(layertorow(last));
+    UpdateGridSelection(1);
+  }
+
+  std::vector<std::string> programDos() const {
+    return session->transcript().texts(Channel::Do, OriginKind::Program);
+  }
+  // The statements that change a layer of the map window.
+  std::vector<std::string> layerStatements() const {
+    std::vector<std::string> sent;
+    for (const std::string& s : programDos())
+      if (s.find(" Layer ") != std::string::npos) sent.push_back(s);
+    return sent;
+  }
+  bool layerShown(int32_t layer) {
+    return session->eval("LayerInfo(4101, " + std::to_string(layer) + ", 9)") != "0";
+  }
+  std::vector<bool> shown() { return {layerShown(1), layerShown(2), layerShown(3)}; }
+  bool cellShows(int32_t layer, std::string_view column, std::string_view picture) {
+    return grid().cell(layertorow(layer), getcolnum(column)).picture ==
+           holderPicture(holder(picture));
+  }
+  // The step picture beside the grid, -1 when none is shown.
+  int32_t indicator() const {
+    int32_t shownPicture = -1;
+    for (int32_t i = 0; i < 4; ++i)
+      if (holder("ToggleStatusPic", i).visible()) shownPicture = i;
+    return shownPicture;
+  }
+
+  // What every click leaves once it has ended without a pick left pending.
+  void expectClickEnded() {
+    EXPECT_TRUE(state.gGridReady);
+    EXPECT_FALSE(state.gInGridClick);
+    EXPECT_FALSE(state.gApplyEdits);
+    EXPECT_EQ(state.gClickedLayer, 0);
+    EXPECT_EQ(state.gEditValue, "");
+    EXPECT_TRUE(grid().redraw());
+    std::string lastRedraw;
+    for (const std::string& s : programDos())
+      if (s.find("redraw") != std::string::npos) lastRedraw = s;
+    if (!lastRedraw.empty()) {
+      EXPECT_EQ(lastRedraw, "Set Map Window  4101 redraw on");
+    }
+  }
+
+  // The user's answer to the cell editor, run by its modal wait.
+  void answerEditor(std::string text, int16_t key) {
+    platform::headlessLoop().enqueueAction("edit " + text, [text, key] {
+      auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+      box.setText("");
+      platform::controls::input::type(box, text.c_str());
+      platform::controls::input::key(box, key);
+    });
+  }
+
+  std::unique_ptr<standins::mapinfo::Session> session;
+  std::shared_ptr<FakeCompanion> companion;
+  std::shared_ptr<MIProps> miProps = std::make_shared<MIProps>();
+  std::shared_ptr<MIPropsLabelProps> miLabels = std::make_shared<MIPropsLabelProps>();
+  std::shared_ptr<Mapper> miMapper = std::make_shared<Mapper>();
+};
+
+TEST_F(GridClickTest, VisibleCellHidesAndShowsItsLayer) {
+  loadGrid();
+  clickCell(2, "visible");
+  EXPECT_EQ(layerStatements(),
+            std::vector<std::string>{"set map window  4101 Layer  2 Display Off"});
+  EXPECT_FALSE(layerShown(2));
+  EXPECT_TRUE(layerShown(1));
+  EXPECT_TRUE(cellShows(2, "visible", "Image2"));
+  ASSERT_FALSE(programDos().empty());
+  EXPECT_EQ(programDos().front(), "Set Map Window  4101 redraw off");
+  expectClickEnded();
+  EXPECT_EQ(indicator(), -1);
+
+  session->transcript().clear();
+  clickCell(2, "visible");
+  EXPECT_EQ(layerStatements(),
+            std::vector<std::string>{"set map window  4101 Layer  2 Display Graphic"});
+  EXPECT_TRUE(layerShown(2));
+  EXPECT_TRUE(cellShows(2, "visible", "Image1"));
+  expectClickEnded();
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+TEST_F(GridClickTest, LayerWithAnOverrideKeepsItWhenShownAgain) {
+  session->doStatements("Set Map Window 4101 Layer 1 Display Global Global Brush (2,255,0)");
+  loadGrid();
+  clickCell(1, "visible");
+  EXPECT_FALSE(layerShown(1));
+  session->transcript().clear();
+  clickCell(1, "visible");
+  EXPECT_EQ(layerStatements(),
+            (std::vector<std::string>{"set map window  4101 Layer  1 Display Graphic",
+                                      "set map window  4101 Layer  1 Display Global "}));
+  EXPECT_EQ(session->eval("LayerInfo(4101, 1, 9)"), "2");  // global display
+}
+
+TEST_F(GridClickTest, RebuiltGridStartsWithNoSelection) {
+  loadGrid();
+  selectLayers(1, 3);
+  ASSERT_EQ(state.gSelCount, 3);
+  loadGrid();
+  EXPECT_EQ(state.gSelCount, 0);
+  for (int32_t layer = 1; layer <= 3; ++layer)
+    EXPECT_NE(grid().cell(layertorow(layer), 0).backColor, static_cast<int32_t>(0x8000000Du));
+  clickCell(3, "visible");
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
+}
+
+// Three layers shown, hidden, shown; each click in the first row's visible cell takes the next
+// step of the cycle, and the indicator shows the step after it.
+TEST_F(GridClickTest, SeveralRowsWalkTheFourStepCycle) {
+  session->doStatements("Set Map Window 4101 Layer 2 Display Off");
+  loadGrid();
+  selectLayers(1, 3);
+  ASSERT_EQ(state.gSelCount, 3);
+  EXPECT_EQ(indicator(), 0);
+  struct Step {
+    std::vector<bool> shown;
+    int32_t indicator;
+  };
+  const Step steps[] = {
+      {{false, true, false}, 1},   // each row toggled
+      {{false, false, false}, 2},  // the clicked row's toggled value everywhere
+      {{true, true, true}, 3},     // the clicked row's starting value everywhere
+      {{true, false, true}, 0},    // each row's starting value
+      {{false, true, false}, 1},   // and again from the values then present
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("click " + std::to_string(i + 1));
+    clickCell(1, "visible");
+    EXPECT_EQ(shown(), steps[i].shown);
+    EXPECT_EQ(indicator(), steps[i].indicator);
+    for (int32_t layer = 1; layer <= 3; ++layer)
+      EXPECT_TRUE(cellShows(layer, "visible", steps[i].shown[layer - 1] ? "Image1" : "Image2"));
+    expectClickEnded();
+  }
+  EXPECT_EQ(state.gSelCount, 3);
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+// The members of a collapsed group, selected through the group's visible row, alternate
+// between the clicked row's value toggled and its starting value.
+TEST_F(GridClickTest, CollapsedGroupAlternatesBetweenTwoSteps) {
+  loadGrid();
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    state.gGroupNames[static_cast<size_t>(layer)] = "Base";
+    state.gGroupExpanded[static_cast<size_t>(layer)] = false;
+  }
+  grid().setRow(layertorow(1));
+  UpdateGridSelection(0);
+  ASSERT_EQ(state.gSelCount, 3);
+  const std::vector<bool> expected[] = {
+      {false, false, false}, {true, true, true}, {false, false, false}};
+  for (const auto& after : expected) {
+    clickCell(1, "visible");
+    EXPECT_EQ(shown(), after);
+  }
+}
+
+// Each row's own properties are read while the rows are worked: showing a hidden layer again
+// redraws that layer's dependent cells, not the clicked layer's.
+TEST_F(GridClickTest, DependentCellsFollowTheirOwnLayer) {
+  session->doStatements("Set Map Window 4101 Layer 3 Selectable Off");
+  session->doStatements("Set Map Window 4101 Layer 2 Display Off");
+  session->doStatements("Set Map Window 4101 Layer 3 Display Off");
+  loadGrid();
+  selectLayers(2, 3);
+  clickCell(2, "visible");  // step 0: each toggled, both shown again
+  ASSERT_EQ(shown(), (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(cellShows(2, "selectable", "Image1"));
+  EXPECT_TRUE(cellShows(3, "selectable", "Image2"));
+}
+
+// Clicks that reach no property cell send nothing to MapInfo and leave the grid working.
+struct NoOpClick {
+  const char* name;
+  void (*aim)(platform::controls::FlexGrid& grid);
+  bool gridBusy = false;  // a loader still holds the grid and ends later
+};
+
+class NoOpClickTest : public GridClickTest, public ::testing::WithParamInterface<NoOpClick> {};
+
+TEST_P(NoOpClickTest, SendsNothingAndLeavesTheGridUsable) {
+  loadGrid();
+  auto& g = grid();
+  g.setRow(layertorow(2));
+  g.setCol(getcolnum("visible"));
+  state.gClickX = static_cast<float>(g.colPos(g.col()) + 10);
+  state.gClickY = static_cast<float>(g.rowPos(g.row()) + 10);
+  GetParam().aim(g);
+  Layergridclick();
+  EXPECT_TRUE(programDos().empty()) << programDos().front();
+  if (GetParam().gridBusy) {
+    EXPECT_FALSE(state.gGridReady);
+    state.gGridReady = true;
+  }
+  expectClickEnded();
+  EXPECT_TRUE(layerShown(2));
+
+  clickCell(2, "visible");
+  EXPECT_FALSE(layerShown(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, NoOpClickTest,
+    ::testing::Values(NoOpClick{"Header",
+                                [](platform::controls::FlexGrid& g) {
+                                  state.gClickY = static_cast<float>(g.rowHeight(0));
+                                }},
+                      NoOpClick{"HeaderRowCurrent",
+                                [](platform::controls::FlexGrid& g) { g.setRow(0); }},
+                      NoOpClick{"NameColumn",
+                                [](platform::controls::FlexGrid& g) {
+                                  state.gClickX = static_cast<float>(g.colWidth(0));
+                                }},
+                      NoOpClick{"RightOfLastColumn",
+                                [](platform::controls::FlexGrid& g) {
+                                  const int32_t last = g.cols() - 1;
+                                  state.gClickX =
+                                      static_cast<float>(g.colPos(last) + g.colWidth(last) + 1);
+                                }},
+                      NoOpClick{"BelowLastRow",
+                                [](platform::controls::FlexGrid& g) {
+                                  const int32_t last = g.rows() - 1;
+                                  state.gClickY =
+                                      static_cast<float>(g.rowPos(last) + g.rowHeight(last) + 1);
+                                }},
+                      NoOpClick{"GridNotReady",
+                                [](platform::controls::FlexGrid&) {
+                                  state.gGridReady = false;
+                                  state.gEditValue = "7";
+                                },
+                                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridClickTest, GreyedCellIsSkippedInsideTheRedrawBracket) {
+  loadGrid();
+  ASSERT_FALSE(cellEnabled(layertorow(0), getcolnum("visible")));
+  clickCell(0, "visible");
+  EXPECT_TRUE(layerStatements().empty()) << layerStatements().front();
+  EXPECT_EQ(programDos().front(), "Set Map Window  4101 redraw off");
+  expectClickEnded();
+}
+
+TEST_F(GridClickTest, SelectErrorEndsTheClickAndRestoresTheGrid) {
+  loadGrid();
+  state.gSelCount = 1;
+  state.gSelRows = {0, 0};  // a listed row that maps to no layer
+  clickCell(2, "visible");
+  EXPECT_TRUE(layerStatements().empty());
+  expectClickEnded();
+  EXPECT_EQ(logLines(), std::vector<std::string>{"\"select error\""});
+}
+
+TEST_F(GridClickTest, FailureInsideTheClickIsLoggedAndRestoresTheGrid) {
+  loadGrid();
+  state.gCellEnabled.resize(2);  // the clicked row's cells are gone
+  clickCell(2, "visible");
+  EXPECT_TRUE(layerStatements().empty());
+  expectClickEnded();
+  ASSERT_EQ(logLines().size(), 1u);
+  EXPECT_EQ(logLines()[0], "\"From Layergridclick Subscript out of range\"");
+}
+
+TEST_F(GridClickTest, LabelLineCyclesThroughItsThreeTypes) {
+  session->doStatements("Set Map Window 4101 Layer 2 Label Line Arrow");
+  loadGrid();
+  const char* expected[] = {"set map window  4101 Layer  2 Label Line None",
+                            "set map window  4101 Layer  2 Label Line Simple",
+                            "set map window  4101 Layer  2 Label Line Arrow"};
+  const char* pictures[] = {"Image2", "Linestylelinepic", "Linestylearrowpic"};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    session->transcript().clear();
+    clickCell(2, "label line");
+    ASSERT_FALSE(layerStatements().empty());
+    EXPECT_EQ(layerStatements().front(), expected[i]);
+    EXPECT_TRUE(cellShows(2, "label line", pictures[i]));
+  }
+}
+
+// Beside MapInfo the label visibility goes from within the zoom range, to every zoom, to
+// hidden and back.
+TEST_F(GridClickTest, LabelZoomCellCyclesTheLabelVisibility) {
+  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Zoom (1, 500) Units \"km\"");
+  loadGrid();
+  const char* pictures[] = {"LabelVisOnPic", "Image2", "LabelVisZmPic"};
+  const char* attribute25[] = {"3", "1", "2"};  // on, off, within the zoom range
+  for (size_t i = 0; i < std::size(pictures); ++i) {
+    clickCell(2, "label zoom");
+    EXPECT_TRUE(cellShows(2, "label zoom", pictures[i])) << i;
+    EXPECT_EQ(session->eval("LayerInfo(4101, 2, 25)"), attribute25[i]) << i;
+  }
+}
+
+// Labels off and on again from their cell; turning them on asks the companion for the label
+// font, and the click ends without waiting for the answer.
+TEST_F(GridClickTest, LabelPropertiesCellSwitchesTheLabels) {
+  loadGrid();
+  const auto labelVisibility = [&] { return session->eval("LayerInfo(4101, 2, 25)"); };
+  ASSERT_EQ(labelVisibility(), "3");
+  clickCell(2, "label properties");
+  EXPECT_EQ(labelVisibility(), "1");
+  EXPECT_TRUE(cellShows(2, "label properties", "TxtStyleOffPic"));
+  EXPECT_EQ(std::count(companion->messages.begin(), companion->messages.end(), "active"), 0);
+  expectClickEnded();
+
+  clickCell(2, "label properties");
+  EXPECT_EQ(labelVisibility(), "3");
+  ASSERT_FALSE(companion->messages.empty());
+  EXPECT_TRUE(companion->messages.back().starts_with("Dialog 5 Font"))
+      << companion->messages.back();
+  EXPECT_EQ(state.gPickFeatureType, 5);
+  expectClickEnded();
+}
+
+// Several rows: the anchor keeps its labels and, when they are shown, the click waits for the
+// companion's label font; with the anchor's labels hidden nothing is asked and the click ends.
+TEST_F(GridClickTest, LabelPropertiesOnSeveralRowsFollowTheAnchor) {
+  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
+  loadGrid();
+  selectLayers(2, 3);
+  clickCell(2, "label properties");
+  EXPECT_EQ(session->eval("LayerInfo(4101, 2, 25)"), "1");
+  for (const std::string& message : companion->messages)
+    EXPECT_FALSE(message.starts_with("Dialog")) << message;
+  expectClickEnded();
+
+  UpdateGridSelection(-1);
+  selectLayers(1, 3);
+  session->transcript().clear();
+  clickCell(1, "label properties");
+  EXPECT_EQ(session->eval("LayerInfo(4101, 1, 25)"), "3");
+  ASSERT_FALSE(companion->messages.empty());
+  EXPECT_TRUE(companion->messages.back().starts_with("Dialog 5 ")) << companion->messages.back();
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_FALSE(state.gInGridClick);
+  EXPECT_FALSE(grid().redraw());
+  EXPECT_EQ(grid().col(), getcolnum("label properties"));
+}
+
+TEST_F(GridClickTest, TypedZoomMinGoesToTheLayer) {
+  loadGrid();
+  answerEditor("250", kEnter);
+  clickCell(2, "zoom min");
+  EXPECT_EQ(platform::headlessLoop().pendingActions(), 0u);
+  const auto sent = layerStatements();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].starts_with("set map window  4101 Layer  2 Zoom ( 250,")) << sent[0];
+  EXPECT_EQ(grid().textMatrix(layertorow(2), getcolnum("zoom min")), "250");
+  EXPECT_FALSE(EditCell().loaded());
+  expectClickEnded();
+}
+
+// Three layers with their own zoom ranges and layering: the typed minimum reaches each of
+// them, and each keeps its own maximum and its own layering.
+TEST_F(GridClickTest, ZoomMinOnSeveralRowsKeepsEachRowsOtherSettings) {
+  session->doStatements("Set Map Window 4101 Layer 1 Zoom (0, 1000) Units \"km\" On");
+  session->doStatements("Set Map Window 4101 Layer 2 Zoom (0, 2000) Units \"km\" Off");
+  session->doStatements("Set Map Window 4101 Layer 3 Zoom (0, 3000) Units \"km\" On");
+  loadGrid();
+  constexpr int kZoomLayered = 4, kZoomMin = 5, kZoomMax = 6;  // LayerInfo codes
+  const auto attribute = [&](int32_t layer, int code) {
+    return session->eval("LayerInfo(4101, " + std::to_string(layer) + ", " + std::to_string(code) +
+                         ")");
+  };
+  std::vector<std::string> maxBefore;
+  for (int32_t layer = 1; layer <= 3; ++layer) maxBefore.push_back(attribute(layer, kZoomMax));
+  selectLayers(1, 3);
+  answerEditor("5", kEnter);
+  clickCell(1, "zoom min");
+  ASSERT_EQ(layerStatements().size(), 3u);
+  const char* layering[] = {"T", "F", "T"};
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    SCOPED_TRACE(layer);
+    EXPECT_EQ(attribute(layer, kZoomMax), maxBefore[static_cast<size_t>(layer - 1)]);
+    EXPECT_EQ(attribute(layer, kZoomLayered), layering[layer - 1]);
+    EXPECT_NE(attribute(layer, kZoomMin), "0");
+    EXPECT_EQ(grid().textMatrix(layertorow(layer), getcolnum("zoom min")), "5");
+  }
+  expectClickEnded();
+}
+
+TEST_F(GridClickTest, EscInTheEditorWritesNothing) {
+  session->doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2000) Units \"km\" On");
+  loadGrid();
+  const std::string before = grid().textMatrix(layertorow(2), getcolnum("zoom min"));
+  for (int32_t rows : {1, 3}) {
+    SCOPED_TRACE(rows);
+    if (rows > 1) selectLayers(1, 3);
+    state.gEditValue = "5";  // the key that opened the editor
+    answerEditor("5" + before, kEsc);
+    clickCell(2, "zoom min");
+    EXPECT_TRUE(layerStatements().empty()) << layerStatements().front();
+    EXPECT_EQ(grid().textMatrix(layertorow(2), getcolnum("zoom min")), before);
+    expectClickEnded();
+  }
+}
+
+TEST_F(GridClickTest, ClearedGroupCellRemovesTheGroupName) {
+  loadGrid();
+  state.gGroupNames[2] = "Transport";
+  grid().setTextMatrix(layertorow(2), getcolnum("group"), "Transport");
+  answerEditor("", kEnter);
+  clickCell(2, "group");
+  EXPECT_EQ(state.gGroupNames[2], "");
+  EXPECT_TRUE(layerStatements().empty());
+  expectClickEnded();
+}
+
+TEST_F(GridClickTest, OrientationPickerSetsTheLabelPosition) {
+  loadGrid();
+  platform::headlessLoop().enqueueAction("pick top right", [] {
+    auto& option = Label_Orientation().control<platform::controls::OptionButton>("LabOrient", 3);
+    platform::controls::input::doubleClick(option, 10, 10);
+  });
+  clickCell(2, "label orient");
+  EXPECT_EQ(session->eval("LayerInfo(4101, 2, 20)"), "3");
+  EXPECT_EQ(grid().cell(layertorow(2), getcolnum("label orient")).picture,
+            holderPicture(holder("LabelOrient", 3)));
+  expectClickEnded();
+}
+
+TEST_F(GridClickTest, OrientationPickerOpensForEachSelectedRow) {
+  loadGrid();
+  selectLayers(2, 3);
+  for (int32_t option : {3, 7}) {
+    platform::headlessLoop().enqueueAction("pick " + std::to_string(option), [option] {
+      auto& button =
+          Label_Orientation().control<platform::controls::OptionButton>("LabOrient", option);
+      platform::controls::input::doubleClick(button, 10, 10);
+    });
+  }
+  clickCell(2, "label orient");
+  EXPECT_EQ(platform::headlessLoop().pendingActions(), 0u);
+  EXPECT_EQ(session->eval("LayerInfo(4101, 2, 20)"), "3");
+  EXPECT_EQ(session->eval("LayerInfo(4101, 3, 20)"), "7");
+  expectClickEnded();
+}
+
+TEST_F(GridClickTest, LayerWindowLeavesTheTopBandWhileTheEditorIsOpen) {
+  loadGrid();
+  state.gOnTop = true;
+  auto& windows = platform::os::windowManager();
+  const auto hwnd = form().hWnd();
+  windows.SetWindowPos(hwnd, platform::os::HWND_TOPMOST, 0, 0, 0, 0,
+                       platform::os::SWP_NOMOVE | platform::os::SWP_NOSIZE);
+  bool topMostWhileEditing = true;
+  platform::headlessLoop().enqueueAction(
+      "look", [&] { topMostWhileEditing = windows.find(hwnd)->topMost; });
+  answerEditor("250", kEnter);
+  clickCell(2, "zoom min");
+  EXPECT_FALSE(topMostWhileEditing);
+  EXPECT_TRUE(windows.find(hwnd)->topMost);
+}
+
+// The style cell with several rows: the anchor's override on switches every row off; off, the
+// first row asks the companion for a style and the click waits for its answer.
+TEST_F(GridClickTest, StyleOnSeveralRowsFollowsTheAnchorsOverride) {
+  session->doStatements("Set Map Window 4101 Layer 1 Display Global Global Brush (2,255,0)");
+  session->doStatements("Set Map Window 4101 Layer 3 Display Global Global Symbol (35,0,12)");
+  loadGrid();
+  selectLayers(1, 3);
+  clickCell(1, "style");
+  EXPECT_EQ(layerStatements(),
+            (std::vector<std::string>{"set map window  4101 Layer  1 Display Graphic",
+                                      "set map window  4101 Layer  2 Display Graphic",
+                                      "set map window  4101 Layer  3 Display Graphic"}));
+  for (const std::string& message : companion->messages)
+    EXPECT_FALSE(message.starts_with("Dialog")) << message;
+  expectClickEnded();
+
+  session->transcript().clear();
+  clickCell(1, "style");
+  ASSERT_FALSE(companion->messages.empty());
+  EXPECT_TRUE(companion->messages.back().starts_with("Dialog 0 Brush"))
+      << companion->messages.back();
+  EXPECT_TRUE(layerStatements().empty());
+  // The pick is left pending: the redraws wait for the companion's answer.
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_FALSE(state.gInGridClick);
+  EXPECT_FALSE(grid().redraw());
+  EXPECT_EQ(state.gClickedLayer, 1);
+}
+
+TEST_F(GridClickTest, StylePickRefusedByABusyMapInfoEndsTheClick) {
+  loadGrid();
+  companion->idle = false;
+  auto& dialogs = platform::os::scriptedDialogs();
+  dialogs.reset();
+  dialogs.answer("ok");
+  clickCell(2, "style");
+  ASSERT_EQ(dialogs.requests().size(), 1u);
+  EXPECT_EQ(dialogs.requests()[0].prompt,
+            "MapInfo currently busy or dialog active. Style change abandoned.");
+  for (const std::string& message : companion->messages)
+    EXPECT_FALSE(message.starts_with("Dialog")) << message;
+  expectClickEnded();
+  dialogs.reset();
+}
+
+}  // namespace
+}  // namespace tessaly::testing

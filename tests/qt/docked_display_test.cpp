@@ -1,0 +1,280 @@
+// The docked layer window on screen, loaded by the program beside the simulated MapInfo on the
+// sample map: the layer grid shows the layers' names, the visible ticks and the style samples
+// as cell pictures, and greys the cells that do not apply; the window sits along the bottom of
+// MapInfo's main window, whose map follows the layers' settings.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QPainter>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "display_fixture.h"
+#include "grid/cells.h"
+#include "grid/services.h"
+#include "host/state.h"
+#include "platform/app.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/input.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/window_manager.h"
+#include "platform/qt/display.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/grid_widget.h"
+#include "platform/qt/pictures.h"
+#include "platform/qt/record_window.h"
+#include "platform/qt/screenshot.h"
+#include "server/registration.h"
+#include "standins/companion/companion.h"
+#include "standins/mapinfo/frame_draw.h"
+#include "standins/mapinfo/session.h"
+#include "windows/services.h"
+
+namespace tessaly::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace os = platform::os;
+namespace qt = platform::qt;
+using platform::controls::FlexGrid;
+using platform::controls::Form;
+
+class DockedDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tessaly-qt-docked-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    savedPath_ = platform::App::path();
+    platform::App::setPath(folder_);
+    platform::App::setBuild(platform::Build::Tessaly);
+    platform::headlessLoop().reset();
+    platform::controls::input::reset();
+    os::windowManager().reset();
+    os::scriptedDialogs().reset();
+    os::scriptedDialogs().setDefaultAnswer(os::DialogKind::MessageBox, "ok");
+    platform::resetObjectTables();
+    resetState();
+    registerServerClasses();
+    setLayerWindowSources({}, {});
+    display_ = std::make_unique<qt::QtDisplay>();
+  }
+
+  void TearDown() override {
+    if (ztLayerDocked().loaded()) ztLayerDocked().unload();
+    resetState();
+    frame_.reset();
+    session_.reset();
+    display_.reset();
+    platform::resetObjectTables();
+    os::scriptedDialogs().reset();
+    platform::controls::input::reset();
+    platform::headlessLoop().reset();
+    os::windowManager().reset();
+    platform::App::setPath(savedPath_);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // MapInfo with the companion, the sample tables mapped, and its main window on screen.
+  void startMapInfo() {
+    auto config = standins::companion::defaultConfig();
+    config.programFolder = folder_;
+    config.startFolder = folder_;
+    config.tempRoot = folder_;
+    session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
+    const fs::path data = folder_ / "data";
+    fs::create_directories(data);
+    for (const char* table : {"States", "Roads", "Cities"}) {
+      for (const auto& entry : fs::directory_iterator(TESSALY_SAMPLE_DIR))
+        if (entry.path().stem() == table) fs::copy(entry.path(), data / entry.path().filename());
+      session_->doStatements("Open Table \"" + (data / table).string() + ".tab\"");
+    }
+    session_->doStatements("Map From States, Roads, Cities");
+    namespace mi = standins::mapinfo;
+    frame_ = std::make_unique<qt::RecordWindow>(
+        session_->frameHandle(),
+        qt::WindowChrome{mi::kFrameBorder, mi::kCaptionHeight, mi::kStatusBarHeight},
+        [this](QPainter& p, QSize size) { mi::drawFrameClient(*session_, p, size); });
+  }
+
+  // Runs the program's docked window; `look` runs once it is shown modally with its grid
+  // filled, after which the window is closed.
+  void whileShown(const std::function<void()>& look) {
+    bool looked = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      Form& form = ztLayerDocked();
+      if (looked || !form.loaded() || !form.isModal() || !state.gGridReady) return;
+      looked = true;
+      qt::QtEventLoop::guard([&] {
+        look();
+        form.hide();
+      });
+    });
+    poll.start();
+    standins::companion::find(*session_)->startProgram();
+    EXPECT_TRUE(looked) << "the docked window was never shown";
+  }
+
+  Form& window() { return ztLayerDocked(); }
+  FlexGrid& grid() { return window().control<FlexGrid>("LyrGrid"); }
+  qt::GridWidget& gridWidget() {
+    auto* w = dynamic_cast<qt::GridWidget*>(qt::widgetOf(grid()));
+    if (!w) throw std::logic_error("the grid has no widget");
+    return *w;
+  }
+
+  std::unique_ptr<qt::RecordWindow> frame_;
+  std::unique_ptr<standins::mapinfo::Session> session_;
+
+ private:
+  fs::path folder_;
+  fs::path savedPath_;
+  std::unique_ptr<qt::QtDisplay> display_;
+};
+
+// Whether the picture is drawn pixel for pixel somewhere inside the rectangle: every opaque
+// pixel of it, at one place where it fits.
+bool showsPicture(const QImage& shown, const QRect& area, const platform::Picture& picture) {
+  const QImage image = qt::toImage(picture);
+  if (image.isNull() || image.width() > area.width() || image.height() > area.height())
+    return false;
+  for (int dy = 0; dy + image.height() <= area.height(); ++dy)
+    for (int dx = 0; dx + image.width() <= area.width(); ++dx) {
+      bool same = true;
+      for (int y = 0; same && y < image.height(); ++y)
+        for (int x = 0; same && x < image.width(); ++x) {
+          const QRgb p = image.pixel(x, y);
+          if (qAlpha(p) == 255)
+            same = (shown.pixel(area.left() + dx + x, area.top() + dy + y) & 0xFFFFFF) ==
+                   (p & 0xFFFFFF);
+        }
+      if (same) return true;
+    }
+  return false;
+}
+
+// Pixels dark enough to be text.
+bool hasText(const QImage& shown, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (shown.pixelColor(x, y).lightness() < 80) return true;
+  return false;
+}
+
+int countColour(const QImage& image, QRgb rgb) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == rgb) ++n;
+  return n;
+}
+
+constexpr QRgb kArandel = 16768458;  // the brush of one of States' regions
+// The sample map's rows: the cosmetic layer, then States, Roads and Cities.
+constexpr int32_t kCosmeticRow = 1, kStatesRow = 2, kRoadsRow = 3, kCitiesRow = 4;
+
+TEST_F(DockedDisplayTest, LayerGridShowsNamesTicksStyleSamplesAndGreyedCells) {
+  startMapInfo();
+  whileShown([&] {
+    FlexGrid& g = grid();
+    qt::GridWidget& w = gridWidget();
+    const QImage shown = w.grab().toImage();
+    const QColor grey = qt::modelColor(kCellGrey);
+
+    // Every cell on screen shows its picture and its grey as the model has them.
+    for (int32_t r = 1; r < g.rows(); ++r)
+      for (int32_t c = 0; c < g.cols(); ++c) {
+        const QRect rect = w.cellRect(r, c);
+        if (rect.isEmpty() || (r == g.row() && c == g.col())) continue;  // the focus frame
+        const FlexGrid::Cell& cell = g.cell(r, c);
+        if (cell.picture && cell.picture->width <= rect.width() &&
+            cell.picture->height <= rect.height()) {
+          EXPECT_TRUE(showsPicture(shown, rect, cell.picture)) << "picture of " << r << ", " << c;
+        }
+        if (cell.backColor == kCellGrey) {
+          EXPECT_EQ(shown.pixelColor(rect.topLeft()), grey) << "grey of " << r << ", " << c;
+        }
+      }
+
+    for (int32_t r : {kStatesRow, kRoadsRow, kCitiesRow})
+      EXPECT_TRUE(hasText(shown, w.cellRect(r, 0))) << g.textMatrix(r, 0);
+    EXPECT_EQ(g.textMatrix(kStatesRow, 0), "States");
+
+    // The ticks of the visible column: the layers' alike, the cosmetic layer's greyed.
+    const int32_t visible = getcolnum("visible");
+    const platform::Picture tick = g.cell(kStatesRow, visible).picture;
+    ASSERT_TRUE(tick);
+    EXPECT_TRUE(showsPicture(shown, w.cellRect(kRoadsRow, visible), tick));
+    EXPECT_FALSE(showsPicture(shown, w.cellRect(kCosmeticRow, visible), tick));
+    // One style sample a kind of layer: the region, the line and the symbol differ.
+    const int32_t style = getcolnum("style");
+    const platform::Picture region = g.cell(kStatesRow, style).picture;
+    ASSERT_TRUE(region);
+    EXPECT_TRUE(showsPicture(shown, w.cellRect(kStatesRow, style), region));
+    EXPECT_FALSE(showsPicture(shown, w.cellRect(kRoadsRow, style), region));
+    EXPECT_FALSE(showsPicture(shown, w.cellRect(kCitiesRow, style), region));
+    // The cosmetic layer has no group: its cell is greyed, the layers' are not.
+    const int32_t group = getcolnum("group");
+    EXPECT_EQ(shown.pixelColor(w.cellRect(kCosmeticRow, group).topLeft()), grey);
+    EXPECT_NE(shown.pixelColor(w.cellRect(kStatesRow, group).topLeft()), grey);
+  });
+}
+
+TEST_F(DockedDisplayTest, ClickOnAVisibleTickTakesTheLayerOffTheMapOnScreen) {
+  startMapInfo();
+  whileShown([&] {
+    EXPECT_GT(countColour(frame_->grab().toImage(), kArandel), 1000);
+    qt::GridWidget& w = gridWidget();
+    const int32_t visible = getcolnum("visible");
+    const platform::Picture tick = grid().cell(kStatesRow, visible).picture;
+    platform::qt::testing_support::clickAt(&w, w.cellRect(kStatesRow, visible).center());
+    platform::eventLoop().doEvents();
+    EXPECT_EQ(countColour(frame_->grab().toImage(), kArandel), 0);
+    EXPECT_FALSE(showsPicture(w.grab().toImage(), w.cellRect(kStatesRow, visible), tick));
+  });
+}
+
+TEST_F(DockedDisplayTest, DockedWindowFollowsWhenThePersonSizesMapInfosMainWindow) {
+  startMapInfo();
+  whileShown([&] {
+    QWidget* docked = qt::windowOf(window());
+    auto alongTheBottom = [&] {
+      const QRect f = frame_->geometry(), d = docked->geometry();
+      return d.left() == f.left() && d.right() == f.right() && d.bottom() == f.bottom();
+    };
+    EXPECT_TRUE(alongTheBottom());
+    frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
+    const os::WindowRecord* record = os::windowManager().find(session_->frameHandle());
+    EXPECT_EQ(record->rect, (os::Rect{100, 50, 1060, 800}));
+    // The program lays its window out from its timer.
+    for (int k = 0; k < 50 && !alongTheBottom(); ++k) platform::eventLoop().waitMs(50);
+    EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << docked->x() << ", "
+                                  << docked->y() << " " << docked->width() << " x "
+                                  << docked->height();
+  });
+}
+
+TEST_F(DockedDisplayTest, ScreenshotShowsTheDockedWindowInFrontOfMapInfosMainWindow) {
+  startMapInfo();
+  whileShown([&] {
+    QWidget* docked = qt::windowOf(window());
+    const QImage all = qt::grabShownForms();
+    ASSERT_EQ(all.size(), frame_->size());
+    const QRect place = docked->geometry().translated(-frame_->pos());
+    EXPECT_EQ(all.copy(place), docked->grab().toImage().convertToFormat(all.format()));
+    const QRect above(0, 0, frame_->width(), place.top());
+    EXPECT_EQ(all.copy(above), frame_->grab().toImage().convertToFormat(all.format()).copy(above));
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing

@@ -1,0 +1,275 @@
+// The in-place cell editor over the docked window's grid on the sample map, opened as its
+// callers open it: the text editor's commit and cancel keys and its starting text, its place
+// over the cell, the columns it refuses, the automatic mode, and the lists of tables, label
+// fields and user-info entries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grid/cells.h"
+#include "grid/services.h"
+#include "host/state.h"
+#include "platform/automation/error.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/input.h"
+#include "platform/controls/text_box.h"
+#include "platform/os/window_manager.h"
+#include "shown_window_test.h"
+#include "windows/services.h"
+
+namespace tessaly::testing {
+namespace {
+
+using namespace platform::controls;
+
+constexpr int16_t kEnter = 13, kTab = 9, kEsc = 27;
+constexpr int32_t kStates = 1, kRoads = 2;
+
+class EditCellTest : public ShownWindowTest {
+ protected:
+  Form& editor() { return EditCell(); }
+  TextBox& textBox() { return editor().control<TextBox>("ecell"); }
+  ComboBox& list() { return editor().control<ComboBox>("EditList"); }
+
+  // Opens the editor on a layer's cell as the click procedures do, with `user` queued as what
+  // the user does while it is shown. Answers whether the editor was shown.
+  bool edit(std::string_view column, int32_t layer, std::string start,
+            std::function<void()> user = {}) {
+    state.gEditCol = getcolnum(column);
+    state.gEditLayer = layer;
+    state.gEditValue = std::move(start);
+    grid().setRow(layertorow(layer));
+    grid().setCol(state.gEditCol);
+    bool shown = false;
+    if (user) {
+      thenUser("the user edits the cell", [this, &shown, user] {
+        shown = editor().loaded() && editor().visible() && editor().isModal();
+        user();
+      });
+    }
+    try {
+      editor().show(true, &window());
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.number(), 364);  // the editor unloaded itself while loading
+    }
+    if (editor().loaded()) editor().unload();
+    EXPECT_EQ(platform::headlessLoop().pendingActions(), 0u);
+    return shown;
+  }
+  void press(Control& target, int16_t key) { input::key(target, key); }
+};
+
+TEST_F(EditCellTest, TextEditorCommitsWithEnterOrTabAndEscKeepsTheStartingText) {
+  struct Case {
+    int16_t key;
+    const char* value;
+    bool cancelled;
+  } cases[] = {{kEnter, "xyabc", false}, {kTab, "xyabc", false}, {kEsc, "xabc", true}};
+  whileShown([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.key);
+      // The caller began the edit with the typed "x" before the old text "abc".
+      const bool shown = edit("group", kStates, "xabc", [&] {
+        EXPECT_EQ(textBox().text(), "xabc");
+        EXPECT_EQ(textBox().selStart(), 1);  // typing goes on after the first key
+        EXPECT_TRUE(textBox().visible());
+        EXPECT_FALSE(list().visible());
+        input::type(textBox(), "y");
+        press(textBox(), c.key);
+      });
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(state.gEditValue, c.value);
+      EXPECT_EQ(state.gEditCancelled, c.cancelled);
+    }
+  });
+}
+
+TEST_F(EditCellTest, TextEditorSitsTopMostOverTheEditedCell) {
+  whileShown([&] {
+    edit("group", kRoads, "Roads group", [&] {
+      const auto& g = grid();
+      const int32_t row = layertorow(kRoads);
+      EXPECT_EQ(editor().left(), window().left() + g.left() + g.colPos(g.col()) + 100);
+      EXPECT_EQ(editor().top(), window().top() + g.top() + g.rowPos(row) +
+                                    std::lround(g.rowHeight(row) * 2.0 / 7.0));
+      EXPECT_EQ(editor().width(), g.cellWidth());
+      EXPECT_EQ(editor().height(), std::max(g.cellHeight(), 200));
+      EXPECT_EQ(textBox().width(), g.cellWidth());
+      EXPECT_EQ(textBox().toolTipText(), "'Enter'  or 'Esc' or to end text entry");
+      EXPECT_TRUE(platform::os::windowManager().find(editor().hWnd())->topMost);
+      EXPECT_EQ(editor().owner(), &window());
+      press(textBox(), kEsc);
+    });
+  });
+}
+
+TEST_F(EditCellTest, ColumnsALayerKindCannotEditLeaveTheValueAndReportCancel) {
+  struct Case {
+    int16_t layerKind;
+    const char* column;
+    bool opens;
+  } cases[] = {{kKindRaster, "zoom min", true},
+               {kKindRaster, "group", true},
+               {kKindRaster, "label field", false},
+               {kKindThematic, "label count", false},
+               {kKindNormal, "label count", true}};
+  whileShown([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.column) + " on kind " + std::to_string(c.layerKind));
+      state.gLayerKind = c.layerKind;
+      std::function<void()> leave;
+      if (c.opens) leave = [&] { press(textBox(), kEsc); };
+      EXPECT_EQ(edit(c.column, kStates, "start", leave), c.opens);
+      EXPECT_EQ(state.gEditValue, "start");
+      EXPECT_TRUE(state.gEditCancelled);
+    }
+  });
+}
+
+TEST_F(EditCellTest, ColumnOutsideTheGridOpensNoEditor) {
+  whileShown([&] {
+    state.gEditCol = static_cast<int16_t>(grid().cols());
+    state.gEditValue = "start";
+    EXPECT_THROW(editor().show(true, &window()), platform::Error);
+    EXPECT_FALSE(editor().loaded());
+    EXPECT_EQ(state.gEditValue, "start");
+    EXPECT_TRUE(state.gEditCancelled);
+  });
+}
+
+TEST_F(EditCellTest, AutomaticModeCommits23WithoutShowingAText) {
+  whileShown([&] {
+    state.gAutoOrient = true;
+    EXPECT_FALSE(edit("group", kStates, "start"));
+    EXPECT_EQ(state.gEditValue, "23");
+    EXPECT_FALSE(state.gEditCancelled);
+    // A list column commits nothing.
+    EXPECT_FALSE(edit("layer", kStates, "start"));
+    EXPECT_EQ(state.gEditValue, "start");
+    EXPECT_TRUE(state.gEditCancelled);
+  });
+}
+
+TEST_F(EditCellTest, FailureWhilePreparingUnloadsTheEditorAndKeepsTheValue) {
+  whileShown([&] {
+    state.gProps.reset();  // the label-field list cannot read the layer's fields
+    EXPECT_FALSE(edit("label field", kStates, "start"));
+    EXPECT_FALSE(editor().loaded());
+    EXPECT_EQ(state.gEditValue, "start");
+    EXPECT_TRUE(state.gEditCancelled);
+    EXPECT_TRUE(logHas("Error from load editcell Object variable or With block variable not set"));
+  });
+}
+
+TEST_F(EditCellTest, LayerListOffersTheOpenMappableUserTables) {
+  struct Case {
+    const char* what;
+    std::function<void(ComboBox&)> user;
+    const char* value;
+    bool cancelled;
+  } cases[] = {
+      {"pick", [](ComboBox& l) { l.userPick(1); }, "Roads", false},
+      {"Enter with nothing picked", [](ComboBox& l) { input::key(l, kEnter); }, "", false},
+      {"Esc", [](ComboBox& l) { input::key(l, kEsc); }, "start", true},
+  };
+  whileShown([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::vector<std::string> entries;
+      edit("layer", kStates, "start", [&] {
+        EXPECT_TRUE(list().visible());
+        EXPECT_FALSE(textBox().visible());
+        EXPECT_EQ(list().toolTipText(), "Pick from list or ENTER to clear current entry");
+        for (int32_t i = 0; i < list().listCount(); ++i) entries.push_back(list().list(i));
+        c.user(list());
+      });
+      EXPECT_EQ(entries, (std::vector<std::string>{"States", "Roads", "Cities"}));
+      EXPECT_EQ(state.gEditValue, c.value);
+      EXPECT_EQ(state.gEditCancelled, c.cancelled);
+      EXPECT_EQ(state.gCurLayer, kStates);
+    }
+  });
+}
+
+TEST_F(EditCellTest, ListWidensTheColumnToItsLongestEntry) {
+  whileShown([&] {
+    grid().setColWidth(0, 300);
+    edit("layer", kStates, "", [&] { input::key(list(), kEsc); });
+    // Sized when it was shown: the longest of "States", "Roads", "Cities" and the cell.
+    EXPECT_EQ(grid().colWidth(0), 6 * 85);
+  });
+}
+
+TEST_F(EditCellTest, LabelFieldListEndsWithAStartingExpressionThatIsNoField) {
+  whileShown([&] {
+    const std::string firstField = state.gMapInfo->Eval("ColumnInfo(States, \"COL1\", 1)");
+    const int32_t fields =
+        static_cast<int32_t>(platform::leadingNumber(state.gMapInfo->Eval("NumCols(States)")));
+    ASSERT_GT(fields, 0);
+    struct Case {
+      std::string start;
+      int32_t entries;
+    } cases[] = {{"Proper$(State_Name)", fields + 1}, {"  " + platform::upper(firstField), fields}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.start);
+      std::vector<std::string> entries;
+      edit("label field", kStates, c.start, [&] {
+        for (int32_t i = 0; i < list().listCount(); ++i) entries.push_back(list().list(i));
+        input::key(list(), kEsc);
+      });
+      ASSERT_EQ(static_cast<int32_t>(entries.size()), c.entries);
+      EXPECT_EQ(entries.front(), firstField);
+      if (c.entries > fields) {
+        EXPECT_EQ(entries.back(), c.start);
+      }
+    }
+  });
+}
+
+TEST_F(EditCellTest, UserInfoPickFormsTheEntryAndWritesItIntoTheCell) {
+  struct Case {
+    int32_t index;
+    const char* entry;
+  } cases[] = {{3, "TableInfo(%LAYERNAME%, 3)"},
+               {33, "LayerInfo(%MAPID%,%LAYERNUM%, 2)"},
+               {70, "MapperInfo(%MAPID%, 6)"},
+               {0, ""}};  // the MapBasic file dialog cancelled
+  whileShown([&] {
+    const int16_t col = getcolnum("user info");
+    const int32_t row = layertorow(kRoads);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.index);
+      grid().setTextMatrix(row, col, "old");
+      edit("user info", kRoads, "old", [&] {
+        EXPECT_TRUE(list().visible());
+        while (list().listCount() <= c.index) list().addItem("information code");
+        list().userPick(c.index);
+      });
+      EXPECT_EQ(state.gEditValue, c.entry);
+      EXPECT_FALSE(state.gEditCancelled);
+      EXPECT_EQ(grid().textMatrix(row, col), c.entry);
+    }
+  });
+}
+
+TEST_F(EditCellTest, UserInfoPickOnADisabledCellOnlyCloses) {
+  whileShown([&] {
+    const int16_t col = getcolnum("user info");
+    const int32_t row = layertorow(kRoads);
+    grid().setTextMatrix(row, col, "old");
+    setCellEnabled(row, col, false);
+    edit("user info", kRoads, "old", [&] {
+      while (list().listCount() <= 3) list().addItem("information code");
+      list().userPick(3);
+    });
+    EXPECT_EQ(state.gEditValue, "old");
+    EXPECT_TRUE(state.gEditCancelled);
+    EXPECT_EQ(grid().textMatrix(row, col), "old");
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing
