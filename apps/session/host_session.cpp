@@ -25,11 +25,15 @@ std::string quoted(const fs::path& file) {
   return text + '"';
 }
 
-bool isWorkspace(const fs::path& file) { return platform::iequals(file.extension().string(), ".wor"); }
+bool isWorkspace(const fs::path& file) {
+  return platform::iequals(file.extension().string(), ".wor");
+}
 
 }  // namespace
 
-fs::path sampleWorkspace() { return fs::path(TESSALY_SAMPLE_DIR) / "sample.wor"; }
+fs::path sampleWorkspace() {
+  return fs::path(TESSALY_SAMPLE_DIR) / "sample.wor";
+}
 
 HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::path()) {
   platform::App::setBuild(options.build);

@@ -14,7 +14,9 @@ using platform::controls::FlexGrid;
 
 constexpr std::string_view kResource = "resource:";
 
-bool inside(int32_t from, int32_t size, int32_t limit) { return size > 0 && from >= 0 && from + size <= limit; }
+bool inside(int32_t from, int32_t size, int32_t limit) {
+  return size > 0 && from >= 0 && from + size <= limit;
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ std::string cellText(const FlexGrid& grid, int32_t row, int32_t col) {
   text += cell.text;
   if (cell.picture) {
     const std::string& source = cell.picture->source;
-    text += "[" + (source.starts_with(kResource) ? source.substr(kResource.size()) : "sample") + "]";
+    text +=
+        "[" + (source.starts_with(kResource) ? source.substr(kResource.size()) : "sample") + "]";
   }
   return text;
 }
@@ -72,9 +75,11 @@ std::vector<std::string> gridLines(const FlexGrid& grid) {
 
 std::optional<CellPoint> cellPoint(FlexGrid& grid, int32_t row, int32_t col) {
   if (grid.colWidth(col) == 0 || grid.rowHeight(row) == 0) return std::nullopt;
-  if (col >= 1 && (col < grid.leftCol() || !inside(grid.colPos(col), grid.colWidth(col), grid.width())))
+  if (col >= 1 &&
+      (col < grid.leftCol() || !inside(grid.colPos(col), grid.colWidth(col), grid.width())))
     grid.setLeftCol(col);
-  if (row >= 1 && (row < grid.topRow() || !inside(grid.rowPos(row), grid.rowHeight(row), grid.height())))
+  if (row >= 1 &&
+      (row < grid.topRow() || !inside(grid.rowPos(row), grid.rowHeight(row), grid.height())))
     grid.setTopRow(row);
   return CellPoint{grid.colPos(col) + grid.colWidth(col) / 2,
                    grid.rowPos(row) + grid.rowHeight(row) / 2};

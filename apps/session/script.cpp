@@ -131,7 +131,8 @@ Script parseScript(std::string_view text, std::string file) {
     }
     const Form* form = std::find_if(std::begin(kForms), std::end(kForms),
                                     [&](const Form& f) { return f.verb == command.verb; });
-    if (form == std::end(kForms)) throw ScriptError(at + "unknown command \"" + command.verb + "\"");
+    if (form == std::end(kForms))
+      throw ScriptError(at + "unknown command \"" + command.verb + "\"");
     command.args.assign(words.begin() + static_cast<ptrdiff_t>(first), words.end());
     const size_t count = command.args.size();
     if (count < form->required.size() || count > form->required.size() + form->optional)

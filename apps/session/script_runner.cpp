@@ -1,6 +1,7 @@
 // The script runner: each command as a queued user action on the headless loop.
 #include "session/script_runner.h"
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -32,6 +33,7 @@ using platform::controls::Control;
 using platform::controls::FlexGrid;
 using platform::controls::Form;
 using platform::controls::Forms;
+using platform::controls::MenuItem;
 namespace input = platform::controls::input;
 namespace mi = standins::mapinfo;
 
@@ -51,12 +53,11 @@ struct NamedKey {
   bool special;
 };
 constexpr NamedKey kKeys[] = {
-    {"enter", 13, false},   {"esc", 27, false},     {"escape", 27, false},
-    {"tab", 9, true},       {"backspace", 8, false}, {"space", 32, false},
-    {"delete", 46, true},   {"insert", 45, true},   {"home", 36, true},
-    {"end", 35, true},      {"pageup", 33, true},   {"pagedown", 34, true},
-    {"left", 37, true},     {"up", 38, true},       {"right", 39, true},
-    {"down", 40, true},     {"f1", 112, true},      {"f2", 113, true},
+    {"enter", 13, false}, {"esc", 27, false},   {"tab", 9, true},       {"backspace", 8, false},
+    {"space", 32, false}, {"delete", 46, true}, {"insert", 45, true},   {"home", 36, true},
+    {"end", 35, true},    {"pageup", 33, true}, {"pagedown", 34, true}, {"left", 37, true},
+    {"up", 38, true},     {"right", 39, true},  {"down", 40, true},     {"f1", 112, true},
+    {"f2", 113, true},
 };
 
 // The form that takes the user's input now: the innermost modal form, else the last shown.
@@ -98,7 +99,9 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-std::string onOff(bool on) { return on ? "on" : "off"; }
+std::string onOff(bool on) {
+  return on ? "on" : "off";
+}
 
 // A transcript entry without its sequence number and time.
 std::string entryText(const mi::TranscriptEntry& entry) {
@@ -142,6 +145,18 @@ std::vector<std::pair<std::string, std::string>> layerSettings(const mi::MapWind
   };
 }
 
+// A visible item under the menu whose caption reads `caption` (its "&" marks left out).
+const MenuItem* findByCaption(const MenuItem& menu, std::string_view caption) {
+  for (const auto& child : menu.children()) {
+    if (!child->visible()) continue;
+    std::string shown = child->caption();
+    std::erase(shown, '&');
+    if (shown == caption) return child.get();
+    if (const MenuItem* deeper = findByCaption(*child, caption)) return deeper;
+  }
+  return nullptr;
+}
+
 FlexGrid& requireGrid() {
   FlexGrid* grid = layerGrid();
   if (!grid) throw CommandFailure{"no layer window is loaded"};
@@ -177,8 +192,8 @@ std::vector<std::string> ScriptRunner::run() {
   try {
     platform::headlessLoop().runActions();
   } catch (const platform::ModalWaitFailure& e) {
-    failures_.push_back(
-        (current_ && current_->line ? script_.where(*current_) : script_.file) + ": " + e.what());
+    failures_.push_back((current_ && current_->line ? script_.where(*current_) : script_.file) +
+                        ": " + e.what());
   }
   return failures_;
 }
@@ -190,7 +205,7 @@ void ScriptRunner::queue(const Command& command) {
   }
   platform::headlessLoop().enqueueAction(command.verb, [this, &command] {
     current_ = &command;
-    if (autoShot_ && command.verb != "start") {
+    if (autoShot_ && started_ && command.verb != "start") {
       autoShot_ = false;
       takeScreenshots({}, false);
     }
@@ -222,9 +237,10 @@ void ScriptRunner::output(std::vector<std::string> lines) {
 }
 
 void ScriptRunner::takeScreenshots(const std::string& name, bool asPrint) {
-  if (!shots_) return;
+  // Without a folder no file is written, and an `expect` after it finds nothing.
   std::vector<std::string> files;
-  for (const auto& png : shots_->take(name)) files.push_back(png.filename().string());
+  if (shots_)
+    for (const auto& png : shots_->take(name)) files.push_back(png.filename().string());
   if (asPrint) {
     output(std::move(files));
     return;
@@ -238,6 +254,7 @@ void ScriptRunner::execute(const Command& command) {
   const auto& args = command.args;
   mi::Session& mapInfo = session_.mapInfo();
   if (verb == "start") {
+    started_ = true;
     const std::string answer = session_.startProgram();
     if (answer != "ok" && answer != "cancel")
       throw CommandFailure{"the program answered \"" + answer + "\""};
@@ -246,14 +263,7 @@ void ScriptRunner::execute(const Command& command) {
   } else if (verb == "press") {
     pressControl(command);
   } else if (verb == "pick") {
-    auto& popups = platform::controls::headlessPopups();
-    if (!popups.open()) throw CommandFailure{"no popup menu is open"};
-    if (!popups.choose(args[0])) {
-      std::string shown;
-      for (const std::string& caption : popups.visibleCaptions()) shown += " \"" + caption + "\"";
-      throw CommandFailure{"the popup menu " + popups.open()->name() + " offers no item \"" +
-                           args[0] + "\" (it shows" + shown + ")"};
-    }
+    pick(args[0]);
   } else if (verb == "dismiss") {
     auto& popups = platform::controls::headlessPopups();
     if (!popups.open()) throw CommandFailure{"no popup menu is open"};
@@ -314,6 +324,19 @@ void ScriptRunner::click(const Command& command) {
   }
 }
 
+void ScriptRunner::pick(const std::string& item) {
+  auto& popups = platform::controls::headlessPopups();
+  MenuItem* menu = popups.open();
+  if (!menu) throw CommandFailure{"no popup menu is open"};
+  const MenuItem* byCaption = findByCaption(*menu, item);
+  if (popups.choose(byCaption ? byCaption->name() : item)) return;
+  std::string shown;
+  for (const std::string& caption : popups.visibleCaptions())
+    if (caption != "-") shown += " \"" + caption + "\"";
+  throw CommandFailure{"the popup menu " + menu->name() + " offers no item \"" + item +
+                       "\" (it shows" + shown + ")"};
+}
+
 void ScriptRunner::pressControl(const Command& command) {
   const auto [name, index] = controlName(command.args[0]);
   Control* control = nullptr;
@@ -323,7 +346,8 @@ void ScriptRunner::pressControl(const Command& command) {
     control = (*it)->find(name, index);
   if (!control) throw CommandFailure{"no loaded window has a control " + command.args[0]};
   if (!control->takesInput())
-    throw CommandFailure{command.args[0] + " takes no input (hidden, disabled or behind a modal window)"};
+    throw CommandFailure{command.args[0] +
+                         " takes no input (hidden, disabled or behind a modal window)"};
   const int32_t x = control->width() / 2, y = control->height() / 2;
   input::press(*control, kLeftButton, 0, x, y);
   if (input::captured() == control) input::release(*control, kLeftButton, 0, x, y);
@@ -377,7 +401,8 @@ void ScriptRunner::printTranscript(const Command& command) {
   for (const mi::TranscriptEntry& entry : session_.mapInfo().transcript().entries()) {
     if (entry.sequence <= transcriptMark_) continue;
     last = entry.sequence;
-    if (!command.args.empty() && !platform::iequals(mi::channelName(entry.channel), command.args[0]))
+    if (!command.args.empty() &&
+        !platform::iequals(mi::channelName(entry.channel), command.args[0]))
       continue;
     lines.push_back(entryText(entry));
   }
@@ -415,11 +440,10 @@ void ScriptRunner::expect(const Command& command) {
   const bool present = checked_ < printed_.size();
   ++checked_;
   if (present && got == command.args[0]) return;
-  failures_.push_back(script_.where(command) + ": expected \"" + escaped(command.args[0]) +
-                      "\", got " +
-                      (present ? "\"" + escaped(got) + "\""
-                               : "nothing (the print had " + std::to_string(printed_.size()) +
-                                     " lines)"));
+  failures_.push_back(
+      script_.where(command) + ": expected \"" + escaped(command.args[0]) + "\", got " +
+      (present ? "\"" + escaped(got) + "\""
+               : "nothing (the print had " + std::to_string(printed_.size()) + " lines)"));
 }
 
 }  // namespace tessaly::apps

@@ -35,6 +35,7 @@ class ScriptRunner {
   void takeScreenshots(const std::string& name, bool asPrint);
 
   void click(const Command& command);
+  void pick(const std::string& item);
   void pressControl(const Command& command);
   void key(const Command& command);
   void printCell(const Command& command);
@@ -53,8 +54,10 @@ class ScriptRunner {
   bool printedAny_ = false;
   // Transcript entries up to this sequence number were printed already.
   uint64_t transcriptMark_ = 0;
-  // No `screenshot` in the script: one is taken when the program's window first waits.
+  // No `screenshot` in the script: one is taken at the first command after the start, when
+  // the program's window waits for the user.
   bool autoShot_ = false;
+  bool started_ = false;
   // The command running now, for a failure that ends the run.
   const Command* current_ = nullptr;
   const Command implicitStart_{0, "start", {}};

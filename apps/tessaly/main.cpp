@@ -15,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/controls/menu.h"
 #include "platform/controls/event_loop.h"
+#include "platform/controls/menu.h"
 #include "platform/os/clipboard.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/files.h"
 #include "platform/qt/display.h"
 #include "session/host_session.h"
 #include "session/mapinfo_frame.h"
@@ -39,6 +40,15 @@ constexpr platform::Build kBuild = platform::Build::Tessaly;
 constexpr std::string_view kProgram = "tessaly";
 #endif
 
+// Qt's notes that say nothing about the session: the offscreen platform's for each window
+// raised, and the runtime folder a container lacks.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtDebugMsg || message.startsWith("This plugin does not support") ||
+      message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set"))
+    return;
+  std::cerr << message.toStdString() << "\n";
+}
+
 enum Exit { kPassed = 0, kFailed = 1, kUsage = 2, kCannotStart = 3 };
 
 struct Arguments {
@@ -49,9 +59,10 @@ struct Arguments {
 };
 
 void usage() {
-  std::cerr << "usage: " << kProgram
-            << " mapinfo [--workspace FILE.wor] [TABLE.tab ...] [--script FILE [--screenshot DIR]]\n"
-            << "       " << kProgram << " mapx [TABLE.tab ...]\n";
+  std::cerr
+      << "usage: " << kProgram
+      << " mapinfo [--workspace FILE.wor] [TABLE.tab ...] [--script FILE [--screenshot DIR]]\n"
+      << "       " << kProgram << " mapx [TABLE.tab ...]\n";
 }
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -137,6 +148,8 @@ int scripted(const Arguments& args, SessionOptions options, int argc, char** arg
   RunFolder folder;
   options.programFolder = folder.path();
   options.tempRoot = folder.path();
+  // The program's own temporary files (style samples) go there as well.
+  platform::os::setTempFolder(folder.path());
   std::vector<std::string> failures;
   {
     HostSession session(std::move(options));
@@ -177,6 +190,7 @@ int interactive(SessionOptions options, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qInstallMessageHandler(quietQt);
   const std::optional<Arguments> args = parse(argc, argv);
   if (!args) {
     usage();

@@ -343,7 +343,9 @@ void showOverLayerWindow(Form& (*window)(), bool unloadAfter) {
   try {
     shown = &window();
     shown->load();
-    shown->show(true, &owner);
+    // A window that unloaded itself while it loaded (the editor when it cannot prepare) stays
+    // closed: showing it would load it, and prepare it, a second time.
+    if (shown->loaded()) shown->show(true, &owner);
   } catch (const platform::ModalWaitFailure&) {
     throw;
   } catch (const std::exception&) {

@@ -12,6 +12,7 @@
 #include "host/log.h"
 #include "host/shared_functions.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/mapx.h"
@@ -67,7 +68,10 @@ void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_
         mapInfo().Do("Set Application Window " +
                      platform::mbSigned(int64_t{layerControl("MapInfoFrame").hWnd()}));
         s.gGridReady = false;
-        if (!MIactive("MapInfo currently busy or dialog active. Style change abandoned.")) return;
+        // The earlier build asks the companion without probing MapInfo first.
+        if (!platform::App::isEarlierBuild() &&
+            !MIactive("MapInfo currently busy or dialog active. Style change abandoned."))
+          return;
         // The answer applies to the rows selected now, whatever the selection is by then.
         s.gPickRows = pickRows();
         s.gPickFeatureType = kTextSample;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "host/state.h"

@@ -15,9 +15,11 @@
 #include "host/prefs.h"
 #include "host/query_functions.h"
 #include "host/shared_functions.h"
+#include "host/shutdown.h"
 #include "host/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
+#include "platform/app.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/event_loop.h"
 #include "platform/controls/flexgrid.h"
@@ -25,6 +27,7 @@
 #include "platform/controls/label.h"
 #include "platform/controls/picture_box.h"
 #include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 
@@ -276,8 +279,45 @@ void DiscardCloseMap() {
   }
 }
 
+namespace {
+
+// The map grid loaded again for the window it shows.
+void reloadMapGrid() {
+  FlexGrid& grid = layerGrid();
+  state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapLayers));
+  grid.setRedraw(false);
+  grid.setVisible(false);
+  setredraw("off");
+  LoadMapGrid(false);
+  setredraw("on");
+  grid.setRedraw(true);
+  grid.setVisible(true);
+}
+
+// The earlier build follows map windows only, and reopens its window on another map through
+// the dock switch rather than attaching it in place.
+void refreshEarlier() {
+  auto* props = dynamic_cast<MIProps*>(state.gProps.get());
+  if (!props) platform::raise(platform::err::kObjectNotSet);
+  const int32_t front = props->Frontwindow();
+  if (!isMapper(front)) {
+    platform::os::dialogs().MsgBox("Click on a map first", platform::os::kMbOk);
+  } else if (state.gImmediate && front != state.gMapWin) {
+    state.gDockSwitch = true;
+    okclick();
+    return;
+  }
+  if (windowexists(state.gMapWin)) reloadMapGrid();
+}
+
+}  // namespace
+
 void RefreshMap() {
   if (!state.gMapInfoMode) return;
+  if (platform::App::isEarlierBuild()) {
+    logAndLeave("Error from RefreshMap ", [] { refreshEarlier(); });
+    return;
+  }
   logAndLeave("Error from RefreshMap ", [] {
     if (!MIactive("Please wait til MapInfo available")) return;
     initstylewin(false);
@@ -305,12 +345,7 @@ void RefreshMap() {
     state.gGridKind = mapper->wintype(state.gMapWin);
     FlexGrid& grid = layerGrid();
     if (state.gGridKind == 1) {
-      state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapLayers));
-      grid.setRedraw(false);
-      grid.setVisible(false);
-      setredraw("off");
-      LoadMapGrid(false);
-      setredraw("on");
+      reloadMapGrid();
     } else if (state.gGridKind == 3) {
       notYetAvailable("LoadLayoutGrid");
     }

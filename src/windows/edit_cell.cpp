@@ -117,11 +117,9 @@ void placeOverCell(Form& form, const FlexGrid& grid) {
 }
 
 // Fills the list for the edited column; False when the column offers nothing to pick.
+// `chars` is the list's width in characters, which the user-info list raises.
 bool fillList(ComboBox& list, size_t& chars) {
-  const auto add = [&](std::string entry) {
-    chars = std::max(chars, entry.size());
-    list.addItem(std::move(entry));
-  };
+  const auto add = [&list](std::string entry) { list.addItem(std::move(entry)); };
   if (isColumn("label field")) {
     state.gCurLayer = state.gEditLayer;
     if (state.gMapInfoMode) {
@@ -227,6 +225,7 @@ bool PrepareEditor(Form& form) {
     size_t chars = static_cast<size_t>(std::lround(static_cast<double>(width) / kCharTwips));
     if (!state.gCatalogPick) list.clear();
     if (!fillList(list, chars)) return;
+    // At least as wide as the longest entry.
     for (int32_t i = 0; i < list.listCount(); ++i) chars = std::max(chars, list.list(i).size());
     list.setVisible(true);
     list.setFocus();

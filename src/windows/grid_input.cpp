@@ -15,7 +15,6 @@
 #include "host/attach.h"
 #include "host/log.h"
 #include "host/state.h"
-#include "model/props_common.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
@@ -23,14 +22,13 @@
 #include "platform/controls/map_control.h"
 #include "platform/controls/menu.h"
 #include "platform/mapx.h"
+#include "platform/mbtext.h"
 #include "platform/text.h"
 #include "windows/services.h"
 
 namespace tessaly {
 namespace {
 
-using platform::Variant;
-using platform::controls::Control;
 using platform::controls::EventArgs;
 using platform::controls::FlexGrid;
 using platform::controls::Form;
@@ -60,7 +58,9 @@ FlexGrid& gridOf(const Form& form) {
 // MapInfo's layer information, for a MapX host from the window's view map.
 std::string layerName(int32_t layer) {
   if (state.gMapInfoMode)
-    return mapInfo().Eval(props::layerInfo(state.gMapWin, layer, kLayerInfoName));
+    return mapInfo().Eval("LayerInfo(" + platform::mbSigned(int64_t{state.gMapWin}) + "," +
+                          platform::mbSigned(int64_t{layer}) + ", " +
+                          std::to_string(kLayerInfoName) + ")");
   auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
       layerForm().control<platform::controls::MapControl>("MapDisplay").map());
   if (!map) platform::raise(platform::err::kObjectNotSet);

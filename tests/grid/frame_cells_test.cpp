@@ -111,15 +111,14 @@ TEST_P(FrameCentreTest, FarBoundMovesFirst) {
   for (const std::string& line : logLines()) ADD_FAILURE() << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, FrameCentreTest,
-    ::testing::Values(
-        // 10..20 centred on 30 becomes 25..35: X2 goes first, past the old X2.
-        CentreMove{"Right", "center x", 30.0f, {"BoundsX2 35", "BoundsX1 25"}},
-        CentreMove{"Left", "center x", 0.0f, {"BoundsX1 -5", "BoundsX2 5"}},
-        CentreMove{"Up", "center y", 200.0f, {"BoundsY2 220", "BoundsY1 180"}},
-        CentreMove{"Down", "center y", 50.0f, {"BoundsY1 30", "BoundsY2 70"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, FrameCentreTest,
+                         ::testing::Values(
+                             // 10..20 centred on 30 becomes 25..35: X2 goes first, past the old X2.
+                             CentreMove{"Right", "center x", 30.0f, {"BoundsX2 35", "BoundsX1 25"}},
+                             CentreMove{"Left", "center x", 0.0f, {"BoundsX1 -5", "BoundsX2 5"}},
+                             CentreMove{"Up", "center y", 200.0f, {"BoundsY2 220", "BoundsY1 180"}},
+                             CentreMove{"Down", "center y", 50.0f, {"BoundsY1 30", "BoundsY2 70"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tessaly::testing

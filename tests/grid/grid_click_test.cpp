@@ -149,8 +149,9 @@ class GridClickTest : public GridTest {
 
   // The user's answer to the cell editor, run by its modal wait.
   void answerEditor(std::string text, int16_t key) {
-    platform::headlessLoop().enqueueAction("edit " + text, [text, key] {
+    platform::headlessLoop().enqueueAction("edit " + text, [this, text, key] {
       auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+      editorStart = box.text();
       box.setText("");
       platform::controls::input::type(box, text.c_str());
       platform::controls::input::key(box, key);
@@ -158,6 +159,7 @@ class GridClickTest : public GridTest {
   }
 
   std::unique_ptr<standins::mapinfo::Session> session;
+  std::string editorStart;  // the text the editor opened with
   std::shared_ptr<FakeCompanion> companion;
   std::shared_ptr<MIProps> miProps = std::make_shared<MIProps>();
   std::shared_ptr<MIPropsLabelProps> miLabels = std::make_shared<MIPropsLabelProps>();
@@ -220,6 +222,7 @@ TEST_F(GridClickTest, SeveralRowsWalkTheFourStepCycle) {
   selectLayers(1, 3);
   ASSERT_EQ(state.gSelCount, 3);
   EXPECT_EQ(indicator(), 0);
+  EXPECT_EQ(holder("ToggleStatusPic", 0).top(), kGridTop);
   struct Step {
     std::vector<bool> shown;
     int32_t indicator;
@@ -236,6 +239,11 @@ TEST_F(GridClickTest, SeveralRowsWalkTheFourStepCycle) {
     clickCell(1, "visible");
     EXPECT_EQ(shown(), steps[i].shown);
     EXPECT_EQ(indicator(), steps[i].indicator);
+    // Steps 1 to 3 stand beside the clicked row, step 0 at the grid's top.
+    const int32_t top = steps[i].indicator == 0 ? kGridTop : kGridTop + grid().rowPos(2);
+    EXPECT_EQ(holder("ToggleStatusPic", steps[i].indicator).top(), top);
+    EXPECT_EQ(holder("ToggleStatusPic", steps[i].indicator).left(),
+              kGridLeft - holder("ToggleStatusPic", steps[i].indicator).width());
     for (int32_t layer = 1; layer <= 3; ++layer)
       EXPECT_TRUE(cellShows(layer, "visible", steps[i].shown[layer - 1] ? "Image1" : "Image2"));
     expectClickEnded();
@@ -261,6 +269,20 @@ TEST_F(GridClickTest, CollapsedGroupAlternatesBetweenTwoSteps) {
     clickCell(1, "visible");
     EXPECT_EQ(shown(), after);
   }
+}
+
+// With nothing listed, a click on a collapsed group's visible row works on that row alone.
+TEST_F(GridClickTest, CollapsedGroupRowWithNothingListedWorksOnTheClickedRow) {
+  loadGrid();
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    state.gGroupNames[static_cast<size_t>(layer)] = "Base";
+    state.gGroupExpanded[static_cast<size_t>(layer)] = false;
+  }
+  clickCell(1, "visible");
+  EXPECT_TRUE(state.gGroupClick);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(state.gSelCount, 0);
+  expectClickEnded();
 }
 
 // Each row's own properties are read while the rows are worked: showing a hidden layer again
@@ -446,8 +468,11 @@ TEST_F(GridClickTest, LabelPropertiesOnSeveralRowsFollowTheAnchor) {
 
 TEST_F(GridClickTest, TypedZoomMinGoesToTheLayer) {
   loadGrid();
+  const std::string before = grid().textMatrix(layertorow(2), getcolnum("zoom min"));
+  state.gEditValue = "7";  // the key typed on the cell
   answerEditor("250", kEnter);
   clickCell(2, "zoom min");
+  EXPECT_EQ(editorStart, "7" + before);
   EXPECT_EQ(platform::headlessLoop().pendingActions(), 0u);
   const auto sent = layerStatements();
   ASSERT_EQ(sent.size(), 1u);
@@ -513,19 +538,7 @@ TEST_F(GridClickTest, ClearedGroupCellRemovesTheGroupName) {
   expectClickEnded();
 }
 
-TEST_F(GridClickTest, OrientationPickerSetsTheLabelPosition) {
-  loadGrid();
-  platform::headlessLoop().enqueueAction("pick top right", [] {
-    auto& option = Label_Orientation().control<platform::controls::OptionButton>("LabOrient", 3);
-    platform::controls::input::doubleClick(option, 10, 10);
-  });
-  clickCell(2, "label orient");
-  EXPECT_EQ(session->eval("LayerInfo(4101, 2, 20)"), "3");
-  EXPECT_EQ(grid().cell(layertorow(2), getcolnum("label orient")).picture,
-            holderPicture(holder("LabelOrient", 3)));
-  expectClickEnded();
-}
-
+// The picker opens once for each selected row and sets that row's label position.
 TEST_F(GridClickTest, OrientationPickerOpensForEachSelectedRow) {
   loadGrid();
   selectLayers(2, 3);
@@ -540,6 +553,10 @@ TEST_F(GridClickTest, OrientationPickerOpensForEachSelectedRow) {
   EXPECT_EQ(platform::headlessLoop().pendingActions(), 0u);
   EXPECT_EQ(session->eval("LayerInfo(4101, 2, 20)"), "3");
   EXPECT_EQ(session->eval("LayerInfo(4101, 3, 20)"), "7");
+  EXPECT_EQ(grid().cell(layertorow(2), getcolnum("label orient")).picture,
+            holderPicture(holder("LabelOrient", 3)));
+  EXPECT_EQ(grid().cell(layertorow(3), getcolnum("label orient")).picture,
+            holderPicture(holder("LabelOrient", 7)));
   expectClickEnded();
 }
 

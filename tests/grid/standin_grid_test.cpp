@@ -435,8 +435,7 @@ TEST_F(LabelSwitchTest, LabelsGoingOnAskTheCompanionForTheirFont) {
   const std::vector<std::string> dos =
       session->transcript().texts(Channel::Do, OriginKind::Program);
   ASSERT_FALSE(dos.empty());
-  EXPECT_EQ(dos.back(),
-            "Set Application Window  " + std::to_string(holder("MapInfoFrame").hWnd()));
+  EXPECT_EQ(dos.back(), "Set Application Window  " + std::to_string(holder("MapInfoFrame").hWnd()));
   EXPECT_EQ(state.gPickRows, (std::vector<int32_t>{layertorow(2)}));
   EXPECT_EQ(state.gPickFeatureType, 5);
   EXPECT_FALSE(state.gGridReady);
@@ -464,6 +463,17 @@ TEST_F(LabelSwitchTest, BusyMapInfoKeepsTheLabelsOnButStartsNoPick) {
   const auto& asked = platform::os::scriptedDialogs().requests();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].prompt, "MapInfo currently busy or dialog active. Style change abandoned.");
+}
+
+TEST_F(LabelSwitchTest, EarlierBuildAsksForTheFontWithoutProbingMapInfo) {
+  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
+  const std::string font = state.gMapInfo->Eval("LayerInfo(4101, 2, 18)");
+  companion->idle = false;
+  platform::App::setBuild(platform::Build::TessalyX);
+  switchLabels(true);
+  platform::App::setBuild(platform::Build::Tessaly);
+  EXPECT_EQ(companion->messages, (std::vector<std::string>{"Dialog 5 " + font}));
+  EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
 }
 
 TEST_F(LabelSwitchTest, WithoutToggleVisibleLabelsChangeNothing) {

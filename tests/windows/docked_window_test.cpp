@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogs/services.h"
+#include "grid/services.h"
 #include "host/docked_placement.h"
 #include "host/state.h"
 #include "host/window_attach.h"
+#include "platform/app.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/check_box.h"
 #include "platform/controls/command_button.h"
@@ -22,6 +25,7 @@
 #include "platform/controls/label.h"
 #include "platform/controls/option_button.h"
 #include "platform/controls/timer.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "resources/pictures.h"
 #include "standins/mapinfo/application.h"
@@ -290,6 +294,41 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowEndingTest,
                                            Ending::Button2002, Ending::CompanionMenuClose),
                          [](const auto& info) { return endingName(info.param); });
 
+// MapInfo closing: the companion's "exit mapinfo" ends the call; from the reading of the advice
+// on, nothing reaches MapInfo or the companion, and every object is released.
+TEST_F(RunLayerTest, ExitMapInfoEndsTheCallSendingNothing) {
+  startMapInfo();
+  whileShown("MapInfo is closing", [&] { companion().raiseAdvice("exit mapinfo"); });
+  companion().startProgram();
+
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+  EXPECT_FALSE(window().loaded());
+  const auto& entries = session().transcript().entries();
+  auto advice = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
+    return e.channel == standins::mapinfo::Channel::GlobalRead && e.text == "VQadvice" &&
+           e.answer == "exit mapinfo";
+  });
+  ASSERT_NE(advice, entries.end());
+  for (auto e = advice + 1; e != entries.end(); ++e)
+    EXPECT_NE(e->origin.kind, standins::mapinfo::OriginKind::Program)
+        << standins::mapinfo::describe(*e);
+  EXPECT_EQ(state.gMapInfo, nullptr);
+  EXPECT_EQ(state.gMapper, nullptr);
+  EXPECT_EQ(state.gProps, nullptr);
+  EXPECT_EQ(state.gLabelProps, nullptr);
+  EXPECT_EQ(state.gMBApp, nullptr);
+  EXPECT_EQ(state.gCallback, nullptr);
+  EXPECT_EQ(state.gMBGlobals, nullptr);
+  EXPECT_EQ(state.gFSO, nullptr);
+  EXPECT_EQ(state.gLayerForm, nullptr);
+  // The handlers cannot be released any more: the companion's globals went with the advice.
+  const auto log = logLines();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "\"Error from MapInfoHandlers Object variable or With block variable not "
+                      "set\""),
+            log.end());
+}
+
 // Docked, every change goes to the user's map at once: there is nothing for Cancel or the
 // bounds overlay to work on, so both stay disabled and a click on Cancel ends nothing.
 TEST_F(RunLayerTest, ImmediateModeDisablesCancelAndBounds) {
@@ -308,6 +347,121 @@ TEST_F(RunLayerTest, ImmediateModeDisablesCancelAndBounds) {
   });
   companion().startProgram();
   EXPECT_EQ(companion().lastStartAnswer(), "ok");
+}
+
+// The dock switch with the grid ready accepts and hides the window; the entry call then loads
+// it anew, docked again, and returns only when that window ends.
+TEST_F(RunLayerTest, DockSwitchReloadsTheDockedWindow) {
+  startMapInfo();
+  whileShown("the user switches the dock box", [&] {
+    window().call("Docked_Click");
+    EXPECT_FALSE(state.gDocked);
+    EXPECT_TRUE(state.gDockSwitch);
+    EXPECT_TRUE(state.gOkResult);
+  });
+  whileShown("the reloaded window is closed", [&] {
+    EXPECT_TRUE(window().loaded());
+    EXPECT_TRUE(state.gDocked);
+    EXPECT_FALSE(state.gDockSwitch);
+    EXPECT_TRUE(state.gGridReady);
+    EXPECT_EQ(window().control<CheckBox>("Docked").value(), CheckBox::kChecked);
+    EXPECT_EQ(window().control<FlexGrid>("LyrGrid").textMatrix(2, 0), "States");
+    window().hide();
+  });
+  companion().startProgram();
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+  const auto dos = programDos();
+  EXPECT_EQ(std::count(dos.begin(), dos.end(), "Alter Buttonpad \"Callback\" Destroy"), 2);
+  EXPECT_EQ(session().callback(), nullptr);
+}
+
+TEST_F(RunLayerTest, DockSwitchWhileTheGridIsBusyOnlyTurnsThePreference) {
+  startMapInfo();
+  whileShown("the user switches the dock box during a load", [&] {
+    state.gGridReady = false;
+    window().call("Docked_Click");
+    state.gGridReady = true;
+    EXPECT_FALSE(state.gDocked);
+    EXPECT_FALSE(state.gDockSwitch);
+    EXPECT_EQ(window().control<CheckBox>("Docked").toolTipText(), "Orvane is floating");
+  });
+  whileShown("the window is still shown", [&] {
+    EXPECT_TRUE(window().visible());
+    window().hide();
+  });
+  companion().startProgram();
+  const auto dos = programDos();
+  EXPECT_EQ(std::count(dos.begin(), dos.end(), "Alter Buttonpad \"Callback\" Destroy"), 1);
+}
+
+// The docked window starts on top of every window; the menu item turns that over and back,
+// and the companion hears each state through "gVQ_on_top".
+TEST_F(RunLayerTest, KeepOnTopStartsOnAndTurnsOverFromTheMenu) {
+  startMapInfo();
+  whileShown("the user turns keep-on-top off and on", [&] {
+    auto* item = window().findItem("VQ_on_top");
+    ASSERT_NE(item, nullptr);
+    auto onTop = [&] { return state.gMBGlobals->Item("gVQ_on_top")->Value().toString(); };
+    const std::vector<std::tuple<bool, bool, std::string>> states = {
+        {true, true, "1"}, {false, false, "0"}, {true, true, "1"}};
+    for (size_t i = 0; i < states.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (i > 0) window().call("vq_on_top_click");
+      const auto& [checked, topMost, global] = states[i];
+      EXPECT_EQ(item->checked(), checked);
+      EXPECT_EQ(state.gOnTop, checked);
+      EXPECT_EQ(windowRecord().topMost, topMost);
+      EXPECT_EQ(onTop(), global);
+    }
+    window().hide();
+  });
+  companion().startProgram();
+  for (const std::string& line : logLines())
+    EXPECT_EQ(line.find("vq_on_top"), std::string::npos) << line;
+}
+
+// Labels switched on in a layer's label-properties cell: the companion opens MapInfo's text
+// style dialog, answers through the "style" advice, and the picked font becomes the labels'
+// font, drawn as the cell's sample.
+TEST_F(RunLayerTest, LabelFontPickRoundTripThroughTheCompanion) {
+  startMapInfo();
+  std::string win;
+  int32_t row = 0;
+  whileShown("the user switches the States labels on", [&] {
+    win = std::to_string(state.gMapWin);
+    session().doStatements("Set Map Window " + win + " Layer 1 Label Visibility Off");
+    row = layertorow(1);
+    state.gSelCount = 1;
+    state.gSelRows.assign({0, row});
+    state.gCurLayer = 1;
+    state.gClickedLayer = 1;
+    getlayerobjects(1, false);
+    state.gLabelPropsSrc = state.gLabelProps;
+    window().control<FlexGrid>("LyrGrid").setRow(row);
+    int32_t layer = 1;
+    bool toggle = true;
+    platform::os::scriptedDialogs().answer("Font (\"Courier New\",1,12,255)", "Text Style");
+    setlabelprops(state.gLabelProps, layer, toggle);
+    // The click that started the pick ends with the grid ready, so the answer is taken.
+    EXPECT_FALSE(state.gGridReady);
+    state.gGridReady = true;
+  });
+  whileShown("the user looks at the labels", [&] {
+    auto mapInfo = session().application();
+    EXPECT_EQ(mapInfo->Eval("LayerInfo(" + win + ", 1, 25)"), "3");
+    EXPECT_EQ(mapInfo->Eval("LayerInfo(" + win + ", 1, 18)"), "Font (\"Courier New\",1,12,255)");
+    auto& grid = window().control<FlexGrid>("LyrGrid");
+    grid.setRow(row);
+    grid.setCol(getcolnum("label properties"));
+    EXPECT_TRUE(grid.cellPicture());
+    EXPECT_TRUE(state.gGridReady);
+    EXPECT_TRUE(grid.redraw());
+    EXPECT_TRUE(state.gPickRows.empty());
+    window().hide();
+  });
+  companion().startProgram();
+  for (const std::string& line : logLines())
+    EXPECT_EQ(line.find("Error"), std::string::npos) << line;
 }
 
 TEST_F(RunLayerTest, LoadWithoutAMapOpensTheWindowWithAnEmptyGrid) {
@@ -497,6 +651,63 @@ TEST_F(RunLayerTest, RefreshFollowsAnotherMapInFront) {
     auto& grid = window().control<FlexGrid>("LyrGrid");
     EXPECT_EQ(grid.textMatrix(2, 0), "Roads");
     EXPECT_TRUE(grid.visible());
+    EXPECT_TRUE(state.gGridReady);
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+// The earlier build's refresh reopens its window through the dock switch when another map is
+// in front, and only reloads the grid, after a word to the user, when no map is.
+TEST_F(RunLayerTest, EarlierBuildRefreshReopensTheWindowOnTheMapInFront) {
+  startMapInfo();
+  whileShown("a browser comes to the front and the user refreshes", [&] {
+    session().doStatements("Browse * From Cities");
+    platform::headlessLoop().doEvents();  // the companion's advice on the new front window
+    platform::App::setBuild(platform::Build::TessalyX);
+    RefreshMap();
+    platform::App::setBuild(platform::Build::Tessaly);
+    const auto& asked = os::scriptedDialogs().requests();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().prompt, "Click on a map first");
+    EXPECT_FALSE(state.gDockSwitch);
+    EXPECT_EQ(window().control<FlexGrid>("LyrGrid").textMatrix(2, 0), "States");
+    EXPECT_TRUE(state.gGridReady);
+  });
+  whileShown("another map comes to the front and the user refreshes", [&] {
+    session().doStatements("Map From Roads");
+    platform::headlessLoop().doEvents();
+    platform::App::setBuild(platform::Build::TessalyX);
+    RefreshMap();
+    platform::App::setBuild(platform::Build::Tessaly);
+    EXPECT_TRUE(state.gDockSwitch);
+    EXPECT_TRUE(state.gOkResult);
+  });
+  whileShown("the reopened window shows the map in front", [&] {
+    EXPECT_EQ(window().control<FlexGrid>("LyrGrid").textMatrix(2, 0), "Roads");
+    window().hide();
+  });
+  companion().startProgram();
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+}
+
+// A layout grid follows only a layout in front, with the layout's table as its frame table.
+TEST_F(RunLayerTest, LayoutGridRefreshAttachesOnlyALayoutInFront) {
+  startMapInfo();
+  whileShown("a layout grid is refreshed with a map, then a layout in front", [&] {
+    const int32_t map = state.gMapWin;
+    state.gGridKind = 3;
+    RefreshMap();
+    EXPECT_EQ(state.gMapWin, map);
+
+    session().doStatements("Layout");
+    auto mapInfo = session().application();
+    const std::string layout = mapInfo->Eval("WindowID(frontwindow())");
+    state.gGridKind = 3;
+    RefreshMap();
+    EXPECT_EQ(std::to_string(state.gMapWin), layout);
+    EXPECT_EQ(state.gFrameTable, mapInfo->Eval("WindowInfo(" + layout + ", 10)"));
+    EXPECT_EQ(state.gBrowseTable, state.gFrameTable);
     EXPECT_TRUE(state.gGridReady);
     window().hide();
   });

@@ -3,6 +3,7 @@
 // tooltips, the release, scrolling and the menu enabling by the selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
