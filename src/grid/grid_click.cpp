@@ -326,7 +326,9 @@ void click(ClickEnd& end) {
   }
 
   if (grid.colPos(grid.cols() - 1) != s.gLastLeftCol) setcolglyph(0, false);
-  if (several) {
+  // A collapsed group's row stands for the whole group, so its clicks walk the cycle as a
+  // selection of several rows does; left where it is, every later click would repeat a step.
+  if (several || s.gGroupClick) {
     const int32_t steps = groupShown(s.gClickedLayer) ? kToggleSteps : kCollapsedGroupSteps;
     s.gToggleState = static_cast<int16_t>((s.gToggleState + 1) % steps);
   }

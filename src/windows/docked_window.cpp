@@ -381,13 +381,24 @@ void dockedClick() {
   okclick();
 }
 
+// The menu item's check mark is the option's state; the click turns both over. While set, the
+// layout keeps and restores the window's height.
+void saveUserPositionClick(Form& form) {
+  logAndLeave("Error from save_user_position_click ", [&] {
+    platform::controls::MenuItem* item = form.findItem("Save_user_position");
+    if (!item) platform::raise(platform::err::kObjectNotSet);
+    const bool on = !item->checked();
+    state.gSaveUserPos = on;
+    item->setChecked(on);
+  });
+}
+
 // The window's public procedures whose bodies are built with the options, menus, map tools
 // and the information window: each logs that it is not available yet.
 void registerPendingProcedures(Form& form) {
-  for (const char* name :
-       {"remove_group_prefs_clicK", "save_user_position_click", "show_MI_statusbar_click",
-        "Info_Click", "ToggleProperty", "Pan_Click", "RedrawMAP_Click", "RedrawNOW_Click",
-        "view_entire_click", "Remove_layer_Click", "Add_layer_Click"}) {
+  for (const char* name : {"remove_group_prefs_clicK", "show_MI_statusbar_click", "Info_Click",
+                           "ToggleProperty", "Pan_Click", "RedrawMAP_Click", "RedrawNOW_Click",
+                           "view_entire_click", "Remove_layer_Click", "Add_layer_Click"}) {
     form.on(name, [name](EventArgs&) { notYetAvailable(name); });
   }
 }
@@ -458,6 +469,7 @@ void registerDockedHandlers(Form& form) {
   form.on("show_tooltips_Click", [&form] { showTooltipsClick(form); });
   form.on("OK_Click", [] { trapped("From OK docked ", [] { okclick(); }); });
   form.on("vq_on_top_click", [] { vq_on_top(); });
+  form.on("save_user_position_click", [&form] { saveUserPositionClick(form); });
   form.on("Docked_Click", [] { trapped("From Docked docked ", [] { dockedClick(); }); });
   form.on("Cancel_Click", [] { trapped("From Cancel docked ", [] { cancelclick(); }); });
 }

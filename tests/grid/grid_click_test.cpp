@@ -271,7 +271,8 @@ TEST_F(GridClickTest, CollapsedGroupAlternatesBetweenTwoSteps) {
   }
 }
 
-// With nothing listed, a click on a collapsed group's visible row works on that row alone.
+// With nothing listed, a click on a collapsed group's visible row works on that row alone,
+// and the next clicks walk the group's two steps.
 TEST_F(GridClickTest, CollapsedGroupRowWithNothingListedWorksOnTheClickedRow) {
   loadGrid();
   for (int32_t layer = 1; layer <= 3; ++layer) {
@@ -283,6 +284,11 @@ TEST_F(GridClickTest, CollapsedGroupRowWithNothingListedWorksOnTheClickedRow) {
   EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
   EXPECT_EQ(state.gSelCount, 0);
   expectClickEnded();
+  // Further clicks keep alternating the row instead of applying the same step again.
+  for (bool after : {true, false, true}) {
+    clickCell(1, "visible");
+    EXPECT_EQ(shown()[0], after);
+  }
 }
 
 // Each row's own properties are read while the rows are worked: showing a hidden layer again

@@ -464,6 +464,26 @@ TEST_F(RunLayerTest, LabelFontPickRoundTripThroughTheCompanion) {
     EXPECT_EQ(line.find("Error"), std::string::npos) << line;
 }
 
+// The load shows the save-position option as the preferences hold it (off here); the menu
+// item turns the option and its check mark over together.
+TEST_F(RunLayerTest, SaveUserPositionTurnsOverWithItsMenuItem) {
+  startMapInfo();
+  whileShown("the user turns save-position on and off", [&] {
+    auto* item = window().findItem("Save_user_position");
+    ASSERT_NE(item, nullptr);
+    for (const bool on : {false, true, false}) {
+      SCOPED_TRACE(on);
+      EXPECT_EQ(item->checked(), on);
+      EXPECT_EQ(state.gSaveUserPos, on);
+      window().call("save_user_position_click");
+    }
+    window().hide();
+  });
+  companion().startProgram();
+  for (const std::string& line : logLines())
+    EXPECT_EQ(line.find("save_user_position"), std::string::npos) << line;
+}
+
 TEST_F(RunLayerTest, LoadWithoutAMapOpensTheWindowWithAnEmptyGrid) {
   startMapInfo(false);
   whileShown("the user looks at the window", [&] {
