@@ -21,6 +21,8 @@
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
 #include "platform/qt/display.h"
+#include "standins/mapinfo/session.h"
+#include "standins/mapinfo/windows.h"
 #include "session/host_session.h"
 #include "session/mapinfo_frame.h"
 #include "session/screenshots.h"
@@ -171,6 +173,24 @@ bool displayPresent() {
   return false;
 }
 
+// The layer window starts on the window in front. A person cannot bring another window of
+// the stand-in MapInfo to the front (its frame takes no clicks on them), so a session that
+// opens with a layout or browser in front, as the sample workspace does, starts on its first
+// map instead.
+void bringMapToFront(standins::mapinfo::Session& mapInfo) {
+  constexpr std::string_view kMapWindowType = "1";
+  if (mapInfo.eval("NumWindows()") == "0") return;
+  if (mapInfo.eval("WindowInfo(FrontWindow(), 3)") == kMapWindowType) return;
+  const int32_t count = std::stoi(mapInfo.eval("NumWindows()"));
+  for (int32_t k = 1; k <= count; ++k) {
+    const std::string id = mapInfo.eval("WindowID(" + std::to_string(k) + ")");
+    if (mapInfo.eval("WindowInfo(" + id + ", 3)") == kMapWindowType) {
+      mapInfo.windows().userActivate(std::stoi(id));
+      return;
+    }
+  }
+}
+
 int interactive(SessionOptions options, int argc, char** argv) {
   if (!displayPresent()) {
     std::cerr << kProgram << ": no display; run a script with --script FILE "
@@ -181,6 +201,7 @@ int interactive(SessionOptions options, int argc, char** argv) {
   platform::qt::QtDisplay display;
   options.programFolder = fs::absolute(argv[0]).parent_path();
   HostSession session(std::move(options));
+  bringMapToFront(session.mapInfo());
   const std::unique_ptr<QWidget> frame = showMapInfoFrame(session.mapInfo());
   const std::string answer = session.startProgram();
   std::cout << "RunMapInfoLayer: " << answer << "\n";

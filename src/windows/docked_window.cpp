@@ -115,7 +115,8 @@ std::vector<ControlDesign> controlDesigns() {
                   .withToolTip("Scale of displayed map"));
 
   // MapInfo's windows inside ours: the hidden style-sample map and the layer-settings view.
-  c.push_back({Kind::PictureBox, "MapInfoframe2", -1, "", 0, 0, 1500, 1500});
+  // The sample map's box is never shown: MapInfo draws the samples into files, off screen.
+  c.push_back(ControlDesign{Kind::PictureBox, "MapInfoframe2", -1, "", 0, 0, 1500, 1500}.hidden());
   c.push_back(ControlDesign{Kind::Frame, "Mapframe", -1, "", 0, 0, 2295, 1140}.withToolTip(
       "Layer settings view"));
   c.push_back({Kind::PictureBox, "MapInfoFrame", -1, "Mapframe", 60, 180, 2175, 900});

@@ -400,6 +400,47 @@ TEST_F(TextBoxControl, LockedBoxRaisesItsKeysButKeepsItsText) {
                             "ecell_KeyPress 8", "KeyDown 13 on 'page'", "ecell_KeyPress 13"}));
 }
 
+// The caret keys and Delete, from "abcde" with the caret or selection given; Shift is 1.
+TEST_F(TextBoxControl, CaretKeysAndDeleteEditLikeAnyTextBox) {
+  const struct {
+    const char* what;
+    int32_t selStart, selLength;
+    int16_t key, shift;
+    const char* after;
+    int32_t caret, selected;
+  } cases[] = {
+      {"left", 2, 0, 37, 0, "abcde", 1, 0},
+      {"left at the start", 0, 0, 37, 0, "abcde", 0, 0},
+      {"left over a selection", 1, 3, 37, 0, "abcde", 1, 0},
+      {"right", 2, 0, 39, 0, "abcde", 3, 0},
+      {"right at the end", 5, 0, 39, 0, "abcde", 5, 0},
+      {"right over a selection", 1, 3, 39, 0, "abcde", 4, 0},
+      {"home", 3, 0, 36, 0, "abcde", 0, 0},
+      {"end", 1, 0, 35, 0, "abcde", 5, 0},
+      {"shift home", 3, 0, 36, 1, "abcde", 0, 3},
+      {"shift end", 1, 0, 35, 1, "abcde", 1, 4},
+      {"delete", 1, 0, 46, 0, "acde", 1, 0},
+      {"delete at the end", 5, 0, 46, 0, "abcde", 5, 0},
+      {"delete a selection", 1, 3, 46, 0, "ae", 1, 0},
+  };
+  TextBox& t = openBox();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.setText("abcde");
+    t.setSelStart(c.selStart);
+    t.setSelLength(c.selLength);
+    input::specialKey(t, c.key, c.shift);
+    EXPECT_EQ(t.text(), c.after);
+    EXPECT_EQ(t.selStart(), c.caret);
+    EXPECT_EQ(t.selLength(), c.selected);
+  }
+  // A locked box keeps its text.
+  TextBox& locked = openBox(false, true);
+  locked.setText("page");
+  input::specialKey(locked, 46);
+  EXPECT_EQ(locked.text(), "page");
+}
+
 TEST_F(TextBoxControl, BackspaceDeletesTheSelectionOrTheCharacterBeforeTheCaret) {
   const struct {
     int32_t selStart, selLength;

@@ -629,6 +629,47 @@ TEST_F(RunLayerTest, TimerLaysTheWindowOutWhenItsHeightChanges) {
   companion().startProgram();
 }
 
+// A height change while a grid loads waits for the load: the first tick after it lays the
+// window out.
+TEST_F(RunLayerTest, TimerWaitsForTheGridBeforeLayingOut) {
+  startMapInfo();
+  int32_t buttonsLeft = 0;
+  platform::headlessLoop().enqueueWait(1500);  // the first lay-out after the load
+  whileShown("the window grows while a grid loads", [&] {
+    buttonsLeft = window().find("Buttonframe")->left();
+    state.gGridReady = false;
+    window().setWidth(window().width() + 1500);
+    window().setHeight(window().height() + 600);
+  });
+  platform::headlessLoop().enqueueWait(2500);
+  whileShown("the load ends", [&] {
+    EXPECT_EQ(window().find("Buttonframe")->left(), buttonsLeft);
+    state.gGridReady = true;
+  });
+  platform::headlessLoop().enqueueWait(1100);
+  whileShown("a tick later", [&] {
+    EXPECT_EQ(window().find("Buttonframe")->left(), window().width() - 1155 - 25);
+    EXPECT_EQ(window().find("LyrGrid")->height(), window().height() - 40);
+    window().hide();
+  });
+  companion().startProgram();
+}
+
+// A load that starts while a shut-down is under way does nothing and shows nothing.
+TEST_F(RunLayerTest, LoadDuringAShutDownDoesNothing) {
+  startMapInfo();
+  state.gClosing = true;
+  state.gLayerForm = &window();
+  window().load();
+  EXPECT_FALSE(window().visible());
+  EXPECT_FALSE(state.gGridReady);
+  EXPECT_EQ(state.gMapInfo, nullptr);
+  EXPECT_TRUE(programDos().empty());
+  EXPECT_TRUE(logLines().empty());
+  window().unload();
+  state.gLayerForm = nullptr;
+}
+
 // Docked and immediate, the edits went to the user's own window: leaving the map, kept or
 // dropped, closes none of the user's windows, not even the one attached before.
 TEST_F(RunLayerTest, LeavingTheMapClosesNoneOfTheUsersWindows) {

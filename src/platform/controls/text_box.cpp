@@ -7,7 +7,11 @@
 #include "platform/text.h"
 
 namespace platform::controls {
+
 namespace {
+
+// Key codes of the editing keys.
+constexpr int16_t kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46;
 
 bool isContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -80,6 +84,40 @@ void TextBox::edit(int32_t start, int32_t count, std::string_view insert) {
   selLength_ = 0;
   changed("Text");
   raiseEvent("Change");
+}
+
+void TextBox::onKeyDown(int16_t keyCode, int16_t shift) {
+  Control::onKeyDown(keyCode, shift);
+  if (locked_ && keyCode == kKeyDelete) return;
+  const int32_t end = selStart_ + selLength_;
+  const auto place = [this](int32_t start, int32_t length) {
+    selStart_ = start;
+    selLength_ = length;
+    changed("Selection");
+  };
+  const bool shifted = (shift & 1) != 0;
+  switch (keyCode) {
+    case kKeyLeft:
+      place(selLength_ > 0 ? selStart_ : std::max(selStart_ - 1, 0), 0);
+      break;
+    case kKeyRight:
+      place(selLength_ > 0 ? end : std::min(selStart_ + 1, length()), 0);
+      break;
+    case kKeyHome:
+      place(0, shifted ? end : 0);
+      break;
+    case kKeyEnd:
+      place(shifted ? selStart_ : length(), shifted ? length() - selStart_ : 0);
+      break;
+    case kKeyDelete:
+      if (selLength_ > 0)
+        edit(selStart_, selLength_, {});
+      else if (selStart_ < length())
+        edit(selStart_, 1, {});
+      break;
+    default:
+      break;
+  }
 }
 
 void TextBox::onKeyPress(int16_t& keyAscii) {

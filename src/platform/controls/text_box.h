@@ -37,6 +37,10 @@ class TextBox : public Control {
   bool multiLine() const { return multiLine_; }
   bool locked() const { return locked_; }
 
+  // The editing keys that come as key codes: the arrows, Home and End move the caret (Shift
+  // with Home or End selects to that end), Delete removes the selection or the character after
+  // the caret.
+  void onKeyDown(int16_t keyCode, int16_t shift) override;
   void onKeyPress(int16_t& keyAscii) override;
 
  private:
