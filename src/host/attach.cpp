@@ -1,4 +1,5 @@
-// mapinfo_init and the companion protocol's small procedures.
+// mapinfo_init and the companion protocol's small procedures; the earlier build's attach,
+// which its InitialiseNewMap runs.
 #include "host/attach.h"
 
 #include <exception>
@@ -40,6 +41,13 @@ constexpr std::string_view kButtonPad =
     "Create Buttonpad \"Callback\" As "
     "Pushbutton ID 2001 Calling OLE \"RunCommand\" "
     "Pushbutton ID 2002 Calling OLE \"RunCommand\" hide ";
+// The earlier build's pad has button 2001 only.
+constexpr std::string_view kEarlierButtonPad =
+    "Create Buttonpad \"Callback\" As Pushbutton ID 2001 "
+    "Calling OLE \"RunCommand\" hide ";
+// The earlier build's refusals: no window in front, and a front window that is no map.
+constexpr std::string_view kNoFrontWindow = "Please bring the desired Map window to the front ";
+constexpr std::string_view kFrontNotMap = "Must have a Mapper as front window.";
 
 // An object of the interface T, or 13 (Type mismatch) for an object of another class.
 template <typename T>
@@ -61,6 +69,55 @@ void tryDo(std::string_view statement) noexcept {
   }
 }
 
+// Binds the running MapInfo: its application object, else its runtime; never starts one.
+// False when neither runs. The first binding's failure goes to the log when `logFirst` is set.
+bool bindRunningMapInfo(bool logFirst) {
+  try {
+    state.gMapInfo = runningMapInfo(platform::mapinfo::kApplicationProgId);
+  } catch (const std::exception& first) {
+    if (logFirst) writelog("error from mapinfo_init " + trapText(first));
+    try {
+      state.gMapInfo = runningMapInfo(platform::mapinfo::kRuntimeProgId);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// MapInfo's frame window handle, and one instance of each property class by its ProgID.
+void bindFrameAndPropertyObjects() {
+  state.gMIFrameHwnd = platform::Variant(platform::leadingNumber(mapInfo().Eval(
+                                             "systeminfo(" + mbSigned(kSysInfoFrameHandle) + ")")))
+                           .toLong();
+  state.gMapper = as<mapx::MapProps>(platform::createObject(platform::App::progId("Mapper")));
+  state.gProps = as<mapx::LayerProps>(platform::createObject(platform::App::progId("MIProps")));
+  state.gStyle =
+      as<mapx::StyleProps>(platform::createObject(platform::App::progId("MIPropsStyle")));
+  state.gLabelProps =
+      as<mapx::LabelProps>(platform::createObject(platform::App::progId("MIPropsLabelProps")));
+  state.gLabelStyle =
+      as<mapx::StyleProps>(platform::createObject(platform::App::progId("MIPropsLabelStyle")));
+}
+
+int32_t frontWindow() {
+  return platform::Variant(platform::leadingNumber(mapInfo().Eval("Frontwindow()"))).toLong();
+}
+
+bool isMapWindow(int32_t window) {
+  const std::string type = mapInfo().Eval("WIndowInfo(" + mbSigned(int64_t{window}) + "," +
+                                          mbSigned(kWinInfoType) + ")");
+  return platform::leadingNumber(type) == kWinTypeMap;
+}
+
+// The companion and its globals; the layer window's handle goes into its global "hwnd".
+void findCompanion() {
+  state.gMBAppIndex = findmbapp(std::string(kCompanionName));
+  state.gMBApp = mapInfo().MBApplications()->Item(int32_t{state.gMBAppIndex});
+  state.gMBGlobals = companion().MBGlobals();
+  companionGlobal("hwnd")->SetValue(platform::Variant(static_cast<int32_t>(layerForm().hWnd())));
+}
+
 }  // namespace
 
 platform::mapinfo::MBApplication& companion() {
@@ -79,45 +136,21 @@ bool mapinfo_init() {
   state.gMapWin = 0;
   state.gSpareWin = 0;
 
-  try {
-    state.gMapInfo = runningMapInfo(platform::mapinfo::kApplicationProgId);
-  } catch (const std::exception& first) {
-    writelog("error from mapinfo_init " + trapText(first));
-    try {
-      state.gMapInfo = runningMapInfo(platform::mapinfo::kRuntimeProgId);
-    } catch (const std::exception&) {
-      if (state.gMapInfoMode) ShowMouseCursor(1);
-      platform::os::dialogs().MsgBox(kNoMapInfo, platform::os::kMbOk);
-      return false;
-    }
+  if (!bindRunningMapInfo(true)) {
+    if (state.gMapInfoMode) ShowMouseCursor(1);
+    platform::os::dialogs().MsgBox(kNoMapInfo, platform::os::kMbOk);
+    return false;
   }
 
   bool eventsOff = false;
   bool companionMissing = false;
   try {
-    state.gMIFrameHwnd =
-        platform::Variant(platform::leadingNumber(
-                              mapInfo().Eval("systeminfo(" + mbSigned(kSysInfoFrameHandle) + ")")))
-            .toLong();
+    bindFrameAndPropertyObjects();
 
-    state.gMapper = as<mapx::MapProps>(platform::createObject(platform::App::progId("Mapper")));
-    state.gProps = as<mapx::LayerProps>(platform::createObject(platform::App::progId("MIProps")));
-    state.gStyle =
-        as<mapx::StyleProps>(platform::createObject(platform::App::progId("MIPropsStyle")));
-    state.gLabelProps =
-        as<mapx::LabelProps>(platform::createObject(platform::App::progId("MIPropsLabelProps")));
-    state.gLabelStyle =
-        as<mapx::StyleProps>(platform::createObject(platform::App::progId("MIPropsLabelStyle")));
-
-    const int32_t front =
-        platform::Variant(platform::leadingNumber(mapInfo().Eval("Frontwindow()"))).toLong();
-    if (front > 0) {
-      const std::string type = mapInfo().Eval("WIndowInfo(" + mbSigned(int64_t{front}) + "," +
-                                              mbSigned(kWinInfoType) + ")");
-      if (platform::leadingNumber(type) == kWinTypeMap) {
-        InitialiseNewMap();
-        result = true;
-      }
+    const int32_t front = frontWindow();
+    if (front > 0 && isMapWindow(front)) {
+      InitialiseNewMap();
+      result = true;
     }
 
     state.gMBAppIndex = findmbapp(std::string(kCompanionName));
@@ -160,6 +193,48 @@ bool mapinfo_init() {
 
   ShowMouseCursor(1);
   return result;
+}
+
+bool earlierBindMapInfo() {
+  state.gMapWin = 0;
+  state.gSpareWin = 0;
+  if (!bindRunningMapInfo(false)) {
+    platform::os::dialogs().MsgBox(kNoMapInfo, platform::os::kMbOk);
+    return false;
+  }
+  bindFrameAndPropertyObjects();
+  const int32_t front = frontWindow();
+  if (front <= 0) {
+    platform::os::dialogs().MsgBox(kNoFrontWindow, platform::os::kMbOk);
+    return false;
+  }
+  if (!isMapWindow(front)) {
+    platform::os::dialogs().MsgBox(kFrontNotMap, platform::os::kMbOk);
+    return false;
+  }
+  return true;
+}
+
+void earlierRegisterCallback() {
+  findCompanion();
+  mapInfo().Do("set event processing off");
+  try {
+    mapInfo().Do("set progressbars off");
+    initstylewin(true);
+    auto callback = std::make_shared<MICallback>();
+    state.gCallback = callback;
+    mapInfo().SetCallback(callback);
+    mapInfo().Do(kEarlierButtonPad);
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    // MapInfo must not stay without event processing for the rest of the session.
+    tryDo("set event processing on");
+    tryDo("set progressbars on");
+    throw;
+  }
+  mapInfo().Do("set event processing on");
+  mapInfo().Do("set progressbars on");
 }
 
 int16_t findmbapp(const std::string& name) {

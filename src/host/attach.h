@@ -30,6 +30,17 @@ inline constexpr std::string_view kCompanionName = "orvane.mbx";
 // turned back on; a missing companion is also told to the user once.
 bool mapinfo_init();
 
+// The earlier build's attach, which its InitialiseNewMap runs around the window attach.
+// earlierBindMapInfo binds MapInfo, its frame handle and the property objects and answers
+// whether MapInfo's front window is a map; it refuses, with a message, no MapInfo ("Please
+// start MapInfo (Professional or runtime) first"), no window in front ("Please bring the
+// desired Map window to the front ") and a front window that is no map ("Must have a Mapper
+// as front window."). earlierRegisterCallback finds the companion, writes its "hwnd" and,
+// with MapInfo's event processing and progress bars off, makes the working tables, registers
+// the callback and creates the pad "Callback" with button 2001 only. Failures reach the caller.
+bool earlierBindMapInfo();
+void earlierRegisterCallback();
+
 // Position (from 1) of the running MapBasic application of that name, compared without
 // regard to case; 0 when none. Failures reach the caller.
 int16_t findmbapp(const std::string& name);

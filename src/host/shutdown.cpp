@@ -9,6 +9,7 @@
 #include "host/query_functions.h"
 #include "host/state.h"
 #include "host/window_attach.h"
+#include "platform/app.h"
 #include "platform/controls/event_loop.h"
 #include "platform/controls/form.h"
 #include "platform/mbtext.h"
@@ -66,7 +67,8 @@ void unloadform() {
   if (state.gMapInfoMode) {
     state.gGridReady = false;
     skipOnError([] { dropstyletable(); });
-    skipOnError([] { closetemptables(); });
+    // The earlier build closes no temporary tables.
+    if (!platform::App::isEarlierBuild()) skipOnError([] { closetemptables(); });
     skipOnError([] { mapInfoDo("statusbar Show"); });
     skipOnError([] { mapInfoDo("Alter Buttonpad \"Callback\" Destroy"); });
     skipOnError([] {

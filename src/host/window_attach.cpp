@@ -97,42 +97,53 @@ void logLeaveError(const char* procedure, const std::exception& e) {
   writelog(std::string("Error from ") + procedure + " " + text);
 }
 
+// The attach of MapInfo's front map window itself.
+void attachFrontMap() {
+  state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
+  if (usesWorkingCopy()) mapInfo().Do("Set Map Window " + sig(state.gOrigWin) + " redraw off");
+  mapInfo().Do("statusbar hide");
+  state.gOrigLeft = windowInfo(state.gOrigWin, kWinX);
+  state.gOrigTop = windowInfo(state.gOrigWin, kWinY);
+  state.gOrigHeight = windowInfo(state.gOrigWin, kWinHeight);
+  state.gOrigWidth = windowInfo(state.gOrigWin, kWinWidth);
+  auto* frame = layerForm().find("MapInfoFrame");
+  if (usesWorkingCopy()) {
+    const int64_t parent = frame ? frame->hWnd() : 0;
+    mapInfo().Do("Set Next Document Parent " + platform::mbPlain(parent) + " Style 1");
+    logLastError();
+    mapInfo().RunMenuCommand(kCloneWindow);
+    logLastError();
+    state.gMapWin = static_cast<int32_t>(evalNumber("WindowID(0)"));
+    mapInfo().Do("Set Map Window " + sig(state.gMapWin) + " redraw off");
+    logLastError();
+    mapInfo().Do("Set Next Document Style 0");
+    logLastError();
+  }
+  if (state.gImmediate) {
+    state.gSpareWin = state.gMapWin;
+    state.gMapWin = state.gOrigWin;
+  }
+  mapInfo().Do("set distance units Mapperinfo(" + sig(state.gMapWin) + "," + sig(kMapUnits) + ")");
+  if (auto* box = dynamic_cast<platform::controls::PictureBox*>(frame); box && !state.gDocked)
+    box->refresh();
+  state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapLayers));
+  if (frame) frame->setVisible(true);
+  readOrigView();
+}
+
 }  // namespace
 
 void InitialiseNewMap() {
-  logAndLeave("Error from InitialiseNewMap ", [] {
-    state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
-    if (usesWorkingCopy()) mapInfo().Do("Set Map Window " + sig(state.gOrigWin) + " redraw off");
-    mapInfo().Do("statusbar hide");
-    state.gOrigLeft = windowInfo(state.gOrigWin, kWinX);
-    state.gOrigTop = windowInfo(state.gOrigWin, kWinY);
-    state.gOrigHeight = windowInfo(state.gOrigWin, kWinHeight);
-    state.gOrigWidth = windowInfo(state.gOrigWin, kWinWidth);
-    auto* frame = layerForm().find("MapInfoFrame");
-    if (usesWorkingCopy()) {
-      const int64_t parent = frame ? frame->hWnd() : 0;
-      mapInfo().Do("Set Next Document Parent " + platform::mbPlain(parent) + " Style 1");
-      logLastError();
-      mapInfo().RunMenuCommand(kCloneWindow);
-      logLastError();
-      state.gMapWin = static_cast<int32_t>(evalNumber("WindowID(0)"));
-      mapInfo().Do("Set Map Window " + sig(state.gMapWin) + " redraw off");
-      logLastError();
-      mapInfo().Do("Set Next Document Style 0");
-      logLastError();
-    }
-    if (state.gImmediate) {
-      state.gSpareWin = state.gMapWin;
-      state.gMapWin = state.gOrigWin;
-    }
-    mapInfo().Do("set distance units Mapperinfo(" + sig(state.gMapWin) + "," + sig(kMapUnits) +
-                 ")");
-    if (auto* box = dynamic_cast<platform::controls::PictureBox*>(frame); box && !state.gDocked)
-      box->refresh();
-    state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapLayers));
-    if (frame) frame->setVisible(true);
-    readOrigView();
-  });
+  if (platform::App::isEarlierBuild()) {
+    // The earlier build binds MapInfo here and registers the callback after the attach.
+    logAndLeave("Error from InitialiseNewMap ", [] {
+      if (!earlierBindMapInfo()) return;
+      attachFrontMap();
+      earlierRegisterCallback();
+    });
+    return;
+  }
+  logAndLeave("Error from InitialiseNewMap ", [] { attachFrontMap(); });
 }
 
 void InitialiseNewLayout() {

@@ -10,7 +10,6 @@
 #include "host/attach.h"
 #include "host/docked_placement.h"
 #include "host/log.h"
-#include "server/ztlayer.h"
 #include "host/query_functions.h"
 #include "host/shutdown.h"
 #include "host/state.h"
@@ -25,6 +24,7 @@
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
+#include "server/ztlayer.h"
 #include "windows/services.h"
 
 namespace tessaly {
@@ -253,7 +253,9 @@ void MICallback::WindowContentsChanged(int32_t winId) {
   if (!state.gGridReady) return;
   try {
     if (platform::App::isEarlierBuild()) {
-      if (winId == state.gOrigWin) setmapcaptions(static_cast<float>(mapper().zoom()));
+      // Only the floating window shows the scale captions.
+      if (winId == state.gOrigWin && !state.gDocked)
+        setmapcaptions(static_cast<float>(mapper().zoom()));
       return;
     }
     if (!windowexists(winId)) return;

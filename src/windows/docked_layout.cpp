@@ -7,6 +7,7 @@
 
 #include "host/log.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/controls/form.h"
 #include "platform/controls/line.h"
 #include "platform/os/screen.h"
@@ -89,17 +90,18 @@ bool placeDocked(Form& form, int32_t showCmd, const MapInfoPlacement& placement,
 
 void layDockedControls(Form& form, bool symbolPreview) {
   Control& grid = part(form, "LyrGrid");
-  Control& tree = part(form, "TV1");
-  Control& dragBar = part(form, "DragBar");
   Control& buttons = part(form, "Buttonframe");
-  Control& progress = part(form, "ProgressBar1");
-  Control& info = part(form, "Info1");
+  // The earlier build's window has no tree, splitter, progress bar, record count or symbol
+  // preview: the steps that place them fall away there.
+  const bool full = !platform::App::isEarlierBuild();
+  Control* tree = full ? &part(form, "TV1") : nullptr;
+  Control* dragBar = full ? &part(form, "DragBar") : nullptr;
 
   int32_t gridLeft = part(form, "ToggleStatusPic", 0).width();
-  if (tree.visible()) {
-    tree.setLeft(gridLeft);
-    gridLeft = tree.left() + tree.width() + 60;
-    dragBar.setLeft(tree.left() + tree.width() + 10);
+  if (tree && tree->visible()) {
+    tree->setLeft(gridLeft);
+    gridLeft = tree->left() + tree->width() + 60;
+    dragBar->setLeft(tree->left() + tree->width() + 10);
   }
   state.gRelayout = form.width() != state.gFormWidth || form.height() != state.gFormHeight;
   grid.move(gridLeft, 20, form.width() - buttons.width() - 25 - gridLeft, grid.height());
@@ -107,20 +109,24 @@ void layDockedControls(Form& form, bool symbolPreview) {
     part(form, frame).setVisible(false);
   }
   buttons.move(form.width() - buttons.width() - 25, 20, buttons.width(), buttons.height());
-  progress.move(buttons.left(), buttons.top() + buttons.height() + 50, buttons.width(),
-                progress.height());
-  progress.setVisible(false);
-  info.move(buttons.left(), buttons.top() + buttons.height() + progress.height() + 50,
-            buttons.width(), info.height());
-  info.setVisible(false);
-  if (symbolPreview) {
-    Control& sym = part(form, "SymPic");
-    sym.move(buttons.left(), info.top(), buttons.width(), sym.height());
-    sym.setVisible(false);
+  if (full) {
+    Control& progress = part(form, "ProgressBar1");
+    Control& info = part(form, "Info1");
+    progress.move(buttons.left(), buttons.top() + buttons.height() + 50, buttons.width(),
+                  progress.height());
+    progress.setVisible(false);
+    info.move(buttons.left(), buttons.top() + buttons.height() + progress.height() + 50,
+              buttons.width(), info.height());
+    info.setVisible(false);
+    if (symbolPreview) {
+      Control& sym = part(form, "SymPic");
+      sym.move(buttons.left(), info.top(), buttons.width(), sym.height());
+      sym.setVisible(false);
+    }
   }
-  if (tree.visible()) {
-    tree.move(tree.left(), grid.top(), tree.width(), grid.height());
-    dragBar.move(dragBar.left(), tree.top(), 60, tree.height());
+  if (tree && tree->visible()) {
+    tree->move(tree->left(), grid.top(), tree->width(), grid.height());
+    dragBar->move(dragBar->left(), tree->top(), 60, tree->height());
   }
   auto& line = form.control<platform::controls::Line>("TopLine");
   line.setEnds(0, 0, form.width(), 0);

@@ -49,29 +49,35 @@ using platform::controls::Timer;
 // which only a MapX host has.
 constexpr int16_t kDockedColumns = 38;
 
-std::vector<ControlDesign> controlDesigns() {
+// `earlier`: the earlier build's window, without the tree, splitter, progress bar, record
+// count and symbol preview, and with its dock switch and immediate box in the user's reach.
+std::vector<ControlDesign> controlDesigns(bool earlier) {
   std::vector<ControlDesign> c;
   // Form-level controls. The layout moves and sizes them; these are their design places.
   c.push_back(ControlDesign{Kind::FlexGrid, "LyrGrid", -1, "", 2415, 60, 8400, 1140}.with(
       "Cols", static_cast<int32_t>(kDockedColumns)));
-  c.push_back({Kind::TreeView, "TV1", -1, "", 0, 60, 2295, 1140});
-  c.push_back({Kind::ImageList, "ImageList1", -1, "", 0, 0, 480, 480});
+  if (!earlier) {
+    c.push_back({Kind::TreeView, "TV1", -1, "", 0, 60, 2295, 1140});
+    c.push_back({Kind::ImageList, "ImageList1", -1, "", 0, 0, 480, 480});
+  }
   c.push_back({Kind::CommonDialog, "CommonDialog1", -1, "", 480, 0, 480, 480});
-  c.push_back({Kind::ProgressBar, "ProgressBar1", -1, "", 2415, 60, 8400, 255});
+  if (!earlier) c.push_back({Kind::ProgressBar, "ProgressBar1", -1, "", 2415, 60, 8400, 255});
   c.push_back(ControlDesign{Kind::Timer, "Timer1", -1, "", 960, 0, 480, 480}
                   .with("Interval", int32_t{1000})
                   .disabled());
-  c.push_back({Kind::Frame, "DragBar", -1, "", 2295, 60, 60, 1140});
+  if (!earlier) c.push_back({Kind::Frame, "DragBar", -1, "", 2295, 60, 60, 1140});
   c.push_back(ControlDesign{Kind::Line, "TopLine"}.with("X2", int32_t{12120}));
-  c.push_back(
-      ControlDesign{Kind::Label, "Info1", -1, "", 2415, 360, 2000, 495}.with("MultiLine", true));
-  c.push_back({Kind::PictureBox, "SymPic", -1, "", 0, 60, 2295, 1140});
-  c.push_back(ControlDesign{Kind::Label, "SymPicL", -1, "SymPic", 60, 60, 2175, 720}
-                  .with("FontName", std::string("Symbol"))
-                  .with("FontSize", 24.0));
-  c.push_back(ControlDesign{Kind::Label, "SymPicL1", -1, "SymPic", 60, 840, 2175, 240}
-                  .with("FontName", std::string("Arial"))
-                  .with("FontSize", 8.0));
+  if (!earlier) {
+    c.push_back(
+        ControlDesign{Kind::Label, "Info1", -1, "", 2415, 360, 2000, 495}.with("MultiLine", true));
+    c.push_back({Kind::PictureBox, "SymPic", -1, "", 0, 60, 2295, 1140});
+    c.push_back(ControlDesign{Kind::Label, "SymPicL", -1, "SymPic", 60, 60, 2175, 720}
+                    .with("FontName", std::string("Symbol"))
+                    .with("FontSize", 24.0));
+    c.push_back(ControlDesign{Kind::Label, "SymPicL1", -1, "SymPic", 60, 840, 2175, 240}
+                    .with("FontName", std::string("Arial"))
+                    .with("FontSize", 8.0));
+  }
 
   // The map tool buttons (never shown beside MapInfo).
   c.push_back(ControlDesign{Kind::Frame, "MapButtonFrame", -1, "", 0, 0, 1440, 375}.hidden());
@@ -122,38 +128,72 @@ std::vector<ControlDesign> controlDesigns() {
   c.push_back({Kind::PictureBox, "MapInfoFrame", -1, "Mapframe", 60, 180, 2175, 900});
 
   // The button frame at the right end: Cancel and OK, then refresh and information; the
-  // hidden dock switch and check boxes lie under them.
+  // hidden dock switch and check boxes lie under them. The earlier build shows the immediate
+  // box above Cancel and OK and the dock switch between refresh and information.
   c.push_back({Kind::Frame, "Buttonframe", -1, "", 10845, 60, 1155, 1140});
-  c.push_back(ControlDesign{Kind::CommandButton, "RedrawNOW", -1, "Buttonframe", 60, 660, 495, 435}
+  c.push_back(ControlDesign{Kind::CommandButton, "RedrawNOW", -1, "Buttonframe", 60, 660,
+                            earlier ? 330 : 495, 435}
                   .with("Picture", std::string("RedrawNOW"))
                   .withToolTip("Refresh Orvane grid"));
-  c.push_back(ControlDesign{Kind::CheckBox, "Docked", -1, "Buttonframe", 330, 660, 495, 435}
-                  .with("Picture", std::string("Docked(0)"))
-                  .with("DownPicture", std::string("Docked(1)"))
-                  .with("Style", int32_t{1})
-                  .hidden());
+  ControlDesign docked =
+      ControlDesign{Kind::CheckBox,      "Docked", -1, "Buttonframe", earlier ? 412 : 330, 660,
+                    earlier ? 330 : 495, 435}
+          .with("Picture", std::string("Docked(0)"))
+          .with("DownPicture", std::string("Docked(1)"))
+          .with("Style", int32_t{1});
+  c.push_back(earlier ? docked : docked.hidden());
   c.push_back(
       ControlDesign{Kind::CommandButton, "Cancel", -1, "Buttonframe", 60, 180, 495, 435}.with(
           "Picture", std::string("Cancel")));
   c.push_back(ControlDesign{Kind::CommandButton, "OK", -1, "Buttonframe", 600, 180, 495, 435}
                   .with("Picture", std::string("OK"))
                   .withToolTip("Close Orvane"));
-  c.push_back(ControlDesign{Kind::CheckBox, "MapImmediate", -1, "Buttonframe", 60, 60, 1035, 240}
-                  .withCaption("Immediate")
-                  .withToolTip("Make map changes immediately")
-                  .hidden()
-                  .disabled());
+  ControlDesign immediate =
+      ControlDesign{Kind::CheckBox, "MapImmediate",     -1, "Buttonframe", 60, earlier ? 0 : 60,
+                    1035,           earlier ? 180 : 240}
+          .withCaption("Immediate")
+          .withToolTip("Make map changes immediately");
+  c.push_back(earlier ? immediate : immediate.hidden().disabled());
   c.push_back(ControlDesign{Kind::CheckBox, "RedrawMAP", -1, "Buttonframe", 60, 840, 1035, 240}
                   .withCaption("Redraw")
                   .withToolTip("Turn map drawing on/off")
                   .hidden()
                   .disabled());
-  c.push_back(ControlDesign{Kind::CommandButton, "Info", -1, "Buttonframe", 600, 660, 495, 435}
+  c.push_back(ControlDesign{Kind::CommandButton, "Info", -1, "Buttonframe", earlier ? 765 : 600,
+                            660, earlier ? 330 : 495, 435}
                   .with("Picture", std::string("Info"))
                   .withToolTip("Tessaly Information"));
 
   for (auto& holder : pictureHolderDesigns()) c.push_back(std::move(holder));
   return c;
+}
+
+// The earlier build's one popup menu: the floating window's items, with this window's
+// keep-on-top and self-test items.
+std::vector<MenuDesign> earlierMenuDesigns() {
+  using M = MenuDesign;
+  auto named = [](const char* name) { return M(name, "-"); };
+  std::vector<MenuDesign> menus;
+  menus.push_back(M("layers_popup", "Layers", false, true, false,
+                    {
+                        M("Expand_Row", "Expand row height to fit", true),
+                        M("show_tooltips", "Show tool tips", true),
+                        named("Sep11"),
+                        M("View_Entire", "View Entire Selected", false, false),
+                        named("Sep0"),
+                        M("Add_Layer", "Insert Layer", false, false),
+                        M("Remove_layer", "Remove layer", false, false),
+                        named("Sep1"),
+                        M("Group_selected", "Group selected layers", false, false),
+                        M("Ungroup_layers", "Ungroup layers", false, false),
+                        M("remove_group_prefs", "Remove saved map group details"),
+                        named("Sep2"),
+                        M("VQ_on_top", "Keep Orvane on top", true),
+                        M("show_MI_statusbar", "Show MapInfo status bar"),
+                        M("Save_user_position", "Save user position"),
+                        M("self_test", "Self test", false, true, false),
+                    }));
+  return menus;
 }
 
 std::vector<MenuDesign> menuDesigns() {
@@ -358,6 +398,78 @@ void formLoad(Form& form) {
   step("18", [&] { form.show(true); });
 }
 
+// The earlier build's load: the same start-up without step markers, with its own attach
+// (InitialiseNewMap binds MapInfo and registers the callback) and no tree. Each statement runs
+// on its own: a failing one is logged as "From load docked " and its error text, and the next
+// runs.
+void formLoadEarlier(Form& form) {
+  if (state.gClosing) return;
+  state.gGridReady = false;
+  auto step = [](auto&& work) {
+    try {
+      work();
+    } catch (const platform::ModalWaitFailure&) {
+      throw;
+    } catch (const std::exception& e) {
+      writelog("From load docked " + trapText(e));
+    }
+  };
+  bool attached = false;
+  step([&] {
+    if (!state.gDocked) return;
+    state.gOnTop = true;
+    if (auto* item = form.findItem("VQ_on_top")) {
+      item->setChecked(true);
+      item->setEnabled(true);
+    }
+  });
+  step([&] {
+    state.gImmediate = true;
+    form.control<Timer>("Timer1").setInterval(100);
+  });
+  step([&] {
+    if (auto* item = form.findItem("self_test")) item->setVisible(false);
+    form.zOrder(0);
+  });
+  step([&] {
+    if (state.gSaveUserPos) form.setHeight(state.gDockedHeight);
+    state.gFormWidth = form.width();
+    state.gFormHeight = form.height();
+  });
+  step([&] { platform::os::windowManager().SetForegroundWindow(form.hWnd()); });
+  step([] { state.gFSO = platform::createObject("Scripting.FileSystemObject"); });
+  step([&] {
+    if (auto* item = form.findItem("show_tooltips")) item->setChecked(false);
+  });
+  step([&] {
+    showTooltipsClick(form);
+    state.gColCount = kDockedColumns;
+    form.control<FlexGrid>("LyrGrid").setCols(state.gColCount);
+  });
+  step([&] {
+    InitialiseNewMap();
+    attached = state.gMapWin != 0;
+  });
+  step([] { updatecontrolsfromprefs(); });
+  step([&] {
+    if (!attached) return;
+    state.gGridKind = 1;
+    setMapcolatts();
+    setgridmenus();
+    labelgrid();
+    LoadMapGrid(true);
+    getmapprefs(trimmapname(getwindowtitle()));
+    LoadMapGrid2();
+  });
+  step([&] {
+    state.gGridReady = true;
+    if (attached) resizelayerform();
+    form.control<Timer>("Timer1").setEnabled(true);
+    lastFormHeight = 0;
+  });
+  step([&] { form.show(true); });
+}
+
 void timerTick(Form& form) {
   const int32_t height = form.height();
   if (height != lastFormHeight && state.gGridReady && !state.gNoRelayout) {
@@ -404,7 +516,8 @@ void registerPendingProcedures(Form& form) {
   }
 }
 
-Form* docked = nullptr;
+// One default instance for each build, as each build has its own design.
+Form* docked[2] = {nullptr, nullptr};
 
 }  // namespace
 
@@ -446,22 +559,28 @@ FormDesign dockedWindowDesign() {
   d.top = 0;
   d.width = 12120;
   d.height = 1800;
-  d.controls = controlDesigns();
-  d.menus = menuDesigns();
+  const bool earlier = platform::App::isEarlierBuild();
+  d.controls = controlDesigns(earlier);
+  d.menus = earlier ? earlierMenuDesigns() : menuDesigns();
   return d;
 }
 
 void registerDockedHandlers(Form& form) {
   registerPendingProcedures(form);
   registerGridInputHandlers(form);
-  form.on("Form_Load", [&form] {
+  const bool earlier = platform::App::isEarlierBuild();
+  form.on("Form_Load", [&form, earlier] {
     // A load during a shut-down does nothing at all.
     if (state.gClosing) return;
     trapped("From load docked ", [&] {
       loadResourcePictures(form);
-      loadTreeIcons(form);
+      if (!earlier) loadTreeIcons(form);
     });
-    formLoad(form);
+    if (earlier) {
+      formLoadEarlier(form);
+    } else {
+      formLoad(form);
+    }
   });
   form.on("Form_Unload", [](EventArgs&) { trapped("From unload docked ", [] { unloadform(); }); });
   form.on("Form_Resize", [] {});
@@ -476,11 +595,12 @@ void registerDockedHandlers(Form& form) {
 }
 
 Form& dockedDefaultInstance() {
-  if (!docked) {
-    docked = new Form(dockedWindowDesign());
-    registerDockedHandlers(*docked);
+  Form*& instance = docked[platform::App::isEarlierBuild() ? 1 : 0];
+  if (!instance) {
+    instance = new Form(dockedWindowDesign());
+    registerDockedHandlers(*instance);
   }
-  return *docked;
+  return *instance;
 }
 
 }  // namespace tessaly

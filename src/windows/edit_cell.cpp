@@ -16,6 +16,7 @@
 #include "host/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/flexgrid.h"
@@ -149,6 +150,7 @@ bool fillList(ComboBox& list, size_t& chars) {
     return true;
   }
   if (!state.gMapInfoMode) return false;
+  const bool earlier = platform::App::isEarlierBuild();
   if (isColumn("layer")) {
     list.clear();
     const int16_t tables =
@@ -157,7 +159,7 @@ bool fillList(ComboBox& list, size_t& chars) {
     for (int16_t i = 1; i <= tables; ++i) {
       if (!mapper().TableMappable(i)) continue;
       std::string name = mapper().tablename(i);
-      if (isMetadataTable(name) || !IsUserTable(name)) continue;
+      if ((!earlier && isMetadataTable(name)) || !IsUserTable(name)) continue;
       add(std::move(name));
     }
     return true;
@@ -169,7 +171,7 @@ bool fillList(ComboBox& list, size_t& chars) {
     return true;
   }
   if (state.gGridKind == kWorkspaceView && state.gEditCol == 2) return true;
-  if (isColumn("window")) {
+  if (!earlier && isColumn("window")) {
     list.clear();
     return true;
   }
@@ -178,19 +180,21 @@ bool fillList(ComboBox& list, size_t& chars) {
 
 // Prepares the window for the edited cell. False when it was not prepared: the column takes
 // no editor, automatic mode decided without it, or an error (logged). The window is then to
-// be unloaded.
+// be unloaded. The earlier build's editor has no tooltips, leaves the group column to normal
+// layers and keeps the edited column's width.
 bool PrepareEditor(Form& form) {
   bool ready = false;
+  const bool earlier = platform::App::isEarlierBuild();
   logAndLeave("Error from load editcell ", [&] {
     platform::os::windowManager().SetWindowPos(form.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0,
                                                platform::os::SWP_NOSIZE | platform::os::SWP_NOMOVE);
     auto& text = form.control<TextBox>("ecell");
     auto& list = form.control<ComboBox>("EditList");
-    text.setToolTipText("'Enter'  or 'Esc' or to end text entry");
+    if (!earlier) text.setToolTipText("'Enter'  or 'Esc' or to end text entry");
 
     FlexGrid& grid = editedGrid();
     if (state.gEditCol < 0 || state.gEditCol >= grid.cols()) return;
-    if (!(isColumn("zoom max") || isColumn("zoom min") || isColumn("group") ||
+    if (!(isColumn("zoom max") || isColumn("zoom min") || (!earlier && isColumn("group")) ||
           isColumn("user info") || isColumn("layer") || state.gLayerKind == 0))
       return;
     text.setVisible(false);
@@ -216,7 +220,7 @@ bool PrepareEditor(Form& form) {
       return;
     }
 
-    list.setToolTipText("Pick from list or ENTER to clear current entry");
+    if (!earlier) list.setToolTipText("Pick from list or ENTER to clear current entry");
     if (!state.gCatalogPick) state.gCurLayer = state.gEditLayer;
     if (state.gAutoOrient) return;
     const int32_t width = Min(grid.cellWidth(), kMaxListWidth);
@@ -230,7 +234,7 @@ bool PrepareEditor(Form& form) {
     list.setVisible(true);
     list.setFocus();
     const int32_t fitted = static_cast<int32_t>(chars) * kCharTwips;
-    grid.setColWidth(grid.col(), fitted);
+    if (!earlier) grid.setColWidth(grid.col(), fitted);
     list.setWidth(fitted);
     form.setWidth(fitted);
     grid.setRedraw(true);
@@ -280,7 +284,9 @@ void listClick(Form& form) {
     if (!isColumn("user info")) return commit(form, list.text());
     const int32_t row = layertorow(state.gCurLayer);
     if (!cellEnabled(row, state.gEditCol)) return cancel(form);
-    std::string entry = userInfoEntry(list.listIndex());
+    // The earlier build's list has no MapBasic-file entry: it starts at table code 1.
+    const int32_t pick = list.listIndex() + (platform::App::isEarlierBuild() ? 1 : 0);
+    std::string entry = userInfoEntry(pick);
     FlexGrid& grid = editedGrid();
     grid.setTextMatrix(row, state.gEditCol, entry);
     grid.setTextMatrix(row, state.gEditCol + 1, runfunction(state.gCurLayer));

@@ -17,6 +17,7 @@
 #include "host/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
+#include "platform/controls/event_loop.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/map_control.h"
@@ -202,8 +203,8 @@ void columnTip(FlexGrid& grid, bool full, float x, float y) {
 void mouseMove(Form& form, EventArgs& e) {
   if (state.gInMouseMove || !state.gShowTooltips) return;
   state.gInMouseMove = true;
-  logAndLeave("Error from Mousemove ", [&] {
-    const bool full = fullSet(form);
+  const bool full = fullSet(form);
+  const auto tooltips = [&] {
     const float x = e[2].toSingle(), y = e[3].toSingle();
     FlexGrid& grid = gridOf(form);
     if (state.gDragLayer >= 1 && grid.mouseCol() == 1 &&
@@ -215,7 +216,18 @@ void mouseMove(Form& form, EventArgs& e) {
     } else {
       columnTip(grid, full, x, y);
     }
-  });
+  };
+  if (!full) {
+    logAndLeave("Error from Mousemove ", tooltips);
+  } else {
+    try {
+      tooltips();
+    } catch (const platform::ModalWaitFailure&) {
+      throw;
+    } catch (const std::exception&) {
+      // The docked window's tooltips fail without a log line; the next move tries again.
+    }
+  }
   state.gInMouseMove = false;
 }
 

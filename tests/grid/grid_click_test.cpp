@@ -517,6 +517,64 @@ TEST_F(GridClickTest, ZoomMinOnSeveralRowsKeepsEachRowsOtherSettings) {
   expectClickEnded();
 }
 
+// The label range is sent whole: each row's typed minimum goes with that row's own maximum.
+TEST_F(GridClickTest, LabelZoomMinOnSeveralRowsKeepsEachRowsMaximum) {
+  for (const char* layer : {"1", "2", "3"}) {
+    session->doStatements("Set Map Window 4101 Layer " + std::string(layer) +
+                          " Label Visibility Zoom (0, " + layer + "000) Units \"km\"");
+  }
+  loadGrid();
+  constexpr int kLabelZoomMin = 26, kLabelZoomMax = 27;  // LayerInfo codes
+  const auto attribute = [&](int32_t layer, int code) {
+    return session->eval("LayerInfo(4101, " + std::to_string(layer) + ", " + std::to_string(code) +
+                         ")");
+  };
+  std::vector<std::string> maxBefore, minBefore;
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    maxBefore.push_back(attribute(layer, kLabelZoomMax));
+    minBefore.push_back(attribute(layer, kLabelZoomMin));
+  }
+  ASSERT_NE(maxBefore[0], maxBefore[2]);
+  selectLayers(1, 3);
+  answerEditor("5", kEnter);
+  clickCell(1, "label zoom min");
+  ASSERT_EQ(layerStatements().size(), 3u);
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    SCOPED_TRACE(layer);
+    const auto i = static_cast<size_t>(layer - 1);
+    EXPECT_EQ(attribute(layer, kLabelZoomMax), maxBefore[i]);
+    EXPECT_NE(attribute(layer, kLabelZoomMin), minBefore[i]);
+    EXPECT_EQ(grid().textMatrix(layertorow(layer), getcolnum("label zoom min")), "5");
+  }
+  expectClickEnded();
+}
+
+// A greyed row among the selected ones is passed over; the others take the step, and the
+// cycle still moves on to the next one.
+TEST_F(GridClickTest, GreyedRowAmongSeveralIsSkippedAndTheCycleMovesOn) {
+  loadGrid();
+  selectLayers(1, 3);
+  setCellEnabled(layertorow(2), getcolnum("visible"), false);
+  clickCell(1, "visible");
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(layerStatements().size(), 2u);
+  EXPECT_EQ(state.gToggleState, 1);
+  EXPECT_EQ(indicator(), 1);
+  expectClickEnded();
+}
+
+// A typed zoom that is no number reaches no layer; the setter's refusal is logged and the
+// click still ends with the grid ready.
+TEST_F(GridClickTest, ZoomThatIsNoNumberSendsNothing) {
+  loadGrid();
+  answerEditor("ten", kEnter);
+  clickCell(2, "zoom min");
+  EXPECT_TRUE(layerStatements().empty()) << layerStatements().front();
+  ASSERT_EQ(logLines().size(), 1u);
+  EXPECT_TRUE(logLines()[0].starts_with("\"Error from setpropandcell ")) << logLines()[0];
+  expectClickEnded();
+}
+
 TEST_F(GridClickTest, EscInTheEditorWritesNothing) {
   session->doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2000) Units \"km\" On");
   loadGrid();

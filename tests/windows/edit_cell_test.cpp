@@ -12,6 +12,7 @@
 #include "grid/cells.h"
 #include "grid/services.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/input.h"
@@ -268,6 +269,42 @@ TEST_F(EditCellTest, UserInfoPickOnADisabledCellOnlyCloses) {
     EXPECT_EQ(state.gEditValue, "old");
     EXPECT_TRUE(state.gEditCancelled);
     EXPECT_EQ(grid().textMatrix(row, col), "old");
+  });
+}
+
+// The earlier build's editor: no tooltips, the group column only on normal layers, a list that
+// keeps the column's width and a user-info list that starts at table code 1.
+TEST_F(EditCellTest, EarlierBuildEditorKeepsToItsOwnRules) {
+  whileShown([&] {
+    platform::App::setBuild(platform::Build::TessalyX);
+    std::string textTip = "unset", listTip = "unset";
+    EXPECT_TRUE(edit("zoom min", kStates, "5", [&] {
+      textTip = textBox().toolTipText();
+      press(textBox(), kEsc);
+    }));
+    grid().setColWidth(0, 300);
+    edit("layer", kStates, "", [&] {
+      listTip = list().toolTipText();
+      input::key(list(), kEsc);
+    });
+    EXPECT_EQ(textTip, "");
+    EXPECT_EQ(listTip, "");
+    EXPECT_EQ(grid().colWidth(0), 300);
+
+    const int16_t col = getcolnum("user info");
+    const int32_t row = layertorow(kRoads);
+    edit("user info", kRoads, "old", [&] {
+      while (list().listCount() <= 2) list().addItem("information code");
+      list().userPick(2);
+    });
+    EXPECT_EQ(state.gEditValue, "TableInfo(%LAYERNAME%, 3)");
+    EXPECT_EQ(grid().textMatrix(row, col), "TableInfo(%LAYERNAME%, 3)");
+
+    state.gLayerKind = kKindRaster;
+    EXPECT_FALSE(edit("group", kStates, "start", [&] { press(textBox(), kEsc); }));
+    EXPECT_EQ(state.gEditValue, "start");
+    EXPECT_TRUE(state.gEditCancelled);
+    platform::App::setBuild(platform::Build::Tessaly);
   });
 }
 

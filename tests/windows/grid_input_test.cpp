@@ -289,6 +289,30 @@ TEST_F(GridInputTest, PressOnTheCornerCellLeavesTheSelectionAlone) {
   });
 }
 
+// A left press beside the name column keeps the list when it lands on a listed row and clears
+// it anywhere else, the header row included.
+TEST_F(GridInputTest, PressBesideTheNameColumnClearsTheListUnlessOnAListedRow) {
+  struct Case {
+    const char* where;
+    int32_t row;
+    int32_t selectedAfter;
+  } cases[] = {{"listed row", kRoadsRow, 2}, {"unlisted row", kCitiesRow, 0}, {"header", 0, 0}};
+  whileShown([&] {
+    state.gGridKind = 2;  // no click procedure: the press alone acts on the list
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.where);
+      grid().setRow(kStatesRow);
+      grid().setRowSel(kRoadsRow);
+      UpdateGridSelection(1);
+      ASSERT_EQ(state.gSelCount, 2);
+      input::reset();
+      input::click(grid(), xOf(kVisibleCol), yOf(c.row));
+      EXPECT_EQ(state.gSelCount, c.selectedAfter);
+      UpdateGridSelection(-1);
+    }
+  });
+}
+
 // --- Tooltips ---
 
 TEST_F(GridInputTest, TooltipFollowsTheColumnAndRowUnderTheMouse) {
@@ -337,6 +361,23 @@ TEST_F(GridInputTest, DragTooltipNamesBothLayersWithoutMovingTheCurrentLayer) {
     EXPECT_EQ(grid().toolTipText(), "Move States to before Cities");
     EXPECT_EQ(state.gCurLayer, 2);
     EXPECT_FALSE(state.gInMouseMove);
+  });
+}
+
+// A failing tooltip pass in the docked window writes no log line and leaves the tooltips
+// working for the next move.
+TEST_F(GridInputTest, FailingTooltipInTheDockedWindowIsSilentAndPassesOn) {
+  whileShown([&] {
+    const auto tips = state.gColTips;
+    state.gColTips.resize(1);
+    const size_t logged = logLines().size();
+    state.gLastTipCol = 0;
+    input::moveTo(grid(), 0, 0, xOf(kVisibleCol), yOf(kStatesRow));
+    EXPECT_EQ(logLines().size(), logged);
+    EXPECT_FALSE(state.gInMouseMove);
+    state.gColTips = tips;
+    input::moveTo(grid(), 0, 0, xOf(kVisibleCol), yOf(kRoadsRow));
+    EXPECT_EQ(grid().toolTipText(), state.gColTips[kVisibleCol]);
   });
 }
 

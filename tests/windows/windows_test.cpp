@@ -54,8 +54,8 @@ void DockedWindowTest::TearDown() {
   fs::remove_all(folder_, ec);
 }
 
-void DockedWindowTest::startMapInfo(bool withMap) {
-  auto config = standins::companion::defaultConfig();
+void DockedWindowTest::startMapInfo(bool withMap, standins::companion::Options options) {
+  auto config = standins::companion::defaultConfig(options);
   config.programFolder = folder_;
   config.startFolder = folder_;
   config.tempRoot = folder_;

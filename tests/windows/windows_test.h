@@ -21,7 +21,8 @@ class DockedWindowTest : public ::testing::Test {
   void TearDown() override;
 
   // Starts MapInfo with the companion; `withMap` opens the sample tables and maps them.
-  void startMapInfo(bool withMap = true);
+  // `options` choose the build the companion starts.
+  void startMapInfo(bool withMap = true, standins::companion::Options options = {});
   standins::mapinfo::Session& session() const { return *session_; }
   standins::companion::Companion& companion();
   // The program's statements to MapInfo (Do), in order.
