@@ -320,6 +320,51 @@ void showTooltipsClick(Form& form) {
   });
 }
 
+// The load steps both builds share, in their order: keep-on-top when docked, immediate mode
+// with the fast first tick, the self-test item hidden, the remembered height, the grid's
+// columns with tooltips off, the map's grid, and the window made ready.
+void keepOnTopWhenDocked(Form& form) {
+  if (!state.gDocked) return;
+  state.gOnTop = true;
+  if (auto* item = form.findItem("VQ_on_top")) {
+    item->setChecked(true);
+    item->setEnabled(true);
+  }
+}
+void immediateWithFastTick(Form& form) {
+  state.gImmediate = true;
+  form.control<Timer>("Timer1").setInterval(100);
+}
+void hideSelfTest(Form& form) {
+  if (auto* item = form.findItem("self_test")) item->setVisible(false);
+  form.zOrder(0);
+}
+void rememberedSize(Form& form) {
+  if (state.gSaveUserPos) form.setHeight(state.gDockedHeight);
+  state.gFormWidth = form.width();
+  state.gFormHeight = form.height();
+}
+void gridColumns(Form& form) {
+  showTooltipsClick(form);
+  state.gColCount = kDockedColumns;
+  form.control<FlexGrid>("LyrGrid").setCols(state.gColCount);
+}
+void loadAttachedMap() {
+  state.gGridKind = 1;
+  setMapcolatts();
+  setgridmenus();
+  labelgrid();
+  LoadMapGrid(true);
+  getmapprefs(trimmapname(getwindowtitle()));
+  LoadMapGrid2();
+}
+void readyForTheUser(Form& form, bool gridLoaded) {
+  state.gGridReady = true;
+  if (gridLoaded) resizelayerform();
+  form.control<Timer>("Timer1").setEnabled(true);
+  lastFormHeight = 0;
+}
+
 void formLoad(Form& form) {
   if (state.gClosing) return;
   state.gGridReady = false;
@@ -336,28 +381,11 @@ void formLoad(Form& form) {
     }
   };
   bool gridFlag = false;
-  step("1", [&] {
-    if (!state.gDocked) return;
-    state.gOnTop = true;
-    if (auto* item = form.findItem("VQ_on_top")) {
-      item->setChecked(true);
-      item->setEnabled(true);
-    }
-  });
-  step("2", [&] {
-    state.gImmediate = true;
-    form.control<Timer>("Timer1").setInterval(100);
-  });
+  step("1", [&] { keepOnTopWhenDocked(form); });
+  step("2", [&] { immediateWithFastTick(form); });
   step("3", [] {});
-  step("4", [&] {
-    if (auto* item = form.findItem("self_test")) item->setVisible(false);
-    form.zOrder(0);
-  });
-  step("5", [&] {
-    if (state.gSaveUserPos) form.setHeight(state.gDockedHeight);
-    state.gFormWidth = form.width();
-    state.gFormHeight = form.height();
-  });
+  step("4", [&] { hideSelfTest(form); });
+  step("5", [&] { rememberedSize(form); });
   step("5a", [] {});
   step("5a1- " + std::to_string(form.hWnd()),
        [&] { platform::os::windowManager().SetForegroundWindow(form.hWnd()); });
@@ -368,32 +396,16 @@ void formLoad(Form& form) {
       if (auto* item = form.findItem(name)) item->setChecked(false);
     }
   });
-  step("8", [&] {
-    showTooltipsClick(form);
-    state.gColCount = kDockedColumns;
-    form.control<FlexGrid>("LyrGrid").setCols(state.gColCount);
-  });
+  step("8", [&] { gridColumns(form); });
   step("9", [] {});
   step("10", [&] { gridFlag = mapinfo_init(); });
   step("11", [] { buildtree(); });
   step("12", [] {});
   step("14", [] { updatecontrolsfromprefs(); });
   step("15", [&] {
-    if (!gridFlag) return;
-    state.gGridKind = 1;
-    setMapcolatts();
-    setgridmenus();
-    labelgrid();
-    LoadMapGrid(true);
-    getmapprefs(trimmapname(getwindowtitle()));
-    LoadMapGrid2();
+    if (gridFlag) loadAttachedMap();
   });
-  step("16", [&] {
-    state.gGridReady = true;
-    if (gridFlag) resizelayerform();
-    form.control<Timer>("Timer1").setEnabled(true);
-    lastFormHeight = 0;
-  });
+  step("16", [&] { readyForTheUser(form, gridFlag); });
   step("17", [] {});
   step("18", [&] { form.show(true); });
 }
@@ -415,58 +427,25 @@ void formLoadEarlier(Form& form) {
     }
   };
   bool attached = false;
-  step([&] {
-    if (!state.gDocked) return;
-    state.gOnTop = true;
-    if (auto* item = form.findItem("VQ_on_top")) {
-      item->setChecked(true);
-      item->setEnabled(true);
-    }
-  });
-  step([&] {
-    state.gImmediate = true;
-    form.control<Timer>("Timer1").setInterval(100);
-  });
-  step([&] {
-    if (auto* item = form.findItem("self_test")) item->setVisible(false);
-    form.zOrder(0);
-  });
-  step([&] {
-    if (state.gSaveUserPos) form.setHeight(state.gDockedHeight);
-    state.gFormWidth = form.width();
-    state.gFormHeight = form.height();
-  });
+  step([&] { keepOnTopWhenDocked(form); });
+  step([&] { immediateWithFastTick(form); });
+  step([&] { hideSelfTest(form); });
+  step([&] { rememberedSize(form); });
   step([&] { platform::os::windowManager().SetForegroundWindow(form.hWnd()); });
   step([] { state.gFSO = platform::createObject("Scripting.FileSystemObject"); });
   step([&] {
     if (auto* item = form.findItem("show_tooltips")) item->setChecked(false);
   });
-  step([&] {
-    showTooltipsClick(form);
-    state.gColCount = kDockedColumns;
-    form.control<FlexGrid>("LyrGrid").setCols(state.gColCount);
-  });
+  step([&] { gridColumns(form); });
   step([&] {
     InitialiseNewMap();
     attached = state.gMapWin != 0;
   });
   step([] { updatecontrolsfromprefs(); });
   step([&] {
-    if (!attached) return;
-    state.gGridKind = 1;
-    setMapcolatts();
-    setgridmenus();
-    labelgrid();
-    LoadMapGrid(true);
-    getmapprefs(trimmapname(getwindowtitle()));
-    LoadMapGrid2();
+    if (attached) loadAttachedMap();
   });
-  step([&] {
-    state.gGridReady = true;
-    if (attached) resizelayerform();
-    form.control<Timer>("Timer1").setEnabled(true);
-    lastFormHeight = 0;
-  });
+  step([&] { readyForTheUser(form, attached); });
   step([&] { form.show(true); });
 }
 
@@ -595,12 +574,8 @@ void registerDockedHandlers(Form& form) {
 }
 
 Form& dockedDefaultInstance() {
-  Form*& instance = docked[platform::App::isEarlierBuild() ? 1 : 0];
-  if (!instance) {
-    instance = new Form(dockedWindowDesign());
-    registerDockedHandlers(*instance);
-  }
-  return *instance;
+  return defaultInstance(docked[platform::App::isEarlierBuild() ? 1 : 0], dockedWindowDesign,
+                         registerDockedHandlers);
 }
 
 }  // namespace tessaly

@@ -26,6 +26,7 @@
 #include "platform/mbtext.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
+#include "windows/pending_windows.h"
 #include "windows/services.h"
 
 namespace tessaly {
@@ -306,11 +307,7 @@ Form* editCell = nullptr;
 }  // namespace
 
 Form& EditCell() {
-  if (!editCell) {
-    editCell = new Form(editCellDesign());
-    registerEditCellHandlers(*editCell);
-  }
-  return *editCell;
+  return defaultInstance(editCell, editCellDesign, registerEditCellHandlers);
 }
 
 }  // namespace tessaly

@@ -13,6 +13,7 @@
 #include "platform/controls/option_button.h"
 #include "platform/os/window_manager.h"
 #include "resources/pictures.h"
+#include "windows/pending_windows.h"
 #include "windows/services.h"
 
 namespace tessaly {
@@ -123,11 +124,8 @@ Form* labelOrientation = nullptr;
 }  // namespace
 
 Form& Label_Orientation() {
-  if (!labelOrientation) {
-    labelOrientation = new Form(labelOrientationDesign());
-    registerLabelOrientationHandlers(*labelOrientation);
-  }
-  return *labelOrientation;
+  return defaultInstance(labelOrientation, labelOrientationDesign,
+                         registerLabelOrientationHandlers);
 }
 
 }  // namespace tessaly

@@ -14,6 +14,14 @@ namespace tessaly {
 using platform::controls::Form;
 using platform::controls::FormDesign;
 
+Form& defaultInstance(Form*& slot, FormDesign (*design)(), void (*handlers)(Form&)) {
+  if (!slot) {
+    slot = new Form(design());
+    handlers(*slot);
+  }
+  return *slot;
+}
+
 Form& placeholder(Form*& slot, const std::string& name) {
   if (!slot) {
     FormDesign design;
