@@ -13,6 +13,7 @@
 #include "platform/os/window_manager.h"
 #include "platform/qt/control_host.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/frame_edges.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/widgets.h"
 
@@ -74,13 +75,7 @@ FormWindow::FormWindow(QtFormView& view, const controls::Form& form)
 }
 
 Qt::Edges FormWindow::edgesAt(const QPoint& p) const {
-  Qt::Edges edges;
-  if (!sizable_ || border_ <= 0) return edges;
-  if (p.x() < border_) edges |= Qt::LeftEdge;
-  if (p.x() >= width() - border_) edges |= Qt::RightEdge;
-  if (p.y() < border_) edges |= Qt::TopEdge;
-  if (p.y() >= height() - border_) edges |= Qt::BottomEdge;
-  return edges;
+  return sizable_ ? frameEdgesAt(size(), border_, p) : Qt::Edges();
 }
 
 void FormWindow::paintEvent(QPaintEvent*) {
@@ -159,19 +154,7 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
-  const Qt::Edges edges = edgesAt(event->position().toPoint());
-  const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
-  const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
-  if (horizontal && vertical)
-    setCursor((edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
-                  ? Qt::SizeFDiagCursor
-                  : Qt::SizeBDiagCursor);
-  else if (horizontal)
-    setCursor(Qt::SizeHorCursor);
-  else if (vertical)
-    setCursor(Qt::SizeVerCursor);
-  else
-    unsetCursor();
+  showSizingCursor(*this, edgesAt(event->position().toPoint()));
 }
 
 void FormWindow::changeEvent(QEvent* event) {

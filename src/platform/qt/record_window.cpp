@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/qt/event_loop.h"
+#include "platform/qt/frame_edges.h"
 #include "platform/qt/pictures.h"
 
 namespace platform::qt {
@@ -198,14 +199,9 @@ void RecordWindow::changeEvent(QEvent* event) {
 }
 
 Qt::Edges RecordWindow::edgesAt(const QPoint& p) const {
-  Qt::Edges edges;
   const os::WindowRecord* r = record();
-  if (!r || !r->sizable || r->state != os::WindowState::Normal || chrome_.border <= 0) return edges;
-  if (p.x() < chrome_.border) edges |= Qt::LeftEdge;
-  if (p.x() >= width() - chrome_.border) edges |= Qt::RightEdge;
-  if (p.y() < chrome_.border) edges |= Qt::TopEdge;
-  if (p.y() >= height() - chrome_.border) edges |= Qt::BottomEdge;
-  return edges;
+  if (!r || !r->sizable || r->state != os::WindowState::Normal) return {};
+  return frameEdgesAt(size(), chrome_.border, p);
 }
 
 void RecordWindow::mousePressEvent(QMouseEvent* event) {
@@ -235,19 +231,7 @@ void RecordWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void RecordWindow::mouseMoveEvent(QMouseEvent* event) {
-  const Qt::Edges edges = edgesAt(event->position().toPoint());
-  const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
-  const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
-  if (horizontal && vertical)
-    setCursor((edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
-                  ? Qt::SizeFDiagCursor
-                  : Qt::SizeBDiagCursor);
-  else if (horizontal)
-    setCursor(Qt::SizeHorCursor);
-  else if (vertical)
-    setCursor(Qt::SizeVerCursor);
-  else
-    unsetCursor();
+  showSizingCursor(*this, edgesAt(event->position().toPoint()));
 }
 
 // The host application's window goes when the host does; the window system's close request
