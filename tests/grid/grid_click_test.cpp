@@ -29,6 +29,7 @@
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
 #include "windows/services.h"
+#include "support/sample_map.h"
 
 namespace tessaly::testing {
 namespace {
@@ -50,14 +51,7 @@ class GridClickTest : public GridTest {
     config.startFolder = folder;
     config.tempRoot = folder;
     session = std::make_unique<standins::mapinfo::Session>(config);
-    const fs::path data = folder / "data";
-    fs::create_directories(data);
-    for (const char* table : {"States", "Roads", "Cities"}) {
-      for (const auto& entry : fs::directory_iterator(TESSALY_SAMPLE_DIR))
-        if (entry.path().stem() == table) fs::copy(entry.path(), data / entry.path().filename());
-      session->doStatements("Open Table \"" + (data / table).string() + ".tab\"");
-    }
-    session->doStatements("Map From States, Roads, Cities");
+    openSampleTables(*session, folder);
     companion = std::make_shared<FakeCompanion>();
     state.gMapInfo = session->application();
     state.gMapInfoMode = true;

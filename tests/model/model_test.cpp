@@ -14,6 +14,7 @@
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "standins/mapinfo/application.h"
+#include "support/sample_map.h"
 
 namespace tessaly::testing {
 
@@ -134,16 +135,7 @@ void ModelTest::expectMessage(std::string answer) {
 }
 
 void ModelTest::openSamples(bool map) {
-  namespace fs = std::filesystem;
-  const fs::path data = folder_ / "data";
-  fs::create_directories(data);
-  for (const char* table : {"States", "Roads", "Cities"}) {
-    for (const auto& entry : fs::directory_iterator(TESSALY_SAMPLE_DIR)) {
-      if (entry.path().stem() == table) fs::copy(entry.path(), data / entry.path().filename());
-    }
-    run("Open Table \"" + (data / table).string() + ".tab\"");
-  }
-  if (map) run("Map From States, Roads, Cities");
+  openSampleTables(*session_, folder_, map);
   run("Dim tobj as object, tstr as string, tsym as symbol");
 }
 

@@ -35,6 +35,7 @@
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
 #include "windows/services.h"
+#include "support/sample_map.h"
 
 namespace tessaly::testing {
 namespace {
@@ -89,14 +90,7 @@ class DockedDisplayTest : public ::testing::Test {
     config.startFolder = folder_;
     config.tempRoot = folder_;
     session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
-    const fs::path data = folder_ / "data";
-    fs::create_directories(data);
-    for (const char* table : {"States", "Roads", "Cities"}) {
-      for (const auto& entry : fs::directory_iterator(TESSALY_SAMPLE_DIR))
-        if (entry.path().stem() == table) fs::copy(entry.path(), data / entry.path().filename());
-      session_->doStatements("Open Table \"" + (data / table).string() + ".tab\"");
-    }
-    session_->doStatements("Map From States, Roads, Cities");
+    openSampleTables(*session_, folder_);
     namespace mi = standins::mapinfo;
     frame_ = std::make_unique<qt::RecordWindow>(
         session_->frameHandle(),

@@ -16,6 +16,7 @@
 #include "platform/os/window_manager.h"
 #include "server/registration.h"
 #include "windows/services.h"
+#include "support/sample_map.h"
 
 namespace tessaly::testing {
 
@@ -61,14 +62,7 @@ void DockedWindowTest::startMapInfo(bool withMap, standins::companion::Options o
   config.tempRoot = folder_;
   session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
   if (!withMap) return;
-  const fs::path data = folder_ / "data";
-  fs::create_directories(data);
-  for (const char* table : {"States", "Roads", "Cities"}) {
-    for (const auto& entry : fs::directory_iterator(TESSALY_SAMPLE_DIR))
-      if (entry.path().stem() == table) fs::copy(entry.path(), data / entry.path().filename());
-    session_->doStatements("Open Table \"" + (data / table).string() + ".tab\"");
-  }
-  session_->doStatements("Map From States, Roads, Cities");
+  openSampleTables(*session_, folder_);
   session_->transcript().clear();
 }
 
