@@ -21,13 +21,12 @@ using platform::Variant;
 
 // A layout object's bounds as the frame members read and write them; every write recorded, and
 // a write that leaves the first bound beyond the second counted.
-class FrameBounds final : public platform::mapx::LayerProps {
+class FrameBounds final : public QuietLayerProps {
  public:
   double x1 = 10, x2 = 20, y1 = 100, y2 = 140;
   std::vector<std::string> writes;
   int crossings = 0;
 
-  std::string className() const override { return "MIProps"; }
   Variant get(std::string_view m, std::span<const Variant> = {}) override {
     if (platform::iequals(m, "BoundsX1")) return Variant(static_cast<float>(x1));
     if (platform::iequals(m, "BoundsX2")) return Variant(static_cast<float>(x2));
@@ -44,36 +43,6 @@ class FrameBounds final : public platform::mapx::LayerProps {
     if (platform::iequals(m, "BoundsY2")) y2 = value;
     if (x1 > x2 || y1 > y2) ++crossings;
   }
-  std::string name() const override { return {}; }
-  int32_t type() const override { return 0; }
-  std::string fileSpec() const override { return {}; }
-  bool visible() const override { return true; }
-  void setVisible(bool) override {}
-  bool selectable() const override { return true; }
-  void setSelectable(bool) override {}
-  bool editable() const override { return false; }
-  void setEditable(bool) override {}
-  bool showNodes() const override { return false; }
-  void setShowNodes(bool) override {}
-  bool showLineDirection() const override { return false; }
-  void setShowLineDirection(bool) override {}
-  bool showCentroids() const override { return false; }
-  void setShowCentroids(bool) override {}
-  bool autoLabel() const override { return false; }
-  void setAutoLabel(bool) override {}
-  bool zoomLayer() const override { return false; }
-  void setZoomLayer(bool) override {}
-  double zoomMin() const override { return 0; }
-  void setZoomMin(double) override {}
-  double zoomMax() const override { return 0; }
-  void setZoomMax(double) override {}
-  bool overrideStyle() const override { return false; }
-  void setOverrideStyle(bool) override {}
-  void setStyle(const platform::mapx::StyleProps&) override {}
-
- protected:
-  std::shared_ptr<platform::mapx::StyleProps> styleProps() const override { return nullptr; }
-  std::shared_ptr<platform::mapx::LabelProps> labelProps() const override { return nullptr; }
 };
 
 struct CentreMove {

@@ -43,22 +43,11 @@ class FakeMapper final : public platform::mapx::MapProps {
   void setMapUnit(int32_t) override {}
 };
 
-// The layer and table property object: the fields of table `tableId` (name and type text),
-// and the user's layers whose override style is on.
-class FakeProps final : public platform::mapx::LayerProps {
+// A layer property object that answers every typed member with a fixed value and ignores
+// every write; fakes override what their tests look at.
+class QuietLayerProps : public platform::mapx::LayerProps {
  public:
-  struct Field {
-    std::string name;
-    std::string type;
-  };
-  int32_t tableId = 0;
-  std::vector<Field> fields;
-  std::set<int32_t> userOverrides;    // layers of the user's window with an override style
-  std::vector<int32_t> overridesSet;  // gCurLayer at each overridestyle = True
-
   std::string className() const override { return "MIProps"; }
-  platform::Variant get(std::string_view member,
-                        std::span<const platform::Variant> args = {}) override;
   std::string name() const override { return {}; }
   int32_t type() const override { return 0; }
   std::string fileSpec() const override { return {}; }
@@ -83,12 +72,30 @@ class FakeProps final : public platform::mapx::LayerProps {
   double zoomMax() const override { return 0; }
   void setZoomMax(double) override {}
   bool overrideStyle() const override { return false; }
-  void setOverrideStyle(bool on) override;
+  void setOverrideStyle(bool) override {}
   void setStyle(const platform::mapx::StyleProps&) override {}
 
  protected:
   std::shared_ptr<platform::mapx::StyleProps> styleProps() const override { return nullptr; }
   std::shared_ptr<platform::mapx::LabelProps> labelProps() const override { return nullptr; }
+};
+
+// The layer and table property object: the fields of table `tableId` (name and type text),
+// and the user's layers whose override style is on.
+class FakeProps final : public QuietLayerProps {
+ public:
+  struct Field {
+    std::string name;
+    std::string type;
+  };
+  int32_t tableId = 0;
+  std::vector<Field> fields;
+  std::set<int32_t> userOverrides;    // layers of the user's window with an override style
+  std::vector<int32_t> overridesSet;  // gCurLayer at each overridestyle = True
+
+  platform::Variant get(std::string_view member,
+                        std::span<const platform::Variant> args = {}) override;
+  void setOverrideStyle(bool on) override;
 };
 
 class GridTest : public ::testing::Test {
