@@ -10,6 +10,7 @@
 #include "host/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
+#include "model/property_classes.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/event_loop.h"
 #include "platform/controls/form.h"
@@ -52,18 +53,6 @@ int32_t evalInt(const std::string& expression) {
   return static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval(expression)));
 }
 
-Mapper& mapper() {
-  auto* m = dynamic_cast<Mapper*>(state.gMapper.get());
-  if (!m) platform::raise(platform::err::kObjectNotSet);
-  return *m;
-}
-
-MIProps& miProps() {
-  auto* p = dynamic_cast<MIProps*>(state.gProps.get());
-  if (!p) platform::raise(platform::err::kObjectNotSet);
-  return *p;
-}
-
 TreeView& tree() {
   return layerForm().control<TreeView>("TV1");
 }
@@ -93,7 +82,7 @@ void addLayers(TreeView& tv, const std::string& windowKey, int32_t n, int32_t id
 }
 
 void addFrames(TreeView& tv, const std::string& windowKey, const std::string& table) {
-  const int32_t frames = mapper().FrameCount(table);
+  const int32_t frames = boundMapper().FrameCount(table);
   if (frames <= 0) return;
   mapInfo().Do("Fetch first from ~vqtemp");
   for (int32_t k = 1; k <= frames; ++k) {
@@ -108,8 +97,8 @@ void addFrames(TreeView& tv, const std::string& windowKey, const std::string& ta
 void addWindow(TreeView& tv, int32_t n) {
   const std::string name = mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(1) + ")");
   const std::string table = mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(10) + ")");
-  const int16_t type = mapper().wintype(n);
-  const int32_t id = mapper().windowID(n);
+  const int16_t type = boundMapper().wintype(n);
+  const int32_t id = boundMapper().windowID(n);
   const std::string key = "K" + std::to_string(id);
   Node& node = tv.nodes().add({}, kTvwNext, key, name, wintypename(type));
   node.setTag(type == kLayout ? table : std::string());
@@ -195,12 +184,12 @@ void buildtree() {
   });
   for (int16_t i = 1; i <= state.gNumTables; ++i) {
     passOver([&] {
-      const std::string name = miProps().tablename(i);
+      const std::string name = boundMIProps().tablename(i);
       if (!IsUserTable(name)) return;
       Node& node = tv.nodes().add(Variant("Tables"), kTvwChild, "T" + std::to_string(i), name,
                                   hasmetadata(name, i) ? "TableMeta" : "Table");
-      node.setTag(miProps().tablepath(i));
-      if (miProps().Readonly(i)) node.setBackColor(kSysColorMenu);
+      node.setTag(boundMIProps().tablepath(i));
+      if (boundMIProps().Readonly(i)) node.setBackColor(kSysColorMenu);
     });
   }
   passOver([] { mapInfo().Do("UnDim vq_i_traversal UnDim  vq_s_keyname UnDim vq_s_keyvalue"); });

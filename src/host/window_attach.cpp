@@ -19,6 +19,7 @@
 #include "host/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
+#include "model/property_classes.h"
 #include "platform/app.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/event_loop.h"
@@ -156,18 +157,14 @@ void InitialiseNewLayout() {
     // Layouts are always edited in place.
     state.gSpareWin = state.gMapWin;
     state.gMapWin = state.gOrigWin;
-    auto* mapper = dynamic_cast<Mapper*>(state.gMapper.get());
-    if (!mapper) platform::raise(platform::err::kObjectNotSet);
-    state.gLayerCount = mapper->FrameCount();
+    state.gLayerCount = boundMapper().FrameCount();
     if (auto* frame = layerForm().find("MapInfoFrame")) frame->setVisible(true);
   });
 }
 
 void InitialiseNewTable() {
   logAndLeave("Error from InitialiseNewTable ", [] {
-    auto* props = dynamic_cast<MIProps*>(state.gProps.get());
-    if (!props) platform::raise(platform::err::kObjectNotSet);
-    state.gLayerCount = props->count(state.gTableId);
+    state.gLayerCount = boundMIProps().count(state.gTableId);
     if (auto* frame = layerForm().find("MapInfoFrame")) frame->setVisible(true);
     auto& info = layerForm().control<platform::controls::Label>("Info1");
     info.setCaption("Record count:\r\n" + mbSigned(int64_t{state.gLayerCount}));
@@ -308,9 +305,7 @@ void reloadMapGrid() {
 // The earlier build follows map windows only, and reopens its window on another map through
 // the dock switch rather than attaching it in place.
 void refreshEarlier() {
-  auto* props = dynamic_cast<MIProps*>(state.gProps.get());
-  if (!props) platform::raise(platform::err::kObjectNotSet);
-  const int32_t front = props->Frontwindow();
+  const int32_t front = boundMIProps().Frontwindow();
   if (!isMapper(front)) {
     platform::os::dialogs().MsgBox("Click on a map first", platform::os::kMbOk);
   } else if (state.gImmediate && front != state.gMapWin) {
@@ -332,10 +327,9 @@ void RefreshMap() {
   logAndLeave("Error from RefreshMap ", [] {
     if (!MIactive("Please wait til MapInfo available")) return;
     initstylewin(false);
-    auto* props = dynamic_cast<MIProps*>(state.gProps.get());
-    auto* mapper = dynamic_cast<Mapper*>(state.gMapper.get());
-    if (!props || !mapper) platform::raise(platform::err::kObjectNotSet);
-    const int32_t front = props->Frontwindow();
+    MIProps& props = boundMIProps();
+    Mapper& mapper = boundMapper();
+    const int32_t front = props.Frontwindow();
     buildtree();
     if (state.gImmediate && front != state.gMapWin) {
       if (state.gGridKind == 1 && isMapper(front)) {
@@ -345,7 +339,7 @@ void RefreshMap() {
         return;
       }
       // Only a layout in front is attached as a layout, with its table as the tree reads it.
-      if (state.gGridKind == 3 && mapper->wintype(front) == 3) {
+      if (state.gGridKind == 3 && mapper.wintype(front) == 3) {
         InitialiseNewLayout();
         state.gFrameTable = mapInfo().Eval("WindowInfo(" + sig(front) + "," + sig(10) + ")");
         state.gBrowseTable = state.gFrameTable;
@@ -353,7 +347,7 @@ void RefreshMap() {
       }
     }
     if (!windowexists(state.gMapWin)) return;
-    state.gGridKind = mapper->wintype(state.gMapWin);
+    state.gGridKind = mapper.wintype(state.gMapWin);
     FlexGrid& grid = layerGrid();
     if (state.gGridKind == 1) {
       reloadMapGrid();

@@ -8,6 +8,8 @@
 #include "model/mi_props.h"
 #include "model/mi_props_label.h"
 #include "model/mi_props_style.h"
+#include "host/state.h"
+#include "platform/automation/error.h"
 
 namespace tessaly {
 
@@ -25,6 +27,18 @@ platform::ObjectRef newMIPropsLabelProps() {
 }
 platform::ObjectRef newMIPropsLabelStyle() {
   return std::make_shared<MIPropsLabelStyle>();
+}
+
+Mapper& boundMapper() {
+  auto* mapper = dynamic_cast<Mapper*>(state.gMapper.get());
+  if (!mapper) platform::raise(platform::err::kObjectNotSet);
+  return *mapper;
+}
+
+MIProps& boundMIProps() {
+  auto* props = dynamic_cast<MIProps*>(state.gProps.get());
+  if (!props) platform::raise(platform::err::kObjectNotSet);
+  return *props;
 }
 
 }  // namespace tessaly

@@ -7,10 +7,18 @@
 
 namespace tessaly {
 
+class Mapper;
+class MIProps;
+
 platform::ObjectRef newMapper();
 platform::ObjectRef newMIProps();
 platform::ObjectRef newMIPropsStyle();
 platform::ObjectRef newMIPropsLabelProps();
 platform::ObjectRef newMIPropsLabelStyle();
+
+// The MapInfo property objects the attach bound in gMapper and gProps; error 91 when the
+// variable holds none, or a MapX host's object.
+Mapper& boundMapper();
+MIProps& boundMIProps();
 
 }  // namespace tessaly

@@ -16,6 +16,7 @@
 #include "host/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
+#include "model/property_classes.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/combo_box.h"
@@ -71,18 +72,6 @@ FlexGrid& editedGrid() {
   return layerForm().control<FlexGrid>("LyrGrid");
 }
 
-Mapper& mapper() {
-  auto* m = dynamic_cast<Mapper*>(state.gMapper.get());
-  if (!m) platform::raise(platform::err::kObjectNotSet);
-  return *m;
-}
-
-MIProps& miProps() {
-  auto* p = dynamic_cast<MIProps*>(state.gProps.get());
-  if (!p) platform::raise(platform::err::kObjectNotSet);
-  return *p;
-}
-
 bool isColumn(std::string_view name) {
   return state.gEditCol == getcolnum(name);
 }
@@ -125,14 +114,14 @@ bool fillList(ComboBox& list, size_t& chars) {
   if (isColumn("label field")) {
     state.gCurLayer = state.gEditLayer;
     if (state.gMapInfoMode) {
-      const int16_t fields = miProps().FieldCount();
+      const int16_t fields = boundMIProps().FieldCount();
       if (fields <= 0) return false;
       const std::string start = platform::lower(
           std::string_view(state.gEditValue)
               .substr(std::min(state.gEditValue.size(), state.gEditValue.find_first_not_of(' '))));
       bool found = false;
       for (int16_t i = 1; i <= fields; ++i) {
-        std::string name = miProps().FieldName(i);
+        std::string name = boundMIProps().FieldName(i);
         found = found || platform::lower(name) == start;
         add(std::move(name));
       }
@@ -158,8 +147,8 @@ bool fillList(ComboBox& list, size_t& chars) {
         static_cast<int16_t>(platform::leadingNumber(mapInfo().Eval("numtables()")));
     if (tables <= 0) return false;
     for (int16_t i = 1; i <= tables; ++i) {
-      if (!mapper().TableMappable(i)) continue;
-      std::string name = mapper().tablename(i);
+      if (!boundMapper().TableMappable(i)) continue;
+      std::string name = boundMapper().tablename(i);
       if ((!earlier && isMetadataTable(name)) || !IsUserTable(name)) continue;
       add(std::move(name));
     }
