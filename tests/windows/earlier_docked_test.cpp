@@ -358,14 +358,7 @@ TEST_P(EarlierEndingTest, EndsTheCallLeavingMapInfoAsItFoundIt) {
   for (const auto& table : tables)
     EXPECT_NE(std::find(after.begin(), after.end(), table), after.end()) << table;
   EXPECT_EQ(mapInfo->Eval("WindowInfo(" + userWindow + ", 3)"), "1");
-  EXPECT_TRUE(session().eventProcessing());
-  EXPECT_TRUE(session().progressBars());
-  EXPECT_TRUE(session().statusBarShown());
-  EXPECT_EQ(session().applicationWindow(), 0);
-  EXPECT_EQ(session().findPad("Callback"), nullptr);
-  EXPECT_EQ(session().callback(), nullptr);
-  EXPECT_EQ(state.gMapInfo, nullptr);
-  EXPECT_EQ(state.gCallback, nullptr);
+  expectMapInfoAsFound();
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EarlierEndingTest,

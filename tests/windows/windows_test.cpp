@@ -87,4 +87,15 @@ std::vector<std::string> DockedWindowTest::logLines() const {
   return lines;
 }
 
+void DockedWindowTest::expectMapInfoAsFound() const {
+  EXPECT_TRUE(session().eventProcessing());
+  EXPECT_TRUE(session().progressBars());
+  EXPECT_TRUE(session().statusBarShown());
+  EXPECT_EQ(session().applicationWindow(), 0);
+  EXPECT_EQ(session().findPad("Callback"), nullptr);
+  EXPECT_EQ(session().callback(), nullptr);
+  EXPECT_EQ(state.gMapInfo, nullptr);
+  EXPECT_EQ(state.gCallback, nullptr);
+}
+
 }  // namespace tessaly::testing

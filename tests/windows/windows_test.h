@@ -24,6 +24,9 @@ class DockedWindowTest : public ::testing::Test {
   // `options` choose the build the companion starts.
   void startMapInfo(bool withMap = true, standins::companion::Options options = {});
   standins::mapinfo::Session& session() const { return *session_; }
+  // After the program ended: MapInfo's events, progress bars and status bar on, its dialogs
+  // owned by its own frame, the pad and the callback gone, and the program holding nothing.
+  void expectMapInfoAsFound() const;
   standins::companion::Companion& companion();
   // The program's statements to MapInfo (Do), in order.
   std::vector<std::string> programDos() const;
