@@ -21,9 +21,9 @@ struct Form {
 // Every command; a verb with a sub-verb is written with its blank.
 const Form kForms[] = {
     {"start", {}},
-    {"click", {Arg::Text, Arg::Text}},
-    {"double-click", {Arg::Text, Arg::Text}},
-    {"right-click", {Arg::Text, Arg::Text}},
+    {"click", {Arg::Text, Arg::Text}, 1},
+    {"double-click", {Arg::Text, Arg::Text}, 1},
+    {"right-click", {Arg::Text, Arg::Text}, 1},
     {"press", {Arg::Text}},
     {"pick", {Arg::Text}},
     {"dismiss", {}},

@@ -46,6 +46,14 @@ struct CommandFailure {
   std::string what;
 };
 
+// The key state bit of a held key: "Shift", "Ctrl" or "Alt".
+int16_t modifierMask(std::string_view name) {
+  if (platform::iequals(name, "shift")) return kShiftMask;
+  if (platform::iequals(name, "ctrl")) return kCtrlMask;
+  if (platform::iequals(name, "alt")) return kAltMask;
+  throw CommandFailure{"unknown modifier \"" + std::string(name) + "\""};
+}
+
 // Keys by name; the ones that type no character go through specialKey.
 struct NamedKey {
   std::string_view name;
@@ -315,12 +323,21 @@ void ScriptRunner::click(const Command& command) {
   const auto [row, col] = requireCell(grid, command);
   const auto point = cellPoint(grid, row, col);
   if (!point) throw CommandFailure{"the cell is hidden"};
+  // Keys held during the click: "Shift", "Ctrl", "Shift+Ctrl" ...
+  int16_t shift = 0;
+  if (command.args.size() > 2) {
+    std::string_view held = command.args[2];
+    for (size_t plus; (plus = held.find('+')) != std::string_view::npos;
+         held.remove_prefix(plus + 1))
+      shift |= modifierMask(held.substr(0, plus));
+    shift |= modifierMask(held);
+  }
   const int16_t button = command.verb == "right-click" ? kRightButton : kLeftButton;
   const int times = command.verb == "double-click" ? 2 : 1;
   for (int k = 0; k < times; ++k) {
-    input::press(grid, button, 0, point->x, point->y);
+    input::press(grid, button, shift, point->x, point->y);
     // A popup or box that the press opened took the release.
-    if (input::captured() == &grid) input::release(grid, button, 0, point->x, point->y);
+    if (input::captured() == &grid) input::release(grid, button, shift, point->x, point->y);
   }
 }
 
@@ -359,15 +376,7 @@ void ScriptRunner::key(const Command& command) {
   for (;;) {
     const size_t plus = word.find('+');
     if (plus == std::string_view::npos || plus + 1 == word.size()) break;
-    const std::string_view modifier = word.substr(0, plus);
-    if (platform::iequals(modifier, "shift"))
-      shift |= kShiftMask;
-    else if (platform::iequals(modifier, "ctrl"))
-      shift |= kCtrlMask;
-    else if (platform::iequals(modifier, "alt"))
-      shift |= kAltMask;
-    else
-      throw CommandFailure{"unknown modifier \"" + std::string(modifier) + "\""};
+    shift |= modifierMask(word.substr(0, plus));
     word.remove_prefix(plus + 1);
   }
   Form* form = activeForm();

@@ -48,7 +48,7 @@ TEST(ScriptParse, BadLinesFailWithTheirPlaceAndReason) {
       {"start\nclik visible States", "t.tvs:2: unknown command \"clik\""},
       {"print", "t.tvs:1: unknown command \"print\""},
       {"mapinfo fly", "t.tvs:1: unknown command \"mapinfo fly\""},
-      {"click visible", "t.tvs:1: \"click\" takes 2 arguments, not 1"},
+      {"click visible", "t.tvs:1: \"click\" takes 2 or 3 arguments, not 1"},
       {"start now", "t.tvs:1: \"start\" takes no arguments, not 1"},
       {"answer", "t.tvs:1: \"answer\" takes 1 or 2 arguments, not 0"},
       {"print layer a b c", "t.tvs:1: \"print layer\" takes 1 or 2 arguments, not 3"},
