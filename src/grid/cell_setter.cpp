@@ -1,6 +1,6 @@
 // setpropandcell: the one way a layer's or a layout frame's property reaches its grid cell and,
 // while gApplyEdits is on, the map. Each column keyword has its rule: when the cell applies,
-// what is written, and whether the value is then shown.
+// what is written, and whether the value is then shown. TessalyX knows the layer columns only.
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "host/log.h"
 #include "host/shared_functions.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -487,7 +488,7 @@ void setCell(Cell& c) {
   bool known = false;
   bool stop = layerRule(c, known);
   if (!known) {
-    known = layoutRule(c, stop);
+    if (!platform::App::isEarlierBuild()) known = layoutRule(c, stop);
     if (!known) writelog("unknown cell " + std::string(c.colname));
   }
   if (stop || !c.show) return;

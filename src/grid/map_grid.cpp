@@ -1,6 +1,7 @@
 // LoadMapGrid: fills the layer grid of the edited map, one row a layer, with every property in
 // its column and the cells that do not apply greyed and locked. gErrMark follows the load so
-// that a failure's log line tells how far it got.
+// that a failure's log line tells how far it got. TessalyX leaves MapInfo's Info window and
+// coordinate system alone and logs under its own procedure name.
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "host/log.h"
 #include "host/shared_functions.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -142,6 +144,8 @@ void LoadMapGrid(bool apply) {
   SharedState& s = state;
   bool infoHidden = false;
   bool cursorHidden = false;
+  const bool earlier = platform::App::isEarlierBuild();
+  const std::string from = earlier ? "From load_grid " : "From LoadMapGrid ";
   s.gGridReady = false;
   s.gSorted = false;
   // Rows still painted as selected would keep their colours over the new rows.
@@ -150,6 +154,8 @@ void LoadMapGrid(bool apply) {
     if (s.gMapInfoMode) {
       ShowMouseCursor(0);
       cursorHidden = true;
+    }
+    if (s.gMapInfoMode && !earlier) {
       const std::string open = mapInfo().Eval("WindowInfo(" + platform::mbSigned(int64_t{1008}) +
                                               "," + platform::mbSigned(int64_t{11}) + ")");
       if (open == "T") {
@@ -221,9 +227,9 @@ void LoadMapGrid(bool apply) {
   } catch (const platform::ModalWaitFailure&) {
     throw;
   } catch (const std::exception& e) {
-    writelog("From LoadMapGrid " + s.gErrMark + trapText(e));
+    writelog(from + s.gErrMark + trapText(e));
     // The grid is left usable: the rows loaded so far stay, the rest is put back on.
-    logAndLeave("From LoadMapGrid ", [&] {
+    logAndLeave(from, [&] {
       platform::controls::Forms::setScreenMousePointer(kPointerDefault);
       if (s.gMapInfoMode) {
         mapInfo().Do("set event processing on");

@@ -163,6 +163,7 @@ void ShowMouseCursor(int32_t show);
 // --- Working tables and style samples ---
 // Creates the working tables ~vqstyle and ~vqbounds and the MapBasic variables tobj, tstr and
 // tsym; with recreate, ~vqstyle and the variables are made anew even when they exist.
+// TessalyX makes its tables vqStyle and vqBounds and tobj at every call, whatever recreate says.
 void initstylewin(bool recreate);
 void dropstyletable();
 // Closes the program's temporary tables.

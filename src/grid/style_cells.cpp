@@ -1,6 +1,8 @@
 // The style cells of the layer grid: the feature type's style glyph, the override sample (drawn
 // by MapInfo into a bitmap, or by MapX in memory), the style pick through the companion's
-// "Dialog" message and its answer, and the small parsers of MapBasic style clauses.
+// "Dialog" message and its answer, and the small parsers of MapBasic style clauses. TessalyX
+// draws a sample into the rows of the grid's selection range and asks for a pick at once.
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "host/pending.h"
 #include "host/shared_functions.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/mapx.h"
@@ -66,6 +69,18 @@ std::vector<int32_t> targetRows() {
       platform::raise(platform::err::kSubscriptOutOfRange);
     rows.push_back(s.gSelRows[static_cast<size_t>(i)]);
   }
+  return rows;
+}
+
+// The rows a sample is drawn into: in TessalyX the grid's selection range, first to last row;
+// otherwise the selected rows.
+std::vector<int32_t> sampleRows() {
+  if (!platform::App::isEarlierBuild()) return targetRows();
+  const FlexGrid& grid = lyrGrid();
+  const int32_t first = std::min(grid.row(), grid.rowSel());
+  const int32_t last = std::max(grid.row(), grid.rowSel());
+  std::vector<int32_t> rows;
+  for (int32_t row = first; row <= last; ++row) rows.push_back(row);
   return rows;
 }
 
@@ -231,7 +246,7 @@ int16_t parsesymbol(std::string_view clause) {
 
 void updateMicell(int16_t ftype, std::string clause, bool apply) {
   std::vector<int32_t> rows;
-  if (!logAndLeave("Error from updateMicell ", [&] { rows = targetRows(); })) return;
+  if (!logAndLeave("Error from updateMicell ", [&] { rows = sampleRows(); })) return;
   applySample(ftype, std::move(clause), apply, rows);
 }
 
@@ -270,7 +285,8 @@ void setoridestylecell(int16_t ftype, bool on, bool pick) {
         }
       }
     }
-    if (s.gSelCount > 1) {
+    const bool earlier = platform::App::isEarlierBuild();
+    if (s.gSelCount > 1 && !earlier) {
       const int32_t startRow = grid.row();
       const platform::Picture glyph = grid.cellPicture();
       for (int32_t i = 1; i <= s.gSelCount; ++i) {
@@ -292,10 +308,15 @@ void setoridestylecell(int16_t ftype, bool on, bool pick) {
     }
     mapInfo().Do("Set Application Window " +
                  platform::mbSigned(int64_t{layerControl("MapInfoFrame").hWnd()}));
-    s.gGridReady = true;
-    if (!MIactive("MapInfo currently busy or dialog active. Style change abandoned.")) return;
+    if (earlier) {
+      // The callback makes the grid ready again when the answer arrives.
+      s.gGridReady = false;
+    } else {
+      s.gGridReady = true;
+      if (!MIactive("MapInfo currently busy or dialog active. Style change abandoned.")) return;
+    }
     // The answer applies to the rows selected now, whatever the selection is by then.
-    s.gPickRows = targetRows();
+    s.gPickRows = sampleRows();
     s.gPickFeatureType = ftype;
     if (!s.gMBApp) platform::raise(platform::err::kObjectNotSet);
     s.gMBApp->Do("Dialog " + platform::mbPlain(int64_t{ftype}) + " " + s.gOverrideStyle.toString());
@@ -384,7 +405,7 @@ void updateMicellfromPick() {
     if (!global) platform::raise(platform::err::kObjectNotSet);
     const std::string clause = global->Value().toString();
     std::vector<int32_t> rows = s.gPickRows;
-    if (rows.empty()) rows = targetRows();
+    if (rows.empty()) rows = sampleRows();
     applySample(s.gPickFeatureType, clause, true, rows);
   });
   s.gPickRows.clear();

@@ -1,7 +1,9 @@
 // The program's working tables in MapInfo (~vqstyle for style samples and user-eval values,
 // ~vqbounds for the layer-bounds overlay), the MapBasic variables tobj, tstr and tsym, and the
 // hidden sample map window in which MapInfo draws one style sample and saves it as a bitmap.
+// TessalyX keeps its own tables vqStyle and vqBounds, only tobj, and a smaller sample window.
 #include <string>
+#include <utility>
 
 #include "grid/cells.h"
 #include "grid/column_tables.h"
@@ -10,6 +12,7 @@
 #include "host/program_files.h"
 #include "host/query_functions.h"
 #include "host/state.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/control.h"
 #include "platform/mbtext.h"
@@ -53,9 +56,86 @@ void initStep(std::string_view statement, bool viaCompanion = false) {
   }
 }
 
+// TessalyX's working tables: made at every call, whatever is open; each refusal is logged and
+// the next statement runs.
+void initEarlierTables() {
+  const auto step = [](const std::string& statement) {
+    try {
+      mapInfo().Do(statement);
+    } catch (const platform::ModalWaitFailure&) {
+      throw;
+    } catch (const std::exception& e) {
+      writelog("Error from initstylewin " + trapText(e));
+    }
+  };
+  constexpr const char* kSettings =
+      " fastedit on undo off usermap off userbrowse off useredit off userdisplaymap off "
+      "userremovemap off";
+  step("create table vqStyle (stylex integer) File " +
+       platform::mbQuote(programFile("vqstyle").string()));
+  step("create map for vqstyle");
+  step(std::string("set table vqStyle") + kSettings);
+  step("Dim tobj as object");
+  step("create table vqBounds (Name char(30)) File " +
+       platform::mbQuote(programFile("vqbounds").string()));
+  step("create map for vqbounds");
+  step(std::string("set table vqBounds") + kSettings);
+}
+
+// TessalyX's sample: drawn into tobj for every feature type (text included) and shown through
+// the front map window's layer 1; MapInfo's event processing and progress bars stay as they are.
+void exportEarlierSample(int16_t ftype, std::string clause, int16_t size) {
+  logAndLeave("Error from exportfeaturesample ", [&] {
+    mapInfo().Do("Set Application Window " + handleOf("MapInfoFrame"));
+    AddStyletoMap();
+    if (ftype == 1) pentoline(clause);
+    if (clause.empty()) return;
+    SharedState& s = state;
+    s.gSamplePath = (platform::os::tempFolder() / (platform::os::tempFileName() + ".bmp")).string();
+    std::string z = "Width  8 Units \"mm\" Height 4 Units \"mm\"";
+    const std::string win = platform::mbSigned(int64_t{s.gStyleWin});
+    mapInfo().Do("Delete from vqstyle");
+    switch (ftype) {
+      case 0:
+        mapInfo().Do("Create Region into variable tobj 1 4 (1,0) (2,0) (2.5,1) (1, 0.5)");
+        break;
+      case 1:
+        mapInfo().Do("Create Line into variable tobj (1,1) (2,1)");
+        break;
+      case 2:
+        mapInfo().Do("Create Point into variable tobj (1,1)");
+        break;
+      case kTextSample: {
+        mapInfo().Do("Create Text into variable tobj \"Ab\" (1,1) (2,2) " + clause);
+        // The sample is as many millimetres square as the font has points.
+        const std::string side = platform::mbPlain(int64_t{size});
+        z = "Width " + side + " Units \"mm\" Height " + side + " Units \"mm\"";
+        break;
+      }
+      default:
+        break;
+    }
+    mapInfo().Do("insert into vqStyle (obj) Values (tobj)");
+    if (ftype != kTextSample)
+      mapInfo().Do("Set Map Layer 1 Display Global Global " + clause);
+    else
+      mapInfo().Do("Set Map Layer 1 Display Graphic");
+    mapInfo().Do("set Window " + win + z);
+    mapInfo().Do("Set Map Window " + win + " Zoom Entire");
+    mapInfo().Do("Save Window " + win + " As " + platform::mbQuote(s.gSamplePath) +
+                 " Type \"BMP\"" + z);
+    mapInfo().Do("Delete from vqstyle");
+    mapInfo().Do("Set Application Window 0");
+  });
+}
+
 }  // namespace
 
 void initstylewin(bool recreate) {
+  if (platform::App::isEarlierBuild()) {
+    initEarlierTables();
+    return;
+  }
   if (!tableOpen("~vqstyle") || recreate) {
     initStep("drop table ~vqstyle", true);
     initStep(
@@ -80,10 +160,19 @@ void initstylewin(bool recreate) {
 
 bool AddStyletoMap() {
   return logAndLeave("Error from AddStyletoMap ", [] {
-    if (!tableOpen("~vqstyle")) initstylewin(false);
+    const bool earlier = platform::App::isEarlierBuild();
+    if (!tableOpen(earlier ? "vqStyle" : "~vqstyle")) initstylewin(false);
     SharedState& s = state;
     if (s.gStyleWin != 0 || !s.gMapInfoMode) return;
     mapInfo().Do("Set Next Document Parent " + handleOf("MapInfoframe2") + " Style 1");
+    if (earlier) {
+      mapInfo().Do("map from vqStyle min");
+      s.gStyleWin = 0;
+      s.gStyleWin = Variant(mapInfo().Eval("WindowID(frontwindow())")).toLong();
+      mapInfo().Do("set window " + platform::mbSigned(int64_t{s.gStyleWin}) +
+                   " width 8 units \"mm\" height 4 units \"mm\" title \" \" sysmenuclose on");
+      return;
+    }
     mapInfo().Do("Set Coordsys Earth");
     mapInfo().Do("map from ~vqstyle min");
     s.gStyleWin = 0;
@@ -100,6 +189,10 @@ bool AddStyletoMap() {
 }
 
 void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
+  if (platform::App::isEarlierBuild()) {
+    exportEarlierSample(ftype, std::move(clause), size);
+    return;
+  }
   logAndLeave("Error from exportfeaturesample ", [&] {
     mapInfo().Do("Set Application Window " + handleOf("MapInfoFrame"));
     mapInfo().Do("set event processing off");
@@ -178,10 +271,15 @@ void closestylewindow() {
 
 void dropstyletable() {
   try {
-    companionDo("drop table ~vqstyle");
-    mapInfo().Do("UnDim tobj");
-    mapInfo().Do("UnDim tstr");
-    mapInfo().Do("UnDim tsym");
+    if (platform::App::isEarlierBuild()) {
+      companionDo("drop table vqStyle");
+      mapInfo().Do("UnDim tobj");
+    } else {
+      companionDo("drop table ~vqstyle");
+      mapInfo().Do("UnDim tobj");
+      mapInfo().Do("UnDim tstr");
+      mapInfo().Do("UnDim tsym");
+    }
     closestylewindow();
   } catch (const platform::ModalWaitFailure&) {
     throw;
