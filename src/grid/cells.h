@@ -73,4 +73,8 @@ int16_t parsefont(std::string_view clause);
 // The size of a symbol clause (12 when there is none).
 int16_t parsesymbol(std::string_view clause);
 
+// Disables the layer window's menu items that act on the selected layers (group, ungroup,
+// view entire, remove, add); the next selection change enables them again.
+void disableLayerMenuItems();
+
 }  // namespace tessaly

@@ -38,9 +38,6 @@ constexpr int16_t kTextSample = 5;
 constexpr int32_t kToggleSteps = 4;
 constexpr int32_t kCollapsedGroupSteps = 3;
 
-// The menu items that act on the selection; a click leaves them to the next selection change.
-constexpr std::string_view kSelectionItems[] = {"Group_selected", "Ungroup_layers", "View_Entire",
-                                                "Remove_layer", "Add_Layer"};
 
 platform::mapx::LayerProps& props() {
   if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
@@ -271,9 +268,7 @@ void click(ClickEnd& end) {
   s.gEditCol = static_cast<int16_t>(grid.col());
   s.gGridReady = false;
   end.tookGrid();
-  Form& form = layerForm();
-  for (std::string_view name : kSelectionItems)
-    if (auto* item = form.findItem(name)) item->setEnabled(false);
+  disableLayerMenuItems();
   s.gApplyEdits = true;
   grid.setRedraw(false);
   if (s.gMapInfoMode) {

@@ -24,20 +24,6 @@ namespace {
 
 constexpr int16_t kTextSample = 5;
 
-// The rows the companion's answer is applied to: the selected rows, or the one row the click
-// left in the list when nothing is selected.
-std::vector<int32_t> pickRows() {
-  const SharedState& s = state;
-  std::vector<int32_t> rows;
-  const int32_t n = Max(1, s.gSelCount);
-  for (int32_t i = 1; i <= n; ++i) {
-    if (static_cast<size_t>(i) >= s.gSelRows.size())
-      platform::raise(platform::err::kSubscriptOutOfRange);
-    rows.push_back(s.gSelRows[static_cast<size_t>(i)]);
-  }
-  return rows;
-}
-
 }  // namespace
 
 void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_t& layer,
@@ -73,7 +59,7 @@ void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_
             !MIactive("MapInfo currently busy or dialog active. Style change abandoned."))
           return;
         // The answer applies to the rows selected now, whatever the selection is by then.
-        s.gPickRows = pickRows();
+        s.gPickRows = listedRows();
         s.gPickFeatureType = kTextSample;
         companion().Do("Dialog " + platform::mbPlain(int64_t{kTextSample}) + " " + clause);
         return;

@@ -33,9 +33,6 @@ constexpr int32_t kGridForeColour = 0xFF0000;
 constexpr int16_t kPictureCenterTop = 3;
 constexpr int32_t kMinGroupWidth = 595;
 
-// The layer menu items stay disabled until a click on a layer row enables them.
-constexpr std::string_view kLayerMenuItems[] = {"Group_selected", "Ungroup_layers", "View_Entire",
-                                                "Remove_layer", "Add_Layer"};
 
 std::shared_ptr<platform::mapx::Map> mapOf(const std::shared_ptr<platform::Object>& object) {
   auto map = std::dynamic_pointer_cast<platform::mapx::Map>(object);
@@ -169,9 +166,7 @@ void LoadMapGrid(bool apply) {
     s.gErrMark = ".001";
     FlexGrid& grid = lyrGrid();
     grid.setRedraw(false);
-    Form& form = layerForm();
-    for (std::string_view name : kLayerMenuItems)
-      if (auto* item = form.findItem(name)) item->setEnabled(false);
+    disableLayerMenuItems();
 
     s.gErrMark = platform::mbSigned(int64_t{s.gLayerCount}) + ".002 ";
     grid.setRows(s.gMapInfoMode ? s.gLayerCount + 2 : s.gLayerCount + 1);
@@ -241,6 +236,14 @@ void LoadMapGrid(bool apply) {
     });
     s.gGridReady = true;
   }
+}
+
+void disableLayerMenuItems() {
+  static constexpr std::string_view kItems[] = {"Group_selected", "Ungroup_layers", "View_Entire",
+                                                "Remove_layer", "Add_Layer"};
+  Form& form = layerForm();
+  for (std::string_view name : kItems)
+    if (auto* item = form.findItem(name)) item->setEnabled(false);
 }
 
 }  // namespace tessaly

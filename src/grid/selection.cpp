@@ -249,4 +249,16 @@ void UpdateGridSelection(int32_t mode) {
   grid.setRedraw(true);
 }
 
+std::vector<int32_t> listedRows() {
+  const SharedState& s = state;
+  std::vector<int32_t> rows;
+  const int32_t n = std::max(1, s.gSelCount);
+  for (int32_t i = 1; i <= n; ++i) {
+    if (static_cast<size_t>(i) >= s.gSelRows.size())
+      platform::raise(platform::err::kSubscriptOutOfRange);
+    rows.push_back(s.gSelRows[static_cast<size_t>(i)]);
+  }
+  return rows;
+}
+
 }  // namespace tessaly

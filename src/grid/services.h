@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::controls {
 class Control;
@@ -131,6 +132,9 @@ void SortGrid(int16_t order);
 // toggle, -1 or 65535 clear.
 void UpdateGridSelection(int32_t mode);
 bool isselrow(int32_t row);
+// The rows a change of the selected layers reaches: the selected rows in list order, or, with
+// none selected, the one row the click or the load left first in the list.
+std::vector<int32_t> listedRows();
 // True: selects the selected layer's objects in MapInfo; False: clears MapInfo's selection.
 void selectlayer(bool select);
 // False: MapInfo finds its selection; True: the grid shows the selected rows.

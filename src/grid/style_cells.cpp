@@ -58,24 +58,10 @@ const StylePictures* picturesOf(int16_t ftype) {
   }
 }
 
-// The grid rows a style change reaches: the selected rows, or the one row getlayerobjects
-// left in the list while a grid loads.
-std::vector<int32_t> targetRows() {
-  const SharedState& s = state;
-  std::vector<int32_t> rows;
-  const int32_t n = Max(1, s.gSelCount);
-  for (int32_t i = 1; i <= n; ++i) {
-    if (static_cast<size_t>(i) >= s.gSelRows.size())
-      platform::raise(platform::err::kSubscriptOutOfRange);
-    rows.push_back(s.gSelRows[static_cast<size_t>(i)]);
-  }
-  return rows;
-}
-
 // The rows a sample is drawn into: in TessalyX the grid's selection range, first to last row;
 // otherwise the selected rows.
 std::vector<int32_t> sampleRows() {
-  if (!platform::App::isEarlierBuild()) return targetRows();
+  if (!platform::App::isEarlierBuild()) return listedRows();
   const FlexGrid& grid = lyrGrid();
   const int32_t first = std::min(grid.row(), grid.rowSel());
   const int32_t last = std::max(grid.row(), grid.rowSel());

@@ -82,6 +82,16 @@ void initEarlierTables() {
   step(std::string("set table vqBounds") + kSettings);
 }
 
+// The sample object of a region (0), line (1) or point (2) style, made in the variable tobj.
+void createShapeSample(int16_t ftype) {
+  if (ftype == 0)
+    mapInfo().Do("Create Region into variable tobj 1 4 (1,0) (2,0) (2.5,1) (1, 0.5)");
+  else if (ftype == 1)
+    mapInfo().Do("Create Line into variable tobj (1,1) (2,1)");
+  else
+    mapInfo().Do("Create Point into variable tobj (1,1)");
+}
+
 // TessalyX's sample: drawn into tobj for every feature type (text included) and shown through
 // the front map window's layer 1; MapInfo's event processing and progress bars stay as they are.
 void exportEarlierSample(int16_t ftype, std::string clause, int16_t size) {
@@ -97,13 +107,9 @@ void exportEarlierSample(int16_t ftype, std::string clause, int16_t size) {
     mapInfo().Do("Delete from vqstyle");
     switch (ftype) {
       case 0:
-        mapInfo().Do("Create Region into variable tobj 1 4 (1,0) (2,0) (2.5,1) (1, 0.5)");
-        break;
       case 1:
-        mapInfo().Do("Create Line into variable tobj (1,1) (2,1)");
-        break;
       case 2:
-        mapInfo().Do("Create Point into variable tobj (1,1)");
+        createShapeSample(ftype);
         break;
       case kTextSample: {
         mapInfo().Do("Create Text into variable tobj \"Ab\" (1,1) (2,2) " + clause);
@@ -207,13 +213,9 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
     mapInfo().Do("Delete from ~vqstyle");
     switch (ftype) {
       case 0:
-        mapInfo().Do("Create Region into variable tobj 1 4 (1,0) (2,0) (2.5,1) (1, 0.5)");
-        break;
       case 1:
-        mapInfo().Do("Create Line into variable tobj (1,1) (2,1)");
-        break;
       case 2:
-        mapInfo().Do("Create Point into variable tobj (1,1)");
+        createShapeSample(ftype);
         break;
       case kTextSample: {
         mapInfo().Do("set Window " + win + z);
