@@ -45,16 +45,6 @@ struct Cell {
   std::string text;  // what the display step shows
 };
 
-platform::mapx::LayerProps& props() {
-  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
-  return *state.gProps;
-}
-
-platform::mapx::LabelProps& labels() {
-  if (!state.gLabelProps) platform::raise(platform::err::kObjectNotSet);
-  return *state.gLabelProps;
-}
-
 // The text a value shows: numbers in their shortest round-trip form, strings as they are.
 std::string valueText(const Variant& v) {
   switch (v.kind()) {
@@ -141,7 +131,7 @@ void clearEditableColumn(Cell& c) {
     bool visible = false;
     if (state.gMapInfoMode) {
       state.gCurLayer = rowtolayer(r);
-      visible = props().visible();
+      visible = currentProps().visible();
     } else {
       const auto& display = layerForm().control<platform::controls::MapControl>("MapDisplay");
       auto map = std::dynamic_pointer_cast<platform::mapx::Map>(display.map());
@@ -160,24 +150,24 @@ void clearEditableColumn(Cell& c) {
 
 // The label-zoom cell: labels off, on, or on within their zoom range.
 void labelZoom(Cell& c) {
-  const bool lv = labels().visible();
+  const bool lv = currentLabels().visible();
   const bool nv = c.value.toBool();
   const bool apply = state.gApplyEdits;
   if (lv && !nv) {
-    if (apply) labels().setLabelZoom(false);
+    if (apply) currentLabels().setLabelZoom(false);
     if (c.show) c.grid.setCellPicture(holderPicture(picture("LabelVisOnPic")));
   } else if (!lv && !nv) {
     if (apply) {
-      labels().setVisible(false);
-      labels().setLabelZoom(false);
+      currentLabels().setVisible(false);
+      currentLabels().setLabelZoom(false);
     }
     if (c.show) c.grid.setCellPicture(holderPicture(picture("Image2")));
   } else if (state.gMapInfoMode && !lv && nv) {
     return;
   } else {
     if (apply) {
-      labels().setVisible(true);
-      labels().setLabelZoom(true);
+      currentLabels().setVisible(true);
+      currentLabels().setLabelZoom(true);
     }
     if (c.show) c.grid.setCellPicture(holderPicture(picture("LabelVisZmPic")));
   }
@@ -197,8 +187,8 @@ void setCell(Cell& c);
 void moveCentre(Cell& c, bool xAxis) {
   const char* lowName = xAxis ? "BoundsX1" : "BoundsY1";
   const char* highName = xAxis ? "BoundsX2" : "BoundsY2";
-  const float low = props().get(lowName).toSingle();
-  const float high = props().get(highName).toSingle();
+  const float low = currentProps().get(lowName).toSingle();
+  const float high = currentProps().get(highName).toSingle();
   const float w = high - low;
   const float centre = c.value.toSingle();
   const Variant newLow(centre - w / 2);
@@ -239,9 +229,9 @@ bool layoutRule(Cell& c, bool& stop) {
     if (!apply) return true;
     if (corner1 || corner2) {
       const std::string member = std::string("Bounds") + (k[0] == 'x' ? "X" : "Y") + k[1];
-      props().let(member, Variant(c.value.toSingle()));
+      currentProps().let(member, Variant(c.value.toSingle()));
     } else if (platform::iequals(state.gFrameType, "region")) {
-      props().let(k == "center x" ? "CenterX" : "CenterY", Variant(c.value.toSingle()));
+      currentProps().let(k == "center x" ? "CenterX" : "CenterY", Variant(c.value.toSingle()));
     } else {
       moveCentre(c, k == "center x");
     }
@@ -257,7 +247,7 @@ bool layoutRule(Cell& c, bool& stop) {
       stop = true;
       return true;
     }
-    if (apply) props().let("FillFrame", Variant(c.value.toBool()));
+    if (apply) currentProps().let("FillFrame", Variant(c.value.toBool()));
     return true;
   }
   if (k == "object style") {
@@ -280,14 +270,14 @@ bool layerRule(Cell& c, bool& known) {
       return true;
     }
     if (apply) {
-      props().setVisible(c.value.toBool());
+      currentProps().setVisible(c.value.toBool());
       s.gApplyEdits = false;
       if (!isRaster()) {
-        setpropandcell("selectable", Variant(props().selectable()), true);
-        setpropandcell("editable", Variant(props().editable()), true);
-        setpropandcell("show nodes", Variant(props().showNodes()), true);
-        setpropandcell("show directions", Variant(props().showLineDirection()), true);
-        setpropandcell("show centroids", Variant(props().showCentroids()), true);
+        setpropandcell("selectable", Variant(currentProps().selectable()), true);
+        setpropandcell("editable", Variant(currentProps().editable()), true);
+        setpropandcell("show nodes", Variant(currentProps().showNodes()), true);
+        setpropandcell("show directions", Variant(currentProps().showLineDirection()), true);
+        setpropandcell("show centroids", Variant(currentProps().showCentroids()), true);
       }
       c.grid.setCol(c.col);
       s.gApplyEdits = true;
@@ -296,42 +286,42 @@ bool layerRule(Cell& c, bool& known) {
   }
   if (k == "show nodes")
     return displayToggle(
-        c, false, [] { return props().showNodes(); }, [](bool v) { props().setShowNodes(v); });
+        c, false, [] { return currentProps().showNodes(); }, [](bool v) { currentProps().setShowNodes(v); });
   if (k == "show directions")
     return displayToggle(
-        c, s.gFeatureType != kFeatureLine, [] { return props().showLineDirection(); },
-        [](bool v) { props().setShowLineDirection(v); });
+        c, s.gFeatureType != kFeatureLine, [] { return currentProps().showLineDirection(); },
+        [](bool v) { currentProps().setShowLineDirection(v); });
   if (k == "show centroids")
     return displayToggle(
         c, s.gFeatureType != kFeatureRegion && s.gFeatureType != kFeatureSymbol,
-        [] { return props().showCentroids(); }, [](bool v) { props().setShowCentroids(v); });
+        [] { return currentProps().showCentroids(); }, [](bool v) { currentProps().setShowCentroids(v); });
   if (k == "selectable") {
     setCellEnabled(c.row, c.col, true);
-    if (iscelldisabled(props().visible(), c.colname)) {
-      greyValue(c, isRaster() ? false : props().selectable());
+    if (iscelldisabled(currentProps().visible(), c.colname)) {
+      greyValue(c, isRaster() ? false : currentProps().selectable());
       return true;
     }
     white(c);
-    if (apply) props().setSelectable(c.value.toBool());
+    if (apply) currentProps().setSelectable(c.value.toBool());
     return false;
   }
   if (k == "editable") {
     setCellEnabled(c.row, c.col, true);
-    if (iscelldisabled(props().visible(), c.colname) || IsLayerReadonly()) {
-      greyValue(c, props().editable());
+    if (iscelldisabled(currentProps().visible(), c.colname) || IsLayerReadonly()) {
+      greyValue(c, currentProps().editable());
       return true;
     }
     white(c);
-    if (apply) props().setEditable(c.value.toBool());
-    if (c.show && props().editable()) clearEditableColumn(c);
+    if (apply) currentProps().setEditable(c.value.toBool());
+    if (c.show && currentProps().editable()) clearEditableColumn(c);
     return false;
   }
   if (k == "fastedit") {
     if (D(c, !s.gMapInfoMode || IsLayerReadonly())) return true;
     white(c);
     if (apply) {
-      props().let("Fastedit", Variant(c.value.toBool()));
-      if (props().get("Fastedit").toBool() != c.value.toBool()) return true;
+      currentProps().let("Fastedit", Variant(c.value.toBool()));
+      if (currentProps().get("Fastedit").toBool() != c.value.toBool()) return true;
     }
     return false;
   }
@@ -342,7 +332,7 @@ bool layerRule(Cell& c, bool& known) {
       return true;
     }
     white(c);
-    if (apply) props().let("Undo", Variant(c.value.toBool()));
+    if (apply) currentProps().let("Undo", Variant(c.value.toBool()));
     return false;
   }
   if (k == "readonly") {
@@ -350,18 +340,18 @@ bool layerRule(Cell& c, bool& known) {
     if (IsLayerReadonly()) {
       c.grid.setCellBackColor(kCellGrey);
       greyValue(c, true);
-      setpropandcell("Editable", Variant(props().editable()), true);
-      setpropandcell("Fastedit", props().get("Fastedit"), true);
-      setpropandcell("Undo", props().get("Undo"), true);
+      setpropandcell("Editable", Variant(currentProps().editable()), true);
+      setpropandcell("Fastedit", currentProps().get("Fastedit"), true);
+      setpropandcell("Undo", currentProps().get("Undo"), true);
       return true;
     }
     white(c);
-    if (apply) props().let("Readonly", Variant(c.value.toBool()));
+    if (apply) currentProps().let("Readonly", Variant(c.value.toBool()));
     return false;
   }
   if (k == "autolabel") {
     if (D(c, s.gMapInfoMode && s.gCurLayer == 0)) return true;
-    if (apply) props().setAutoLabel(c.value.toBool());
+    if (apply) currentProps().setAutoLabel(c.value.toBool());
     return false;
   }
   if (k == "label dataset") {
@@ -370,7 +360,7 @@ bool layerRule(Cell& c, bool& known) {
   }
   if (k == "label field") {
     if (D(c, s.gMapInfoMode && s.gCurLayer == 0)) return true;
-    if (apply && s.gMapInfoMode) labels().let("Datafield", Variant(c.text));
+    if (apply && s.gMapInfoMode) currentLabels().let("Datafield", Variant(c.text));
     if (!s.gMapInfoMode && !c.text.empty() && s.gInGridClick) {
       auto layer = std::dynamic_pointer_cast<platform::mapx::Layer>(s.gProps);
       auto labelProps = std::dynamic_pointer_cast<platform::mapx::LabelProperties>(s.gLabelProps);
@@ -382,14 +372,14 @@ bool layerRule(Cell& c, bool& known) {
   }
   if (k == "zoom layer") {
     if (D(c, s.gCurLayer == 0)) return true;
-    if (apply) props().setZoomLayer(c.value.toBool());
+    if (apply) currentProps().setZoomLayer(c.value.toBool());
     return false;
   }
   if (k == "zoom min" || k == "zoom max") {
     if (D(c, s.gCurLayer == 0)) return true;
     if (apply) {
       const double width = strictNumber(c.value);
-      k == "zoom min" ? props().setZoomMin(width) : props().setZoomMax(width);
+      k == "zoom min" ? currentProps().setZoomMin(width) : currentProps().setZoomMax(width);
     }
     return false;
   }
@@ -401,15 +391,15 @@ bool layerRule(Cell& c, bool& known) {
     if (D(c, false)) return true;
     if (apply) {
       const bool v = c.value.toBool();
-      if (k == "label visible") labels().setVisible(v);
-      if (k == "label overlap") labels().setOverlap(v);
-      if (k == "label duplicate") labels().setDuplicate(v);
+      if (k == "label visible") currentLabels().setVisible(v);
+      if (k == "label overlap") currentLabels().setOverlap(v);
+      if (k == "label duplicate") currentLabels().setDuplicate(v);
     }
     return false;
   }
   if (k == "label line") {
     if (D(c, false)) return true;
-    if (apply) labels().setLineType(c.value.toInteger());
+    if (apply) currentLabels().setLineType(c.value.toInteger());
     if (!c.show) return true;
     const int16_t line = c.value.toInteger();
     const char* name = line == 0 ? "Image2" : line == 1 ? "Linestylelinepic" : "Linestylearrowpic";
@@ -421,11 +411,11 @@ bool layerRule(Cell& c, bool& known) {
   if (k == "label partial") {
     if (D(c, false)) return true;
     if (s.gFeatureType != kFeatureLine) {
-      if (apply) labels().setPartialSegments(false);
+      if (apply) currentLabels().setPartialSegments(false);
       D0(c.show);
       return true;
     }
-    if (apply) labels().setPartialSegments(c.value.toBool());
+    if (apply) currentLabels().setPartialSegments(c.value.toBool());
     return false;
   }
   if (k == "label orient") return D(c, false);
@@ -438,7 +428,7 @@ bool layerRule(Cell& c, bool& known) {
     if (D(c, false)) return true;
     if (apply) {
       const double width = strictNumber(c.value);
-      k == "label zoom min" ? labels().setLabelZoomMin(width) : labels().setLabelZoomMax(width);
+      k == "label zoom min" ? currentLabels().setLabelZoomMin(width) : currentLabels().setLabelZoomMax(width);
     }
     return false;
   }
@@ -450,24 +440,24 @@ bool layerRule(Cell& c, bool& known) {
       c.text.clear();
     if (apply) {
       const int32_t count = strictLong(c.value);
-      labels().setLabelMax(count);
+      currentLabels().setLabelMax(count);
       if (count > kNoLabelLimit) c.text.clear();
     }
     return false;
   }
   if (k == "label offset") {
     if (D(c, false)) return true;
-    if (apply) labels().setOffset(strictLong(c.value));
+    if (apply) currentLabels().setOffset(strictLong(c.value));
     return false;
   }
   if (k == "label rotate") {
     if (D(c, false)) return true;
     if (c.grid.textMatrix(c.row, getcolnum("type")) != "Line") {
-      if (apply) labels().setParallel(false);
+      if (apply) currentLabels().setParallel(false);
       D(c, c.show);
       return true;
     }
-    if (apply) labels().setParallel(c.value.toBool());
+    if (apply) currentLabels().setParallel(c.value.toBool());
     return false;
   }
   if (k == "info" || k == "table path" || k == "group" || k == "user info" || k == "user eval")

@@ -39,11 +39,6 @@ constexpr int32_t kToggleSteps = 4;
 constexpr int32_t kCollapsedGroupSteps = 3;
 
 
-platform::mapx::LayerProps& props() {
-  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
-  return *state.gProps;
-}
-
 std::shared_ptr<platform::mapx::Map> viewMap() {
   auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
       layerForm().control<platform::controls::MapControl>("MapDisplay").map());
@@ -152,7 +147,7 @@ void takeRowObjects() {
     if (layer->type() == kKindNormal) s.gLabelProps = layer->labelProperties();
   }
   s.gLayerKind =
-      s.gMapInfoMode ? props().get("ltype").toInteger() : static_cast<int16_t>(props().type());
+      s.gMapInfoMode ? currentProps().get("ltype").toInteger() : static_cast<int16_t>(currentProps().type());
   s.gFeatureType = GetFeatureType();
 }
 
@@ -201,7 +196,7 @@ bool labelPropertiesClick(bool firstRow, bool several, ClickEnd& end) {
 // once: its style is copied to each normal layer among them.
 void applyPickedStyle(const std::vector<int32_t>& rows, size_t from) {
   SharedState& s = state;
-  const std::shared_ptr<platform::mapx::StyleProps> picked = props().style();
+  const std::shared_ptr<platform::mapx::StyleProps> picked = currentProps().style();
   if (!picked) platform::raise(platform::err::kObjectNotSet);
   const int16_t styleColumn = getcolnum("style");
   for (size_t k = from; k < rows.size(); ++k) {
@@ -212,8 +207,8 @@ void applyPickedStyle(const std::vector<int32_t>& rows, size_t from) {
     if (s.gGroupClick && groupOf(s.gEditLayer) != groupOf(s.gClickedLayer)) continue;
     if (s.gEditLayer < 1 || s.gLayerKind != kKindNormal) continue;
     if (!cellEnabled(rows[k], styleColumn)) continue;
-    props().setStyle(*picked);
-    props().setOverrideStyle(true);
+    currentProps().setStyle(*picked);
+    currentProps().setOverrideStyle(true);
     slot(s.gOverrideFlags, s.gCurLayer) = true;
     setoridestylecell(s.gFeatureType, true, false);
   }
@@ -314,7 +309,7 @@ void click(ClickEnd& end) {
         if (!s.gPickRows.empty()) end.pickPending();
         return;
       }
-      if (props().overrideStyle()) applyPickedStyle(rows, k + 1);
+      if (currentProps().overrideStyle()) applyPickedStyle(rows, k + 1);
       break;
     }
     if (!valueEdit(grid, editorShown)) break;
@@ -385,19 +380,19 @@ bool togglestyle() {
     const bool several = s.gSelCount >= 2;
     if (several && s.gEditLayer == rowtolayer(slot(s.gSelRows, 1))) {
       s.gCurLayer = s.gClickedLayer;
-      s.gAnchorOverride = props().overrideStyle();
+      s.gAnchorOverride = currentProps().overrideStyle();
       s.gCurLayer = s.gEditLayer;
     }
-    bool cur = props().overrideStyle();
+    bool cur = currentProps().overrideStyle();
     s.gPickFeatureType = GetFeatureType();
     // With the anchor's override on, every selected row is switched off.
     if (several && s.gAnchorOverride) cur = true;
     setoridestylecell(s.gPickFeatureType, !cur, true);
     if (cur) {
-      props().setOverrideStyle(false);
+      currentProps().setOverrideStyle(false);
     } else {
       // Beside MapInfo the companion's answer switches the override on.
-      if (!s.gMapInfoMode) props().setOverrideStyle(true);
+      if (!s.gMapInfoMode) currentProps().setOverrideStyle(true);
       lyrGrid().setCol(getcolnum("Override"));
     }
     slot(s.gOverrideFlags, s.gCurLayer) = !cur;

@@ -104,11 +104,6 @@ void resetSize(FlexGrid& grid) {
   grid.setCol(1);
 }
 
-platform::mapx::LayerProps& props() {
-  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
-  return *state.gProps;
-}
-
 }  // namespace
 
 void labelgrid() {
@@ -161,9 +156,9 @@ void labelgrid() {
       // The working copy takes over the override styles of the user's own layers.
       if (!carryOverrides || layer < 1) continue;
       s.gCurLayer = layer;
-      if (props().get("overridestyleOrig").toBool()) {
-        s.gOverrideStyle = props().get("StyleOrig");
-        props().setOverrideStyle(true);
+      if (currentProps().get("overridestyleOrig").toBool()) {
+        s.gOverrideStyle = currentProps().get("StyleOrig");
+        currentProps().setOverrideStyle(true);
       }
     }
     if (!earlier) grid.setRedraw(true);
@@ -211,7 +206,7 @@ void labelTablegrid() {
       const int16_t flag = columnSlot(s.gColFlags, c);
       if (flag == kFlagTableField) {
         const platform::Variant column[] = {platform::Variant(c), platform::Variant(s.gTableId)};
-        const std::string caption = props().get("colname", column).toString();
+        const std::string caption = currentProps().get("colname", column).toString();
         grid.setTextMatrix(0, c, caption);
         const int32_t width = (captionLength(caption) + 2) * kTwipsPerCaptionChar;
         columnSlot(s.gColWidths, c) = width;

@@ -44,11 +44,6 @@ std::shared_ptr<platform::mapx::Map> viewMap() {
   return mapOf(layerForm().control<platform::controls::MapControl>("MapDisplay").map());
 }
 
-platform::mapx::LayerProps& layer() {
-  if (!state.gLayer) platform::raise(platform::err::kObjectNotSet);
-  return *state.gLayer;
-}
-
 void greyCell(FlexGrid& grid, int32_t row, int32_t col) {
   grid.setCol(col);
   grid.setCellBackColor(kCellGrey);
@@ -92,16 +87,16 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   setdisplaycells();
   seteditcells();
   const bool mapxRaster = !s.gMapInfoMode && s.gLayerKind == kKindRaster;
-  if (!mapxRaster) setpropandcell("Autolabel", Variant(layer().autoLabel()), true);
-  setpropandcell("Zoom layer", Variant(layer().zoomLayer()), true);
-  setpropandcell("Zoom min", Variant(layer().zoomMin()), true);
-  setpropandcell("Zoom max", Variant(layer().zoomMax()), true);
+  if (!mapxRaster) setpropandcell("Autolabel", Variant(currentLayerObject().autoLabel()), true);
+  setpropandcell("Zoom layer", Variant(currentLayerObject().zoomLayer()), true);
+  setpropandcell("Zoom min", Variant(currentLayerObject().zoomMin()), true);
+  setpropandcell("Zoom max", Variant(currentLayerObject().zoomMax()), true);
   s.gErrMark = "3";
   setpropandcell("Info", Variant(""), true);
-  setpropandcell("Table Path", Variant(layer().fileSpec()), true);
+  setpropandcell("Table Path", Variant(currentLayerObject().fileSpec()), true);
   if (s.gMapInfoMode) {
     const Variant kind(s.gLayerKind);
-    setpropandcell("Coordsys", layer().get("coordsys", std::span<const Variant>(&kind, 1)), true);
+    setpropandcell("Coordsys", currentLayerObject().get("coordsys", std::span<const Variant>(&kind, 1)), true);
   } else {
     auto mapxLayer = std::dynamic_pointer_cast<platform::mapx::Layer>(s.gLayer);
     if (!mapxLayer) platform::raise(platform::err::kMemberNotSupported);

@@ -37,16 +37,6 @@ std::shared_ptr<platform::mapx::Map> viewMap() {
   return map;
 }
 
-platform::mapx::LayerProps& props() {
-  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
-  return *state.gProps;
-}
-
-platform::mapx::LayerProps& layer() {
-  if (!state.gLayer) platform::raise(platform::err::kObjectNotSet);
-  return *state.gLayer;
-}
-
 // The predominant feature type of a layer object: MapX's member, or the property class's.
 int16_t predominantType(platform::mapx::LayerProps& obj) {
   if (auto* mapxLayer = dynamic_cast<platform::mapx::Layer*>(&obj))
@@ -93,12 +83,12 @@ bool disablecell(bool cond, bool enable, std::string_view colname) {
 bool IsLayerReadonly() {
   if (!state.gMapInfoMode) return false;
   if (state.gLayerKind >= kKindRaster) return true;
-  return props().get("Readonly").toBool();
+  return currentProps().get("Readonly").toBool();
 }
 
 int16_t GetFeatureType() {
   if (state.gLayerKind != kKindNormal) return kFeatureUnknown;
-  return predominantType(props());
+  return predominantType(currentProps());
 }
 
 int16_t getlayerobjects(int32_t layerNo, bool fromHost) {
@@ -110,7 +100,7 @@ int16_t getlayerobjects(int32_t layerNo, bool fromHost) {
   s.gSelRows[1] = layertorow(layerNo);
   if (s.gMapInfoMode) {
     s.gLayer = s.gProps;
-    s.gLayerKind = layer().get("ltype").toInteger();
+    s.gLayerKind = currentLayerObject().get("ltype").toInteger();
     s.gErrMark = ".0055 ";
     s.gLabelObj = s.gLabelProps;
   } else {
@@ -140,8 +130,8 @@ void setEditedcell() {
   if (!state.gMapInfoMode || state.gLayerKind > 1) return;
   state.gErrMark = ".0056 ";
   FlexGrid& grid = lyrGrid();
-  const bool edited = props().get("Edited").toBool();
-  const bool query = props().get("QueryTab").toBool();
+  const bool edited = currentProps().get("Edited").toBool();
+  const bool query = currentProps().get("QueryTab").toBool();
   const char* picture = nullptr;
   if (edited)
     picture = query ? "QueryTab_EditedPic" : "EditedPic";
@@ -156,7 +146,7 @@ void setEditedcell() {
 }
 
 void setdisplaycells() {
-  platform::mapx::LayerProps& l = layer();
+  platform::mapx::LayerProps& l = currentLayerObject();
   setpropandcell("Visible", Variant(l.visible()), true);
   if (!state.gMapInfoMode && state.gLayerKind == kKindRaster) return;
   setpropandcell("show nodes", Variant(l.showNodes()), true);
@@ -167,7 +157,7 @@ void setdisplaycells() {
 
 void seteditcells() {
   if (state.gLayerKind != kKindNormal) return;
-  platform::mapx::LayerProps& l = layer();
+  platform::mapx::LayerProps& l = currentLayerObject();
   setpropandcell("Editable", Variant(l.editable()), true);
   if (state.gMapInfoMode) {
     setpropandcell("Fastedit", l.get("Fastedit"), true);
@@ -190,11 +180,11 @@ void setstylecells() {
   grid.setCol(getcolnum("type"));
   bool ov = false;
   if (s.gLayerKind == kKindNormal) {
-    ov = layer().overrideStyle();
+    ov = currentLayerObject().overrideStyle();
     if (!s.gMapInfoMode) {
-      props().setOverrideStyle(ov);
+      currentProps().setOverrideStyle(ov);
       if (s.gProps != s.gLayer) {
-        if (auto style = layer().style()) props().setStyle(*style);
+        if (auto style = currentLayerObject().style()) currentProps().setStyle(*style);
       }
     }
     if (s.gCurLayer >= 0 && static_cast<size_t>(s.gCurLayer) < s.gOverrideFlags.size())
@@ -220,7 +210,7 @@ std::string setlayertypecell(int16_t kind, int16_t featureType, bool on) {
     text = kNames[featureType];
     if (featureType != 3) sample = featureType;
   } else {
-    switch (predominantType(props())) {
+    switch (predominantType(currentProps())) {
       case 5:
         text = "Text";
         sample = 5;

@@ -27,16 +27,6 @@ constexpr int16_t kKindCosmetic = 1;
 constexpr int32_t kTogglePictures = 4;
 constexpr int32_t kLineTypes = 3;  // none, simple, arrow
 
-platform::mapx::LayerProps& props() {
-  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
-  return *state.gProps;
-}
-
-platform::mapx::LabelProps& labels() {
-  if (!state.gLabelProps) platform::raise(platform::err::kObjectNotSet);
-  return *state.gLabelProps;
-}
-
 template <typename T>
 auto slot(std::vector<T>& table, int32_t layer) -> decltype(table[0]) {
   if (layer < 0 || static_cast<size_t>(layer) >= table.size())
@@ -47,7 +37,7 @@ auto slot(std::vector<T>& table, int32_t layer) -> decltype(table[0]) {
 // Beside MapInfo the labels go from shown within their zoom range, to shown at every zoom, to
 // hidden and back; for a MapX host only the zoom range of visible labels flips.
 void labelVisibilityCycle() {
-  platform::mapx::LabelProps& l = labels();
+  platform::mapx::LabelProps& l = currentLabels();
   const bool v = l.visible();
   const bool z = l.labelZoom();
   if (v && z) {
@@ -65,13 +55,13 @@ void labelVisibilityCycle() {
 }
 
 void nextLineType() {
-  platform::mapx::LabelProps& l = labels();
+  platform::mapx::LabelProps& l = currentLabels();
   l.setLineType((l.lineType() + 1) % kLineTypes);
   setpropandcell("Label line", Variant(static_cast<int16_t>(l.lineType())), true);
 }
 
 void pickOrientation() {
-  state.gLabelOrient = static_cast<int16_t>(labels().position());
+  state.gLabelOrient = static_cast<int16_t>(currentLabels().position());
   // The picker is only hidden after a choice; it stays loaded for the next use.
   showOverLayerWindow(Label_Orientation, false);
 }
@@ -79,27 +69,27 @@ void pickOrientation() {
 // A show-nodes style toggle: only on normal and cosmetic layers.
 void toggleEditKind(std::string_view colname, bool (platform::mapx::LayerProps::*get)() const) {
   if (state.gLayerKind == kKindNormal || state.gLayerKind == kKindCosmetic)
-    togglecell(colname, (props().*get)());
+    togglecell(colname, (currentProps().*get)());
 }
 
 // A toggle of the table the layer shows, beside MapInfo and on a normal layer only.
 void toggleTableSetting(std::string_view member) {
   if (state.gLayerKind == kKindNormal && state.gMapInfoMode)
-    togglecell(member, props().get(member).toBool());
+    togglecell(member, currentProps().get(member).toBool());
 }
 
 // A label toggle: normal layers only.
 void toggleLabel(std::string_view colname, bool (platform::mapx::LabelProps::*get)() const) {
-  if (state.gLayerKind == kKindNormal) togglecell(colname, (labels().*get)());
+  if (state.gLayerKind == kKindNormal) togglecell(colname, (currentLabels().*get)());
 }
 
 void toggleVisible() {
   SharedState& s = state;
-  togglecell("Visible", props().visible());
+  togglecell("Visible", currentProps().visible());
   // MapInfo drops a layer's override when it shows the layer again; it is put back.
-  if (s.gMapInfoMode && props().visible() && slot(s.gOverrideFlags, s.gCurLayer)) {
+  if (s.gMapInfoMode && currentProps().visible() && slot(s.gOverrideFlags, s.gCurLayer)) {
     s.gOverrideStyle = Variant("");
-    props().setOverrideStyle(true);
+    currentProps().setOverrideStyle(true);
   }
 }
 
@@ -163,10 +153,10 @@ void dotoggles() {
     if (is("Undo")) return toggleTableSetting("Undo");
     if (is("Readonly")) return toggleTableSetting("Readonly");
     if (is("Autolabel")) {
-      if (normal) togglecell("Autolabel", props().autoLabel());
+      if (normal) togglecell("Autolabel", currentProps().autoLabel());
       return;
     }
-    if (is("Zoom layer")) return togglecell("Zoom layer", props().zoomLayer());
+    if (is("Zoom layer")) return togglecell("Zoom layer", currentProps().zoomLayer());
     if (is("Label overlap")) return toggleLabel("Label overlap", &Labels::overlap);
     if (is("Label duplicate")) return toggleLabel("Label duplicate", &Labels::duplicate);
     if (is("Label partial")) return toggleLabel("Label partial", &Labels::partialSegments);

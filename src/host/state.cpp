@@ -20,4 +20,19 @@ platform::mapinfo::Application& mapInfo() {
   return *state.gMapInfo;
 }
 
+platform::mapx::LayerProps& currentProps() {
+  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
+  return *state.gProps;
+}
+
+platform::mapx::LayerProps& currentLayerObject() {
+  if (!state.gLayer) platform::raise(platform::err::kObjectNotSet);
+  return *state.gLayer;
+}
+
+platform::mapx::LabelProps& currentLabels() {
+  if (!state.gLabelProps) platform::raise(platform::err::kObjectNotSet);
+  return *state.gLabelProps;
+}
+
 }  // namespace tessaly

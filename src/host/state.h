@@ -188,5 +188,10 @@ void resetState();
 platform::controls::Form& layerForm();
 // MapInfo's application object; 91 when the program is not attached.
 platform::mapinfo::Application& mapInfo();
+// The property objects in use: the layer or table object (gProps), the layer being loaded or
+// written (gLayer) and the label properties (gLabelProps); 91 when the variable is empty.
+platform::mapx::LayerProps& currentProps();
+platform::mapx::LayerProps& currentLayerObject();
+platform::mapx::LabelProps& currentLabels();
 
 }  // namespace tessaly

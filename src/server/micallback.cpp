@@ -58,11 +58,6 @@ TreeView& tree() {
   return layerForm().control<TreeView>("TV1");
 }
 
-platform::mapx::LayerProps& props() {
-  if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
-  return *state.gProps;
-}
-
 platform::mapx::MapProps& mapper() {
   if (!state.gMapper) platform::raise(platform::err::kObjectNotSet);
   return *state.gMapper;
@@ -118,11 +113,11 @@ void focusAdvice(const std::string& advice) {
 void mirrorSelection() {
   TreeView& tv = tree();
   if (!tv.nodes().item(Variant(state.gNodeIndex)).expanded()) return;
-  if (props().get("SelectionTable").toString() != state.gFrameTable) return;
-  const int32_t count = props().get("SelectionRows").toLong();
+  if (currentProps().get("SelectionTable").toString() != state.gFrameTable) return;
+  const int32_t count = currentProps().get("SelectionRows").toLong();
   if (count < 1) return;
   for (state.gLoopIndex = 1; state.gLoopIndex <= count; ++state.gLoopIndex) {
-    const int32_t rowid = getOf(props(), "SelectionRowid", Variant(state.gLoopIndex)).toLong();
+    const int32_t rowid = getOf(currentProps(), "SelectionRowid", Variant(state.gLoopIndex)).toLong();
     std::string rowKey = state.gFrameTable + "/" + platform::mbPlain(int64_t{rowid});
     if (IsNode(rowKey)) {
       tv.nodes().item(Variant(state.gNodeIndex)).setSelected(true);
@@ -133,7 +128,7 @@ void mirrorSelection() {
       grid.setColSel(grid.cols() - 1);
     }
   }
-  props().get("SelectionRestore");
+  currentProps().get("SelectionRestore");
 }
 
 void selAdvice(const std::string& advice) {
