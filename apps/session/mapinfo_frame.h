@@ -12,7 +12,8 @@ class Session;
 }
 
 // Shows MapInfo's frame as its record has it (place, size, state, status bar) and keeps it
-// there both ways: the person's moves, sizes and state changes are the session's user actions.
+// there both ways: the person's moves, sizes and state changes are the session's user actions,
+// and so is a left press on a document window, which activates it.
 // Its client area is repainted whenever a call into the session or a window change may have
 // changed what it shows. The window must go before the session does.
 std::unique_ptr<QWidget> showMapInfoFrame(standins::mapinfo::Session& session);

@@ -1,7 +1,8 @@
 // The docked layer window on screen, loaded by the program beside the simulated MapInfo on the
 // sample map: the layer grid shows the layers' names, the visible ticks and the style samples
 // as cell pictures, and greys the cells that do not apply; the window sits along the bottom of
-// MapInfo's main window, whose map follows the layers' settings.
+// MapInfo's main window, whose map follows the layers' settings; a press on another map in
+// MapInfo's window brings it to the front, and the refresh attaches the grid to it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,6 +17,7 @@
 #include "grid/cells.h"
 #include "grid/services.h"
 #include "host/state.h"
+#include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
@@ -34,6 +36,7 @@
 #include "standins/companion/companion.h"
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
+#include "standins/mapinfo/windows.h"
 #include "windows/services.h"
 #include "support/sample_map.h"
 
@@ -96,6 +99,11 @@ class DockedDisplayTest : public ::testing::Test {
         session_->frameHandle(),
         qt::WindowChrome{mi::kFrameBorder, mi::kCaptionHeight, mi::kStatusBarHeight},
         [this](QPainter& p, QSize size) { mi::drawFrameClient(*session_, p, size); });
+    // As the program's frame has it: a press on a document window activates it.
+    frame_->setUserActions({{}, {}, [this](QPoint at) {
+                              if (const int32_t id = mi::documentAt(*session_, at))
+                                session_->windows().userActivate(id);
+                            }});
   }
 
   // Runs the program's docked window; `look` runs once it is shown modally with its grid
@@ -234,6 +242,39 @@ TEST_F(DockedDisplayTest, ClickOnAVisibleTickTakesTheLayerOffTheMapOnScreen) {
     platform::eventLoop().doEvents();
     EXPECT_EQ(countColour(frame_->grab().toImage(), kArandel), 0);
     EXPECT_FALSE(showsPicture(w.grab().toImage(), w.cellRect(kStatesRow, visible), tick));
+  });
+}
+
+TEST_F(DockedDisplayTest, PressOnAnotherMapFrontsItAndTheRefreshAttachesTheGridToIt) {
+  startMapInfo();
+  standins::mapinfo::Windows& windows = session_->windows();
+  const int32_t first = windows.frontId();
+  session_->doStatements("Set Window " + std::to_string(first) +
+                         " Position (0, 0) Width 3 Height 2");
+  session_->doStatements("Map From Roads");
+  const int32_t second = windows.frontId();
+  ASSERT_NE(second, first);
+  session_->doStatements("Set Window " + std::to_string(second) +
+                         " Position (4, 0) Width 3 Height 2");
+  session_->doStatements("Set Window " + std::to_string(first) + " Front");
+  whileShown([&] {
+    ASSERT_EQ(state.gMapWin, first);
+    const QPoint client = frame_->clientRect().topLeft();
+    const QRect secondPlace = standins::mapinfo::documentPlace(*session_, *windows.find(second))
+                                  .contents.translated(client);
+    ASSERT_FALSE(secondPlace.isEmpty());
+    // The document area between the two maps.
+    const QPoint between(secondPlace.left() - 20, secondPlace.center().y());
+    platform::qt::testing_support::clickAt(frame_.get(), between);
+    EXPECT_EQ(windows.frontId(), first);
+
+    platform::qt::testing_support::clickAt(frame_.get(), secondPlace.center());
+    EXPECT_EQ(windows.frontId(), second);
+    EXPECT_EQ(state.gMapWin, first);  // the grid stays on its map until the refresh
+
+    RefreshMap();
+    EXPECT_EQ(state.gMapWin, second);
+    EXPECT_EQ(grid().textMatrix(2, 0), "Roads");  // the second map's only layer
   });
 }
 

@@ -1,8 +1,9 @@
 // A window-manager record shown as a real window: the window follows the record's place, size,
 // state and visibility, not the window system's close request; what the person does (sizing,
 // the caption's buttons, a double click on the caption) goes to the record through the user
-// actions, whose observers hear it, and the record has the last word; the caption, the client
-// painter and the status bar are drawn by the record and the metrics given.
+// actions, whose observers hear it, and the record has the last word; a left press in the
+// client area goes to the host at client pixels; the caption, the client painter and the status
+// bar are drawn by the record and the metrics given.
 #include <QPainter>
 #include <memory>
 #include <vector>
@@ -95,10 +96,13 @@ TEST_F(RecordWindowTest, PersonSizingTheWindowChangesTheRecordAndItsObserversHea
 
 TEST_F(RecordWindowTest, CaptionButtonsAndDoubleClickGoThroughTheUserActions) {
   std::vector<os::WindowState> asked;
-  window_->setUserActions({{}, [&](os::WindowState s) {
+  std::vector<QPoint> pressed;
+  window_->setUserActions({{},
+                           [&](os::WindowState s) {
                              asked.push_back(s);
                              os::windowManager().setState(handle_, s);
-                           }});
+                           },
+                           [&](QPoint at) { pressed.push_back(at); }});
   // Where to press, found once the window has its size before the press.
   using Where = QPoint (*)(const RecordWindow&);
   struct Case {
@@ -132,16 +136,46 @@ TEST_F(RecordWindowTest, CaptionButtonsAndDoubleClickGoThroughTheUserActions) {
     EXPECT_EQ(record().state, c.after);
     EXPECT_EQ(window_->isMinimized(), c.after == os::WindowState::Minimised);
   }
-  // A press in the client area is nobody's business here.
+  EXPECT_TRUE(pressed.empty());
+  // A press in the client area leaves the state alone.
   os::windowManager().setState(handle_, os::WindowState::Normal);
   asked.clear();
   clickAt(window_.get(), {200, 150});
   EXPECT_TRUE(asked.empty());
 }
 
+TEST_F(RecordWindowTest, LeftPressInTheClientAreaGoesToTheHostAtClientPixels) {
+  // The client area is (4, 23) to (395, 275); the status bar lies below it.
+  struct Case {
+    const char* what;
+    QPoint at;
+    Qt::MouseButton button;
+    std::vector<QPoint> heard;
+  };
+  const Case cases[] = {
+      {"the client's first pixel", {4, 23}, Qt::LeftButton, {{0, 0}}},
+      {"the client's last pixel", {395, 275}, Qt::LeftButton, {{391, 252}}},
+      {"inside", {200, 150}, Qt::LeftButton, {{196, 127}}},
+      {"a right press", {200, 150}, Qt::RightButton, {}},
+      {"the caption bar", {60, 12}, Qt::LeftButton, {}},
+      {"the status bar", {200, 285}, Qt::LeftButton, {}},
+      {"the left border", {2, 150}, Qt::LeftButton, {}},
+  };
+  std::vector<QPoint> heard;
+  window_->setUserActions({{}, {}, [&](QPoint at) { heard.push_back(at); }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    heard.clear();
+    clickAt(window_.get(), c.at, c.button);
+    EXPECT_EQ(heard, c.heard);
+  }
+  EXPECT_EQ(record().state, os::WindowState::Normal);
+  EXPECT_EQ(record().rect, (os::Rect{100, 50, 500, 350}));
+}
+
 TEST_F(RecordWindowTest, RecordKeepsTheLastWordOverTheWindowsSize) {
   std::vector<os::Rect> asked;
-  window_->setUserActions({[&](const os::Rect& r) { asked.push_back(r); }, {}});
+  window_->setUserActions({[&](const os::Rect& r) { asked.push_back(r); }, {}, {}});
   window_->setGeometry(100, 50, 300, 200);
   EXPECT_EQ(asked, (std::vector<os::Rect>{{100, 50, 400, 250}}));
   // The host did not take it: the window shows the record's size again.

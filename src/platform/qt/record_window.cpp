@@ -217,6 +217,8 @@ void RecordWindow::mousePressEvent(QMouseEvent* event) {
     windowHandle()->startSystemResize(edges);
   } else if (captionBar().contains(p) && r->state == os::WindowState::Normal && windowHandle()) {
     windowHandle()->startSystemMove();
+  } else if (const QRect client = clientRect(); client.contains(p) && actions_.clientPress) {
+    QtEventLoop::guard([&] { actions_.clientPress(p - client.topLeft()); });
   }
 }
 

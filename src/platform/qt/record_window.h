@@ -6,6 +6,7 @@
 // caller supplies.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -29,9 +30,12 @@ class RecordWindow : public QWidget {
   using ClientPainter = std::function<void(QPainter&, QSize)>;
   // What the person did to the window, for the record to take. The defaults call the window
   // manager (setRect, setState); a host that records its user's actions passes its own.
+  // clientPress hears a left press in the client area, at client pixels (what the client
+  // painter drew there is the host's business); by default nobody does.
   struct UserActions {
     std::function<void(const os::Rect&)> moved;
     std::function<void(os::WindowState)> stateChanged;
+    std::function<void(QPoint)> clientPress;
   };
 
   RecordWindow(os::HWND handle, WindowChrome chrome, ClientPainter paintClient);

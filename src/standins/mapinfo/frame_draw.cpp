@@ -104,6 +104,17 @@ DocumentPlace documentPlace(Session& session, const DocumentWindow& window) {
                                 -kDocumentBorder, -kDocumentBorder)};
 }
 
+int32_t documentAt(Session& session, QPoint at) {
+  const os::WindowRecord* area = documentArea(session);
+  if (!area || !area->visible || !toQRect(area->rect).contains(at)) return 0;
+  Windows& windows = session.windows();
+  for (int32_t id : windows.zOrder()) {  // front first, as the drawing leaves them on top
+    const DocumentWindow* w = windows.find(id);
+    if (w && documentPlace(session, *w).outer.contains(at)) return id;
+  }
+  return 0;
+}
+
 void drawFrameClient(Session& session, QPainter& painter, QSize size) {
   painter.save();
   const QRect client(QPoint(0, 0), size);

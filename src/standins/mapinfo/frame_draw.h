@@ -3,8 +3,11 @@
 // places, back to front, each with its border and caption over the contents Save Window draws.
 #pragma once
 
+#include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+
+#include <cstdint>
 
 class QPainter;
 
@@ -31,5 +34,9 @@ struct DocumentPlace {
   QRect contents;
 };
 DocumentPlace documentPlace(Session& session, const DocumentWindow& window);
+
+// The id of the document window drawn at a point of the client area: the front-most one whose
+// place holds it inside the document area; 0 for none.
+int32_t documentAt(Session& session, QPoint at);
 
 }  // namespace standins::mapinfo

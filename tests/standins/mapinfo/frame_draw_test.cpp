@@ -2,6 +2,7 @@
 // document area, back to front with the front one's caption active; a map's contents follow
 // its layers (a layer turned off leaves the picture); minimised windows as bars along the
 // bottom, maximised ones over the whole area; windows made inside an outside parent left out.
+// A point of the client area finds the document window drawn on top there.
 #include <gtest/gtest.h>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -154,6 +155,66 @@ TEST_F(FrameDrawTest, WindowInsideAnOutsideParentIsNotDrawnInTheFrame) {
   s.doStatements("Map From States");
   EXPECT_TRUE(place(4101).outer.isEmpty());
   EXPECT_EQ(countColour(client(), QRect(0, 0, 5000, 5000), kArandel), 0);
+  EXPECT_EQ(documentAt(s, areaRect().topLeft() + QPoint(10, 30)), 0);
+}
+
+TEST_F(FrameDrawTest, PointFindsTheWindowDrawnOnTopThere) {
+  Session& s = startWithMap();
+  s.doStatements("Set Window 4101 Position (0, 0) Width 4 Height 3");
+  s.doStatements("Browse * From States Position (2, 1) Width 4 Height 3");
+  const DocumentPlace map = place(4101), browser = place(4102);
+  const QPoint overlap = (map.outer & browser.outer).center();
+  const QPoint mapAlone = map.outer.topLeft() + QPoint(3, 3);
+  const QPoint browserAlone = browser.outer.bottomRight() - QPoint(3, 3);
+  ASSERT_FALSE(browser.outer.contains(mapAlone));
+  ASSERT_FALSE(map.outer.contains(browserAlone));
+  struct Case {
+    const char* what;
+    QPoint at;
+    int32_t id;
+  };
+  const Case browserInFront[] = {
+      {"the overlap, the browser in front", overlap, 4102},
+      {"the map alone", mapAlone, 4101},
+      {"the map's first pixel", map.outer.topLeft(), 4101},
+      {"the browser alone", browserAlone, 4102},
+      {"the browser's last pixel", browser.outer.bottomRight(), 4102},
+      {"just right of the browser", browser.outer.bottomRight() + QPoint(1, 0), 0},
+      {"just below the browser", browser.outer.bottomRight() + QPoint(0, 1), 0},
+      {"the empty document area", areaRect().bottomRight() - QPoint(2, 2), 0},
+      {"the bars' band", QPoint(5, 5), 0},
+  };
+  for (const Case& c : browserInFront) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(documentAt(s, c.at), c.id);
+  }
+
+  s.doStatements("Set Window 4101 Front");
+  EXPECT_EQ(documentAt(s, overlap), 4101);
+  EXPECT_EQ(documentAt(s, browserAlone), 4102);
+  // The part of a window past the document area's edge is not drawn, so not found.
+  s.doStatements("Set Window 4102 Position (-1, 3.5) Width 4 Height 1");
+  const QPoint pastTheEdge(areaRect().left() - 1, place(4102).outer.center().y());
+  ASSERT_TRUE(place(4102).outer.contains(pastTheEdge));
+  EXPECT_EQ(documentAt(s, pastTheEdge), 0);
+  EXPECT_EQ(documentAt(s, pastTheEdge + QPoint(1, 0)), 4102);
+}
+
+TEST_F(FrameDrawTest, PointFindsMinimisedBarsAndAMaximisedWindow) {
+  Session& s = startWithMap();
+  s.doStatements("Map From States");
+  s.doStatements("Set Window 4101 Min");
+  s.doStatements("Set Window 4102 Min");
+  const QRect first = place(4101).outer, second = place(4102).outer;
+  EXPECT_EQ(documentAt(s, first.center()), 4101);
+  EXPECT_EQ(documentAt(s, second.topLeft()), 4102);
+  EXPECT_EQ(documentAt(s, second.topRight() + QPoint(1, 0)), 0);
+  EXPECT_EQ(documentAt(s, first.topLeft() - QPoint(0, 1)), 0);
+
+  s.doStatements("Set Window 4101 Max");
+  s.doStatements("Set Window 4101 Front");
+  EXPECT_EQ(documentAt(s, areaRect().center()), 4101);
+  EXPECT_EQ(documentAt(s, areaRect().topLeft()), 4101);
 }
 
 }  // namespace
