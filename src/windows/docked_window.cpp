@@ -489,7 +489,7 @@ void saveUserPositionClick(Form& form) {
 // and the information window: each logs that it is not available yet.
 void registerPendingProcedures(Form& form) {
   for (const char* name : {"remove_group_prefs_clicK", "show_MI_statusbar_click", "Info_Click",
-                           "ToggleProperty", "Pan_Click", "RedrawMAP_Click", "RedrawNOW_Click",
+                           "ToggleProperty", "Pan_Click", "RedrawMAP_Click",
                            "view_entire_click", "Remove_layer_Click", "Add_layer_Click"}) {
     form.on(name, [name](EventArgs&) { notYetAvailable(name); });
   }
@@ -571,6 +571,8 @@ void registerDockedHandlers(Form& form) {
   form.on("save_user_position_click", [&form] { saveUserPositionClick(form); });
   form.on("Docked_Click", [] { trapped("From Docked docked ", [] { dockedClick(); }); });
   form.on("Cancel_Click", [] { trapped("From Cancel docked ", [] { cancelclick(); }); });
+  // The refresh button attaches the window in front of MapInfo, or reloads the grid in use.
+  form.on("RedrawNOW_Click", [] { trapped("From refresh docked ", [] { RefreshMap(); }); });
 }
 
 Form& dockedDefaultInstance() {

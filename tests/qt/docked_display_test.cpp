@@ -272,7 +272,10 @@ TEST_F(DockedDisplayTest, PressOnAnotherMapFrontsItAndTheRefreshAttachesTheGridT
     EXPECT_EQ(windows.frontId(), second);
     EXPECT_EQ(state.gMapWin, first);  // the grid stays on its map until the refresh
 
-    RefreshMap();
+    // The person presses the layer window's refresh button.
+    QWidget* refresh = qt::widgetOf(*window().find("RedrawNOW"));
+    ASSERT_NE(refresh, nullptr);
+    platform::qt::testing_support::clickAt(refresh, refresh->rect().center());
     EXPECT_EQ(state.gMapWin, second);
     EXPECT_EQ(grid().textMatrix(2, 0), "Roads");  // the second map's only layer
   });
