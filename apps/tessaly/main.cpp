@@ -21,13 +21,13 @@
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
 #include "platform/qt/display.h"
-#include "standins/mapinfo/session.h"
-#include "standins/mapinfo/windows.h"
 #include "session/host_session.h"
 #include "session/mapinfo_frame.h"
 #include "session/screenshots.h"
 #include "session/script.h"
 #include "session/script_runner.h"
+#include "standins/mapinfo/session.h"
+#include "standins/mapinfo/windows.h"
 
 namespace {
 

@@ -286,7 +286,8 @@ bool layerRule(Cell& c, bool& known) {
   }
   if (k == "show nodes")
     return displayToggle(
-        c, false, [] { return currentProps().showNodes(); }, [](bool v) { currentProps().setShowNodes(v); });
+        c, false, [] { return currentProps().showNodes(); },
+        [](bool v) { currentProps().setShowNodes(v); });
   if (k == "show directions")
     return displayToggle(
         c, s.gFeatureType != kFeatureLine, [] { return currentProps().showLineDirection(); },
@@ -294,7 +295,8 @@ bool layerRule(Cell& c, bool& known) {
   if (k == "show centroids")
     return displayToggle(
         c, s.gFeatureType != kFeatureRegion && s.gFeatureType != kFeatureSymbol,
-        [] { return currentProps().showCentroids(); }, [](bool v) { currentProps().setShowCentroids(v); });
+        [] { return currentProps().showCentroids(); },
+        [](bool v) { currentProps().setShowCentroids(v); });
   if (k == "selectable") {
     setCellEnabled(c.row, c.col, true);
     if (iscelldisabled(currentProps().visible(), c.colname)) {
@@ -428,7 +430,8 @@ bool layerRule(Cell& c, bool& known) {
     if (D(c, false)) return true;
     if (apply) {
       const double width = strictNumber(c.value);
-      k == "label zoom min" ? currentLabels().setLabelZoomMin(width) : currentLabels().setLabelZoomMax(width);
+      k == "label zoom min" ? currentLabels().setLabelZoomMin(width)
+                            : currentLabels().setLabelZoomMax(width);
     }
     return false;
   }

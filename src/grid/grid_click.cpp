@@ -38,7 +38,6 @@ constexpr int16_t kTextSample = 5;
 constexpr int32_t kToggleSteps = 4;
 constexpr int32_t kCollapsedGroupSteps = 3;
 
-
 std::shared_ptr<platform::mapx::Map> viewMap() {
   auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
       layerForm().control<platform::controls::MapControl>("MapDisplay").map());
@@ -146,8 +145,8 @@ void takeRowObjects() {
     s.gLayer = layer;
     if (layer->type() == kKindNormal) s.gLabelProps = layer->labelProperties();
   }
-  s.gLayerKind =
-      s.gMapInfoMode ? currentProps().get("ltype").toInteger() : static_cast<int16_t>(currentProps().type());
+  s.gLayerKind = s.gMapInfoMode ? currentProps().get("ltype").toInteger()
+                                : static_cast<int16_t>(currentProps().type());
   s.gFeatureType = GetFeatureType();
 }
 

@@ -33,7 +33,6 @@ constexpr int32_t kGridForeColour = 0xFF0000;
 constexpr int16_t kPictureCenterTop = 3;
 constexpr int32_t kMinGroupWidth = 595;
 
-
 std::shared_ptr<platform::mapx::Map> mapOf(const std::shared_ptr<platform::Object>& object) {
   auto map = std::dynamic_pointer_cast<platform::mapx::Map>(object);
   if (!map) platform::raise(platform::err::kObjectNotSet);
@@ -96,7 +95,8 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   setpropandcell("Table Path", Variant(currentLayerObject().fileSpec()), true);
   if (s.gMapInfoMode) {
     const Variant kind(s.gLayerKind);
-    setpropandcell("Coordsys", currentLayerObject().get("coordsys", std::span<const Variant>(&kind, 1)), true);
+    setpropandcell("Coordsys",
+                   currentLayerObject().get("coordsys", std::span<const Variant>(&kind, 1)), true);
   } else {
     auto mapxLayer = std::dynamic_pointer_cast<platform::mapx::Layer>(s.gLayer);
     if (!mapxLayer) platform::raise(platform::err::kMemberNotSupported);

@@ -169,7 +169,7 @@ struct SharedState {
   std::string gFrameType;
   std::string gSelTable;
   int32_t gNodeIndex = 0;
-  int16_t gNumTables = 0;  // the open tables the last tree build listed
+  int16_t gNumTables = 0;                         // the open tables the last tree build listed
   platform::controls::Node* gTreeNode = nullptr;  // owned by the tree
   bool gTreeRightButton = false, gTreeShift = false, gTreeCtrl = false;
   bool gCatalogPick = false;

@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "host/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/mi_props_label.h"
 #include "model/mi_props_style.h"
-#include "host/state.h"
 #include "platform/automation/error.h"
 
 namespace tessaly {

@@ -117,7 +117,8 @@ void mirrorSelection() {
   const int32_t count = currentProps().get("SelectionRows").toLong();
   if (count < 1) return;
   for (state.gLoopIndex = 1; state.gLoopIndex <= count; ++state.gLoopIndex) {
-    const int32_t rowid = getOf(currentProps(), "SelectionRowid", Variant(state.gLoopIndex)).toLong();
+    const int32_t rowid =
+        getOf(currentProps(), "SelectionRowid", Variant(state.gLoopIndex)).toLong();
     std::string rowKey = state.gFrameTable + "/" + platform::mbPlain(int64_t{rowid});
     if (IsNode(rowKey)) {
       tv.nodes().item(Variant(state.gNodeIndex)).setSelected(true);

@@ -489,8 +489,8 @@ void saveUserPositionClick(Form& form) {
 // and the information window: each logs that it is not available yet.
 void registerPendingProcedures(Form& form) {
   for (const char* name : {"remove_group_prefs_clicK", "show_MI_statusbar_click", "Info_Click",
-                           "ToggleProperty", "Pan_Click", "RedrawMAP_Click",
-                           "view_entire_click", "Remove_layer_Click", "Add_layer_Click"}) {
+                           "ToggleProperty", "Pan_Click", "RedrawMAP_Click", "view_entire_click",
+                           "Remove_layer_Click", "Add_layer_Click"}) {
     form.on(name, [name](EventArgs&) { notYetAvailable(name); });
   }
 }

@@ -7,7 +7,7 @@
 namespace platform::controls {
 class Form;
 struct FormDesign;
-}
+}  // namespace platform::controls
 
 namespace tessaly {
 

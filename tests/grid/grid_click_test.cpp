@@ -28,8 +28,8 @@
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
-#include "windows/services.h"
 #include "support/sample_map.h"
+#include "windows/services.h"
 
 namespace tessaly::testing {
 namespace {
@@ -559,14 +559,19 @@ TEST_F(GridClickTest, GreyedRowAmongSeveralIsSkippedAndTheCycleMovesOn) {
 
 // A typed zoom that is no number reaches no layer; the setter's refusal is logged and the
 // click still ends with the grid ready.
+// Typed text that is no number, or that would carry MapBasic of its own, reaches no statement.
 TEST_F(GridClickTest, ZoomThatIsNoNumberSendsNothing) {
   loadGrid();
-  answerEditor("ten", kEnter);
-  clickCell(2, "zoom min");
-  EXPECT_TRUE(layerStatements().empty()) << layerStatements().front();
-  ASSERT_EQ(logLines().size(), 1u);
-  EXPECT_TRUE(logLines()[0].starts_with("\"Error from setpropandcell ")) << logLines()[0];
-  expectClickEnded();
+  for (const char* typed : {"ten", "5\" Display Off", "5 Display Off", "5,5", "1e999", "nan"}) {
+    SCOPED_TRACE(typed);
+    const size_t logged = logLines().size();
+    answerEditor(typed, kEnter);
+    clickCell(2, "zoom min");
+    EXPECT_TRUE(layerStatements().empty()) << layerStatements().front();
+    ASSERT_EQ(logLines().size(), logged + 1);
+    EXPECT_TRUE(logLines().back().starts_with("\"Error from setpropandcell ")) << logLines().back();
+    expectClickEnded();
+  }
 }
 
 TEST_F(GridClickTest, EscInTheEditorWritesNothing) {

@@ -37,8 +37,8 @@
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/windows.h"
-#include "windows/services.h"
 #include "support/sample_map.h"
+#include "windows/services.h"
 
 namespace tessaly::testing {
 namespace {

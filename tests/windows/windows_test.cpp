@@ -15,8 +15,8 @@
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "server/registration.h"
-#include "windows/services.h"
 #include "support/sample_map.h"
+#include "windows/services.h"
 
 namespace tessaly::testing {
 
