@@ -38,13 +38,6 @@ constexpr int16_t kTextSample = 5;
 constexpr int32_t kToggleSteps = 4;
 constexpr int32_t kCollapsedGroupSteps = 3;
 
-std::shared_ptr<platform::mapx::Map> viewMap() {
-  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
-      layerForm().control<platform::controls::MapControl>("MapDisplay").map());
-  if (!map) platform::raise(platform::err::kObjectNotSet);
-  return map;
-}
-
 template <typename T>
 auto slot(std::vector<T>& table, int32_t index) -> decltype(table[0]) {
   if (index < 0 || static_cast<size_t>(index) >= table.size())

@@ -63,13 +63,6 @@ void copyTextStyle(const StyleProps& t, const std::shared_ptr<LabelProps>& dst) 
   must(dst->style()).setTextFontShadow(t.textFontShadow());
 }
 
-std::shared_ptr<platform::mapx::Map> viewMap() {
-  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
-      layerForm().control<platform::controls::MapControl>("MapDisplay").map());
-  if (!map) platform::raise(platform::err::kObjectNotSet);
-  return map;
-}
-
 // The "Label Orient" cell of the layer's row: greyed and locked for the cosmetic and raster
 // layers, otherwise the picture of the label position (not drawn into a folded column, except
 // in TessalyX).

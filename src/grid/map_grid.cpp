@@ -39,10 +39,6 @@ std::shared_ptr<platform::mapx::Map> mapOf(const std::shared_ptr<platform::Objec
   return map;
 }
 
-std::shared_ptr<platform::mapx::Map> viewMap() {
-  return mapOf(layerForm().control<platform::controls::MapControl>("MapDisplay").map());
-}
-
 void greyCell(FlexGrid& grid, int32_t row, int32_t col) {
   grid.setCol(col);
   grid.setCellBackColor(kCellGrey);

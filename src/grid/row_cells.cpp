@@ -30,13 +30,6 @@ std::shared_ptr<platform::mapx::Map> hostMap() {
   return map;
 }
 
-std::shared_ptr<platform::mapx::Map> viewMap() {
-  const auto& display = layerForm().control<platform::controls::MapControl>("MapDisplay");
-  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(display.map());
-  if (!map) platform::raise(platform::err::kObjectNotSet);
-  return map;
-}
-
 // The predominant feature type of a layer object: MapX's member, or the property class's.
 int16_t predominantType(platform::mapx::LayerProps& obj) {
   if (auto* mapxLayer = dynamic_cast<platform::mapx::Layer*>(&obj))

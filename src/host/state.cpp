@@ -3,6 +3,7 @@
 
 #include "platform/automation/error.h"
 #include "platform/controls/form.h"
+#include "platform/controls/map_control.h"
 
 namespace tessaly {
 
@@ -18,6 +19,13 @@ platform::controls::Form& layerForm() {
 platform::mapinfo::Application& mapInfo() {
   if (!state.gMapInfo) platform::raise(platform::err::kObjectNotSet);
   return *state.gMapInfo;
+}
+
+std::shared_ptr<platform::mapx::Map> viewMap() {
+  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
+      layerForm().control<platform::controls::MapControl>("MapDisplay").map());
+  if (!map) platform::raise(platform::err::kObjectNotSet);
+  return map;
 }
 
 platform::mapx::LayerProps& currentProps() {

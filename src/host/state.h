@@ -188,6 +188,8 @@ void resetState();
 platform::controls::Form& layerForm();
 // MapInfo's application object; 91 when the program is not attached.
 platform::mapinfo::Application& mapInfo();
+// The layer window's view map, shown for a MapX host; 91 when it holds none.
+std::shared_ptr<platform::mapx::Map> viewMap();
 // The property objects in use: the layer or table object (gProps), the layer being loaded or
 // written (gLayer) and the label properties (gLabelProps); 91 when the variable is empty.
 platform::mapx::LayerProps& currentProps();

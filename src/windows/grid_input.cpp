@@ -62,10 +62,7 @@ std::string layerName(int32_t layer) {
     return mapInfo().Eval("LayerInfo(" + platform::mbSigned(int64_t{state.gMapWin}) + "," +
                           platform::mbSigned(int64_t{layer}) + ", " +
                           std::to_string(kLayerInfoName) + ")");
-  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
-      layerForm().control<platform::controls::MapControl>("MapDisplay").map());
-  if (!map) platform::raise(platform::err::kObjectNotSet);
-  return map->layers()->item(layer)->name();
+  return viewMap()->layers()->item(layer)->name();
 }
 
 // Hands the grid's current cell to the click procedure of the grid kind; the earlier build
