@@ -80,24 +80,9 @@ Qt::Edges FormWindow::edgesAt(const QPoint& p) const {
 
 void FormWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const int w = width(), h = height();
+  const int w = width();
   p.fillRect(rect(), kButtonFace);
-  if (border_ > 0) {
-    // A raised window border: a light then a white line above and left, a dark then a grey
-    // line below and right, and the button face between.
-    p.setPen(kButtonFace);
-    p.drawLine(0, 0, w - 1, 0);
-    p.drawLine(0, 0, 0, h - 1);
-    p.setPen(kButtonDarkShadow);
-    p.drawLine(0, h - 1, w - 1, h - 1);
-    p.drawLine(w - 1, 0, w - 1, h - 1);
-    p.setPen(kButtonHighlight);
-    p.drawLine(1, 1, w - 3, 1);
-    p.drawLine(1, 1, 1, h - 3);
-    p.setPen(kButtonShadow);
-    p.drawLine(1, h - 2, w - 2, h - 2);
-    p.drawLine(w - 2, 1, w - 2, h - 2);
-  }
+  if (border_ > 0) drawRaisedBorder(p, size());
   if (caption_ > 0) {
     // The bar leaves one line of button face above the client area.
     const QRect bar(border_, border_, w - 2 * border_, caption_ - 1);

@@ -246,22 +246,8 @@ void RecordWindow::closeEvent(QCloseEvent* event) {
 
 void RecordWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const int w = width(), h = height();
   p.fillRect(rect(), kButtonFace);
-  if (chrome_.border > 0) {
-    p.setPen(kButtonFace);
-    p.drawLine(0, 0, w - 1, 0);
-    p.drawLine(0, 0, 0, h - 1);
-    p.setPen(kButtonDarkShadow);
-    p.drawLine(0, h - 1, w - 1, h - 1);
-    p.drawLine(w - 1, 0, w - 1, h - 1);
-    p.setPen(kButtonHighlight);
-    p.drawLine(1, 1, w - 3, 1);
-    p.drawLine(1, 1, 1, h - 3);
-    p.setPen(kButtonShadow);
-    p.drawLine(1, h - 2, w - 2, h - 2);
-    p.drawLine(w - 2, 1, w - 2, h - 2);
-  }
+  if (chrome_.border > 0) drawRaisedBorder(p, size());
   const os::WindowRecord* r = record();
   if (const QRect bar = captionBar(); !bar.isEmpty()) {
     const bool active = isActiveWindow();
