@@ -7,6 +7,7 @@
 #include "platform/automation/error.h"
 #include "platform/controls/event_loop.h"
 #include "platform/controls/form.h"
+#include "platform/mbtext.h"
 #include "platform/text.h"
 #include "server/registration.h"
 
@@ -17,12 +18,7 @@ namespace fs = std::filesystem;
 
 // A file name as a MapBasic string literal.
 std::string quoted(const fs::path& file) {
-  std::string text = "\"";
-  for (char c : fs::absolute(file).string()) {
-    text += c;
-    if (c == '"') text += '"';
-  }
-  return text + '"';
+  return platform::mbQuote(fs::absolute(file).string());
 }
 
 bool isWorkspace(const fs::path& file) {

@@ -289,7 +289,12 @@ void ScriptRunner::execute(const Command& command) {
     takeScreenshots(args.empty() ? std::string() : args[0], true);
   } else if (verb == "mapinfo resize") {
     const int32_t left = std::stoi(args[0]), top = std::stoi(args[1]);
-    mapInfo.userMoveFrame({left, top, left + std::stoi(args[2]), top + std::stoi(args[3])});
+    // The far edges in 64 bits: a place and size near the limits would overflow.
+    const int64_t right = int64_t{left} + std::stoi(args[2]);
+    const int64_t bottom = int64_t{top} + std::stoi(args[3]);
+    if (right > INT32_MAX || right < INT32_MIN || bottom > INT32_MAX || bottom < INT32_MIN)
+      throw CommandFailure{"the rectangle lies beyond the screen's coordinates"};
+    mapInfo.userMoveFrame({left, top, static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
   } else if (verb == "mapinfo minimise") {
     mapInfo.userSetFrameState(platform::os::WindowState::Minimised);
   } else if (verb == "mapinfo maximise") {
@@ -425,7 +430,8 @@ void ScriptRunner::printLayer(const Command& command) {
   if (!map) map = windows.topmostMap();
   if (!map) throw CommandFailure{"MapInfo has no map window"};
   const mi::Layer* layer = nullptr;
-  for (int32_t k = 1; k <= map->layerCount() && !layer; ++k)
+  // Layer 0 is the cosmetic layer, which the grid shows as well.
+  for (int32_t k = 0; k <= map->layerCount() && !layer; ++k)
     if (map->layers[k].table && platform::iequals(map->layers[k].table->name(), command.args[0]))
       layer = &map->layers[k];
   if (!layer)

@@ -232,5 +232,9 @@ int main(int argc, char** argv) {
   } catch (const StartError& e) {
     std::cerr << kProgram << ": " << e.what() << "\n";
     return kCannotStart;
+  } catch (const fs::filesystem_error& e) {
+    // A screenshot folder that cannot be made, or no temporary folder.
+    std::cerr << kProgram << ": " << e.what() << "\n";
+    return kCannotStart;
   }
 }

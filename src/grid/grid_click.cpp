@@ -261,8 +261,9 @@ void click(ClickEnd& end) {
   if (s.gMapInfoMode) {
     s.gLabelPropsSrc = s.gLabelProps;
   } else if (s.gClickedLayer > 0) {
+    // An anchor without labels leaves no source: an earlier click's would be another layer's.
     std::shared_ptr<platform::mapx::Layer> anchor = viewMap()->layers()->item(s.gClickedLayer);
-    if (anchor->type() == kKindNormal) s.gLabelPropsSrc = anchor->labelProperties();
+    s.gLabelPropsSrc = anchor->type() == kKindNormal ? anchor->labelProperties() : nullptr;
   }
   s.gInGridClick = true;
   if (s.gClickedLayer < 0) {
@@ -274,6 +275,8 @@ void click(ClickEnd& end) {
   const int16_t flags = columnSlot(s.gColFlags, s.gEditCol);
   const int16_t labelColumn = getcolnum("label properties");
   const int16_t styleColumn = getcolnum("style");
+  // Known only once the first row is reached; a first row without a style leaves it off.
+  s.gAnchorOverride = false;
   bool editorShown = false;
   for (size_t k = 0; k < rows.size(); ++k) {
     s.gEditLayer = rowtolayer(rows[k]);

@@ -191,10 +191,11 @@ bool isselrow(int32_t row) {
   return false;
 }
 
-void UpdateGridSelection(int32_t mode) {
+namespace {
+
+// UpdateGridSelection's work once the grid's redraw is off; each way out turns it on again.
+void updateSelection(FlexGrid& grid, int32_t mode) {
   SharedState& s = state;
-  FlexGrid& grid = lyrGrid();
-  grid.setRedraw(false);
   const GridSel kept = getgridsel(grid);
   if (mode == kClear || mode == kClear16) {
     clearList(grid, 1);
@@ -247,6 +248,20 @@ void UpdateGridSelection(int32_t mode) {
   }
   lyrgridselchange();
   grid.setRedraw(true);
+}
+
+}  // namespace
+
+void UpdateGridSelection(int32_t mode) {
+  FlexGrid& grid = lyrGrid();
+  grid.setRedraw(false);
+  try {
+    updateSelection(grid, mode);
+  } catch (...) {
+    // The error is the caller's to log; the grid must not stay without drawing.
+    grid.setRedraw(true);
+    throw;
+  }
 }
 
 std::vector<int32_t> listedRows() {

@@ -1,5 +1,6 @@
 // The layer grid's click for a MapX host on the stand-in view map: toggles reach the view
-// map's layers, and a style override picked on the first of several rows reaches them all.
+// map's layers, a style override picked on the first of several rows reaches them all, and a
+// first row without labels or style lends the others nothing from an earlier click.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/mapx.h"
 #include "platform/os/dialogs.h"
 #include "standins/mapx/install.h"
+#include "standins/mapx/layers.h"
 
 namespace tessaly::testing {
 namespace {
@@ -102,6 +104,59 @@ TEST_F(MapXClickTest, OverridePickedOnTheFirstRowReachesEverySelectedRow) {
   clickCell(1, "style");
   for (int32_t layer = 1; layer <= 3; ++layer)
     EXPECT_FALSE(view->layers()->item(layer)->overrideStyle()) << layer;
+  expectClickEnded();
+}
+
+// A first selected row that has no labels of its own gives the other rows nothing to copy: the
+// label source an earlier click took from another layer must not reach them.
+TEST_F(MapXClickTest, LabelClickWithoutLabelledFirstRowCopiesNothing) {
+  auto* layers = dynamic_cast<standins::mapx::LayersObject*>(view->layers().get());
+  ASSERT_NE(layers, nullptr);
+  layers->addUserDrawLayer("Drawing", 1);
+  state.gLayerCount = view->layers()->count();
+  LoadMapGrid(false);
+  ASSERT_EQ(view->layers()->item(1)->type(), platform::mapx::kLayerTypeUserDraw);
+
+  // An earlier click on the last layer's row leaves its labels as the click's label source.
+  view->layers()->item(4)->labelProperties()->setVisible(true);
+  clickCell(4, "visible");
+  clickCell(4, "visible");
+  for (int32_t layer : {2, 3}) view->layers()->item(layer)->labelProperties()->setVisible(false);
+
+  grid().setRow(layertorow(1));
+  grid().setRowSel(layertorow(3));
+  UpdateGridSelection(1);
+  ASSERT_EQ(state.gSelCount, 3);
+  clickCell(1, "label properties");
+  for (int32_t layer : {2, 3})
+    EXPECT_FALSE(view->layers()->item(layer)->labelProperties()->visible()) << layer;
+  expectClickEnded();
+}
+
+// The override state of an earlier click's first row does not decide for a later selection
+// whose first row has no style: the rows' own overrides go on with one pick.
+TEST_F(MapXClickTest, OverrideClickWithoutStyledFirstRowStillPicks) {
+  grid().setRow(1);
+  grid().setRowSel(3);
+  UpdateGridSelection(1);
+  view->layers()->item(1)->setOverrideStyle(true);
+  clickCell(1, "style");  // the first row's override on: every row switched off
+  ASSERT_FALSE(view->layers()->item(1)->overrideStyle());
+  UpdateGridSelection(-1);
+
+  auto* layers = dynamic_cast<standins::mapx::LayersObject*>(view->layers().get());
+  ASSERT_NE(layers, nullptr);
+  layers->addUserDrawLayer("Drawing", 1);
+  state.gLayerCount = view->layers()->count();
+  LoadMapGrid(false);
+  grid().setRow(layertorow(1));
+  grid().setRowSel(layertorow(3));
+  UpdateGridSelection(1);
+  ASSERT_EQ(state.gSelCount, 3);
+  platform::os::scriptedDialogs().answer("ok RegionColor=&H0000FF");
+  clickCell(1, "style");
+  for (int32_t layer : {2, 3}) EXPECT_TRUE(view->layers()->item(layer)->overrideStyle()) << layer;
+  EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
   expectClickEnded();
 }
 

@@ -193,5 +193,14 @@ TEST_F(SelectionTest, LayoutGridSelectsTheListedFramesInMapInfo) {
   EXPECT_EQ(frames->writes.size(), 2u);
 }
 
+// An update that fails reaches its caller, but the grid draws again.
+TEST_F(SelectionTest, FailedUpdateLeavesTheGridDrawing) {
+  besideMapInfo();
+  state.gGridKind = 3;
+  state.gProps = nullptr;  // no property object to tell MapInfo the selection
+  EXPECT_ANY_THROW(select(3, 3, 0));
+  EXPECT_TRUE(grid().redraw());
+}
+
 }  // namespace
 }  // namespace tessaly::testing
