@@ -22,6 +22,7 @@
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/picture.h"
 #include "platform/os/files.h"
+#include "sample_map_grid.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
@@ -36,34 +37,13 @@ using standins::mapinfo::OriginKind;
 
 // The sample map States, Roads, Cities in window 4101 with MapInfo's Info window open, the
 // program's property objects bound to it and the layer grid's header drawn, as TessalyX.
-class EarlierGridTest : public GridTest {
+class EarlierGridTest : public SampleMapGridTest {
  protected:
   void SetUp() override {
-    GridTest::SetUp();
+    SampleMapGridTest::SetUp();
     saved_ = platform::App::build();
     platform::App::setBuild(platform::Build::TessalyX);
-    namespace fs = std::filesystem;
-    const fs::path folder = platform::App::path();
-    standins::mapinfo::SessionConfig config;
-    config.programFolder = folder;
-    config.startFolder = folder;
-    config.tempRoot = folder;
-    config.infoOpenAtStart = true;
-    session = std::make_unique<standins::mapinfo::Session>(config);
-    openSampleTables(*session, folder);
-
-    state.gMapInfo = session->application();
-    state.gMapInfoMode = true;
-    state.gProps = miProps;
-    state.gLayer = miProps;
-    state.gLabelProps = miLabels;
-    state.gMapper = miMapper;
-    state.gMBApp = companion;
-    state.gMBGlobals = companion->globals;
-    state.gGridKind = 1;
-    state.gMapWin = 4101;
-    state.gOrigWin = 4101;
-    state.gLayerCount = 3;
+    startSampleMap(true);
     // TessalyX's header leaves the grid's column count to its caller.
     state.gColCount = 39;
     grid().setCols(39);
@@ -72,8 +52,7 @@ class EarlierGridTest : public GridTest {
     session->transcript().clear();
   }
   void TearDown() override {
-    GridTest::TearDown();
-    session.reset();
+    SampleMapGridTest::TearDown();
     platform::App::setBuild(saved_);
   }
 
@@ -110,12 +89,6 @@ class EarlierGridTest : public GridTest {
       if (shown == holderPicture(holder(name))) return name;
     return "?";
   }
-
-  std::unique_ptr<standins::mapinfo::Session> session;
-  std::shared_ptr<MIProps> miProps = std::make_shared<MIProps>();
-  std::shared_ptr<MIPropsLabelProps> miLabels = std::make_shared<MIPropsLabelProps>();
-  std::shared_ptr<Mapper> miMapper = std::make_shared<Mapper>();
-  std::shared_ptr<FakeCompanion> companion = std::make_shared<FakeCompanion>();
 
  private:
   platform::Build saved_ = platform::Build::Tessaly;

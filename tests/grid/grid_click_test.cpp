@@ -25,6 +25,7 @@
 #include "platform/controls/text_box.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
+#include "sample_map_grid.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
@@ -37,39 +38,17 @@ namespace {
 using standins::mapinfo::Channel;
 using standins::mapinfo::OriginKind;
 
-constexpr int32_t kMapWindow = 4101;
 constexpr int16_t kEnter = 13, kEsc = 27;
 
-class GridClickTest : public GridTest {
+class GridClickTest : public SampleMapGridTest {
  protected:
   void SetUp() override {
-    GridTest::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path folder = platform::App::path();
-    standins::mapinfo::SessionConfig config;
-    config.programFolder = folder;
-    config.startFolder = folder;
-    config.tempRoot = folder;
-    session = std::make_unique<standins::mapinfo::Session>(config);
-    openSampleTables(*session, folder);
-    companion = std::make_shared<FakeCompanion>();
-    state.gMapInfo = session->application();
-    state.gMapInfoMode = true;
-    state.gProps = miProps;
-    state.gLayer = miProps;
-    state.gLabelProps = miLabels;
-    state.gMapper = miMapper;
-    state.gMBApp = companion;
-    state.gMBGlobals = companion->globals;
-    state.gGridKind = 1;
-    state.gMapWin = kMapWindow;
-    state.gOrigWin = kMapWindow;
-    state.gLayerCount = 3;
+    SampleMapGridTest::SetUp();
+    startSampleMap();
   }
   void TearDown() override {
     for (platform::controls::Form* window : {&EditCell(), &Label_Orientation()}) window->unload();
-    GridTest::TearDown();
-    session.reset();
+    SampleMapGridTest::TearDown();
   }
 
   // The grid as the docked window sets it up for the map.
@@ -152,12 +131,7 @@ class GridClickTest : public GridTest {
     });
   }
 
-  std::unique_ptr<standins::mapinfo::Session> session;
   std::string editorStart;  // the text the editor opened with
-  std::shared_ptr<FakeCompanion> companion;
-  std::shared_ptr<MIProps> miProps = std::make_shared<MIProps>();
-  std::shared_ptr<MIPropsLabelProps> miLabels = std::make_shared<MIPropsLabelProps>();
-  std::shared_ptr<Mapper> miMapper = std::make_shared<Mapper>();
 };
 
 TEST_F(GridClickTest, VisibleCellHidesAndShowsItsLayer) {

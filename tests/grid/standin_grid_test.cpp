@@ -21,6 +21,7 @@
 #include "platform/controls/picture.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
+#include "sample_map_grid.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
@@ -33,47 +34,18 @@ using platform::Variant;
 using standins::mapinfo::Channel;
 using standins::mapinfo::OriginKind;
 
-class StandinGridTest : public GridTest {
+class StandinGridTest : public SampleMapGridTest {
  protected:
   void SetUp() override {
-    GridTest::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path folder = platform::App::path();
-    standins::mapinfo::SessionConfig config;
-    config.programFolder = folder;
-    config.startFolder = folder;
-    config.tempRoot = folder;
-    session = std::make_unique<standins::mapinfo::Session>(config);
-    openSampleTables(*session, folder);
-
-    state.gMapInfo = session->application();
-    state.gMapInfoMode = true;
-    state.gProps = miProps;
-    state.gLayer = miProps;
-    state.gLabelProps = miLabels;
-    state.gMapper = miMapper;
-    state.gMBApp = std::make_shared<FakeCompanion>();
-    state.gGridKind = 1;
-    state.gMapWin = 4101;
-    state.gOrigWin = 4101;
-    state.gLayerCount = 3;
+    SampleMapGridTest::SetUp();
+    startSampleMap();
     setMapcolatts();
     labelgrid();
     session->transcript().clear();
   }
-  void TearDown() override {
-    GridTest::TearDown();
-    session.reset();
-  }
-
   std::vector<std::string> evals() const {
     return session->transcript().texts(Channel::Eval, OriginKind::Program);
   }
-
-  std::unique_ptr<standins::mapinfo::Session> session;
-  std::shared_ptr<MIProps> miProps = std::make_shared<MIProps>();
-  std::shared_ptr<MIPropsLabelProps> miLabels = std::make_shared<MIPropsLabelProps>();
-  std::shared_ptr<Mapper> miMapper = std::make_shared<Mapper>();
 };
 
 TEST_F(StandinGridTest, SampleMapLoadsOneRowALayer) {
@@ -382,9 +354,6 @@ class LabelSwitchTest : public LabelCellsTest {
  protected:
   void SetUp() override {
     LabelCellsTest::SetUp();
-    companion = std::make_shared<FakeCompanion>();
-    state.gMBApp = companion;
-    state.gMBGlobals = companion->globals;
     platform::os::scriptedDialogs().reset();
     platform::os::scriptedDialogs().setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
     LoadMapGrid(false);
@@ -414,8 +383,6 @@ class LabelSwitchTest : public LabelCellsTest {
       if (s.find("Label") != std::string::npos) sent.push_back(s);
     return sent;
   }
-
-  std::shared_ptr<FakeCompanion> companion;
 };
 
 TEST_F(LabelSwitchTest, LabelsGoingOnAskTheCompanionForTheirFont) {
