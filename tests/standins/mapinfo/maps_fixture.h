@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "sample_tables_writer.h"
 #include "session_fixture.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/metadata.h"
@@ -20,28 +21,6 @@
 #include "standins/mapinfo/windows.h"
 
 namespace standins::mapinfo::testing_support {
-
-// Writes the sample tables into folder: data/samples.mb run line by line.
-inline void writeSampleTables(const std::filesystem::path& folder) {
-  const std::filesystem::path data(TESSALY_DATA_DIR);
-  Interpreter interp;
-  Tables tables;
-  QueryEngine engine(tables);
-  MetadataTraversals traversals;
-  registerTableStatements(interp, tables);
-  registerSqlStatements(interp, engine);
-  registerMetadataStatements(interp, tables, traversals);
-  tables.setCurrentFolder((data / "sources").string());
-  interp.doStatements("Dim OutDir As String");
-  interp.variables().assign("OutDir", Value(folder.string()));
-  std::ifstream script(data / "samples.mb");
-  ASSERT_TRUE(script.good());
-  std::string line;
-  while (std::getline(script, line)) {
-    if (line.empty() || line[0] == '\'') continue;
-    interp.doStatements(line);
-  }
-}
 
 class MapsTest : public SessionTest {
  protected:

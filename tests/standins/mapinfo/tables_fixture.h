@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "sample_tables_writer.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/metadata.h"
 #include "standins/mapinfo/sql.h"
@@ -121,26 +122,7 @@ class TablesSession : public testing::Test {
 
   // Writes the sample tables into the session's folder as the build
   // does: data/samples.mb run line by line with the sources as current folder.
-  void writeSamples() {
-    const fs::path data(TESSALY_DATA_DIR);
-    Interpreter interp;
-    Tables tables;
-    QueryEngine engine(tables);
-    MetadataTraversals traversals;
-    registerTableStatements(interp, tables);
-    registerSqlStatements(interp, engine);
-    registerMetadataStatements(interp, tables, traversals);
-    tables.setCurrentFolder((data / "sources").string());
-    interp.doStatements("Dim OutDir As String");
-    interp.variables().assign("OutDir", Value(dir_.string()));
-    std::ifstream script(data / "samples.mb");
-    ASSERT_TRUE(script.good());
-    std::string line;
-    while (std::getline(script, line)) {
-      if (line.empty() || line[0] == '\'') continue;
-      interp.doStatements(line);
-    }
-  }
+  void writeSamples() { writeSampleTables(dir_); }
 
   fs::path dir_;
   Tables tables_;  // outlives the interpreter, whose parsed statements refer to it
