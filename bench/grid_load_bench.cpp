@@ -12,7 +12,7 @@
 
 #include "grid/cells.h"
 #include "grid/services.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/mi_props_label.h"

@@ -2,7 +2,7 @@
 #include "session/layer_grid.h"
 
 #include "grid/cells.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/text.h"

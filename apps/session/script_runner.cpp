@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/controls/control.h"
 #include "platform/controls/event_loop.h"

@@ -3,7 +3,7 @@
 #include "catalogs/services.h"
 
 #include "host/pending.h"
-#include "host/state.h"
+#include "core/state.h"
 
 namespace tessaly {
 

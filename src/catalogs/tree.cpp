@@ -5,9 +5,9 @@
 
 #include "catalogs/services.h"
 #include "host/attach.h"
-#include "host/log.h"
-#include "host/query_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"

@@ -7,9 +7,9 @@
 
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "host/log.h"
-#include "host/shared_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"

@@ -7,9 +7,9 @@
 
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "host/log.h"
-#include "host/shared_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "platform/controls/control.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/menu.h"

@@ -5,8 +5,8 @@
 
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "host/log.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/controls/control.h"
 #include "platform/controls/flexgrid.h"

@@ -7,7 +7,7 @@
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "host/pending.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"

@@ -1,7 +1,7 @@
 // Grid rows and layer numbers.
 #include "grid/services.h"
 
-#include "host/state.h"
+#include "core/state.h"
 
 namespace tessaly {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/event_loop.h"

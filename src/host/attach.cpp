@@ -6,8 +6,8 @@
 #include <string>
 
 #include "grid/services.h"
-#include "host/log.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/state.h"
 #include "host/window_attach.h"
 #include "model/property_classes.h"
 #include "platform/app.h"

@@ -4,8 +4,8 @@
 #include "host/docked_placement.h"
 
 #include "host/attach.h"
-#include "host/log.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/state.h"
 #include "platform/controls/form.h"
 #include "windows/docked_layout.h"
 

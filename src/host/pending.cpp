@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/log.h"
+#include "core/log.h"
 #include "host/window_attach.h"
 
 namespace tessaly {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "grid/services.h"
-#include "host/log.h"
-#include "host/program_files.h"
-#include "host/shared_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/program_files.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/check_box.h"

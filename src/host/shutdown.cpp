@@ -4,10 +4,10 @@
 #include "host/shutdown.h"
 
 #include "grid/services.h"
-#include "host/log.h"
+#include "core/log.h"
 #include "host/prefs.h"
-#include "host/query_functions.h"
-#include "host/state.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/controls/event_loop.h"

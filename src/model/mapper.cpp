@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "host/log.h"
-#include "host/query_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "model/props_common.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"

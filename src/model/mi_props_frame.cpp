@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/log.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/state.h"
 #include "model/mb_syntax.h"
 #include "model/mi_props.h"
 #include "platform/automation/error.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "host/log.h"
-#include "host/shared_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "model/mb_syntax.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"

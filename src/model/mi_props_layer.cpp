@@ -2,9 +2,9 @@
 // file, override style, table and layer type, predominant feature type and style clauses.
 #include <string>
 
-#include "host/log.h"
-#include "host/shared_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "model/mb_syntax.h"
 #include "model/mi_props.h"
 #include "platform/app.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "catalogs/services.h"
-#include "host/log.h"
-#include "host/query_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "model/mb_syntax.h"
 #include "model/mi_props.h"
 #include "platform/automation/error.h"

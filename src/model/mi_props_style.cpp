@@ -1,7 +1,7 @@
 // The style objects beside MapInfo: MIPropsStyle.LineStyle, and the absent members of both.
 #include "model/mi_props_style.h"
 
-#include "host/state.h"
+#include "core/state.h"
 #include "model/props_common.h"
 #include "platform/automation/error.h"
 #include "platform/text.h"

@@ -3,9 +3,9 @@
 // undo and read-only state, its name, number and file.
 #include <string>
 
-#include "host/log.h"
-#include "host/shared_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "model/mi_props.h"
 #include "platform/app.h"
 #include "platform/os/files.h"

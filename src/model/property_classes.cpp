@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/mi_props_label.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "model/mb_syntax.h"
 #include "platform/automation/error.h"
 #include "platform/os/dialogs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/log.h"
+#include "core/log.h"
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/event_loop.h"

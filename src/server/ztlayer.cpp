@@ -11,9 +11,9 @@
 #include <string>
 
 #include "catalogs/services.h"
-#include "host/log.h"
+#include "core/log.h"
 #include "host/prefs.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"

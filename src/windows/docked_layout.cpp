@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "host/log.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/controls/form.h"
 #include "platform/controls/line.h"

@@ -4,9 +4,9 @@
 // shows its picture in the grid's current cell and hides the picker. Esc hides it unchanged.
 #include <string>
 
-#include "host/log.h"
-#include "host/shared_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"

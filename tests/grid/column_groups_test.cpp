@@ -8,7 +8,7 @@
 
 #include "grid/services.h"
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/controls/image.h"
 #include "resources/pictures.h"
 

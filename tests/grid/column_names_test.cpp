@@ -7,7 +7,7 @@
 
 #include "grid/services.h"
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 
 namespace tessaly::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/controls/flexgrid.h"
 

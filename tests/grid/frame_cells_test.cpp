@@ -9,7 +9,7 @@
 #include "grid/cells.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/mapx.h"
 #include "platform/text.h"

@@ -12,7 +12,7 @@
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "map_fakes.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"

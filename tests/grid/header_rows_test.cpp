@@ -6,7 +6,7 @@
 
 #include "grid/services.h"
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/controls/menu.h"
 #include "resources/pictures.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/picture.h"

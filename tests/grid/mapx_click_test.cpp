@@ -10,7 +10,7 @@
 #include "grid/cells.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/map_control.h"

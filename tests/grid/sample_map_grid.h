@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "map_fakes.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"

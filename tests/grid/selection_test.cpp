@@ -9,7 +9,7 @@
 
 #include "grid/services.h"
 #include "grid_test.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "map_fakes.h"
 #include "platform/controls/flexgrid.h"
 

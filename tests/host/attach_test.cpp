@@ -12,7 +12,7 @@
 #include "fake_property_objects.h"
 #include "grid/services.h"
 #include "host/attach.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "host_test.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/controls/check_box.h"
 #include "platform/controls/headless_loop.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/prefs.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "host_test.h"
 #include "platform/app.h"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "host/log.h"
+#include "core/log.h"
 #include "host/prefs.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "host_test.h"
 #include "platform/app.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fake_property_objects.h"
-#include "host/query_functions.h"
-#include "host/state.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "host_test.h"
 #include "platform/automation/factory.h"
 #include "standins/mapinfo/application.h"

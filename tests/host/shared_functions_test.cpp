@@ -1,6 +1,6 @@
 // The small shared functions: comparisons, unit names, the on/off cell pictures, the map
 // redraw switch on both hosts and the layer the property objects' Gets address.
-#include "host/shared_functions.h"
+#include "core/shared_functions.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/log.h"
-#include "host/query_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "host_test.h"
 #include "platform/app.h"
 #include "platform/controls/image.h"

@@ -1,12 +1,12 @@
 // The shared state's reset: every variable back to its starting value, objects released and
 // the log closed.
-#include "host/state.h"
+#include "core/state.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "host/log.h"
+#include "core/log.h"
 #include "host_test.h"
 #include "platform/automation/error.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "model_test.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "model_test.h"
 
 namespace tessaly::testing {

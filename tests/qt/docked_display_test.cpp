@@ -16,7 +16,7 @@
 #include "display_fixture.h"
 #include "grid/cells.h"
 #include "grid/services.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"

@@ -9,7 +9,7 @@
 
 #include "../host/fake_property_objects.h"
 #include "host/attach.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"

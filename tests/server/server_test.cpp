@@ -8,7 +8,7 @@
 
 #include "host/attach.h"
 #include "host/shutdown.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"

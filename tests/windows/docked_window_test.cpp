@@ -12,7 +12,7 @@
 #include "catalogs/services.h"
 #include "grid/services.h"
 #include "host/docked_placement.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/automation/variant.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/prefs.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/check_box.h"

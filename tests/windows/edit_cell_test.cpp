@@ -11,7 +11,7 @@
 
 #include "grid/cells.h"
 #include "grid/services.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/combo_box.h"

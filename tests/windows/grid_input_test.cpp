@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "grid/services.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/input.h"
 #include "platform/controls/menu.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "grid/services.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/controls/image.h"
 #include "platform/controls/input.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/shutdown.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "host/window_attach.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"

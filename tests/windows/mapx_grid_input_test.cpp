@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "grid/services.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"

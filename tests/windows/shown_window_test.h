@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogs/services.h"
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/imagelist.h"

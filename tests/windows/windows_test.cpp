@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"

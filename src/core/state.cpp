@@ -1,5 +1,5 @@
 // The shared module state's single instance and its reset.
-#include "host/state.h"
+#include "core/state.h"
 
 #include "platform/automation/error.h"
 #include "platform/controls/form.h"

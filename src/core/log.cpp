@@ -1,11 +1,11 @@
 // Writing the log: one quoted line per entry, CR LF, Windows-1252.
-#include "host/log.h"
+#include "core/log.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "host/program_files.h"
-#include "host/state.h"
+#include "core/program_files.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/os/files.h"
 #include "platform/text.h"

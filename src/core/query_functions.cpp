@@ -1,11 +1,11 @@
 // MapBasic queries about MapInfo's windows and tables.
-#include "host/query_functions.h"
+#include "core/query_functions.h"
 
 #include <exception>
 #include <span>
 #include <string>
 
-#include "host/state.h"
+#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/mapx.h"

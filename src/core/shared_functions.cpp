@@ -1,11 +1,11 @@
 // The small shared functions: cell pictures, unit names, map redraw and the current layer.
-#include "host/shared_functions.h"
+#include "core/shared_functions.h"
 
 #include <memory>
 
-#include "host/log.h"
-#include "host/query_functions.h"
-#include "host/state.h"
+#include "core/log.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"

@@ -1,5 +1,5 @@
 // Paths of the files in the program's folder.
-#include "host/program_files.h"
+#include "core/program_files.h"
 
 #include "platform/app.h"
 
