@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "core/state.h"
 #include "map_fakes.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -365,12 +365,26 @@ TEST_F(MapGridTest, CollapsedColumnIsNeitherShownNorWritten) {
   EXPECT_EQ(cell(1, "zoom min").text, "0");
 }
 
+// The columns without a rule, named as a caller writes them: logged, and a text shown unless
+// the column is a toggle column.
 TEST_F(MapGridTest, KeywordWithoutARuleIsLoggedAndStillShown) {
+  struct Case {
+    const char* colname;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"Layer", true}, {"Order", true}, {"Type", true}, {"Label Properties", false}};
   LoadMapGrid(false);
   atLayer(1);
-  setpropandcell("Order", Variant("x"), true);
-  EXPECT_EQ(logLines(), std::vector<std::string>{"\"unknown cell Order\""});
-  EXPECT_EQ(cell(1, "order").text, "x");
+  std::vector<std::string> logged;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colname);
+    const std::string before = cell(1, c.colname).text;
+    setpropandcell(c.colname, Variant("x"), true);
+    logged.push_back("\"unknown cell " + std::string(c.colname) + "\"");
+    EXPECT_EQ(logLines(), logged);
+    EXPECT_EQ(cell(1, c.colname).text, c.shown ? "x" : before);
+  }
 }
 
 TEST_F(MapGridTest, CellEnabledAccessorRefusesCellsOutsideTheGrid) {
