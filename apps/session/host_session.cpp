@@ -10,6 +10,7 @@
 #include "platform/mbtext.h"
 #include "platform/text.h"
 #include "server/registration.h"
+#include "standins/mapinfo/windows.h"
 
 namespace tessaly::apps {
 namespace {
@@ -86,6 +87,18 @@ standins::companion::Companion& HostSession::companion() {
   auto c = standins::companion::find(*session_);
   if (!c) throw StartError("the companion is not loaded");
   return *c;
+}
+
+void HostSession::bringFirstMapForward() {
+  standins::mapinfo::Windows& windows = session_->windows();
+  const standins::mapinfo::DocumentWindow* front = windows.find(windows.frontId());
+  if (!front || front->type == standins::mapinfo::kMapWindow) return;
+  for (const standins::mapinfo::DocumentWindow* w : windows.all()) {
+    if (w->type != standins::mapinfo::kMapWindow) continue;
+    windows.userActivate(w->id);
+    platform::eventLoop().doEvents();
+    return;
+  }
 }
 
 std::string HostSession::startProgram() {

@@ -45,6 +45,11 @@ class HostSession {
 
   standins::mapinfo::Session& mapInfo() { return *session_; }
   standins::companion::Companion& companion();
+  // The program starts on the window in front. A person cannot bring another window of the
+  // stand-in MapInfo to the front before it starts (its frame takes no clicks on them), so a
+  // session that opens with a layout or browser in front, as the sample workspace does, brings
+  // its first map forward instead. Nothing changes without a map or with one in front.
+  void bringFirstMapForward();
   // The companion starts the program's layer window; returns when the window closed, with
   // RunMapInfoLayer's answer ("ok", "cancel", or the error text).
   std::string startProgram();

@@ -38,6 +38,7 @@ const Form kForms[] = {
     {"mapinfo restore", {}},
     {"mapinfo activate", {Arg::Number}},
     {"print grid", {}},
+    {"print windows", {}},
     {"print row", {Arg::Text}},
     {"print cell", {Arg::Text, Arg::Text}},
     {"print transcript", {}, 1},

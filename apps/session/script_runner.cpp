@@ -107,6 +107,20 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
+// A document window's type as `print windows` names it.
+std::string windowType(int32_t type) {
+  switch (type) {
+    case mi::kMapWindow:
+      return "map";
+    case mi::kBrowserWindow:
+      return "browser";
+    case mi::kLayoutWindow:
+      return "layout";
+    default:
+      return std::to_string(type);
+  }
+}
+
 std::string onOff(bool on) {
   return on ? "on" : "off";
 }
@@ -314,6 +328,8 @@ void ScriptRunner::execute(const Command& command) {
     output({rowText(grid, *row)});
   } else if (verb == "print cell") {
     printCell(command);
+  } else if (verb == "print windows") {
+    printWindows();
   } else if (verb == "print transcript") {
     printTranscript(command);
   } else if (verb == "print layer") {
@@ -421,6 +437,22 @@ void ScriptRunner::printTranscript(const Command& command) {
     lines.push_back(entryText(entry));
   }
   transcriptMark_ = last;
+  // A heading, so that the entries of two prints in a row read apart (either may have none);
+  // `expect` checks the entries only.
+  out_ << "# " << script_.where(command) << ": " << command.verb
+       << (command.args.empty() ? "" : " " + command.args[0]) << ", " << lines.size()
+       << (lines.size() == 1 ? " entry" : " entries") << '\n';
+  output(std::move(lines));
+}
+
+void ScriptRunner::printWindows() {
+  mi::Windows& windows = session_.mapInfo().windows();
+  std::vector<std::string> lines;
+  for (const int32_t id : windows.zOrder()) {
+    const mi::DocumentWindow* w = windows.find(id);
+    if (!w) continue;
+    lines.push_back(std::to_string(id) + "\t" + windowType(w->type) + "\t" + w->title());
+  }
   output(std::move(lines));
 }
 

@@ -40,6 +40,7 @@ class ScriptRunner {
   void key(const Command& command);
   void printCell(const Command& command);
   void printTranscript(const Command& command);
+  void printWindows();
   void printLayer(const Command& command);
   void expect(const Command& command);
 

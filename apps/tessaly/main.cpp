@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,7 +28,6 @@
 #include "session/script.h"
 #include "session/script_runner.h"
 #include "standins/mapinfo/session.h"
-#include "standins/mapinfo/windows.h"
 
 namespace {
 
@@ -54,27 +54,41 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
 enum Exit { kPassed = 0, kFailed = 1, kUsage = 2, kCannotStart = 3 };
 
 struct Arguments {
+  bool help = false;
   std::string host;  // "mapinfo" or "mapx"
   std::vector<fs::path> files;
   std::optional<fs::path> script;
   std::optional<fs::path> screenshots;
+  // The program's folder named on the command line, kept after the session.
+  std::optional<fs::path> programFolder;
 };
 
-void usage() {
-  std::cerr
-      << "usage: " << kProgram
-      << " mapinfo [--workspace FILE.wor] [TABLE.tab ...] [--script FILE [--screenshot DIR]]\n"
-      << "       " << kProgram << " mapx [TABLE.tab ...]\n";
+void usage(std::ostream& out) {
+  out << "usage: " << kProgram
+      << " mapinfo [--workspace FILE.wor] [TABLE.tab ...] [--program-folder DIR]\n"
+      << "       " << std::string(kProgram.size(), ' ')
+      << "         [--script FILE [--screenshot DIR]]\n"
+      << "       " << kProgram << " mapx [TABLE.tab ...]\n"
+      << "       " << kProgram << " --help\n"
+      << "Session scripts, their commands and the exit statuses: docs/scripting.md\n";
 }
 
 std::optional<Arguments> parse(int argc, char** argv) {
   Arguments a;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+      return a;
+    }
+  }
   if (argc < 2) return std::nullopt;
   a.host = argv[1];
   if (a.host != "mapinfo" && a.host != "mapx") return std::nullopt;
   for (int k = 2; k < argc; ++k) {
     const std::string_view arg = argv[k];
-    const bool valued = arg == "--workspace" || arg == "--script" || arg == "--screenshot";
+    const bool valued = arg == "--workspace" || arg == "--script" || arg == "--screenshot" ||
+                        arg == "--program-folder";
     if (valued && k + 1 >= argc) return std::nullopt;
     if (arg == "--workspace")
       a.files.emplace_back(argv[++k]);
@@ -82,6 +96,8 @@ std::optional<Arguments> parse(int argc, char** argv) {
       a.script = argv[++k];
     else if (arg == "--screenshot")
       a.screenshots = argv[++k];
+    else if (arg == "--program-folder")
+      a.programFolder = argv[++k];
     else if (arg.starts_with("--"))
       return std::nullopt;
     else
@@ -91,16 +107,24 @@ std::optional<Arguments> parse(int argc, char** argv) {
   return a;
 }
 
-// A fresh program folder for a scripted run, so that no preferences or log of an earlier run
-// play a part; removed at the end.
+// The program's folder of a scripted run: the one named on the command line, made when
+// missing and left in place with what the session wrote there; else a fresh one, so that no
+// preferences or log of an earlier run play a part, removed at the end.
 class RunFolder {
  public:
-  RunFolder() {
+  explicit RunFolder(const std::optional<fs::path>& named) {
+    if (named) {
+      fs::create_directories(*named);
+      path_ = fs::absolute(*named);
+      return;
+    }
     std::string pattern = (fs::temp_directory_path() / "tessaly-run-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw StartError("cannot make a folder under " + pattern);
     path_ = pattern;
+    owned_ = true;
   }
   ~RunFolder() {
+    if (!owned_) return;
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
@@ -110,6 +134,7 @@ class RunFolder {
 
  private:
   fs::path path_;
+  bool owned_ = false;
 };
 
 // The forms' Qt views and look for the screenshots, with the headless loop, popups, dialogs
@@ -147,7 +172,7 @@ int scripted(const Arguments& args, SessionOptions options, int argc, char** arg
     display = screenshotDisplay();
     shots = std::make_unique<Screenshots>(*args.screenshots);
   }
-  RunFolder folder;
+  RunFolder folder(args.programFolder);
   options.programFolder = folder.path();
   options.tempRoot = folder.path();
   // The program's own temporary files (style samples) go there as well.
@@ -155,6 +180,7 @@ int scripted(const Arguments& args, SessionOptions options, int argc, char** arg
   std::vector<std::string> failures;
   {
     HostSession session(std::move(options));
+    session.bringFirstMapForward();
     std::unique_ptr<QWidget> frame;
     if (shots) {
       frame = showMapInfoFrame(session.mapInfo());
@@ -173,25 +199,22 @@ bool displayPresent() {
   return false;
 }
 
-// The layer window starts on the window in front. A person cannot bring another window of
-// the stand-in MapInfo to the front (its frame takes no clicks on them), so a session that
-// opens with a layout or browser in front, as the sample workspace does, starts on its first
-// map instead.
-void bringMapToFront(standins::mapinfo::Session& mapInfo) {
-  constexpr std::string_view kMapWindowType = "1";
-  if (mapInfo.eval("NumWindows()") == "0") return;
-  if (mapInfo.eval("WindowInfo(FrontWindow(), 3)") == kMapWindowType) return;
-  const int32_t count = std::stoi(mapInfo.eval("NumWindows()"));
-  for (int32_t k = 1; k <= count; ++k) {
-    const std::string id = mapInfo.eval("WindowID(" + std::to_string(k) + ")");
-    if (mapInfo.eval("WindowInfo(" + id + ", 3)") == kMapWindowType) {
-      mapInfo.windows().userActivate(std::stoi(id));
-      return;
-    }
-  }
+// Qt's platforms that show no window: the layer window would wait for a person who cannot
+// see it.
+bool displayShowsNothing() {
+  const char* value = std::getenv("QT_QPA_PLATFORM");
+  if (!value) return false;
+  const std::string_view platformName = std::string_view(value).substr(0, std::strcspn(value, ":"));
+  return platformName == "offscreen" || platformName == "minimal";
 }
 
-int interactive(SessionOptions options, int argc, char** argv) {
+int interactive(const Arguments& args, SessionOptions options, int argc, char** argv) {
+  if (displayShowsNothing()) {
+    std::cerr << kProgram << ": QT_QPA_PLATFORM=" << std::getenv("QT_QPA_PLATFORM")
+              << " shows no window, and the layer window would wait for a person who cannot "
+              << "see it; run a script with --script FILE (docs/scripting.md)\n";
+    return kUsage;
+  }
   if (!displayPresent()) {
     std::cerr << kProgram << ": no display; run a script with --script FILE "
               << "(docs/scripting.md)\n";
@@ -199,9 +222,14 @@ int interactive(SessionOptions options, int argc, char** argv) {
   }
   QApplication app(argc, argv);
   platform::qt::QtDisplay display;
-  options.programFolder = fs::absolute(argv[0]).parent_path();
+  if (args.programFolder) {
+    fs::create_directories(*args.programFolder);
+    options.programFolder = fs::absolute(*args.programFolder);
+  } else {
+    options.programFolder = fs::absolute(argv[0]).parent_path();
+  }
   HostSession session(std::move(options));
-  bringMapToFront(session.mapInfo());
+  session.bringFirstMapForward();
   const std::unique_ptr<QWidget> frame = showMapInfoFrame(session.mapInfo());
   const std::string answer = session.startProgram();
   std::cout << "RunMapInfoLayer: " << answer << "\n";
@@ -214,8 +242,12 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(quietQt);
   const std::optional<Arguments> args = parse(argc, argv);
   if (!args) {
-    usage();
+    usage(std::cerr);
     return kUsage;
+  }
+  if (args->help) {
+    usage(std::cout);
+    return kPassed;
   }
   if (args->host == "mapx") {
     std::cerr << kProgram << " mapx: the floating layer window a MapX host shows is not built "
@@ -228,12 +260,12 @@ int main(int argc, char** argv) {
   if (options.files.empty()) options.files.push_back(sampleWorkspace());
   try {
     return args->script ? scripted(*args, std::move(options), argc, argv)
-                        : interactive(std::move(options), argc, argv);
+                        : interactive(*args, std::move(options), argc, argv);
   } catch (const StartError& e) {
     std::cerr << kProgram << ": " << e.what() << "\n";
     return kCannotStart;
   } catch (const fs::filesystem_error& e) {
-    // A screenshot folder that cannot be made, or no temporary folder.
+    // A screenshot or program folder that cannot be made, or no temporary folder.
     std::cerr << kProgram << ": " << e.what() << "\n";
     return kCannotStart;
   }

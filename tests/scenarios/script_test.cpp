@@ -52,6 +52,7 @@ TEST(ScriptParse, BadLinesFailWithTheirPlaceAndReason) {
       {"start now", "t.tvs:1: \"start\" takes no arguments, not 1"},
       {"answer", "t.tvs:1: \"answer\" takes 1 or 2 arguments, not 0"},
       {"print layer a b c", "t.tvs:1: \"print layer\" takes 1 or 2 arguments, not 3"},
+      {"print windows 4101", "t.tvs:1: \"print windows\" takes no arguments, not 1"},
       {"wait soon", "t.tvs:1: \"wait\" needs a whole number, not \"soon\""},
       {"mapinfo resize 0 0 8x0 600",
        "t.tvs:1: \"mapinfo resize\" needs a whole number, not \"8x0\""},
