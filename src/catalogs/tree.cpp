@@ -4,10 +4,11 @@
 #include <string>
 
 #include "catalogs/services.h"
-#include "host/attach.h"
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/query_functions.h"
 #include "core/state.h"
+#include "host/attach.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"
@@ -28,8 +29,6 @@ using platform::controls::kTvwNext;
 using platform::controls::Node;
 using platform::controls::TreeView;
 
-// MapBasic window types the tree lists with their own icon.
-constexpr int16_t kMapper = 1, kLayout = 3;
 // Tries at a unique key for a layer name repeated in one map.
 constexpr int kKeyTries = 500;
 constexpr int32_t kSysColorMenu = static_cast<int32_t>(0x80000004u);
@@ -64,11 +63,11 @@ bool hasKey(TreeView& tv, const std::string& key) {
 }
 
 void addLayers(TreeView& tv, const std::string& windowKey, int32_t n, int32_t id) {
-  const int32_t layers = evalInt("Mapperinfo(" + sig(id) + "," + sig(9) + ")");
+  const int32_t layers = evalInt("Mapperinfo(" + sig(id) + "," + sig(kMapperInfoLayers) + ")");
   for (int32_t j = 0; j <= layers; ++j) {
     passOver([&] {
       const std::string name =
-          mapInfo().Eval("LayerInfo(" + sig(id) + "," + sig(j) + "," + sig(1) + ")");
+          mapInfo().Eval("LayerInfo(" + sig(id) + "," + sig(j) + "," + sig(kLayerInfoName) + ")");
       const std::string base = sig(n) + "-" + name;
       std::string key = base, text = name;
       for (int tries = 2; hasKey(tv, key) && tries < kKeyTries; ++tries) {
@@ -95,15 +94,15 @@ void addFrames(TreeView& tv, const std::string& windowKey, const std::string& ta
 }
 
 void addWindow(TreeView& tv, int32_t n) {
-  const std::string name = mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(1) + ")");
-  const std::string table = mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(10) + ")");
+  const std::string name = mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(kWinInfoName) + ")");
+  const std::string table = mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(kWinInfoTable) + ")");
   const int16_t type = boundMapper().wintype(n);
   const int32_t id = boundMapper().windowID(n);
   const std::string key = "K" + std::to_string(id);
   Node& node = tv.nodes().add({}, kTvwNext, key, name, wintypename(type));
-  node.setTag(type == kLayout ? table : std::string());
-  if (type == kMapper) passOver([&] { addLayers(tv, key, n, id); });
-  if (type == kLayout) passOver([&] { addFrames(tv, key, table); });
+  node.setTag(type == kWinTypeLayout ? table : std::string());
+  if (type == kWinTypeMap) passOver([&] { addLayers(tv, key, n, id); });
+  if (type == kWinTypeLayout) passOver([&] { addFrames(tv, key, table); });
 }
 
 void addRoot(TreeView& tv, const char* key, const char* text, const char* image) {
@@ -119,18 +118,18 @@ void addAfter(TreeView& tv, const char* after, const char* key, const char* text
 
 std::string wintypename(int16_t wintype) {
   switch (wintype) {
-    case 1:
+    case kWinTypeMap:
       return "Mapper";
-    case 2:
+    case kWinTypeBrowser:
       return "Browser";
-    case 3:
+    case kWinTypeLayout:
       return "Layout";
-    case 4:
+    case kWinTypeGraph:
       return "Graph";
-    case 27:
-    case 1009:
+    case kWinTypeLegend:
+    case kWinTypeCartoLegend:
       return "Legend";
-    case 28:
+    case kWinTypePrismMap:
       return "PrismMap";
     default:
       return "";

@@ -1,5 +1,6 @@
 // MapBasic queries about MapInfo's windows and tables.
 #include "core/query_functions.h"
+#include "core/codes.h"
 
 #include <exception>
 #include <span>
@@ -16,14 +17,6 @@ namespace tessaly {
 namespace {
 
 using platform::mbSigned;
-
-constexpr int64_t kWinInfoId = 13;      // WindowInfo: the window id
-constexpr int64_t kMapInfoLayers = 9;   // MapperInfo: the number of layers
-constexpr int64_t kLayerInfoName = 1;   // LayerInfo: the layer's table name
-constexpr int64_t kTableInfoName = 1;   // TableInfo: the table's name
-constexpr int64_t kTableInfoFile = 19;  // TableInfo: the path of the table file
-constexpr int32_t kWinTypeMap = 1;
-constexpr int16_t kTableTypeBase = 1;
 
 // The integer value of a MapInfo answer; out of range raises 6.
 int32_t integerValue(const std::string& answer) {
@@ -104,7 +97,7 @@ bool istablemapped(const std::string& table) {
           mapInfo().Eval("WindowInfo(" + mbSigned(int64_t{i}) + "," + mbSigned(kWinInfoId) + ")"));
       if (wintype(w) != kWinTypeMap) continue;
       const int32_t m = integerValue(mapInfo().Eval("Mapperinfo(" + mbSigned(int64_t{w}) + "," +
-                                                    mbSigned(kMapInfoLayers) + ")"));
+                                                    mbSigned(kMapperInfoLayers) + ")"));
       for (int32_t j = 0; j <= m; ++j) {
         const std::string layerTable =
             mapInfo().Eval("LayerInfo(" + mbSigned(int64_t{w}) + "," + mbSigned(int64_t{j}) + "," +

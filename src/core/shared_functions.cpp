@@ -1,5 +1,6 @@
 // The small shared functions: cell pictures, unit names, map redraw and the current layer.
 #include "core/shared_functions.h"
+#include "core/codes.h"
 
 #include <memory>
 
@@ -24,7 +25,6 @@ using platform::controls::FlexGrid;
 
 constexpr int16_t kPictureTypeColor = 0;
 constexpr int16_t kPictureCenterTop = 3;  // CellPictureAlignment
-constexpr int16_t kLayerGrid = 1;
 
 const platform::Picture& pictureOf(const Control& holder) {
   if (const auto* image = dynamic_cast<const platform::controls::Image*>(&holder))
@@ -34,13 +34,9 @@ const platform::Picture& pictureOf(const Control& holder) {
   platform::raise(platform::err::kMemberNotSupported);
 }
 
-FlexGrid& layerGrid() {
-  return layerForm().control<FlexGrid>("LyrGrid");
-}
-
 // Each step touches the cell at once, so a failure leaves the cell as far as it got.
 void showOnOff(bool on, const Control& picOn, const Control& picOff) {
-  FlexGrid& grid = layerGrid();
+  FlexGrid& grid = lyrGrid();
   if (on) {
     grid.setCellPicture(pictureOf(picOn));
     grid.setPictureType(kPictureTypeColor);

@@ -2,6 +2,7 @@
 #include "core/state.h"
 
 #include "platform/automation/error.h"
+#include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/map_control.h"
 
@@ -14,6 +15,10 @@ void resetState() {
 platform::controls::Form& layerForm() {
   if (!state.gLayerForm) platform::raise(platform::err::kObjectNotSet);
   return *state.gLayerForm;
+}
+
+platform::controls::FlexGrid& lyrGrid() {
+  return layerForm().control<platform::controls::FlexGrid>("LyrGrid");
 }
 
 platform::mapinfo::Application& mapInfo() {

@@ -15,6 +15,7 @@
 #include "platform/mapx.h"
 
 namespace platform::controls {
+class FlexGrid;
 class Form;
 class Node;
 }  // namespace platform::controls
@@ -186,6 +187,8 @@ void resetState();
 
 // The layer window in use; 91 when there is none.
 platform::controls::Form& layerForm();
+// LyrGrid of the layer window in use (91 without a window, 438 without the grid).
+platform::controls::FlexGrid& lyrGrid();
 // MapInfo's application object; 91 when the program is not attached.
 platform::mapinfo::Application& mapInfo();
 // The layer window's view map, shown for a MapX host; 91 when it holds none.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/codes.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -28,10 +29,6 @@ using platform::Variant;
 using platform::mapx::LabelProps;
 using platform::mapx::LayerProps;
 
-// Feature types (gFeatureType).
-constexpr int16_t kFeatureRegion = 0;
-constexpr int16_t kFeatureLine = 1;
-constexpr int16_t kFeatureSymbol = 2;
 // A label count above this means no limit.
 constexpr int32_t kNoLabelLimit = 2000000000;
 
@@ -103,10 +100,10 @@ bool rasterOrAbove(const CellCall&) {
   return state.gLayerKind > 1;
 }
 bool notNormalLayer(const CellCall&) {
-  return state.gLayerKind != kKindNormal;
+  return state.gLayerKind != kLayerKindNormal;
 }
 bool rasterLayer(const CellCall&) {
-  return state.gLayerKind == kKindRaster;
+  return state.gLayerKind == kLayerKindRaster;
 }
 bool cosmeticRow(const CellCall& c) {
   return rowtolayer(c.row) == 0;
@@ -260,7 +257,7 @@ void centre(CellCall& c, const Variant& v) {
 bool showDependentsUnwritten(const CellRule& r, CellCall& c) {
   if (!c.apply) return false;
   state.gApplyEdits = false;
-  if (state.gLayerKind != kKindRaster) showAgain(r);
+  if (state.gLayerKind != kLayerKindRaster) showAgain(r);
   c.grid.setCol(c.col);
   state.gApplyEdits = true;
   return false;
@@ -379,8 +376,8 @@ constexpr ShownCell kEditCells[] = {
     {"Undo", memberGet<kUndo>},
 };
 
-constexpr int16_t kLayer = kLayerGridKind;
-constexpr int16_t kLayout = kLayoutGridKind;
+constexpr int16_t kLayer = kLayerGrid;
+constexpr int16_t kLayout = kLayoutGrid;
 
 constexpr CellRule kRules[] = {
     // The layer grid.

@@ -16,10 +16,6 @@ class FlexGrid;
 
 namespace tessaly {
 
-// Grid kinds the rules belong to (gGridKind).
-inline constexpr int16_t kLayerGridKind = 1;
-inline constexpr int16_t kLayoutGridKind = 3;
-
 // The setter's call being served.
 struct CellCall {
   platform::controls::FlexGrid& grid;

@@ -16,12 +16,6 @@ class Style;
 
 namespace tessaly {
 
-// Layer kinds as the layer members answer them (MapInfo's LayerInfo code 24 numbers).
-inline constexpr int16_t kKindNormal = 0;
-inline constexpr int16_t kKindRaster = 2;
-inline constexpr int16_t kKindThematic = 3;
-inline constexpr int16_t kKindGrid = 4;
-
 // Back colours of an applicable and of a greyed cell.
 inline constexpr int32_t kCellWhite = 0xFFFFFF;
 inline constexpr int32_t kCellGrey = static_cast<int32_t>(0x80000004u);

@@ -3,10 +3,10 @@
 #include <iterator>
 #include <string>
 
-#include "grid/column_tables.h"
-#include "grid/services.h"
 #include "core/log.h"
 #include "core/state.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
 #include "platform/app.h"
 #include "platform/controls/control.h"
 #include "platform/controls/flexgrid.h"
@@ -150,10 +150,6 @@ void growColumnTables(size_t slots) {
   grow(s.gColTips);
   grow(s.gColGroup);
   grow(s.gColGroupNo);
-}
-
-platform::controls::FlexGrid& lyrGrid() {
-  return layerForm().control<platform::controls::FlexGrid>("LyrGrid");
 }
 
 platform::controls::Control& layerControl(std::string_view name, int32_t index) {

@@ -1,5 +1,5 @@
 // What the column procedures of the layer grid share: checked access to the per-column tables,
-// their growth for wide tables, and the layer window's grid and picture holders.
+// their growth for wide tables, and the layer window's controls and picture holders.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,6 @@
 
 namespace platform::controls {
 class Control;
-class FlexGrid;
 }  // namespace platform::controls
 
 namespace tessaly {
@@ -28,9 +27,6 @@ T& columnSlot(std::vector<T>& table, int32_t col) {
 // Grows every per-column table (flags, names, widths, tooltips, groups) to at least `slots`
 // entries; a table never shrinks below what it holds.
 void growColumnTables(size_t slots);
-
-// LyrGrid of the layer window in use (91 without a window, 438 without the grid).
-platform::controls::FlexGrid& lyrGrid();
 
 // A control of the layer window in use, by name and array index (438 when it has none).
 platform::controls::Control& layerControl(std::string_view name, int32_t index = -1);

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codes.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/clicks.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "core/log.h"
-#include "core/shared_functions.h"
-#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/event_loop.h"
@@ -34,7 +35,6 @@ using platform::controls::Form;
 
 constexpr int16_t kToggleFlag = 1;
 constexpr int16_t kNoClickBit = 16;
-constexpr int16_t kTextSample = 5;
 constexpr int32_t kToggleSteps = 4;
 constexpr int32_t kCollapsedGroupSteps = 3;
 
@@ -136,7 +136,7 @@ void takeRowObjects() {
     std::shared_ptr<platform::mapx::Layer> layer = viewMap()->layers()->item(s.gEditLayer);
     s.gProps = layer;
     s.gLayer = layer;
-    if (layer->type() == kKindNormal) s.gLabelProps = layer->labelProperties();
+    if (layer->type() == kLayerKindNormal) s.gLabelProps = layer->labelProperties();
   }
   s.gLayerKind = s.gMapInfoMode ? currentProps().get("ltype").toInteger()
                                 : static_cast<int16_t>(currentProps().type());
@@ -162,7 +162,7 @@ bool labelPropertiesClick(bool firstRow, bool several, ClickEnd& end) {
     int32_t anchor = s.gClickedLayer;
     setlabelprops(s.gLabelPropsSrc, anchor, toggle);
     if (s.gMapInfoMode) {
-      s.gPickFeatureType = kTextSample;
+      s.gPickFeatureType = kFeatureText;
       lyrGrid().setCol(labelColumn);
       if (!s.gPickRows.empty()) end.pickPending();
       return false;
@@ -177,7 +177,7 @@ bool labelPropertiesClick(bool firstRow, bool several, ClickEnd& end) {
     setlabelprops(s.gLabelProps, layer, toggle);
     // The click ends as usual; the companion's answer draws the sample later.
     if (s.gMapInfoMode) {
-      s.gPickFeatureType = kTextSample;
+      s.gPickFeatureType = kFeatureText;
       lyrGrid().setCol(labelColumn);
     }
   }
@@ -197,7 +197,7 @@ void applyPickedStyle(const std::vector<int32_t>& rows, size_t from) {
     lyrGrid().setRow(layertorow(s.gEditLayer));
     takeRowObjects();
     if (s.gGroupClick && groupOf(s.gEditLayer) != groupOf(s.gClickedLayer)) continue;
-    if (s.gEditLayer < 1 || s.gLayerKind != kKindNormal) continue;
+    if (s.gEditLayer < 1 || s.gLayerKind != kLayerKindNormal) continue;
     if (!cellEnabled(rows[k], styleColumn)) continue;
     currentProps().setStyle(*picked);
     currentProps().setOverrideStyle(true);
@@ -263,7 +263,7 @@ void click(ClickEnd& end) {
   } else if (s.gClickedLayer > 0) {
     // An anchor without labels leaves no source: an earlier click's would be another layer's.
     std::shared_ptr<platform::mapx::Layer> anchor = viewMap()->layers()->item(s.gClickedLayer);
-    s.gLabelPropsSrc = anchor->type() == kKindNormal ? anchor->labelProperties() : nullptr;
+    s.gLabelPropsSrc = anchor->type() == kLayerKindNormal ? anchor->labelProperties() : nullptr;
   }
   s.gInGridClick = true;
   if (s.gClickedLayer < 0) {
@@ -290,7 +290,7 @@ void click(ClickEnd& end) {
       dotoggles();
       continue;
     }
-    const bool normal = s.gLayerKind == kKindNormal;
+    const bool normal = s.gLayerKind == kLayerKindNormal;
     if (s.gEditCol == labelColumn) {
       if (normal && !labelPropertiesClick(k == 0, several, end)) return;
       continue;

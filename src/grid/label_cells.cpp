@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "grid/cells.h"
-#include "grid/column_tables.h"
-#include "grid/services.h"
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
@@ -29,7 +30,6 @@ using platform::mapx::LabelProps;
 using platform::mapx::LayerProps;
 using platform::mapx::StyleProps;
 
-constexpr int16_t kTextSample = 5;
 constexpr int32_t kBitmapSymbol = 1;
 
 template <typename T>
@@ -70,7 +70,7 @@ void showOrientCell(FlexGrid& grid, const LabelProps& src, int32_t layer) {
   const SharedState& s = state;
   const int16_t col = getcolnum("Label Orient");
   grid.setCol(col);
-  if ((s.gMapInfoMode && s.gCurLayer == 0) || s.gLayerKind == kKindRaster) {
+  if ((s.gMapInfoMode && s.gCurLayer == 0) || s.gLayerKind == kLayerKindRaster) {
     grid.setCellBackColor(kCellGrey);
     setCellEnabled(layertorow(layer), col, false);
     return;
@@ -171,7 +171,7 @@ void copylabelprops(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<Label
     if (!s.gMapInfoMode) must(dstLabels).setPosition(src.position());
     s.gErrMark = "label orient?2";
     if (s.gMapInfoMode) {
-      if (s.gLayerKind == kKindNormal) s.gOverrideStyle = src.get("Style");
+      if (s.gLayerKind == kLayerKindNormal) s.gOverrideStyle = src.get("Style");
     } else {
       auto map = viewMap();
       CopyDatasets(srcLayer, srcLabels, map, dstLayer, dstLabels, show);
@@ -179,18 +179,18 @@ void copylabelprops(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<Label
       s.gErrMark = "in copyl 4";
       copyTextStyle(must(t), dstLabels);
     }
-    if (show && s.gLayerKind == kKindNormal) {
+    if (show && s.gLayerKind == kLayerKindNormal) {
       s.gErrMark = "in copyl 5";
       const int16_t col = getcolnum("Label Properties");
       grid.setCol(col);
       if (must(s.gLabelProps).visible()) {
         if (s.gMapInfoMode) {
-          updateMicell(kTextSample, s.gOverrideStyle.toString(), false);
+          updateMicell(kFeatureText, s.gOverrideStyle.toString(), false);
         } else {
           s.gErrMark = "in copyl 6";
           auto style = std::dynamic_pointer_cast<platform::mapx::Style>(src.style());
           if (!style) platform::raise(platform::err::kObjectNotSet);
-          updateMXcell(kTextSample, col, style);
+          updateMXcell(kFeatureText, col, style);
         }
       } else {
         grid.setCellPicture(holderPicture(layerControl("TxtStyleOffPic")));

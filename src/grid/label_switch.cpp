@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "host/attach.h"
-#include "core/log.h"
-#include "core/shared_functions.h"
-#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
@@ -20,11 +21,7 @@
 #include "platform/os/window_manager.h"
 
 namespace tessaly {
-namespace {
-
-constexpr int16_t kTextSample = 5;
-
-}  // namespace
+namespace {}  // namespace
 
 void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_t& layer,
                    bool& toggle) {
@@ -60,8 +57,8 @@ void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_
           return;
         // The answer applies to the rows selected now, whatever the selection is by then.
         s.gPickRows = listedRows();
-        s.gPickFeatureType = kTextSample;
-        companion().Do("Dialog " + platform::mbPlain(int64_t{kTextSample}) + " " + clause);
+        s.gPickFeatureType = kFeatureText;
+        companion().Do("Dialog " + platform::mbPlain(int64_t{kFeatureText}) + " " + clause);
         return;
       }
       style->pickText();

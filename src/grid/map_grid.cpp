@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "grid/cells.h"
-#include "grid/column_tables.h"
-#include "grid/services.h"
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
@@ -81,7 +82,7 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
 
   setdisplaycells();
   seteditcells();
-  const bool mapxRaster = !s.gMapInfoMode && s.gLayerKind == kKindRaster;
+  const bool mapxRaster = !s.gMapInfoMode && s.gLayerKind == kLayerKindRaster;
   if (!mapxRaster) setpropandcell("Autolabel", Variant(currentLayerObject().autoLabel()), true);
   setpropandcell("Zoom layer", Variant(currentLayerObject().zoomLayer()), true);
   setpropandcell("Zoom min", Variant(currentLayerObject().zoomMin()), true);
@@ -104,10 +105,10 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   }
   s.gErrMark = "4";
   setstylecells();
-  if (s.gMapInfoMode || s.gLayerKind < kKindRaster)
+  if (s.gMapInfoMode || s.gLayerKind < kLayerKindRaster)
     copylabelprops(s.gLayer, s.gLabelObj, s.gProps, s.gLabelProps, i, true);
   s.gErrMark = "6.01";
-  if (s.gLayerKind == kKindThematic || s.gLayerKind == kKindGrid) {
+  if (s.gLayerKind == kLayerKindThematic || s.gLayerKind == kLayerKindGrid) {
     grid.setRow(row);
     for (int32_t c = getcolnum("Info"); c > 0 && c < grid.cols(); ++c) greyCell(grid, row, c);
   }

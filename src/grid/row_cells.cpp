@@ -3,11 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "core/codes.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "host/pending.h"
-#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -21,7 +22,6 @@ namespace {
 using platform::Variant;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kFeatureUnknown = 4;
 constexpr int16_t kPictureRightCenter = 7;
 
 std::shared_ptr<platform::mapx::Map> hostMap() {
@@ -61,7 +61,7 @@ void setCellEnabled(int32_t row, int32_t col, bool enabled) {
 }
 
 bool iscelldisabled(bool enable, std::string_view colname) {
-  return !enable || cosmeticRule(colname) || state.gLayerKind >= kKindRaster;
+  return !enable || cosmeticRule(colname) || state.gLayerKind >= kLayerKindRaster;
 }
 
 bool disablecell(bool cond, bool enable, std::string_view colname) {
@@ -75,12 +75,12 @@ bool disablecell(bool cond, bool enable, std::string_view colname) {
 
 bool IsLayerReadonly() {
   if (!state.gMapInfoMode) return false;
-  if (state.gLayerKind >= kKindRaster) return true;
+  if (state.gLayerKind >= kLayerKindRaster) return true;
   return currentProps().get("Readonly").toBool();
 }
 
 int16_t GetFeatureType() {
-  if (state.gLayerKind != kKindNormal) return kFeatureUnknown;
+  if (state.gLayerKind != kLayerKindNormal) return kFeatureUnknown;
   return predominantType(currentProps());
 }
 
@@ -101,18 +101,18 @@ int16_t getlayerobjects(int32_t layerNo, bool fromHost) {
     std::shared_ptr<platform::mapx::Layer> source = read->layers()->item(layerNo);
     s.gLayer = source;
     s.gLayerKind = static_cast<int16_t>(source->type());
-    if (s.gLayerKind == kKindNormal) s.gLabelObj = source->labelProperties();
+    if (s.gLayerKind == kLayerKindNormal) s.gLabelObj = source->labelProperties();
     s.gErrMark = "0.01";
     if (fromHost) notYetAvailable("createlayer");
     std::shared_ptr<platform::mapx::Layer> view = viewMap()->layers()->item(layerNo);
     s.gProps = view;
     s.gErrMark = "0.02 ";
-    if (s.gLayerKind == kKindNormal) {
+    if (s.gLayerKind == kLayerKindNormal) {
       s.gStyle = view->style();
       s.gLabelProps = view->labelProperties();
     }
     s.gErrMark = "0.03";
-    if (s.gLayerKind == kKindNormal) s.gLabelStyle = view->labelProperties()->style();
+    if (s.gLayerKind == kLayerKindNormal) s.gLabelStyle = view->labelProperties()->style();
   }
   s.gFeatureType = GetFeatureType();
   s.gSelCount = 0;
@@ -141,7 +141,7 @@ void setEditedcell() {
 void setdisplaycells() {
   platform::mapx::LayerProps& l = currentLayerObject();
   setpropandcell("Visible", Variant(l.visible()), true);
-  if (!state.gMapInfoMode && state.gLayerKind == kKindRaster) return;
+  if (!state.gMapInfoMode && state.gLayerKind == kLayerKindRaster) return;
   setpropandcell("show nodes", Variant(l.showNodes()), true);
   setpropandcell("show directions", Variant(l.showLineDirection()), true);
   setpropandcell("show centroids", Variant(l.showCentroids()), true);
@@ -149,7 +149,7 @@ void setdisplaycells() {
 }
 
 void seteditcells() {
-  if (state.gLayerKind != kKindNormal) return;
+  if (state.gLayerKind != kLayerKindNormal) return;
   platform::mapx::LayerProps& l = currentLayerObject();
   setpropandcell("Editable", Variant(l.editable()), true);
   if (state.gMapInfoMode) {
@@ -172,7 +172,7 @@ void setstylecells() {
   FlexGrid& grid = lyrGrid();
   grid.setCol(getcolnum("type"));
   bool ov = false;
-  if (s.gLayerKind == kKindNormal) {
+  if (s.gLayerKind == kLayerKindNormal) {
     ov = currentLayerObject().overrideStyle();
     if (!s.gMapInfoMode) {
       currentProps().setOverrideStyle(ov);

@@ -1,11 +1,11 @@
 // Grid rows and layer numbers.
 #include "grid/services.h"
 
+#include "core/codes.h"
 #include "core/state.h"
 
 namespace tessaly {
 namespace {
-constexpr int16_t kLayerGrid = 1;
 
 bool cosmeticRowShown() {
   return state.gMapInfoMode && state.gGridKind == kLayerGrid;

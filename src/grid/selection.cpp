@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
+#include "core/state.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/event_loop.h"
@@ -25,10 +26,6 @@ constexpr int32_t kHighlightBack = static_cast<int32_t>(0x8000000Du);
 constexpr int32_t kHighlightFore = static_cast<int32_t>(0x8000000Eu);
 constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008u);
 constexpr int32_t kButtonFace = static_cast<int32_t>(0x80000004u);
-
-constexpr int16_t kLayerGrid = 1;
-constexpr int16_t kLayoutGrid = 3;
-constexpr int16_t kFirstTableGrid = 1099;
 
 // Modes of UpdateGridSelection; a clear may come as the 16-bit -1 of a mouse handler.
 constexpr int32_t kClear = -1;
@@ -241,7 +238,7 @@ void updateSelection(FlexGrid& grid, int32_t mode) {
   s.gSelAnchor = r2;
   grid.setCol(0);
   grid.setColSel(0);
-  if ((s.gGridKind == kLayoutGrid || s.gGridKind >= kFirstTableGrid) && s.gSelCount > 0) {
+  if ((s.gGridKind == kLayoutGrid || isTableGrid(s.gGridKind)) && s.gSelCount > 0) {
     if (!s.gProps) platform::raise(platform::err::kObjectNotSet);
     const double id = platform::leadingNumber(grid.textMatrix(entry(1), 0));
     s.gProps->let("SelectFrame", platform::Variant(static_cast<int32_t>(id)));

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
+#include "core/log.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "host/attach.h"
-#include "core/log.h"
 #include "host/pending.h"
-#include "core/shared_functions.h"
-#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
@@ -31,8 +32,6 @@ namespace {
 using platform::Variant;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kRegion = 0, kLine = 1, kSymbol = 2, kText = 5;
-
 struct StylePictures {
   const char* off;
   const char* on;
@@ -45,13 +44,13 @@ const StylePictures* picturesOf(int16_t ftype) {
   static constexpr StylePictures kSymbolPics{"SymStyleOffPic", "SymStylePic"};
   static constexpr StylePictures kTextPics{"TxtStyleOffPic", "TxtStylePic"};
   switch (ftype) {
-    case kRegion:
+    case kFeatureRegion:
       return &kRegionPics;
-    case kLine:
+    case kFeatureLine:
       return &kLinePics;
-    case kSymbol:
+    case kFeatureSymbol:
       return &kSymbolPics;
-    case kText:
+    case kFeatureText:
       return &kTextPics;
     default:
       return nullptr;
@@ -118,9 +117,9 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
     const bool overrideColumn = col == getcolnum("Override");
     pentoline(clause);
     s.gOverrideStyle = Variant(clause);
-    const int16_t size = ftype == kText     ? parsefont(clause)
-                         : ftype == kSymbol ? parsesymbol(clause)
-                                            : 0;
+    const int16_t size = ftype == kFeatureText     ? parsefont(clause)
+                         : ftype == kFeatureSymbol ? parsesymbol(clause)
+                                                   : 0;
     exportfeaturesample(ftype, clause, size);
     for (const int32_t row : rows) {
       s.gCurLayer = rowtolayer(row);
@@ -134,7 +133,8 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
       }
       grid.setRow(layertorow(s.gCurLayer));
       grid.setCol(col);
-      if (ftype == kText || ftype == kSymbol) Resize_RowCol(s.gCurLayer, col, 20 * size, 40 * size);
+      if (ftype == kFeatureText || ftype == kFeatureSymbol)
+        Resize_RowCol(s.gCurLayer, col, 20 * size, 40 * size);
       if (platform::os::FileExists(s.gSamplePath))
         grid.setCellPicture(platform::loadPicture(s.gSamplePath));
       if (overrideColumn) {
@@ -144,7 +144,7 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
         s.gClickedLayer = rowtolayer(rows.front());
         if (!s.gLabelProps || !s.gLabelPropsSrc) platform::raise(platform::err::kObjectNotSet);
         s.gLabelProps->setVisible(s.gLabelPropsSrc->visible());
-        if (ftype == kText) s.gLabelProps->let("Style", Variant(clause));
+        if (ftype == kFeatureText) s.gLabelProps->let("Style", Variant(clause));
       }
     }
     if (s.gSamplePath.size() >= 3 && s.gSamplePath.substr(s.gSamplePath.size() - 3) == "bmp")
@@ -162,10 +162,10 @@ void updateMXcell(int16_t ftype, int16_t col, const std::shared_ptr<platform::ma
     FlexGrid& grid = lyrGrid();
     grid.setRow(layertorow(state.gCurLayer));
     grid.setCol(col);
-    if (ftype == kSymbol) {
+    if (ftype == kFeatureSymbol) {
       const auto size = static_cast<int32_t>(20 * style->symbolFont()->size());
       Resize_RowCol(state.gCurLayer, col, size, size);
-    } else if (ftype == kText) {
+    } else if (ftype == kFeatureText) {
       const double points = style->textFont()->size();
       Resize_RowCol(state.gCurLayer, col, static_cast<int32_t>(20 * points),
                     static_cast<int32_t>(40 * points));
@@ -173,10 +173,10 @@ void updateMXcell(int16_t ftype, int16_t col, const std::shared_ptr<platform::ma
     const int32_t width = grid.colWidth(col) / platform::os::kTwipsPerPixel;
     const int32_t height = grid.rowHeight(grid.row()) / platform::os::kTwipsPerPixel;
     using platform::mapx::SampleKind;
-    const SampleKind kind = ftype == kRegion   ? SampleKind::Region
-                            : ftype == kLine   ? SampleKind::Line
-                            : ftype == kSymbol ? SampleKind::Symbol
-                                               : SampleKind::Text;
+    const SampleKind kind = ftype == kFeatureRegion   ? SampleKind::Region
+                            : ftype == kFeatureLine   ? SampleKind::Line
+                            : ftype == kFeatureSymbol ? SampleKind::Symbol
+                                                      : SampleKind::Text;
     grid.setCellPicture(style->exportSample(kind, width, height, "Ab", platform::mapx::kWhite));
   });
 }
@@ -255,13 +255,13 @@ void setoridestylecell(int16_t ftype, bool on, bool pick) {
         if (!s.gMapInfoMode && pick) {
           const auto style = mapxStyle(s.gOverrideStyle);
           switch (ftype) {
-            case kRegion:
+            case kFeatureRegion:
               style->pickRegion();
               break;
-            case kLine:
+            case kFeatureLine:
               style->pickLine();
               break;
-            case kSymbol:
+            case kFeatureSymbol:
               style->pickSymbol();
               break;
             default:
@@ -352,22 +352,23 @@ void SetTableOStyle(bool pick) {
     using platform::mbSigned;
     int32_t front = number("Frontwindow()");
     if (front > 0)
-      front = number("WIndowInfo(" + mbSigned(int64_t{front}) + "," + mbSigned(int64_t{3}) + ")");
-    if (front != 1) {
+      front = number("WIndowInfo(" + mbSigned(int64_t{front}) + "," + mbSigned(kWinInfoType) + ")");
+    if (front != kWinTypeMap) {
       // Every map window showing the table comes forward; the last one found ends in front.
       const int32_t windows = number("Numwindows()");
       for (int32_t i = 1; i <= windows; ++i) {
         const int32_t id =
-            number("WindowInfo(" + mbSigned(int64_t{i}) + "," + mbSigned(int64_t{13}) + ")");
+            number("WindowInfo(" + mbSigned(int64_t{i}) + "," + mbSigned(kWinInfoId) + ")");
         if (!s.gMapper) platform::raise(platform::err::kObjectNotSet);
         const Variant winId(id);
-        if (s.gMapper->get("wintype", std::span<const Variant>(&winId, 1)).toInteger() != 1)
+        if (s.gMapper->get("wintype", std::span<const Variant>(&winId, 1)).toInteger() !=
+            kWinTypeMap)
           continue;
         const int32_t layers =
-            number("Mapperinfo(" + mbSigned(int64_t{id}) + "," + mbSigned(int64_t{9}) + ")");
+            number("Mapperinfo(" + mbSigned(int64_t{id}) + "," + mbSigned(kMapperInfoLayers) + ")");
         for (int32_t j = 0; j <= layers; ++j) {
           if (mapInfo().Eval("LayerInfo(" + mbSigned(int64_t{id}) + "," + mbSigned(int64_t{j}) +
-                             "," + mbSigned(int64_t{1}) + ")") == s.gFrameTable) {
+                             "," + mbSigned(kLayerInfoName) + ")") == s.gFrameTable) {
             mapInfo().Do("Set window " + mbSigned(int64_t{id}) + " front");
             break;
           }

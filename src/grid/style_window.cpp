@@ -5,13 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "grid/cells.h"
-#include "grid/column_tables.h"
-#include "grid/services.h"
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/program_files.h"
 #include "core/query_functions.h"
 #include "core/state.h"
+#include "grid/cells.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/control.h"
@@ -23,9 +24,6 @@ namespace tessaly {
 namespace {
 
 using platform::Variant;
-
-constexpr int16_t kMapWindowType = 1;
-constexpr int16_t kTextSample = 5;
 
 bool tableOpen(std::string name) {
   std::string path;
@@ -84,9 +82,9 @@ void initEarlierTables() {
 
 // The sample object of a region (0), line (1) or point (2) style, made in the variable tobj.
 void createShapeSample(int16_t ftype) {
-  if (ftype == 0)
+  if (ftype == kFeatureRegion)
     mapInfo().Do("Create Region into variable tobj 1 4 (1,0) (2,0) (2.5,1) (1, 0.5)");
-  else if (ftype == 1)
+  else if (ftype == kFeatureLine)
     mapInfo().Do("Create Line into variable tobj (1,1) (2,1)");
   else
     mapInfo().Do("Create Point into variable tobj (1,1)");
@@ -98,7 +96,7 @@ void exportEarlierSample(int16_t ftype, std::string clause, int16_t size) {
   logAndLeave("Error from exportfeaturesample ", [&] {
     mapInfo().Do("Set Application Window " + handleOf("MapInfoFrame"));
     AddStyletoMap();
-    if (ftype == 1) pentoline(clause);
+    if (ftype == kFeatureLine) pentoline(clause);
     if (clause.empty()) return;
     SharedState& s = state;
     s.gSamplePath = (platform::os::tempFolder() / (platform::os::tempFileName() + ".bmp")).string();
@@ -111,7 +109,7 @@ void exportEarlierSample(int16_t ftype, std::string clause, int16_t size) {
       case 2:
         createShapeSample(ftype);
         break;
-      case kTextSample: {
+      case kFeatureText: {
         mapInfo().Do("Create Text into variable tobj \"Ab\" (1,1) (2,2) " + clause);
         // The sample is as many millimetres square as the font has points.
         const std::string side = platform::mbPlain(int64_t{size});
@@ -122,7 +120,7 @@ void exportEarlierSample(int16_t ftype, std::string clause, int16_t size) {
         break;
     }
     mapInfo().Do("insert into vqStyle (obj) Values (tobj)");
-    if (ftype != kTextSample)
+    if (ftype != kFeatureText)
       mapInfo().Do("Set Map Layer 1 Display Global Global " + clause);
     else
       mapInfo().Do("Set Map Layer 1 Display Graphic");
@@ -185,7 +183,7 @@ bool AddStyletoMap() {
     s.gStyleWin = Variant(mapInfo().Eval("WindowID(frontwindow())")).toLong();
     if (!s.gMapper) platform::raise(platform::err::kObjectNotSet);
     const Variant id(s.gStyleWin);
-    if (s.gMapper->get("wintype", std::span<const Variant>(&id, 1)).toInteger() == kMapWindowType) {
+    if (s.gMapper->get("wintype", std::span<const Variant>(&id, 1)).toInteger() == kWinTypeMap) {
       const std::string win = platform::mbSigned(int64_t{s.gStyleWin});
       mapInfo().Do("set window " + win +
                    " width 26 units \"mm\" height 17 units \"mm\" title \" \" sysmenuclose on");
@@ -204,7 +202,7 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
     mapInfo().Do("set event processing off");
     mapInfo().Do("set progressbars off");
     if (!AddStyletoMap()) return;
-    if (ftype == 1) pentoline(clause);
+    if (ftype == kFeatureLine) pentoline(clause);
     if (clause.empty()) return;
     SharedState& s = state;
     s.gSamplePath = (platform::os::tempFolder() / (platform::os::tempFileName() + ".bmp")).string();
@@ -217,7 +215,7 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
       case 2:
         createShapeSample(ftype);
         break;
-      case kTextSample: {
+      case kFeatureText: {
         mapInfo().Do("set Window " + win + z);
         mapInfo().Do("Set map window " + win + " center (2,2) zoom 200 units \"km\"");
         mapInfo().Do("Create Text into window " + win + "\"Ab\" (1.5,1.5) (2.5,2.5) " + clause);
@@ -232,7 +230,7 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
       default:
         break;
     }
-    if (ftype != kTextSample) {
+    if (ftype != kFeatureText) {
       mapInfo().Do("insert into ~vqstyle (obj) Values (tobj)");
       mapInfo().Do("Set Map Window " + win + " Layer 1 Display Global Global " + clause);
       mapInfo().Do("Set Map Window " + win + " Zoom Entire");
@@ -242,7 +240,7 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
     mapInfo().Do("Save Window " + win + " As " + platform::mbQuote(s.gSamplePath) +
                  " Type \"BMP\"" + z);
     // The text sample lies in the window's cosmetic layer; it goes so samples do not pile up.
-    if (ftype == kTextSample)
+    if (ftype == kFeatureText)
       mapInfo().Do("Delete From " + mapInfo().Eval("LayerInfo(" + win + ", 0, 1)"));
     mapInfo().Do("Delete from ~vqstyle");
   });

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string_view>
 
+#include "core/codes.h"
+#include "core/log.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/clicks.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "core/log.h"
-#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/control.h"
@@ -22,8 +23,6 @@ namespace {
 
 using platform::Variant;
 
-constexpr int16_t kLayerGrid = 1;
-constexpr int16_t kKindCosmetic = 1;
 constexpr int32_t kTogglePictures = 4;
 constexpr int32_t kLineTypes = 3;  // none, simple, arrow
 
@@ -68,19 +67,19 @@ void pickOrientation() {
 
 // A show-nodes style toggle: only on normal and cosmetic layers.
 void toggleEditKind(std::string_view colname, bool (platform::mapx::LayerProps::*get)() const) {
-  if (state.gLayerKind == kKindNormal || state.gLayerKind == kKindCosmetic)
+  if (state.gLayerKind == kLayerKindNormal || state.gLayerKind == kLayerKindCosmetic)
     togglecell(colname, (currentProps().*get)());
 }
 
 // A toggle of the table the layer shows, beside MapInfo and on a normal layer only.
 void toggleTableSetting(std::string_view member) {
-  if (state.gLayerKind == kKindNormal && state.gMapInfoMode)
+  if (state.gLayerKind == kLayerKindNormal && state.gMapInfoMode)
     togglecell(member, currentProps().get(member).toBool());
 }
 
 // A label toggle: normal layers only.
 void toggleLabel(std::string_view colname, bool (platform::mapx::LabelProps::*get)() const) {
-  if (state.gLayerKind == kKindNormal) togglecell(colname, (currentLabels().*get)());
+  if (state.gLayerKind == kLayerKindNormal) togglecell(colname, (currentLabels().*get)());
 }
 
 void toggleVisible() {
@@ -142,7 +141,7 @@ void dotoggles() {
     const auto is = [col](std::string_view name) { return col == getcolnum(name); };
     using Layer = platform::mapx::LayerProps;
     using Labels = platform::mapx::LabelProps;
-    const bool normal = s.gLayerKind == kKindNormal;
+    const bool normal = s.gLayerKind == kLayerKindNormal;
     if (is("Visible")) return toggleVisible();
     if (is("show nodes")) return toggleEditKind("show nodes", &Layer::showNodes);
     if (is("show directions")) return toggleEditKind("show directions", &Layer::showLineDirection);

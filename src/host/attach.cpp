@@ -5,9 +5,10 @@
 #include <exception>
 #include <string>
 
-#include "grid/services.h"
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/state.h"
+#include "grid/services.h"
 #include "host/window_attach.h"
 #include "model/property_classes.h"
 #include "platform/app.h"
@@ -27,10 +28,6 @@ namespace {
 
 using platform::mbSigned;
 namespace mapx = platform::mapx;
-
-constexpr int64_t kSysInfoFrameHandle = 9;  // SystemInfo: MapInfo's frame window handle
-constexpr int64_t kWinInfoType = 3;         // WindowInfo: the window type
-constexpr int32_t kWinTypeMap = 1;
 
 constexpr std::string_view kNoMapInfo = "Please start MapInfo (Professional or runtime) first";
 constexpr std::string_view kNoCompanion =

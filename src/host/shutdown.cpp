@@ -3,11 +3,12 @@
 // shared object, going on past each statement that fails.
 #include "host/shutdown.h"
 
-#include "grid/services.h"
+#include "core/codes.h"
 #include "core/log.h"
-#include "host/prefs.h"
+#include "core/prefs_file.h"
 #include "core/query_functions.h"
 #include "core/state.h"
+#include "grid/services.h"
 #include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/controls/event_loop.h"
@@ -46,7 +47,7 @@ void mapInfoDo(const std::string& statement) {
 }  // namespace
 
 void okclick() {
-  if (state.gGridKind == 1) {
+  if (state.gGridKind == kLayerGrid) {
     saveclosemap();
   } else {
     writeprefs();

@@ -7,16 +7,18 @@
 #include <string>
 
 #include "catalogs/services.h"
+#include "core/codes.h"
+#include "core/log.h"
+#include "core/prefs_file.h"
+#include "core/query_functions.h"
+#include "core/shared_functions.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/services.h"
 #include "host/attach.h"
-#include "core/log.h"
 #include "host/pending.h"
 #include "host/prefs.h"
-#include "core/query_functions.h"
-#include "core/shared_functions.h"
 #include "host/shutdown.h"
-#include "core/state.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"
@@ -38,10 +40,6 @@ namespace {
 using platform::mbSigned;
 using platform::controls::FlexGrid;
 
-// MapBasic attribute codes: window 4 width, 5 height, 6 x, 7 y; map 1 zoom width, 3 centre
-// x, 4 centre y, 9 layers, 12 distance units.
-constexpr int kWinWidth = 4, kWinHeight = 5, kWinX = 6, kWinY = 7;
-constexpr int kMapZoom = 1, kMapCenterX = 3, kMapCenterY = 4, kMapLayers = 9, kMapUnits = 12;
 // MapInfo's menu command that clones the front map window.
 constexpr int32_t kCloneWindow = 811;
 constexpr uint32_t kSysColorWindow = 0x80000005u;
@@ -70,20 +68,16 @@ void logLastError() {
 
 // The user's map centre and the widths the "Scale" option zooms by.
 void readOrigView() {
-  state.gOrigCenterX = mapperInfo(state.gOrigWin, kMapCenterX);
-  state.gOrigCenterY = mapperInfo(state.gOrigWin, kMapCenterY);
-  state.gOrigMapWidth = windowInfo(state.gOrigWin, kWinWidth);
-  state.gWorkMapWidth = windowInfo(state.gMapWin, kWinWidth);
-  state.gOrigZoomWidth = mapperInfo(state.gMapWin, kMapZoom);
+  state.gOrigCenterX = mapperInfo(state.gOrigWin, kMapperInfoCenterX);
+  state.gOrigCenterY = mapperInfo(state.gOrigWin, kMapperInfoCenterY);
+  state.gOrigMapWidth = windowInfo(state.gOrigWin, kWinInfoWidth);
+  state.gWorkMapWidth = windowInfo(state.gMapWin, kWinInfoWidth);
+  state.gOrigZoomWidth = mapperInfo(state.gMapWin, kMapperInfoZoom);
   state.gOrigScaleZoom = state.gOrigZoomWidth * state.gWorkMapWidth / state.gOrigMapWidth;
 }
 
 bool usesWorkingCopy() {
   return !state.gDocked || !state.gImmediate;
-}
-
-FlexGrid& layerGrid() {
-  return layerForm().control<FlexGrid>("LyrGrid");
 }
 
 // Sets gGridReady back on whatever way the procedure leaves.
@@ -103,10 +97,10 @@ void attachFrontMap() {
   state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
   if (usesWorkingCopy()) mapInfo().Do("Set Map Window " + sig(state.gOrigWin) + " redraw off");
   mapInfo().Do("statusbar hide");
-  state.gOrigLeft = windowInfo(state.gOrigWin, kWinX);
-  state.gOrigTop = windowInfo(state.gOrigWin, kWinY);
-  state.gOrigHeight = windowInfo(state.gOrigWin, kWinHeight);
-  state.gOrigWidth = windowInfo(state.gOrigWin, kWinWidth);
+  state.gOrigLeft = windowInfo(state.gOrigWin, kWinInfoX);
+  state.gOrigTop = windowInfo(state.gOrigWin, kWinInfoY);
+  state.gOrigHeight = windowInfo(state.gOrigWin, kWinInfoHeight);
+  state.gOrigWidth = windowInfo(state.gOrigWin, kWinInfoWidth);
   auto* frame = layerForm().find("MapInfoFrame");
   if (usesWorkingCopy()) {
     const int64_t parent = frame ? frame->hWnd() : 0;
@@ -124,10 +118,11 @@ void attachFrontMap() {
     state.gSpareWin = state.gMapWin;
     state.gMapWin = state.gOrigWin;
   }
-  mapInfo().Do("set distance units Mapperinfo(" + sig(state.gMapWin) + "," + sig(kMapUnits) + ")");
+  mapInfo().Do("set distance units Mapperinfo(" + sig(state.gMapWin) + "," +
+               sig(kMapperInfoDistUnits) + ")");
   if (auto* box = dynamic_cast<platform::controls::PictureBox*>(frame); box && !state.gDocked)
     box->refresh();
-  state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapLayers));
+  state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers));
   if (frame) frame->setVisible(true);
   readOrigView();
 }
@@ -150,10 +145,10 @@ void InitialiseNewMap() {
 void InitialiseNewLayout() {
   logAndLeave("Error from InitialiseNewLayout ", [] {
     state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
-    state.gOrigLeft = windowInfo(state.gOrigWin, kWinX);
-    state.gOrigTop = windowInfo(state.gOrigWin, kWinY);
-    state.gOrigHeight = windowInfo(state.gOrigWin, kWinHeight);
-    state.gOrigWidth = windowInfo(state.gOrigWin, kWinWidth);
+    state.gOrigLeft = windowInfo(state.gOrigWin, kWinInfoX);
+    state.gOrigTop = windowInfo(state.gOrigWin, kWinInfoY);
+    state.gOrigHeight = windowInfo(state.gOrigWin, kWinInfoHeight);
+    state.gOrigWidth = windowInfo(state.gOrigWin, kWinInfoWidth);
     // Layouts are always edited in place.
     state.gSpareWin = state.gMapWin;
     state.gMapWin = state.gOrigWin;
@@ -173,7 +168,7 @@ void InitialiseNewTable() {
 }
 
 void setupmapgrid() {
-  layerGrid().setVisible(false);
+  lyrGrid().setVisible(false);
   setMapcolatts();
   setgridmenus();
   labelgrid();
@@ -186,7 +181,7 @@ void setupmapgrid() {
 void LoadMapGrid2() {
   ReadyAgain ready;
   logAndLeave("Error from LoadMapGrid2 ", [] {
-    FlexGrid& grid = layerGrid();
+    FlexGrid& grid = lyrGrid();
     grid.setRedraw(false);
     grid.setVisible(false);
     state.gGridReady = false;
@@ -217,7 +212,7 @@ void saveclosemap() {
   try {
     state.gOkResult = true;
     state.gGridReady = false;
-    if (state.gGridKind == 1) writemapprefs(trimmapname(getwindowtitle()));
+    if (state.gGridKind == kLayerGrid) writemapprefs(trimmapname(getwindowtitle()));
     writeprefs();
     if (!state.gMapInfoMode) return;
     bool cloned = false;
@@ -291,8 +286,8 @@ namespace {
 
 // The map grid loaded again for the window it shows.
 void reloadMapGrid() {
-  FlexGrid& grid = layerGrid();
-  state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapLayers));
+  FlexGrid& grid = lyrGrid();
+  state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers));
   grid.setRedraw(false);
   grid.setVisible(false);
   setredraw("off");
@@ -332,14 +327,14 @@ void RefreshMap() {
     const int32_t front = props.Frontwindow();
     buildtree();
     if (state.gImmediate && front != state.gMapWin) {
-      if (state.gGridKind == 1 && isMapper(front)) {
+      if (state.gGridKind == kLayerGrid && isMapper(front)) {
         if (front != 0) saveclosemap();
         InitialiseNewMap();
         setupmapgrid();
         return;
       }
       // Only a layout in front is attached as a layout, with its table as the tree reads it.
-      if (state.gGridKind == 3 && mapper.wintype(front) == 3) {
+      if (state.gGridKind == kLayoutGrid && mapper.wintype(front) == kWinTypeLayout) {
         InitialiseNewLayout();
         state.gFrameTable = mapInfo().Eval("WindowInfo(" + sig(front) + "," + sig(10) + ")");
         state.gBrowseTable = state.gFrameTable;
@@ -348,10 +343,10 @@ void RefreshMap() {
     }
     if (!windowexists(state.gMapWin)) return;
     state.gGridKind = mapper.wintype(state.gMapWin);
-    FlexGrid& grid = layerGrid();
-    if (state.gGridKind == 1) {
+    FlexGrid& grid = lyrGrid();
+    if (state.gGridKind == kLayerGrid) {
       reloadMapGrid();
-    } else if (state.gGridKind == 3) {
+    } else if (state.gGridKind == kLayoutGrid) {
       notYetAvailable("LoadLayoutGrid");
     }
     grid.setRedraw(true);
@@ -360,7 +355,7 @@ void RefreshMap() {
 }
 
 void enablegrid() {
-  FlexGrid& grid = layerGrid();
+  FlexGrid& grid = lyrGrid();
   grid.setRow(0);
   grid.setCol(0);
   grid.setRowSel(grid.rows() - 1);
@@ -373,7 +368,7 @@ void enablegrid() {
 
 void disablegrid() {
   if (state.gBrowseTable == "~vqSymCat") return;
-  FlexGrid& grid = layerGrid();
+  FlexGrid& grid = lyrGrid();
   grid.setRow(0);
   grid.setCol(0);
   grid.setRowSel(grid.rows() - 1);

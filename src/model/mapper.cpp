@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/query_functions.h"
 #include "core/state.h"
@@ -18,14 +19,6 @@ using namespace props;
 using platform::Variant;
 using Args = std::span<const Variant>;
 
-constexpr int64_t kWinTitle = 1;   // WindowInfo
-constexpr int64_t kWinType = 3;    // WindowInfo
-constexpr int64_t kMapZoom = 1;    // MapperInfo
-constexpr int64_t kMapUnits = 12;  // MapperInfo
-constexpr int64_t kTableName = 1;  // TableInfo
-constexpr int64_t kTableNumber = 2;
-constexpr int64_t kTableMappable = 5;
-constexpr int64_t kTableRows = 8;
 // FrameCount sends its two steps again after a failure, four times in all.
 constexpr int kFrameCountTries = 5;
 
@@ -44,7 +37,7 @@ int16_t Mapper::wintype(int32_t winid) const {
   logged("Error from get wintype ", [&] {
     if (winid == 0) return;
     // The literal is spelled so.
-    type = integerOf(eval("WIndowInfo(" + S(int64_t{winid}) + "," + S(kWinType) + ")"));
+    type = integerOf(eval("WIndowInfo(" + S(int64_t{winid}) + "," + S(kWinInfoType) + ")"));
   });
   return type;
 }
@@ -63,7 +56,7 @@ std::string Mapper::titletext(int32_t omapid) const {
   logged("Error from get titletext ", [&] {
     const int32_t window = earlier() || omapid == -1 ? state.gMapWin : omapid;
     if (!earlier() && !windowexists(window)) return;
-    title = eval("WindowInfo(" + S(int64_t{window}) + "," + S(kWinTitle) + ")");
+    title = eval("WindowInfo(" + S(int64_t{window}) + "," + S(kWinInfoName) + ")");
   });
   return title;
 }
@@ -71,7 +64,8 @@ std::string Mapper::titletext(int32_t omapid) const {
 double Mapper::zoom() const {
   float width = 0;
   logged("Error from get zoom ", [&] {
-    width = singleOf(eval("mapperinfo(" + S(int64_t{state.gMapWin}) + "," + S(kMapZoom) + ")"));
+    width =
+        singleOf(eval("mapperinfo(" + S(int64_t{state.gMapWin}) + "," + S(kMapperInfoZoom) + ")"));
   });
   return width;
 }
@@ -79,7 +73,7 @@ double Mapper::zoom() const {
 std::string Mapper::tablename(int16_t tabid) const {
   std::string name;
   logged("Error from get tablename ",
-         [&] { name = eval("tableinfo(" + S(int64_t{tabid}) + "," + S(kTableName) + ")"); });
+         [&] { name = eval("tableinfo(" + S(int64_t{tabid}) + "," + S(kTableInfoName) + ")"); });
   return name;
 }
 
@@ -91,10 +85,10 @@ bool Mapper::TableMappable(int16_t tabid, std::string_view tabnm) const {
       std::string name(tabnm);
       std::string path;
       if (findtable(name, path))
-        n = longOf(eval("TableInfo(" + std::string(tabnm) + "," + S(kTableNumber) + ")"));
+        n = longOf(eval("TableInfo(" + std::string(tabnm) + "," + S(kTableInfoNumber) + ")"));
     }
     if (n < 1) return;
-    mappable = isTrue(eval("tableinfo(" + S(int64_t{n}) + "," + S(kTableMappable) + ")"));
+    mappable = isTrue(eval("tableinfo(" + S(int64_t{n}) + "," + S(kTableInfoMappable) + ")"));
   });
   return mappable;
 }
@@ -102,7 +96,7 @@ bool Mapper::TableMappable(int16_t tabid, std::string_view tabnm) const {
 std::string Mapper::mapunit() const {
   std::string unit;
   auto body = [&] {
-    unit = eval("mapperinfo(" + S(int64_t{state.gMapWin}) + "," + S(kMapUnits) + ")");
+    unit = eval("mapperinfo(" + S(int64_t{state.gMapWin}) + "," + S(kMapperInfoDistUnits) + ")");
   };
   if (earlier())
     logged("Error from get mapunit ", body);
@@ -140,7 +134,7 @@ int32_t Mapper::FrameCount(std::string_view wintable) const {
       send("Select obj from " + table + " into ~vqtemp noselect");
       return 0;
     });
-    frames = retried([] { return longOf(eval("Tableinfo(~vqtemp," + S(kTableRows) + ")")); });
+    frames = retried([] { return longOf(eval("Tableinfo(~vqtemp," + S(kTableInfoRows) + ")")); });
   });
   return frames;
 }

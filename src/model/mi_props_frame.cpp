@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/state.h"
 #include "model/mb_syntax.h"
@@ -21,32 +22,9 @@ namespace {
 
 using namespace props;
 
-constexpr int16_t kTableGrid = 1099;
-
 // Into-clauses of the row fetch. "noselect" keeps the query from becoming the selection.
 constexpr std::string_view kIntoNoSelect = "  into ~vqtemp noselect";
 constexpr std::string_view kIntoSelect = "  into ~vqtemp";
-
-// ObjectGeography codes; 5 is the centroid.
-constexpr int64_t kGeoMinX = 1;
-constexpr int64_t kGeoMinY = 2;
-constexpr int64_t kGeoMaxX = 3;
-constexpr int64_t kGeoMaxY = 4;
-constexpr int64_t kGeoCentroid = 5;
-
-// ObjectInfo codes.
-constexpr int64_t kObjStyle = 2;
-constexpr int64_t kObjFrameTitle = 6;
-constexpr int64_t kObjFillFrame = 7;
-
-// SelectionInfo codes, CommandInfo's row id.
-constexpr int64_t kSelTable = 1;
-constexpr int64_t kSelQuery = 2;
-constexpr int64_t kSelRows = 3;
-constexpr int64_t kCmdRowId = 2;
-
-// TableInfo's row count.
-constexpr int64_t kTableRows = 8;
 
 // Brings row gCurLayer of gFrameTable into ~vqtemp, unless it is there already.
 void fetchRow(std::string_view into) {
@@ -79,11 +57,7 @@ void letBound(std::string_view into, int64_t code, float value, std::string_view
 }
 
 int32_t rowsOfTemp() {
-  return longOf(eval("TableInfo(~vqtemp," + S(kTableRows) + ")"));
-}
-
-platform::controls::FlexGrid& layerGrid() {
-  return layerForm().control<platform::controls::FlexGrid>("LyrGrid");
+  return longOf(eval("TableInfo(~vqtemp," + S(kTableInfoRows) + ")"));
 }
 
 std::vector<bool>& cellEnabledRow(int32_t row) {
@@ -108,18 +82,18 @@ std::string rowIdText(std::string_view cell) {
 std::string MIProps::frametype(std::string_view sNoselect) const {
   std::string type;
   logged("Error from get FrameType ", [&] {
-    const int32_t gridRow = state.gGridKind >= kTableGrid ? 0 : layerGrid().row();
+    const int32_t gridRow = isTableGrid(state.gGridKind) ? 0 : lyrGrid().row();
     fetchRow(" into ~vqtemp " + std::string(sNoselect));
     if (rowsOfTemp() > 0 && state.gBrowseMappable) {
       type = eval("~vqtemp.obj");
       return;
     }
-    if (state.gGridKind >= kTableGrid) return;
+    if (isTableGrid(state.gGridKind)) return;
     std::vector<bool>& enabled = cellEnabledRow(gridRow);
     if (!enabled.empty() && enabled[0]) {
       // The frame is gone from the layout: its row shows as deleted and takes no edits.
       type = "DELETED";
-      platform::controls::FlexGrid& grid = layerGrid();
+      platform::controls::FlexGrid& grid = lyrGrid();
       grid.setCol(0);
       grid.setColSel(grid.cols() - 1);
       grid.setCellBackColor(platform::controls::kSysMenu);
@@ -134,34 +108,34 @@ std::string MIProps::FrameTitle() const {
   logged("Error from get FrameTitle ", [&] {
     if (platform::lower(state.gFrameType) != "frame") return;
     fetchRow(kIntoSelect);
-    title = eval("ObjectInfo(~vqtemp.obj, " + S(kObjFrameTitle) + ")");
+    title = eval("ObjectInfo(~vqtemp.obj, " + S(kObjInfoFrameTitle) + ")");
   });
   return title;
 }
 
 float MIProps::BoundsX1() const {
-  return boundOf(kIntoNoSelect, kGeoMinX, "Error from get BoundsX1 ");
+  return boundOf(kIntoNoSelect, kObjGeoMinX, "Error from get BoundsX1 ");
 }
 void MIProps::letBoundsX1(float value) {
-  letBound(kIntoSelect, kGeoMinX, value, "Error from let BoundsX1 ");
+  letBound(kIntoSelect, kObjGeoMinX, value, "Error from let BoundsX1 ");
 }
 float MIProps::BoundsX2() const {
-  return boundOf(kIntoNoSelect, kGeoMaxX, "Error from get BoundsX2 ");
+  return boundOf(kIntoNoSelect, kObjGeoMaxX, "Error from get BoundsX2 ");
 }
 void MIProps::letBoundsX2(float value) {
-  letBound(kIntoNoSelect, kGeoMaxX, value, "Error from let BoundsX2 ");
+  letBound(kIntoNoSelect, kObjGeoMaxX, value, "Error from let BoundsX2 ");
 }
 float MIProps::BoundsY1() const {
-  return boundOf(kIntoNoSelect, kGeoMinY, "Error from get BoundsY1 ");
+  return boundOf(kIntoNoSelect, kObjGeoMinY, "Error from get BoundsY1 ");
 }
 void MIProps::letBoundsY1(float value) {
-  letBound(kIntoSelect, kGeoMinY, value, "Error from let BoundsY1 ");
+  letBound(kIntoSelect, kObjGeoMinY, value, "Error from let BoundsY1 ");
 }
 float MIProps::BoundsY2() const {
-  return boundOf(kIntoSelect, kGeoMaxY, "Error from get BoundsY2 ");
+  return boundOf(kIntoSelect, kObjGeoMaxY, "Error from get BoundsY2 ");
 }
 void MIProps::letBoundsY2(float value) {
-  letBound(kIntoNoSelect, kGeoMaxY, value, "Error from let BoundsY2 ");
+  letBound(kIntoNoSelect, kObjGeoMaxY, value, "Error from let BoundsY2 ");
 }
 
 float MIProps::CenterX() const {
@@ -186,16 +160,16 @@ float MIProps::CenterY() const {
 void MIProps::letCenterX(float value) {
   logged("Error from let CenterX ", [&] {
     const float keptY = propsGet("CenterY").toSingle();
-    changeObject(kIntoSelect, "Alter Object tobj Geography " + S(kGeoCentroid) + " , CreatePoint(" +
-                                  S(value) + "," + S(keptY) + ")");
+    changeObject(kIntoSelect, "Alter Object tobj Geography " + S(kObjGeoCentroid) +
+                                  " , CreatePoint(" + S(value) + "," + S(keptY) + ")");
   });
 }
 
 void MIProps::letCenterY(float value) {
   logged("Error from let CenterY ", [&] {
     const float keptX = propsGet("CenterX").toSingle();
-    changeObject(kIntoSelect, "Alter Object tobj Geography " + S(kGeoCentroid) + ", CreatePoint(" +
-                                  S(keptX) + "," + S(value) + ")");
+    changeObject(kIntoSelect, "Alter Object tobj Geography " + S(kObjGeoCentroid) +
+                                  ", CreatePoint(" + S(keptX) + "," + S(value) + ")");
   });
 }
 
@@ -204,7 +178,7 @@ bool MIProps::FillFrame() const {
   logged("Error from get FillFrame ", [&] {
     if (state.gFrameType != "Frame") return;
     fetchRow(kIntoNoSelect);
-    fill = isTrue(eval("ObjectInfo(~vqtemp.obj, " + S(kObjFillFrame) + ")"));
+    fill = isTrue(eval("ObjectInfo(~vqtemp.obj, " + S(kObjInfoFillFrame) + ")"));
   });
   return fill;
 }
@@ -213,7 +187,7 @@ void MIProps::letFillFrame(Flag value) {
   logged("FillFrame:", [&] {
     std::string word;
     if (value) word = platform::mbQuote(*value ? "T" : "F");
-    changeObject(kIntoSelect, "Alter Object tobj Info " + S(kObjFillFrame) + ", " + word);
+    changeObject(kIntoSelect, "Alter Object tobj Info " + S(kObjInfoFillFrame) + ", " + word);
   });
 }
 
@@ -222,7 +196,7 @@ void MIProps::letSelectFrame(int32_t value) {
   std::string list;
   const auto error = failureOf([&] {
     if (state.gSelCount > 1) {
-      platform::controls::FlexGrid& grid = layerGrid();
+      platform::controls::FlexGrid& grid = lyrGrid();
       for (int32_t i = 1; i <= state.gSelCount; ++i) {
         if (static_cast<size_t>(i) >= state.gSelRows.size())
           platform::raise(platform::err::kSubscriptOutOfRange);
@@ -248,7 +222,7 @@ std::string MIProps::SymStyle() const {
   std::string clause;
   logged("Error from get SymStyle ", [&] {
     fetchRow(kIntoNoSelect);
-    clause = eval("Objectinfo(~vqtemp.obj, " + S(kObjStyle) + ")");
+    clause = eval("Objectinfo(~vqtemp.obj, " + S(kObjInfoStyle) + ")");
   });
   return clause;
 }
@@ -259,7 +233,7 @@ void MIProps::letSymStyle(std::string_view clause) {
     fetchRow(kIntoNoSelect);
     send("tobj = ~vqtemp.obj");
     send("tsym = " + std::string(clause));
-    send("Alter Object tobj Info " + S(kObjStyle) + " , tsym");
+    send("Alter Object tobj Info " + S(kObjInfoStyle) + " , tsym");
     send("Update ~vqTemp set obj = tobj where rowid = 1");
   });
 }
@@ -267,7 +241,7 @@ void MIProps::letSymStyle(std::string_view clause) {
 std::string MIProps::SelectionTable() const {
   std::string table;
   logged("Error from get selectiontable ",
-         [&] { table = eval("Selectioninfo(" + S(kSelTable) + ")"); });
+         [&] { table = eval("Selectioninfo(" + S(kSelInfoTable) + ")"); });
   return table;
 }
 
@@ -276,9 +250,9 @@ int32_t MIProps::SelectionRows() const {
   std::string progress;
   std::string query;
   const auto error = failureOf([&] {
-    n = longOf(eval("Selectioninfo(" + S(kSelRows) + ")"));
-    query = eval("Selectioninfo(" + S(kSelQuery) + ")");
-    state.gSelTable = eval("Selectioninfo(" + S(kSelTable) + ")");
+    n = longOf(eval("Selectioninfo(" + S(kSelInfoRows) + ")"));
+    query = eval("Selectioninfo(" + S(kSelInfoQuery) + ")");
+    state.gSelTable = eval("Selectioninfo(" + S(kSelInfoTable) + ")");
     if (n > 0) send("Select * from selection into ~vqtemp noselect");
     // MapInfo's own query table of the selection goes, except a layout's.
     if (platform::istartsWith(query, "query") &&
@@ -298,7 +272,7 @@ int32_t MIProps::SelectionRowid(int32_t entryno) const {
   int32_t rowid = 0;
   logged("Error from get SelectionRowid ", [&] {
     send("Select * from ~vqtemp where rowid = " + S(int64_t{entryno}) + " into ~vqsel");
-    rowid = longOf(eval("Commandinfo(" + S(kCmdRowId) + ")"));
+    rowid = longOf(eval("Commandinfo(" + S(kCmdInfoRowId) + ")"));
   });
   return rowid;
 }

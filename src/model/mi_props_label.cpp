@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
@@ -19,26 +20,6 @@ namespace {
 using namespace props;
 using platform::Variant;
 using Args = std::span<const Variant>;
-
-// LayerInfo label codes.
-constexpr int kLabelExpression = 15;
-constexpr int kLabelLine = 16;
-constexpr int kLabelFont = 18;
-constexpr int kLabelParallel = 19;
-constexpr int kLabelPosition = 20;
-constexpr int kLabelVisibility = 25;
-constexpr int kLabelZoomMin = 26;
-constexpr int kLabelZoomMax = 27;
-constexpr int kLabelOverlap = 29;
-constexpr int kLabelDuplicates = 30;
-constexpr int kLabelOffset = 31;
-constexpr int kLabelMax = 32;
-constexpr int kLabelPartialSegments = 33;
-
-// Label visibility (LayerInfo 25).
-constexpr int32_t kLabelsOff = 1;
-constexpr int32_t kLabelsZoomed = 2;
-constexpr int32_t kLabelsOn = 3;
 
 constexpr std::string_view kPositionWords[] = {"Center",      "Above Left",   "Center Above",
                                                "Above Right", "Center Left",  "Center Right",
@@ -81,7 +62,7 @@ std::string zoomClause(double min, double max) {
 }  // namespace
 
 std::string MIPropsLabelProps::Style() const {
-  return labelAnswer(kLabelFont);
+  return labelAnswer(kLayerInfoLabelFont);
 }
 
 void MIPropsLabelProps::letStyle(std::string_view clause) {
@@ -97,7 +78,7 @@ void MIPropsLabelProps::letStyle(std::string_view clause) {
 std::string MIPropsLabelProps::Datafield() const {
   if (currentlayer() < 1 || state.gMapWin < 1) return {};
   std::string expression;
-  const auto error = failureOf([&] { expression = labelAnswer(kLabelExpression); });
+  const auto error = failureOf([&] { expression = labelAnswer(kLayerInfoLabelExpression); });
   // Raster, grid and thematic layers have no label expression: not worth a line.
   if (error &&
       (platform::App::isEarlierBuild() || platform::lower(error->substr(0, 8)) != "datatype"))
@@ -117,7 +98,7 @@ void MIPropsLabelProps::letDatafield(std::string_view expression) {
 
 bool MIPropsLabelProps::duplicate() const {
   bool on = false;
-  if (const auto error = failureOf([&] { on = isTrue(labelAnswer(kLabelDuplicates)); })) {
+  if (const auto error = failureOf([&] { on = isTrue(labelAnswer(kLayerInfoLabelDuplicates)); })) {
     writelog("Error from get label Duplicate prop " + S(int64_t{currentlayer()}) + " " + *error);
     return false;
   }
@@ -129,7 +110,7 @@ void MIPropsLabelProps::letDuplicate(Flag value) {
 }
 
 int32_t MIPropsLabelProps::labelMax() const {
-  return labelGet<int32_t>("LabelMax", [] { return longOf(labelAnswer(kLabelMax)); });
+  return labelGet<int32_t>("LabelMax", [] { return longOf(labelAnswer(kLayerInfoLabelMax)); });
 }
 
 void MIPropsLabelProps::setLabelMax(int32_t labelMax) {
@@ -137,13 +118,13 @@ void MIPropsLabelProps::setLabelMax(int32_t labelMax) {
 }
 
 bool MIPropsLabelProps::labelZoom() const {
-  return labelGet<bool>("LabelZoom",
-                        [] { return number(labelAnswer(kLabelVisibility)) == kLabelsZoomed; });
+  return labelGet<bool>(
+      "LabelZoom", [] { return number(labelAnswer(kLayerInfoLabelVisibility)) == kLabelsZoomed; });
 }
 
 void MIPropsLabelProps::letLabelZoom(Flag value) {
   shown("LabelZoom: ", [&] {
-    const int16_t visibility = integerOf(labelAnswer(kLabelVisibility));
+    const int16_t visibility = integerOf(labelAnswer(kLayerInfoLabelVisibility));
     std::string clause;
     if (value && *value) {
       const double min = sharedLabelProps().labelZoomMin();
@@ -160,7 +141,7 @@ void MIPropsLabelProps::letLabelZoom(Flag value) {
 
 double MIPropsLabelProps::labelZoomMin() const {
   return labelGet<double>("LabelZoomMin", [] {
-    const double min = number(labelAnswer(kLabelZoomMin));
+    const double min = number(labelAnswer(kLayerInfoLabelZoomMin));
     logLastError();
     return min;
   });
@@ -178,7 +159,7 @@ void MIPropsLabelProps::setLabelZoomMin(double width) {
 
 double MIPropsLabelProps::labelZoomMax() const {
   return labelGet<double>("LabelZoomMax", [] {
-    const double max = number(labelAnswer(kLabelZoomMax));
+    const double max = number(labelAnswer(kLayerInfoLabelZoomMax));
     logLastError();
     return max;
   });
@@ -193,7 +174,7 @@ void MIPropsLabelProps::setLabelZoomMax(double width) {
 }
 
 int32_t MIPropsLabelProps::lineType() const {
-  return labelGet<int32_t>("Linetype", [] { return longOf(labelAnswer(kLabelLine)); });
+  return labelGet<int32_t>("Linetype", [] { return longOf(labelAnswer(kLayerInfoLabelLine)); });
 }
 
 void MIPropsLabelProps::setLineType(int32_t lineType) {
@@ -201,7 +182,7 @@ void MIPropsLabelProps::setLineType(int32_t lineType) {
 }
 
 int32_t MIPropsLabelProps::offset() const {
-  return labelGet<int32_t>("Offset", [] { return longOf(labelAnswer(kLabelOffset)); });
+  return labelGet<int32_t>("Offset", [] { return longOf(labelAnswer(kLayerInfoLabelOffset)); });
 }
 
 void MIPropsLabelProps::setOffset(int32_t points) {
@@ -209,7 +190,7 @@ void MIPropsLabelProps::setOffset(int32_t points) {
 }
 
 bool MIPropsLabelProps::overlap() const {
-  return labelGet<bool>("Overlap", [] { return isTrue(labelAnswer(kLabelOverlap)); });
+  return labelGet<bool>("Overlap", [] { return isTrue(labelAnswer(kLayerInfoLabelOverlap)); });
 }
 
 void MIPropsLabelProps::letOverlap(Flag value) {
@@ -217,7 +198,7 @@ void MIPropsLabelProps::letOverlap(Flag value) {
 }
 
 bool MIPropsLabelProps::parallel() const {
-  return labelGet<bool>("Parallel", [] { return isTrue(labelAnswer(kLabelParallel)); });
+  return labelGet<bool>("Parallel", [] { return isTrue(labelAnswer(kLayerInfoLabelParallel)); });
 }
 
 void MIPropsLabelProps::letParallel(Flag value) {
@@ -226,7 +207,7 @@ void MIPropsLabelProps::letParallel(Flag value) {
 
 bool MIPropsLabelProps::partialSegments() const {
   return labelGet<bool>("PartialSegments",
-                        [] { return isTrue(labelAnswer(kLabelPartialSegments)); });
+                        [] { return isTrue(labelAnswer(kLayerInfoLabelPartialSegments)); });
 }
 
 void MIPropsLabelProps::letPartialSegments(Flag value) {
@@ -234,7 +215,7 @@ void MIPropsLabelProps::letPartialSegments(Flag value) {
 }
 
 int32_t MIPropsLabelProps::position() const {
-  return labelGet<int32_t>("Position", [] { return longOf(labelAnswer(kLabelPosition)); });
+  return labelGet<int32_t>("Position", [] { return longOf(labelAnswer(kLayerInfoLabelPosition)); });
 }
 
 void MIPropsLabelProps::setPosition(int32_t position) {
@@ -243,7 +224,7 @@ void MIPropsLabelProps::setPosition(int32_t position) {
 
 bool MIPropsLabelProps::visible() const {
   return labelGet<bool>("Visible", [] {
-    const double visibility = number(labelAnswer(kLabelVisibility));
+    const double visibility = number(labelAnswer(kLayerInfoLabelVisibility));
     return visibility == kLabelsZoomed || visibility == kLabelsOn;
   });
 }

@@ -2,6 +2,7 @@
 // file, override style, table and layer type, predominant feature type and style clauses.
 #include <string>
 
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
@@ -16,62 +17,23 @@ namespace {
 
 using namespace props;
 
-// LayerInfo codes.
-constexpr int kLayerEditable = 2;
-constexpr int kLayerSelectable = 3;
-constexpr int kLayerZoomLayered = 4;
-constexpr int kLayerZoomMin = 5;
-constexpr int kLayerZoomMax = 6;
-constexpr int kLayerPath = 8;
-constexpr int kLayerDisplay = 9;
-constexpr int kLayerOverrideLine = 10;
-constexpr int kLayerOverridePen = 11;
-constexpr int kLayerOverrideBrush = 12;
-constexpr int kLayerOverrideSymbol = 13;
-constexpr int kLayerOverrideFont = 14;
-constexpr int kLayerArrows = 21;
-constexpr int kLayerNodes = 22;
-constexpr int kLayerCentroids = 23;
-constexpr int kLayerType = 24;
-constexpr int kLayerAutoLabel = 28;
-
-// Display modes (LayerInfo 9).
-constexpr int32_t kDisplayOff = 0;
-constexpr int32_t kDisplayGraphic = 1;
-constexpr int32_t kDisplayGlobal = 2;
-constexpr int32_t kDisplayValue = 3;
-
-// TableInfo 3: a query result.
-constexpr int16_t kTableTypeQuery = 2;
-
-// Layer types (LayerInfo 24).
-constexpr int16_t kLayerGridImage = 4;
-constexpr int16_t kLayerRaster = 2;
-constexpr int16_t kOutOfRangeType = 3;
-
-// MapX feature types and the ObjectInfo type codes they come from.
-constexpr int16_t kFeatureRegion = 0;
-constexpr int16_t kFeatureLine = 1;
-constexpr int16_t kFeatureSymbol = 2;
-constexpr int16_t kFeatureMixed = 3;
-constexpr int16_t kFeatureUnknown = 4;
-constexpr int16_t kFeatureText = 5;
+// The object type taken for a layer whose first row has no object.
 constexpr int32_t kNoObject = 99;
 
 int16_t featureOfObject(int32_t objectType) {
   switch (objectType) {
-    case 1:  // arc
-    case 2:  // ellipse
-    case 3:  // line
-    case 4:  // polyline
+    case kObjTypeArc:
+    case kObjTypeEllipse:
+    case kObjTypeLine:
+    case kObjTypePolyline:
       return kFeatureLine;
-    case 5:  // point
+    case kObjTypePoint:
       return kFeatureSymbol;
-    case 7:  // region
-    case 8:  // rectangle
-    case 9:  // rounded rectangle
+    case kObjTypeRegion:
+    case kObjTypeRectangle:
+    case kObjTypeRoundedRectangle:
       return kFeatureRegion;
-    case 10:  // text
+    case kObjTypeText:
       return kFeatureText;
     case kNoObject:
       return kFeatureUnknown;
@@ -95,13 +57,13 @@ void letLayerClause(std::string_view clause, Flag value, std::string_view failur
 
 // The display mode of the current layer in a window, as a whole number.
 int32_t displayMode(int32_t window) {
-  return integerOf(layerAnswer(window, kLayerDisplay));
+  return integerOf(layerAnswer(window, kLayerInfoDisplay));
 }
 
 }  // namespace
 
 bool MIProps::visible() const {
-  const double mode = number(layerAnswer(state.gMapWin, kLayerDisplay));
+  const double mode = number(layerAnswer(state.gMapWin, kLayerInfoDisplay));
   return mode == kDisplayGraphic || mode == kDisplayGlobal || mode == kDisplayValue;
 }
 
@@ -112,7 +74,7 @@ void MIProps::letVisible(Flag value) {
 }
 
 bool MIProps::selectable() const {
-  return layerFlag(kLayerSelectable);
+  return layerFlag(kLayerInfoSelectable);
 }
 
 void MIProps::letSelectable(Flag value) {
@@ -121,7 +83,7 @@ void MIProps::letSelectable(Flag value) {
 
 bool MIProps::showNodes() const {
   bool on = false;
-  logged("Error from get Shownodes ", [&] { on = layerFlag(kLayerNodes); });
+  logged("Error from get Shownodes ", [&] { on = layerFlag(kLayerInfoNodes); });
   return on;
 }
 
@@ -131,7 +93,7 @@ void MIProps::letShownodes(Flag value) {
 
 bool MIProps::showLineDirection() const {
   bool on = false;
-  logged("Error from get Showlinedirection ", [&] { on = layerFlag(kLayerArrows); });
+  logged("Error from get Showlinedirection ", [&] { on = layerFlag(kLayerInfoArrows); });
   return on;
 }
 
@@ -141,7 +103,7 @@ void MIProps::letShowlinedirection(Flag value) {
 
 bool MIProps::showCentroids() const {
   bool on = false;
-  logged("Error from get ShowCentroids ", [&] { on = layerFlag(kLayerCentroids); });
+  logged("Error from get ShowCentroids ", [&] { on = layerFlag(kLayerInfoCentroids); });
   return on;
 }
 
@@ -150,7 +112,7 @@ void MIProps::letShowCentroids(Flag value) {
 }
 
 bool MIProps::autoLabel() const {
-  return layerFlag(kLayerAutoLabel);
+  return layerFlag(kLayerInfoAutoLabel);
 }
 
 void MIProps::letAutolabel(Flag value) {
@@ -158,7 +120,7 @@ void MIProps::letAutolabel(Flag value) {
 }
 
 bool MIProps::editable() const {
-  return layerFlag(kLayerEditable);
+  return layerFlag(kLayerInfoEditable);
 }
 
 void MIProps::leteditable(Flag value) {
@@ -166,7 +128,7 @@ void MIProps::leteditable(Flag value) {
 }
 
 bool MIProps::zoomLayer() const {
-  return layerFlag(kLayerZoomLayered);
+  return layerFlag(kLayerInfoZoomLayered);
 }
 
 void MIProps::letZoomLayer(Flag value) {
@@ -179,11 +141,11 @@ void MIProps::letZoomLayer(Flag value) {
 }
 
 double MIProps::zoomMin() const {
-  return number(layerAnswer(state.gMapWin, kLayerZoomMin));
+  return number(layerAnswer(state.gMapWin, kLayerInfoZoomMin));
 }
 
 double MIProps::zoomMax() const {
-  return number(layerAnswer(state.gMapWin, kLayerZoomMax));
+  return number(layerAnswer(state.gMapWin, kLayerInfoZoomMax));
 }
 
 // Setting one end of the range keeps the other end and the layer's zoom-layering state.
@@ -205,9 +167,9 @@ void MIProps::setZoomMax(double width) {
 
 std::string MIProps::fileSpec() const {
   if (currentlayer() == 0) return {};
-  if (platform::App::isEarlierBuild()) return layerAnswer(state.gMapWin, kLayerPath);
+  if (platform::App::isEarlierBuild()) return layerAnswer(state.gMapWin, kLayerInfoPath);
   std::string path;
-  logged("fielspec: ", [&] { path = layerAnswer(state.gMapWin, kLayerPath); });
+  logged("fielspec: ", [&] { path = layerAnswer(state.gMapWin, kLayerInfoPath); });
   return path;
 }
 
@@ -276,12 +238,12 @@ int16_t MIProps::ttype(std::string_view tname) const {
 
 int16_t MIProps::ltype() const {
   auto evaluate = [] {
-    const int16_t type = integerOf(layerAnswer(state.gMapWin, kLayerType));
-    return type == kLayerGridImage ? kLayerRaster : type;
+    const int16_t type = integerOf(layerAnswer(state.gMapWin, kLayerInfoType));
+    return type == kLayerKindGrid ? kLayerKindRaster : type;
   };
   if (platform::App::isEarlierBuild()) return evaluate();
   const int32_t layer = currentlayer();
-  if (layer < 0 || layer > state.gLayerCount || state.gMapWin <= 0) return kOutOfRangeType;
+  if (layer < 0 || layer > state.gLayerCount || state.gMapWin <= 0) return kLayerKindThematic;
   int16_t type = 0;
   if (const auto error = failureOf([&] { type = evaluate(); })) {
     writelog("get layer type: " + S(int64_t{state.gLayerCount}) + " " + *error);
@@ -306,7 +268,7 @@ int16_t MIProps::PredominantFeatureType() const {
       if (eval(t + ".obj").empty()) {
         code = kNoObject;
       } else {
-        code = longOf(eval("ObjectInfo(" + t + ".obj," + S(int64_t{1}) + ")"));
+        code = longOf(eval("ObjectInfo(" + t + ".obj," + S(kObjInfoType) + ")"));
       }
     }
     feature = featureOfObject(code);
@@ -326,18 +288,18 @@ std::string MIProps::styleOf(int32_t window) const {
   const auto error = failureOf([&] {
     switch (propsGet("PredominantFeatureType").toInteger()) {
       case kFeatureRegion:
-        code = kLayerOverridePen;
+        code = kLayerInfoOverridePen;
         state.gBorderPen = layerAnswer(window, code);
-        code = kLayerOverrideBrush;
+        code = kLayerInfoOverrideBrush;
         break;
       case kFeatureLine:
-        code = kLayerOverrideLine;
+        code = kLayerInfoOverrideLine;
         break;
       case kFeatureSymbol:
-        code = kLayerOverrideSymbol;
+        code = kLayerInfoOverrideSymbol;
         break;
       case kFeatureText:
-        code = kLayerOverrideFont;
+        code = kLayerInfoOverrideFont;
         break;
       default:
         return;

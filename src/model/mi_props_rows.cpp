@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogs/services.h"
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/query_functions.h"
 #include "core/state.h"
@@ -21,13 +22,10 @@ namespace {
 using namespace props;
 using platform::mbQuote;
 
-constexpr int64_t kTableType = 3;  // TableInfo: 1 base table, 2 query
-constexpr int64_t kTableRows = 8;
-constexpr int32_t kBaseTable = 1;
 constexpr double kSmallintLimit = 32767;
 
 int32_t rowsOfTemp() {
-  return longOf(eval("TableInfo(~vqtemp," + S(kTableRows) + ")"));
+  return longOf(eval("TableInfo(~vqtemp," + S(kTableInfoRows) + ")"));
 }
 
 // "Select * from States where rowid =  17  into ~vqtemp" and the clause that may follow.
@@ -159,8 +157,9 @@ bool MIProps::InsertTableRow(int32_t editrow) {
     const int32_t lifted = rowsOfTemp();
     if (lifted > 0) {
       saveopentempdel("~vqtemp");
-      const bool copied = longOf(eval("TableInfo(~vqtemp," + S(kTableType) + ")")) == kBaseTable &&
-                          rowsOfTemp() == lifted;
+      const bool copied =
+          longOf(eval("TableInfo(~vqtemp," + S(kTableInfoType) + ")")) == kTableTypeBase &&
+          rowsOfTemp() == lifted;
       if (!copied)
         refuse("The rows from row " + platform::mbPlain(int64_t{editrow}) +
                " on could not be lifted out of " + table);

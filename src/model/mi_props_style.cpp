@@ -1,6 +1,7 @@
 // The style objects beside MapInfo: MIPropsStyle.LineStyle, and the absent members of both.
 #include "model/mi_props_style.h"
 
+#include "core/codes.h"
 #include "core/state.h"
 #include "model/props_common.h"
 #include "platform/automation/error.h"
@@ -12,9 +13,6 @@ namespace {
 [[noreturn]] void absent() {
   platform::raise(platform::err::kMemberNotSupported);
 }
-
-constexpr int kLayerOverrideLine = 10;  // LayerInfo
-constexpr int64_t kPenPattern = 2;      // StyleAttr of a pen
 
 }  // namespace
 
@@ -243,8 +241,8 @@ void AbsentStyle::setTextFontRotation(int32_t) {
 
 int32_t MIPropsStyle::lineStyle() const {
   using props::S;
-  const std::string line = props::layerInfo(state.gMapWin, state.gCurLayer, kLayerOverrideLine);
-  return props::integerOf(props::eval("Styleattr(" + line + "," + S(kPenPattern) + ")"));
+  const std::string line = props::layerInfo(state.gMapWin, state.gCurLayer, kLayerInfoOverrideLine);
+  return props::integerOf(props::eval("Styleattr(" + line + "," + S(kStyleAttrPenPattern) + ")"));
 }
 
 platform::Variant MIPropsStyle::get(std::string_view member,

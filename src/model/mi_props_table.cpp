@@ -3,6 +3,7 @@
 // undo and read-only state, its name, number and file.
 #include <string>
 
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
@@ -17,38 +18,6 @@ namespace {
 using namespace props;
 using platform::mbQuote;
 using platform::Variant;
-
-constexpr int16_t kLayerGrid = 1;
-constexpr int16_t kTableGrid = 1099;  // 1099 and above: a table-like grid
-constexpr int16_t kThematicLayer = 3;
-constexpr int16_t kNormalLayer = 0;
-
-// TableInfo codes.
-constexpr int64_t kTableName = 1;
-constexpr int64_t kTableNumber = 2;
-constexpr int64_t kTableColumns = 4;
-constexpr int64_t kTableReadOnly = 6;
-constexpr int64_t kTableRows = 8;
-constexpr int64_t kTableEdited = 9;
-constexpr int64_t kTableFastEdit = 10;
-constexpr int64_t kTableUndo = 11;
-constexpr int64_t kTableUserEdit = 16;
-constexpr int64_t kTablePath = 19;
-constexpr int64_t kTableMinX = 20;
-constexpr int64_t kTableMinY = 21;
-constexpr int64_t kTableMaxX = 22;
-constexpr int64_t kTableMaxY = 23;
-constexpr int64_t kTableSeamless = 24;
-constexpr int64_t kTableCoordSys = 29;
-
-// ColumnInfo codes.
-constexpr int64_t kColumnName = 1;
-constexpr int64_t kColumnType = 3;
-constexpr int64_t kColumnWidth = 4;
-constexpr int64_t kColumnDecimals = 5;
-
-// LayerInfo code of the layer's name (its table's name beside MapInfo).
-constexpr int kLayerName = 1;
 
 bool earlier() {
   return platform::App::isEarlierBuild();
@@ -85,7 +54,7 @@ std::string columnInfo(int16_t fldnum, int32_t table_id, int64_t code) {
 std::string countedTable(int32_t table_id, std::string_view table_nm) {
   if (table_id != 0) return S(int64_t{table_id});
   if (!table_nm.empty()) return std::string(table_nm);
-  if (propsGet("ltype").toInteger() == kThematicLayer) return {};
+  if (propsGet("ltype").toInteger() == kLayerKindThematic) return {};
   return mbQuote(currentTable());
 }
 
@@ -108,19 +77,19 @@ float boundOf(int64_t tableCode, std::string_view rowMember, std::string_view fa
 }  // namespace
 
 float MIProps::MinX() const {
-  return boundOf(kTableMinX, "BoundsX1", "Error from get Minx '");
+  return boundOf(kTableInfoMinX, "BoundsX1", "Error from get Minx '");
 }
 
 float MIProps::MinY() const {
-  return boundOf(kTableMinY, "BoundsY1", "Error from get MinY '");
+  return boundOf(kTableInfoMinY, "BoundsY1", "Error from get MinY '");
 }
 
 float MIProps::MaxX() const {
-  return boundOf(kTableMaxX, "BoundsX2", "Error from get maxx '");
+  return boundOf(kTableInfoMaxX, "BoundsX2", "Error from get maxx '");
 }
 
 float MIProps::MaxY() const {
-  return boundOf(kTableMaxY, "BoundsY2", "Error from get maxy '");
+  return boundOf(kTableInfoMaxY, "BoundsY2", "Error from get maxy '");
 }
 
 float MIProps::Degtokm() const {
@@ -143,7 +112,7 @@ bool MIProps::Edited(std::string_view tablenm) const {
     std::string table(earlier() ? std::string_view{} : tablenm);
     if (table.empty()) table = currentTable();
     if (table.empty()) return;
-    edited = isTrue(eval(tableInfoNamed(table, kTableEdited)));
+    edited = isTrue(eval(tableInfoNamed(table, kTableInfoEdited)));
   });
   return edited;
 }
@@ -152,7 +121,7 @@ int16_t MIProps::FieldCount(int32_t table_id) const {
   int16_t count = 0;
   logged("Error from get fieldcount ", [&] {
     const std::string t = earlier() ? mbQuote(currentTable()) : numberOrName(table_id);
-    count = integerOf(eval("TableInfo(" + t + "," + S(kTableColumns) + ")"));
+    count = integerOf(eval("TableInfo(" + t + "," + S(kTableInfoColumns) + ")"));
   });
   return count;
 }
@@ -160,8 +129,8 @@ int16_t MIProps::FieldCount(int32_t table_id) const {
 std::string MIProps::FieldName(int16_t fldnum, int32_t table_id) const {
   std::string name;
   logged("Error from get fieldname ", [&] {
-    if (propsGet("ltype").toInteger() != kNormalLayer) return;
-    name = eval(columnInfo(fldnum, earlier() ? 0 : table_id, kColumnName));
+    if (propsGet("ltype").toInteger() != kLayerKindNormal) return;
+    name = eval(columnInfo(fldnum, earlier() ? 0 : table_id, kColumnInfoName));
   });
   return name;
 }
@@ -169,14 +138,14 @@ std::string MIProps::FieldName(int16_t fldnum, int32_t table_id) const {
 std::string MIProps::colname(int16_t fldnum, int32_t table_id) const {
   std::string name;
   logged("Error from get colname ",
-         [&] { name = eval(columnInfo(fldnum, table_id, kColumnName)); });
+         [&] { name = eval(columnInfo(fldnum, table_id, kColumnInfoName)); });
   return name;
 }
 
 std::string MIProps::ColType(int16_t fldnum, int32_t table_id) const {
   std::string type;
   logged("Error from get ColType ", [&] {
-    const int16_t code = strictInteger(eval(columnInfo(fldnum, table_id, kColumnType)));
+    const int16_t code = strictInteger(eval(columnInfo(fldnum, table_id, kColumnInfoType)));
     const Variant column[] = {Variant(fldnum), Variant(table_id)};
     switch (code) {
       case 1:
@@ -216,27 +185,27 @@ std::string MIProps::ColType(int16_t fldnum, int32_t table_id) const {
 int16_t MIProps::ColWidth(int16_t fldnum, int32_t table_id) const {
   int16_t width = 0;
   logged("Error from get ColWidth ",
-         [&] { width = strictInteger(eval(columnInfo(fldnum, table_id, kColumnWidth))); });
+         [&] { width = strictInteger(eval(columnInfo(fldnum, table_id, kColumnInfoWidth))); });
   return width;
 }
 
 int16_t MIProps::ColDecPlaces(int16_t fldnum, int32_t table_id) const {
   int16_t places = 0;
   logged("Error from get ColDecPlaces ",
-         [&] { places = strictInteger(eval(columnInfo(fldnum, table_id, kColumnDecimals))); });
+         [&] { places = strictInteger(eval(columnInfo(fldnum, table_id, kColumnInfoDecimals))); });
   return places;
 }
 
 std::string MIProps::coordsys(int16_t layertype) const {
-  if (!earlier() && layertype == kThematicLayer) return {};
+  if (!earlier() && layertype == kLayerKindThematic) return {};
   std::string clause;
-  silent([&] { clause = eval(tableInfoNamed(currentTable(), kTableCoordSys)); });
+  silent([&] { clause = eval(tableInfoNamed(currentTable(), kTableInfoCoordSys)); });
   return clause;
 }
 
 bool MIProps::Fastedit() const {
   bool on = false;
-  silent([&] { on = isTrue(eval(tableInfoNamed(currentTable(), kTableFastEdit))); });
+  silent([&] { on = isTrue(eval(tableInfoNamed(currentTable(), kTableInfoFastEdit))); });
   return on;
 }
 
@@ -253,7 +222,7 @@ void MIProps::letFastedit(Flag value) {
 bool MIProps::Undo() const {
   bool on = false;
   logged("Error from get undo ",
-         [&] { on = isTrue(eval(tableInfoNamed(currentTable(), kTableUndo))); });
+         [&] { on = isTrue(eval(tableInfoNamed(currentTable(), kTableInfoUndo))); });
   return on;
 }
 
@@ -284,14 +253,14 @@ bool MIProps::Readonly(int32_t table_id) const {
       if (platform::istartsWith(name, "cosmetic"))
         t = mbQuote(name);
       else
-        t = eval(tableInfoNamed(name, kTableNumber));
+        t = eval(tableInfoNamed(name, kTableInfoNumber));
     }
-    if (isTrue(eval("TableInfo(" + t + "," + S(kTableReadOnly) + ")"))) {
+    if (isTrue(eval("TableInfo(" + t + "," + S(kTableInfoReadOnly) + ")"))) {
       readOnly = true;
       return;
     }
     if (earlier()) return;
-    if (eval("TableInfo(" + t + "," + S(kTableUserEdit) + ")") == "F") {
+    if (eval("TableInfo(" + t + "," + S(kTableInfoUserEdit) + ")") == "F") {
       readOnly = true;
       return;
     }
@@ -320,7 +289,7 @@ int32_t MIProps::count(int32_t table_id, std::string_view table_nm) const {
   silent([&] {
     const std::string t = earlier() ? mbQuote(currentTable()) : countedTable(table_id, table_nm);
     if (t.empty()) return;
-    rows = longOf(eval("TableInfo(" + t + "," + S(kTableRows) + ")"));
+    rows = longOf(eval("TableInfo(" + t + "," + S(kTableInfoRows) + ")"));
   });
   return rows;
 }
@@ -330,19 +299,19 @@ bool MIProps::seamless(int32_t table_id, std::string_view table_nm) const {
   silent([&] {
     const std::string t = countedTable(table_id, table_nm);
     if (t.empty()) return;
-    on = isTrue(eval("TableInfo(" + t + "," + S(kTableSeamless) + ")"));
+    on = isTrue(eval("TableInfo(" + t + "," + S(kTableInfoSeamless) + ")"));
   });
   return on;
 }
 
 std::string MIProps::Name() const {
-  auto layerName = [] { return eval(layerInfo(state.gMapWin, currentlayer(), kLayerName)); };
+  auto layerName = [] { return eval(layerInfo(state.gMapWin, currentlayer(), kLayerInfoName)); };
   if (earlier()) return layerName();
   std::string name;
   silent([&] {
     if (state.gGridKind == kLayerGrid)
       name = layerName();
-    else if (state.gGridKind >= kTableGrid)
+    else if (isTableGrid(state.gGridKind))
       name = state.gBrowseTable;
   });
   return name;
@@ -352,7 +321,7 @@ std::string MIProps::tablename(int16_t table_id) const {
   std::string name;
   silent([&] {
     const std::string t = earlier() ? mbQuote(currentTable()) : trimmedNumberOrName(table_id);
-    name = eval("TableInfo(" + t + "," + S(kTableName) + ")");
+    name = eval("TableInfo(" + t + "," + S(kTableInfoName) + ")");
   });
   return name;
 }
@@ -360,7 +329,7 @@ std::string MIProps::tablename(int16_t table_id) const {
 std::string MIProps::tablepath(int16_t table_id) const {
   std::string path;
   silent([&] {
-    path = eval("TableInfo(" + trimmedNumberOrName(table_id) + "," + S(kTablePath) + ")");
+    path = eval("TableInfo(" + trimmedNumberOrName(table_id) + "," + S(kTableInfoFile) + ")");
   });
   return path;
 }
@@ -368,10 +337,10 @@ std::string MIProps::tablepath(int16_t table_id) const {
 int32_t MIProps::tableid(std::string_view table_nm) const {
   int32_t found = 0;
   silent([&] {
-    if (table_nm.empty() || state.gGridKind < kTableGrid) return;
+    if (table_nm.empty() || !isTableGrid(state.gGridKind)) return;
     const int32_t n = longOf(eval("NumTables()"));
     for (int32_t i = 1; i <= n; ++i) {
-      if (platform::iequals(eval("Tableinfo(" + S(int64_t{i}) + "," + S(kTableName) + ")"),
+      if (platform::iequals(eval("Tableinfo(" + S(int64_t{i}) + "," + S(kTableInfoName) + ")"),
                             table_nm)) {
         found = i;
         return;

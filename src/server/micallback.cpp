@@ -6,13 +6,14 @@
 #include <string>
 
 #include "catalogs/services.h"
+#include "core/codes.h"
+#include "core/log.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "grid/services.h"
 #include "host/attach.h"
 #include "host/docked_placement.h"
-#include "core/log.h"
-#include "core/query_functions.h"
 #include "host/shutdown.h"
-#include "core/state.h"
 #include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
@@ -34,7 +35,6 @@ using platform::Variant;
 using platform::controls::FlexGrid;
 using platform::controls::TreeView;
 
-constexpr int32_t kWinTypeMap = 1;
 constexpr size_t kCloseIdFrom = 7;  // "close <id>" and "focus <id>": the id from character 7
 constexpr size_t kSelIdFrom = 5;    // "sel <id>": from character 5
 constexpr size_t kIdMaxLength = 100;
@@ -122,7 +122,7 @@ void mirrorSelection() {
     std::string rowKey = state.gFrameTable + "/" + platform::mbPlain(int64_t{rowid});
     if (IsNode(rowKey)) {
       tv.nodes().item(Variant(state.gNodeIndex)).setSelected(true);
-      FlexGrid& grid = layerForm().control<FlexGrid>("LyrGrid");
+      FlexGrid& grid = lyrGrid();
       grid.setRow(rowid);
       grid.setRowSel(rowid);
       grid.setCol(0);

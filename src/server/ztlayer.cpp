@@ -12,7 +12,7 @@
 
 #include "catalogs/services.h"
 #include "core/log.h"
-#include "host/prefs.h"
+#include "core/prefs_file.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
@@ -42,7 +42,6 @@ void clearSelection() {
   state.gSelRows.assign(2, 0);
   state.gSelCount = 0;
 }
-
 
 // The host's map as the shared state holds it; 13 for an object that is no map.
 std::shared_ptr<platform::mapx::MapProps> asMap(const platform::ObjectRef& object) {

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "catalogs/services.h"
+#include "core/codes.h"
+#include "core/log.h"
+#include "core/prefs_file.h"
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/services.h"
 #include "host/attach.h"
-#include "core/log.h"
 #include "host/pending.h"
 #include "host/prefs.h"
-#include "core/query_functions.h"
 #include "host/shutdown.h"
-#include "core/state.h"
 #include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
@@ -350,7 +352,7 @@ void gridColumns(Form& form) {
   form.control<FlexGrid>("LyrGrid").setCols(state.gColCount);
 }
 void loadAttachedMap() {
-  state.gGridKind = 1;
+  state.gGridKind = kLayerGrid;
   setMapcolatts();
   setgridmenus();
   labelgrid();

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "catalogs/services.h"
-#include "grid/cells.h"
-#include "grid/services.h"
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
+#include "grid/cells.h"
+#include "grid/services.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"
@@ -50,8 +51,6 @@ constexpr int32_t kCharTwips = 85;
 constexpr int32_t kMinHeight = 200;
 constexpr int32_t kMaxListWidth = 8000;
 constexpr int32_t kUserInfoChars = 40;
-// The grid kinds from which grids are table-like, and the workspace view.
-constexpr int16_t kTableGrids = 1099, kWorkspaceView = 1100;
 // Information codes of the user-info list: entry 0 picks a MapBasic file, then table codes
 // 1-31, layer codes 1-33 and map codes from 1.
 constexpr int32_t kLastTableCode = 31, kLastLayerEntry = 64;
@@ -66,10 +65,6 @@ FormDesign editCellDesign() {
   d.controls.push_back({Kind::TextBox, "ecell", -1, "", 0, 0, 1500, 300});
   d.controls.push_back(ControlDesign{Kind::ComboBox, "EditList", -1, "", 0, 0, 1500, 300});
   return d;
-}
-
-FlexGrid& editedGrid() {
-  return layerForm().control<FlexGrid>("LyrGrid");
 }
 
 bool isColumn(std::string_view name) {
@@ -98,8 +93,7 @@ void cancel(Form& form) {
 // Places the window over the edited cell.
 void placeOverCell(Form& form, const FlexGrid& grid) {
   const Form& layer = layerForm();
-  const int32_t row =
-      state.gGridKind >= kTableGrids ? state.gEditRow : layertorow(state.gEditLayer);
+  const int32_t row = isTableGrid(state.gGridKind) ? state.gEditRow : layertorow(state.gEditLayer);
   const double share = state.gMapInfoMode ? 2.0 / 7.0 : 6.0 / 7.0;
   const int32_t left = layer.left() + grid.left() + grid.colPos(state.gEditCol) + 100;
   const int32_t top = layer.top() + grid.top() + grid.rowPos(row) +
@@ -160,7 +154,7 @@ bool fillList(ComboBox& list, size_t& chars) {
     chars = std::max(chars, size_t{kUserInfoChars});
     return true;
   }
-  if (state.gGridKind == kWorkspaceView && state.gEditCol == 2) return true;
+  if (state.gGridKind == kWorkspaceGrid && state.gEditCol == 2) return true;
   if (!earlier && isColumn("window")) {
     list.clear();
     return true;
@@ -182,7 +176,7 @@ bool PrepareEditor(Form& form) {
     auto& list = form.control<ComboBox>("EditList");
     if (!earlier) text.setToolTipText("'Enter'  or 'Esc' or to end text entry");
 
-    FlexGrid& grid = editedGrid();
+    FlexGrid& grid = lyrGrid();
     if (state.gEditCol < 0 || state.gEditCol >= grid.cols()) return;
     if (!(isColumn("zoom max") || isColumn("zoom min") || (!earlier && isColumn("group")) ||
           isColumn("user info") || isColumn("layer") || state.gLayerKind == 0))
@@ -277,7 +271,7 @@ void listClick(Form& form) {
     // The earlier build's list has no MapBasic-file entry: it starts at table code 1.
     const int32_t pick = list.listIndex() + (platform::App::isEarlierBuild() ? 1 : 0);
     std::string entry = userInfoEntry(pick);
-    FlexGrid& grid = editedGrid();
+    FlexGrid& grid = lyrGrid();
     grid.setTextMatrix(row, state.gEditCol, entry);
     grid.setTextMatrix(row, state.gEditCol + 1, runfunction(state.gCurLayer));
     commit(form, std::move(entry));

@@ -11,10 +11,11 @@
 #include <string_view>
 
 #include "catalogs/services.h"
-#include "grid/services.h"
-#include "host/attach.h"
+#include "core/codes.h"
 #include "core/log.h"
 #include "core/state.h"
+#include "grid/services.h"
+#include "host/attach.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/event_loop.h"
@@ -43,8 +44,6 @@ constexpr int32_t kSelClear = 65535;
 // Table rows are loaded this far beyond the top visible row.
 constexpr int32_t kRowsAhead = 200;
 constexpr int16_t kKeyEnter = 13;
-// MapInfo's LayerInfo code of a layer's name.
-constexpr int kLayerInfoName = 1;
 
 // The handlers' variant: the docked window of the current build, or the simpler set.
 bool fullSet(const Form& form) {
@@ -69,11 +68,11 @@ std::string layerName(int32_t layer) {
 // knows only layer grids.
 void clickByKind() {
   if (platform::App::isEarlierBuild()) return Layergridclick();
-  if (state.gGridKind == 1)
+  if (state.gGridKind == kLayerGrid)
     Layergridclick();
-  else if (state.gGridKind == 3)
+  else if (state.gGridKind == kLayoutGrid)
     Framegridclick();
-  else if (state.gGridKind >= 1099)
+  else if (isTableGrid(state.gGridKind))
     Tablegridclick();
 }
 
@@ -111,7 +110,7 @@ void selectOnPress(const FlexGrid& grid, int16_t shift, float x, float y) {
 
 // A left press in the order column begins dragging the row's layer.
 void startLayerDrag(FlexGrid& grid, bool full, float x) {
-  if (full && state.gGridKind != 1) return;
+  if (full && state.gGridKind != kLayerGrid) return;
   if (x < static_cast<float>(grid.colWidth(0)) || x > static_cast<float>(grid.colPos(2))) return;
   state.gDragLayer = rowtolayer(grid.mouseRow());
   if (state.gDragLayer <= 0) return;
@@ -181,7 +180,7 @@ void columnTip(FlexGrid& grid, bool full, float x, float y) {
     if (i == state.gLastTipCol) continue;
     if (grid.colPos(i - 1) <= x && x < grid.colPos(i)) {
       std::string text = tip(i - 1);
-      if (i == 1 && y <= grid.rowPos(1) && (full || state.gGridKind < 1099)) {
+      if (i == 1 && y <= grid.rowPos(1) && (full || !isTableGrid(state.gGridKind))) {
         text = state.gMapKey;
       } else if (grid.rows() > 1 && grid.row() != grid.rowSel()) {
         const int32_t a = grid.rowPos(grid.row()), b = grid.rowPos(grid.rowSel());
@@ -260,7 +259,7 @@ void scroll(Form& form) {
   logAndLeave("From lyrgrid_scroll ", [&] {
     const FlexGrid& grid = gridOf(form);
     if (grid.colPos(grid.cols() - 1) != state.gLastLeftCol) setcolglyph(0, false);
-    if (!full || state.gGridKind < 1099) return;
+    if (!full || !isTableGrid(state.gGridKind)) return;
     const int32_t ahead = grid.topRow() + kRowsAhead;
     if (state.gRowsLoaded < ahead) {
       LoadTableRows(state.gRowsLoaded + 1, ahead);
@@ -318,9 +317,9 @@ void lyrgridselchange() {
         enableItem(form, name, true);
     }
     if (auto* item = form.findItem("View_Entire")) {
-      if (state.gGridKind == 1)
+      if (state.gGridKind == kLayerGrid)
         item->setCaption("View Entire Selected Layers");
-      else if (state.gGridKind == 1099)
+      else if (state.gGridKind == kTableGrid)
         item->setCaption("View Entire Selected Objects");
     }
   });

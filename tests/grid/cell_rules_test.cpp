@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/state.h"
 #include "grid/cell_rules.h"
 #include "grid/services.h"
@@ -24,8 +25,8 @@ struct GridColumns {
 };
 
 const GridColumns kGrids[] = {
-    {"LayerGrid", setMapcolatts, kLayerGridKind, "layer"},
-    {"LayoutGrid", setLayoutcolatts, kLayoutGridKind, "frame number"},
+    {"LayerGrid", setMapcolatts, kLayerGrid, "layer"},
+    {"LayoutGrid", setLayoutcolatts, kLayoutGrid, "frame number"},
 };
 
 // A MapX host: the layer grid with every column, "label dataset" among them.

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "core/log.h"
-#include "host/prefs.h"
+#include "core/prefs_file.h"
 #include "core/state.h"
+#include "host/prefs.h"
 #include "host_test.h"
 #include "platform/app.h"
 #include "platform/controls/check_box.h"

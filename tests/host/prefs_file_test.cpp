@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/log.h"
-#include "host/prefs.h"
+#include "core/prefs_file.h"
 #include "core/state.h"
 #include "host_test.h"
 #include "platform/app.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/prefs.h"
+#include "core/prefs_file.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/services.h"
-#include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/combo_box.h"
@@ -112,11 +113,11 @@ TEST_F(EditCellTest, ColumnsALayerKindCannotEditLeaveTheValueAndReportCancel) {
     int16_t layerKind;
     const char* column;
     bool opens;
-  } cases[] = {{kKindRaster, "zoom min", true},
-               {kKindRaster, "group", true},
-               {kKindRaster, "label field", false},
-               {kKindThematic, "label count", false},
-               {kKindNormal, "label count", true}};
+  } cases[] = {{kLayerKindRaster, "zoom min", true},
+               {kLayerKindRaster, "group", true},
+               {kLayerKindRaster, "label field", false},
+               {kLayerKindThematic, "label count", false},
+               {kLayerKindNormal, "label count", true}};
   whileShown([&] {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.column) + " on kind " + std::to_string(c.layerKind));
@@ -300,7 +301,7 @@ TEST_F(EditCellTest, EarlierBuildEditorKeepsToItsOwnRules) {
     EXPECT_EQ(state.gEditValue, "TableInfo(%LAYERNAME%, 3)");
     EXPECT_EQ(grid().textMatrix(row, col), "TableInfo(%LAYERNAME%, 3)");
 
-    state.gLayerKind = kKindRaster;
+    state.gLayerKind = kLayerKindRaster;
     EXPECT_FALSE(edit("group", kStates, "start", [&] { press(textBox(), kEsc); }));
     EXPECT_EQ(state.gEditValue, "start");
     EXPECT_TRUE(state.gEditCancelled);

@@ -1,0 +1,234 @@
+// Reading and writing the preferences file record by record, and its options records.
+#include "core/prefs_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "core/log.h"
+#include "core/program_files.h"
+#include "core/state.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+#include "platform/os/files.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kRecordLength = 256;
+constexpr int32_t kEarlierRecordLength = 100;
+// Record numbers are 16-bit values.
+constexpr int32_t kLastRecord = 32767;
+constexpr int32_t kErrBadRecordNumber = 63;
+
+// The fixed records.
+constexpr int32_t kRecImmediate = 1;
+constexpr int32_t kRecDocked = 2;
+constexpr int32_t kRecSaveUserPos = 3;
+constexpr int32_t kRecShowStatusBar = 4;
+constexpr int32_t kRecDockedHeight = 5;
+constexpr int32_t kRecPref6 = 6;
+constexpr int32_t kRecPref7 = 7;
+constexpr int32_t kRecOnTop = 8;
+constexpr int32_t kRecMapSlotCount = 9;
+constexpr int32_t kRecPaperUnits = 10;  // Tessaly only
+constexpr int32_t kRecCustSymDir = 11;  // Tessaly only
+
+constexpr int32_t kSlotRecords = 100;
+constexpr int32_t kSlotFirstLayer = 10;
+constexpr int32_t kRecordsPerLayer = 3;
+
+bool isPadding(char c) {
+  return c == ' ' || c == '\0';
+}
+
+[[noreturn]] void raiseAccessError() {
+  throw platform::Error(platform::os::kErrPathFileAccess, "Path/File access error");
+}
+
+[[noreturn]] void raiseFileError(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_directory(path.parent_path(), ec))
+    throw platform::Error(platform::os::kErrPathNotFound, "Path not found");
+  raiseAccessError();
+}
+
+int16_t fileInteger(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+// The byte offset of each character of a UTF-8 text.
+std::vector<size_t> characterStarts(std::string_view text) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  return starts;
+}
+
+}  // namespace
+
+int32_t slotRecord(int32_t slot, int32_t offset) {
+  if (slot < 1) platform::raise(kErrBadRecordNumber);
+  return slot * kSlotRecords + offset;
+}
+
+int32_t layerRecord(int32_t slot, int32_t layer) {
+  return slotRecord(slot, kSlotFirstLayer + kRecordsPerLayer * (layer - 1));
+}
+
+// Record numbers above 32767 do not exist in the file: asking for one is an overflow.
+void checkRecord(int32_t record) {
+  if (record > kLastRecord) platform::raise(platform::err::kOverflow);
+  if (record < 1) platform::raise(kErrBadRecordNumber);
+}
+
+std::string trimRight(std::string text) {
+  while (!text.empty() && isPadding(text.back())) text.pop_back();
+  return text;
+}
+
+std::string trimBoth(std::string text) {
+  text = trimRight(std::move(text));
+  const auto first = std::find_if_not(text.begin(), text.end(), isPadding);
+  return std::string(first, text.end());
+}
+
+PrefsFile::PrefsFile()
+    : length_(platform::App::isEarlierBuild() ? kEarlierRecordLength : kRecordLength) {
+  const fs::path path = programFile(kPrefsFileName);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    std::ofstream create(path, std::ios::binary);
+    if (!create) raiseFileError(path);
+  }
+  file_.open(path, std::ios::in | std::ios::out | std::ios::binary);
+  writable_ = file_.is_open();
+  if (!writable_) file_.open(path, std::ios::in | std::ios::binary);
+  if (!file_.is_open()) raiseFileError(path);
+}
+
+int16_t PrefsFile::getInteger(int32_t record) {
+  const std::string bytes = read(record, 2);
+  const auto low = static_cast<uint8_t>(bytes[0]);
+  const auto high = static_cast<uint8_t>(bytes[1]);
+  return static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
+}
+
+std::string PrefsFile::getText(int32_t record) {
+  return platform::ansiToUtf8(read(record, static_cast<size_t>(length_)));
+}
+
+void PrefsFile::putInteger(int32_t record, int16_t value) {
+  const auto bits = static_cast<uint16_t>(value);
+  const char bytes[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+  write(record, std::string_view(bytes, 2));
+}
+
+void PrefsFile::putText(int32_t record, std::string_view text) {
+  std::string bytes = platform::utf8ToAnsi(text);
+  bytes.resize(static_cast<size_t>(length_), ' ');
+  write(record, bytes);
+}
+
+void PrefsFile::close() {
+  file_.close();
+  if (file_.fail()) raiseAccessError();
+}
+
+std::streamoff PrefsFile::offset(int32_t record) const {
+  checkRecord(record);
+  return static_cast<std::streamoff>(record - 1) * length_;
+}
+
+// Bytes past the end of the file read as NUL.
+std::string PrefsFile::read(int32_t record, size_t count) {
+  std::string bytes(count, '\0');
+  file_.clear();
+  file_.seekg(offset(record));
+  file_.read(bytes.data(), static_cast<std::streamsize>(count));
+  if (file_.bad()) raiseAccessError();
+  file_.clear();
+  return bytes;
+}
+
+void PrefsFile::write(int32_t record, std::string_view bytes) {
+  const std::streamoff at = offset(record);
+  if (!writable_) throw platform::Error(platform::os::kErrPermissionDenied, "Permission denied");
+  file_.clear();
+  file_.seekp(at);
+  file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file_) raiseAccessError();
+}
+
+void getotherprefs() {
+  SharedState& s = state;
+  s.gErrMark = "#1";
+  // A log left open by a call whose shut-down did not run is closed and opened again.
+  logAndLeave("Error from getotherprefs " + s.gErrMark + " ", [] { openLog(); });
+  s.gErrMark = "#99";
+  logAndLeave("Error from getotherprefs " + s.gErrMark + " ", [&] {
+    PrefsFile file;
+    s.gImmediate = file.getFlag(kRecImmediate);
+    s.gDocked = file.getFlag(kRecDocked);
+    s.gSaveUserPos = file.getFlag(kRecSaveUserPos);
+    s.gShowStatusBar = file.getFlag(kRecShowStatusBar);
+    s.gDockedHeight = file.getInteger(kRecDockedHeight);
+    s.gPrefRec6 = file.getInteger(kRecPref6);
+    s.gPrefRec7 = file.getInteger(kRecPref7);
+    s.gOnTop = file.getFlag(kRecOnTop);
+    s.gMapSlotCount = file.getInteger(kRecMapSlotCount);
+    if (!platform::App::isEarlierBuild()) {
+      s.gPaperUnits = trimBoth(file.getText(kRecPaperUnits));
+      s.gCustSymDir = trimBoth(file.getText(kRecCustSymDir));
+    }
+  });
+}
+
+void writeprefs() {
+  const SharedState& s = state;
+  logAndLeave("Error from writeprefs ", [&] {
+    PrefsFile file;
+    file.putFlag(kRecImmediate, s.gImmediate);
+    file.putFlag(kRecDocked, s.gDocked);
+    file.putFlag(kRecSaveUserPos, s.gSaveUserPos);
+    file.putFlag(kRecShowStatusBar, s.gShowStatusBar);
+    file.putInteger(kRecDockedHeight, fileInteger(s.gDockedHeight));
+    file.putInteger(kRecPref6, s.gPrefRec6);
+    file.putInteger(kRecPref7, s.gPrefRec7);
+    file.putFlag(kRecOnTop, s.gOnTop);
+    file.putInteger(kRecMapSlotCount, s.gMapSlotCount);
+    if (!platform::App::isEarlierBuild()) {
+      file.putText(kRecPaperUnits, s.gPaperUnits);
+      file.putText(kRecCustSymDir, s.gCustSymDir);
+    }
+    file.close();
+  });
+}
+
+std::string trimmapname(const std::string& title) {
+  std::string key = title;
+  logAndLeave("Error from trimmapname ", [&] {
+    if (title.empty()) return;
+    const std::vector<size_t> starts = characterStarts(title);
+    const auto n = static_cast<int64_t>(starts.size());
+    // The character at a position counted from 1; a position before the first raises 5.
+    const auto charAt = [&](int64_t position) {
+      if (position < 1) platform::raise(platform::err::kInvalidProcedureCall);
+      const size_t from = starts[static_cast<size_t>(position - 1)];
+      const size_t to = position < n ? starts[static_cast<size_t>(position)] : title.size();
+      return std::string_view(title).substr(from, to - from);
+    };
+    // The first `count` characters.
+    const auto head = [&](int64_t count) {
+      return title.substr(0, starts[static_cast<size_t>(count)]);
+    };
+    if (charAt(n - 2) == ":") key = head(n - 3);
+    if (charAt(n - 1) == ":") key = head(n - 2);
+  });
+  return key;
+}
+
+}  // namespace tessaly

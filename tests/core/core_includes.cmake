@@ -1,0 +1,22 @@
+# Run as cmake -DCORE_DIR=<src/core> -P core_includes.cmake: fails when a file of core/ includes
+# a header of another program folder. core/ stands on the platform contracts (Qt's display
+# excepted) and the standard library alone; every other folder may stand on it.
+file(GLOB _files "${CORE_DIR}/*.h" "${CORE_DIR}/*.cpp")
+if(NOT _files)
+  message(FATAL_ERROR "no sources in '${CORE_DIR}'")
+endif()
+set(_found "")
+foreach(_file IN LISTS _files)
+  file(STRINGS "${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(_line IN LISTS _lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" _header "${_line}")
+    if(NOT _header MATCHES "^(core|platform)/" OR _header MATCHES "^platform/qt/")
+      get_filename_component(_name "${_file}" NAME)
+      list(APPEND _found "${_name} includes ${_header}")
+    endif()
+  endforeach()
+endforeach()
+if(_found)
+  list(JOIN _found "\n  " _report)
+  message(FATAL_ERROR "core/ includes other program folders:\n  ${_report}")
+endif()
