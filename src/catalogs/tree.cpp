@@ -5,7 +5,7 @@
 
 #include "catalogs/services.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "host/attach.h"
@@ -13,7 +13,6 @@
 #include "model/mi_props.h"
 #include "model/property_classes.h"
 #include "platform/automation/variant.h"
-#include "platform/controls/event_loop.h"
 #include "platform/controls/form.h"
 #include "platform/controls/imagelist.h"
 #include "platform/controls/treeview.h"
@@ -32,17 +31,6 @@ using platform::controls::TreeView;
 // Tries at a unique key for a layer name repeated in one map.
 constexpr int kKeyTries = 500;
 constexpr int32_t kSysColorMenu = static_cast<int32_t>(0x80000004u);
-
-// Runs one statement of the build; a failure passes over it silently.
-template <typename Body>
-void passOver(Body&& body) {
-  try {
-    body();
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-  }
-}
 
 std::string sig(int64_t n) {
   return platform::mbSigned(n);
@@ -65,7 +53,7 @@ bool hasKey(TreeView& tv, const std::string& key) {
 void addLayers(TreeView& tv, const std::string& windowKey, int32_t n, int32_t id) {
   const int32_t layers = evalInt("Mapperinfo(" + sig(id) + "," + sig(kMapperInfoLayers) + ")");
   for (int32_t j = 0; j <= layers; ++j) {
-    passOver([&] {
+    goOn([&] {
       const std::string name =
           mapInfo().Eval("LayerInfo(" + sig(id) + "," + sig(j) + "," + sig(kLayerInfoName) + ")");
       const std::string base = sig(n) + "-" + name;
@@ -85,11 +73,11 @@ void addFrames(TreeView& tv, const std::string& windowKey, const std::string& ta
   if (frames <= 0) return;
   mapInfo().Do("Fetch first from ~vqtemp");
   for (int32_t k = 1; k <= frames; ++k) {
-    passOver([&] {
+    goOn([&] {
       tv.nodes().add(Variant(windowKey), kTvwChild, table + "/" + std::to_string(k),
                      mapInfo().Eval("~vqtemp.obj"), "Frame");
     });
-    passOver([] { mapInfo().Do("Fetch next from ~vqtemp"); });
+    goOn([] { mapInfo().Do("Fetch next from ~vqtemp"); });
   }
 }
 
@@ -101,17 +89,17 @@ void addWindow(TreeView& tv, int32_t n) {
   const std::string key = "K" + std::to_string(id);
   Node& node = tv.nodes().add({}, kTvwNext, key, name, wintypename(type));
   node.setTag(type == kWinTypeLayout ? table : std::string());
-  if (type == kWinTypeMap) passOver([&] { addLayers(tv, key, n, id); });
-  if (type == kWinTypeLayout) passOver([&] { addFrames(tv, key, table); });
+  if (type == kWinTypeMap) goOn([&] { addLayers(tv, key, n, id); });
+  if (type == kWinTypeLayout) goOn([&] { addFrames(tv, key, table); });
 }
 
 void addRoot(TreeView& tv, const char* key, const char* text, const char* image) {
-  passOver([&] { tv.nodes().add({}, kTvwNext, key, text, image).setTag(""); });
+  goOn([&] { tv.nodes().add({}, kTvwNext, key, text, image).setTag(""); });
 }
 
 void addAfter(TreeView& tv, const char* after, const char* key, const char* text,
               const char* image) {
-  passOver([&] { tv.nodes().add(Variant(after), kTvwNext, key, text, image).setTag(""); });
+  goOn([&] { tv.nodes().add(Variant(after), kTvwNext, key, text, image).setTag(""); });
 }
 
 }  // namespace
@@ -144,7 +132,7 @@ bool IsUserTable(std::string_view table) {
 bool IsNode(std::string& key) {
   bool found = false;
   state.gNodeIndex = 0;
-  try {
+  leaveOnError("Error from IsNode ", [&] {
     const auto& nodes = tree().nodes();
     for (state.gLoopIndex = 1; state.gLoopIndex <= nodes.count(); ++state.gLoopIndex) {
       if (nodes.item(Variant(state.gLoopIndex)).key() == key) {
@@ -152,37 +140,32 @@ bool IsNode(std::string& key) {
         state.gNodeIndex = state.gLoopIndex;
       }
     }
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    writelog("Error from IsNode " + trapText(e));
-  }
+  });
   return found;
 }
 
 void buildtree() {
   TreeView* tvp = nullptr;
-  passOver([&] { tvp = &tree(); });
+  goOn([&] { tvp = &tree(); });
   if (!tvp) return;
   TreeView& tv = *tvp;
   int32_t windows = 0;
-  passOver([&] { tv.setVisible(true); });
-  passOver([&] { windows = evalInt("Numwindows()"); });
-  passOver([] { state.gNumTables = static_cast<int16_t>(evalInt("Numtables()")); });
-  passOver(
-      [&] { tv.setImageList(&layerForm().control<platform::controls::ImageList>("ImageList1")); });
-  passOver([&] { tv.setToolTipText(""); });
-  passOver([&] { tv.nodes().clear(); });
-  for (int32_t n = 1; n <= windows; ++n) passOver([&] { addWindow(tv, n); });
+  goOn([&] { tv.setVisible(true); });
+  goOn([&] { windows = evalInt("Numwindows()"); });
+  goOn([] { state.gNumTables = static_cast<int16_t>(evalInt("Numtables()")); });
+  goOn([&] { tv.setImageList(&layerForm().control<platform::controls::ImageList>("ImageList1")); });
+  goOn([&] { tv.setToolTipText(""); });
+  goOn([&] { tv.nodes().clear(); });
+  for (int32_t n = 1; n <= windows; ++n) goOn([&] { addWindow(tv, n); });
   addRoot(tv, "Appactive", "Applications", "Appactive");
   addRoot(tv, "Tables", "Tables", "Tables");
-  passOver([] { listmbapps(); });
-  passOver([] { state.gNumTables = static_cast<int16_t>(evalInt("Numtables()")); });
-  passOver([] {
+  goOn([] { listmbapps(); });
+  goOn([] { state.gNumTables = static_cast<int16_t>(evalInt("Numtables()")); });
+  goOn([] {
     mapInfo().Do("Dim vq_i_traversal As Integer, vq_s_keyname as string, vq_s_keyvalue As String");
   });
   for (int16_t i = 1; i <= state.gNumTables; ++i) {
-    passOver([&] {
+    goOn([&] {
       const std::string name = boundMIProps().tablename(i);
       if (!IsUserTable(name)) return;
       Node& node = tv.nodes().add(Variant("Tables"), kTvwChild, "T" + std::to_string(i), name,
@@ -191,13 +174,13 @@ void buildtree() {
       if (boundMIProps().Readonly(i)) node.setBackColor(kSysColorMenu);
     });
   }
-  passOver([] { mapInfo().Do("UnDim vq_i_traversal UnDim  vq_s_keyname UnDim vq_s_keyvalue"); });
+  goOn([] { mapInfo().Do("UnDim vq_i_traversal UnDim  vq_s_keyname UnDim vq_s_keyvalue"); });
   addAfter(tv, "Tables", "Sep", "________________", "");
   addAfter(tv, "Sep", "Catalog", "Table Catalog", "Catalog");
   addAfter(tv, "Catalog", "Workspace", "Workspace Catalog", "Workspace");
   addAfter(tv, "Workspace", "Appcat", "Application Catalog", "Appcat");
   addAfter(tv, "Appcat", "Symcat", "Symbol Catalog", "Symcat");
-  passOver([&] { tv.setToolTipText(""); });
+  goOn([&] { tv.setToolTipText(""); });
 }
 
 }  // namespace tessaly

@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/controls/event_loop.h"
-
 namespace tessaly {
 
 // Opens the log for append, creating it when missing; a log already open is closed first.
@@ -23,20 +21,5 @@ void writelog(std::string_view msg) noexcept;
 
 // The error text a trap logs: platform::Error's own text, what() of any other exception.
 std::string trapText(const std::exception& e);
-
-// Runs body; when it throws, writes `prefix` followed by the error text to the log and
-// answers false. The error ends the body (the procedure "logs and leaves").
-template <typename Body>
-bool logAndLeave(std::string_view prefix, Body&& body) {
-  try {
-    body();
-    return true;
-  } catch (const platform::ModalWaitFailure&) {
-    throw;  // a script that ran out is the test's failure, not the procedure's
-  } catch (const std::exception& e) {
-    writelog(std::string(prefix) + trapText(e));
-    return false;
-  }
-}
 
 }  // namespace tessaly

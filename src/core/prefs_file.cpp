@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/program_files.h"
 #include "core/state.h"
 #include "platform/app.h"
@@ -167,9 +167,9 @@ void getotherprefs() {
   SharedState& s = state;
   s.gErrMark = "#1";
   // A log left open by a call whose shut-down did not run is closed and opened again.
-  logAndLeave("Error from getotherprefs " + s.gErrMark + " ", [] { openLog(); });
+  leaveOnError("Error from getotherprefs " + s.gErrMark + " ", [] { openLog(); });
   s.gErrMark = "#99";
-  logAndLeave("Error from getotherprefs " + s.gErrMark + " ", [&] {
+  leaveOnError("Error from getotherprefs " + s.gErrMark + " ", [&] {
     PrefsFile file;
     s.gImmediate = file.getFlag(kRecImmediate);
     s.gDocked = file.getFlag(kRecDocked);
@@ -189,7 +189,7 @@ void getotherprefs() {
 
 void writeprefs() {
   const SharedState& s = state;
-  logAndLeave("Error from writeprefs ", [&] {
+  leaveOnError("Error from writeprefs ", [&] {
     PrefsFile file;
     file.putFlag(kRecImmediate, s.gImmediate);
     file.putFlag(kRecDocked, s.gDocked);
@@ -210,7 +210,7 @@ void writeprefs() {
 
 std::string trimmapname(const std::string& title) {
   std::string key = title;
-  logAndLeave("Error from trimmapname ", [&] {
+  leaveOnError("Error from trimmapname ", [&] {
     if (title.empty()) return;
     const std::vector<size_t> starts = characterStarts(title);
     const auto n = static_cast<int64_t>(starts.size());

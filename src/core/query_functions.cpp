@@ -1,11 +1,11 @@
 // MapBasic queries about MapInfo's windows and tables.
 #include "core/query_functions.h"
-#include "core/codes.h"
 
-#include <exception>
 #include <span>
 #include <string>
 
+#include "core/codes.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
@@ -42,83 +42,83 @@ int16_t wintype(int32_t windowID) {
 
 bool windowexists(int32_t windowID) {
   if (windowID == 0) return false;
-  try {
+  bool found = false;
+  // A failing Eval ends the search: the window counts as missing, and nothing is logged.
+  leaveOnError([&] {
     const int32_t n = integerValue(mapInfo().Eval("NumWindows()"));
-    for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t i = 1; i <= n && !found; ++i) {
       // The host counts windows in 16 bits.
       if (i > INT16_MAX) platform::raise(platform::err::kOverflow);
       const std::string id =
           mapInfo().Eval("windowinfo(" + mbSigned(int64_t{i}) + "," + mbSigned(kWinInfoId) + ")");
-      if (platform::leadingNumber(id) == windowID) return true;
+      found = platform::leadingNumber(id) == windowID;
     }
-  } catch (const std::exception&) {
-    // A failing Eval ends the search: the window counts as missing, and nothing is logged.
-  }
-  return false;
+  });
+  return found;
 }
 
 bool findtable(std::string& name, std::string& path) {
   if (name.empty()) return false;
-  try {
+  bool found = false;
+  // Silent: after a failure the table counts as not open.
+  leaveOnError([&] {
     const std::string wantedName = platform::lower(name);
     const std::string wantedPath = platform::lower(path);
     const int32_t n = integerValue(mapInfo().Eval("NumTables()"));
-    for (int32_t i = 1; i <= n; ++i) {
-      if (platform::lower(tableInfo(i, kTableInfoName)) == wantedName) return true;
-      if (!path.empty() && platform::lower(tableInfo(i, kTableInfoFile)) == wantedPath) {
+    for (int32_t i = 1; i <= n && !found; ++i) {
+      found = platform::lower(tableInfo(i, kTableInfoName)) == wantedName;
+      if (!found && !path.empty() && platform::lower(tableInfo(i, kTableInfoFile)) == wantedPath) {
         name = tableInfo(i, kTableInfoName);
-        return true;
+        found = true;
       }
     }
-  } catch (const std::exception&) {
-    // Silent: the table counts as not open.
-  }
-  return false;
+  });
+  return found;
 }
 
 bool istableopen(std::string& name, int16_t& n) {
   if (name.empty()) return false;
-  try {
+  bool found = false;
+  // Silent: after a failure the table counts as not open.
+  leaveOnError([&] {
     const std::string wanted = platform::lower(name);
-    for (int16_t i = 1; i <= n && i > 0; ++i) {
-      if (platform::lower(tableInfo(i, kTableInfoName)) == wanted) return true;
-    }
-  } catch (const std::exception&) {
-    // Silent: the table counts as not open.
-  }
-  return false;
+    for (int16_t i = 1; i <= n && i > 0 && !found; ++i)
+      found = platform::lower(tableInfo(i, kTableInfoName)) == wanted;
+  });
+  return found;
 }
 
 bool istablemapped(const std::string& table) {
-  try {
+  bool found = false;
+  // Silent: after a failure the table counts as not mapped.
+  leaveOnError([&] {
     const int32_t n = integerValue(mapInfo().Eval("Numwindows()"));
-    for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t i = 1; i <= n && !found; ++i) {
       const int32_t w = integerValue(
           mapInfo().Eval("WindowInfo(" + mbSigned(int64_t{i}) + "," + mbSigned(kWinInfoId) + ")"));
       if (wintype(w) != kWinTypeMap) continue;
       const int32_t m = integerValue(mapInfo().Eval("Mapperinfo(" + mbSigned(int64_t{w}) + "," +
                                                     mbSigned(kMapperInfoLayers) + ")"));
-      for (int32_t j = 0; j <= m; ++j) {
+      for (int32_t j = 0; j <= m && !found; ++j) {
         const std::string layerTable =
             mapInfo().Eval("LayerInfo(" + mbSigned(int64_t{w}) + "," + mbSigned(int64_t{j}) + "," +
                            mbSigned(kLayerInfoName) + ")");
-        if (layerTable == table) return true;
+        found = layerTable == table;
       }
     }
-  } catch (const std::exception&) {
-    // Silent: the table counts as not mapped.
-  }
-  return false;
+  });
+  return found;
 }
 
 bool hasmetadata(const std::string& table, int16_t tableid) {
   if (table.empty() || tableid == 0) return false;
   bool result = false;
-  try {
-    if (platform::lower(tableInfo(tableid, kTableInfoName)) != platform::lower(table)) return false;
+  // Silent; the result stands as far as it was set.
+  leaveOnError([&] {
+    if (platform::lower(tableInfo(tableid, kTableInfoName)) != platform::lower(table)) return;
     if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
     const platform::Variant args[] = {platform::Variant(table)};
-    if (state.gProps->get("ttype", args).toInteger() != kTableTypeBase) return false;
+    if (state.gProps->get("ttype", args).toInteger() != kTableTypeBase) return;
     // "\" between double quotes names the root of the table's metadata tree.
     mapInfo().Do("Metadata Table " + table + " SetTraverse \"" + "\\" +
                  "\" Hierarchical Into ID vq_i_traversal");
@@ -127,9 +127,7 @@ bool hasmetadata(const std::string& table, int16_t tableid) {
         "vq_s_keyvalue");
     result = !mapInfo().Eval("vq_s_keyname").empty();
     mapInfo().Do("MetaData Traverse vq_i_traversal Destroy");
-  } catch (const std::exception&) {
-    // Silent; the result stands as far as it was set.
-  }
+  });
   return result;
 }
 

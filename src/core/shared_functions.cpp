@@ -1,10 +1,10 @@
 // The small shared functions: cell pictures, unit names, map redraw and the current layer.
 #include "core/shared_functions.h"
-#include "core/codes.h"
 
 #include <memory>
 
-#include "core/log.h"
+#include "core/codes.h"
+#include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "platform/app.h"
@@ -57,7 +57,7 @@ std::string unitname(const platform::Variant& unit) {
 }
 
 void imageon(bool on) {
-  logAndLeave("Error from imageon ", [&] {
+  leaveOnError("Error from imageon ", [&] {
     const platform::controls::Form& form = layerForm();
     const Control& picture = form.control<Control>(on ? "Image1" : "Image2");
     showOnOff(on, picture, picture);
@@ -65,7 +65,7 @@ void imageon(bool on) {
 }
 
 void imageonpics(bool on, const Control& picOn, const Control& picOff) {
-  logAndLeave("Error from imageonpics ", [&] { showOnOff(on, picOn, picOff); });
+  leaveOnError("Error from imageonpics ", [&] { showOnOff(on, picOn, picOff); });
 }
 
 void setredraw(std::string_view onoff) {

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/log.h"
+#include "core/checked_index.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cell_rules.h"
@@ -61,11 +62,11 @@ void setCell(CellCall& c) {
     imageon(c.value.toBool());
     return;
   }
-  if ((columnSlot(state.gColFlags, c.col) & kToggleFlag) != 0) return;
+  if ((checkedAt(state.gColFlags, c.col) & kToggleFlag) != 0) return;
   if (!c.value.isNumeric() && !c.value.isString()) return;
   c.grid.setTextMatrix(c.row, c.col, c.text);
   const int32_t length = captionLength(c.text);
-  int32_t& stored = columnSlot(state.gColWidths, c.col);
+  int32_t& stored = checkedAt(state.gColWidths, c.col);
   if (length * kTwipsPerCaptionChar > stored) {
     stored = (length + 2) * kTwipsPerCaptionChar;
     c.grid.setColWidth(c.col, stored);
@@ -75,7 +76,7 @@ void setCell(CellCall& c) {
 }  // namespace
 
 void setpropandcell(std::string_view colname, const Variant& value, bool showcell) {
-  logAndLeave("Error from setpropandcell " + std::string(colname) + " ", [&] {
+  leaveOnError("Error from setpropandcell " + std::string(colname) + " ", [&] {
     CellCall c{lyrGrid(), colname, value, showcell, state.gApplyEdits, 0, 0, {}};
     setCell(c);
   });

@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "grid/column_tables.h"
-#include "grid/services.h"
-#include "core/log.h"
+#include "core/checked_index.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
@@ -122,9 +123,9 @@ std::string mapUnitName() {
 void clearGroupsAndTips(int16_t last) {
   SharedState& s = state;
   for (int32_t i = 1; i <= last; ++i) {
-    columnSlot(s.gColGroup, i) = 0;
-    columnSlot(s.gColGroupNo, i) = 0;
-    columnSlot(s.gColTips, i).clear();
+    checkedAt(s.gColGroup, i) = 0;
+    checkedAt(s.gColGroupNo, i) = 0;
+    checkedAt(s.gColTips, i).clear();
   }
 }
 
@@ -137,7 +138,7 @@ platform::Object& props() {
 
 void setMapcolatts() {
   SharedState& s = state;
-  logAndLeave("Error from setMapcolatts ", [&] {
+  leaveOnError("Error from setMapcolatts ", [&] {
     // TessalyX leaves the column count to its callers and fills every column's slot whatever
     // that count, a slot beyond the tables being an error.
     const bool earlier = platform::App::build() == platform::Build::TessalyX;
@@ -149,27 +150,27 @@ void setMapcolatts() {
     for (const LayerColumn& entry : kLayerColumns) {
       const int16_t col = column(entry.name);
       if (col < 0) continue;  // "label dataset" beside MapInfo
-      columnSlot(s.gColFlags, col) = entry.flag;
-      if (!entry.head.empty()) columnSlot(s.gColGroup, col) = column(entry.head);
-      if (entry.groupNo > 0) columnSlot(s.gColGroupNo, col) = entry.groupNo;
+      checkedAt(s.gColFlags, col) = entry.flag;
+      if (!entry.head.empty()) checkedAt(s.gColGroup, col) = column(entry.head);
+      if (entry.groupNo > 0) checkedAt(s.gColGroupNo, col) = entry.groupNo;
       std::string tip(earlier && entry.name == "user info" ? kEarlierUserInfoTip : entry.tip);
       if (entry.withUnit) tip += "(" + mapUnitName() + ")";
       if (entry.withHint) tip += kHint;
-      columnSlot(s.gColTips, col) = std::move(tip);
+      checkedAt(s.gColTips, col) = std::move(tip);
     }
   });
 }
 
 void setLayoutcolatts() {
   SharedState& s = state;
-  logAndLeave("Error from setLayoutcolatts ", [&] {
+  leaveOnError("Error from setLayoutcolatts ", [&] {
     s.gColCount = kLayoutColumnCount;
     clearGroupsAndTips(s.gColCount);
     for (const LayoutColumn& column : kLayoutColumns) {
       const int16_t col = findcolumn(column.name);
       if (col < 0) continue;
-      columnSlot(s.gColFlags, col) = column.flag;
-      columnSlot(s.gColTips, col) = std::string(column.tip);
+      checkedAt(s.gColFlags, col) = column.flag;
+      checkedAt(s.gColTips, col) = std::string(column.tip);
     }
   });
 }
@@ -178,29 +179,29 @@ void setTablecolatts() {
   SharedState& s = state;
   // The table grid's failures carry the layout set-up's name, as the host's log readers know
   // them.
-  logAndLeave("Error from setLayoutcolatts ", [&] {
+  leaveOnError("Error from setLayoutcolatts ", [&] {
     const platform::Variant table[] = {platform::Variant(s.gTableId)};
     const int16_t fields = props().get("FieldCount", table).toInteger();
     // Column 0 holds the row id; one more slot for the object column of a mappable table.
     growColumnTables(static_cast<size_t>(fields < 0 ? 0 : fields) + 2);
     s.gColCount = fields;
-    columnSlot(s.gColTips, 0) = s.gBrowseTable;
+    checkedAt(s.gColTips, 0) = s.gBrowseTable;
     for (int16_t i = 1; i <= s.gColCount; ++i) {
       const platform::Variant column[] = {platform::Variant(i), platform::Variant(s.gTableId)};
-      columnSlot(s.gColGroup, i) = 0;
-      columnSlot(s.gColGroupNo, i) = 0;
-      columnSlot(s.gColTips, i) = props().get("ColType", column).toString();
-      columnSlot(s.gColFlags, i) = kFlagTableField;
-      columnSlot(s.gColNames, i) = props().get("colname", column).toString();
+      checkedAt(s.gColGroup, i) = 0;
+      checkedAt(s.gColGroupNo, i) = 0;
+      checkedAt(s.gColTips, i) = props().get("ColType", column).toString();
+      checkedAt(s.gColFlags, i) = kFlagTableField;
+      checkedAt(s.gColNames, i) = props().get("colname", column).toString();
     }
     if (!s.gMapper) platform::raise(platform::err::kObjectNotSet);
     const platform::Variant tableid[] = {platform::Variant(static_cast<int16_t>(s.gTableId))};
     if (s.gMapper->get("TableMappable", tableid).toBool()) {
       ++s.gColCount;
-      columnSlot(s.gColGroup, s.gColCount) = 0;
-      columnSlot(s.gColGroupNo, s.gColCount) = 0;
-      columnSlot(s.gColTips, s.gColCount) = "Object type";
-      columnSlot(s.gColFlags, s.gColCount) = kFlagObjectColumn;
+      checkedAt(s.gColGroup, s.gColCount) = 0;
+      checkedAt(s.gColGroupNo, s.gColCount) = 0;
+      checkedAt(s.gColTips, s.gColCount) = "Object type";
+      checkedAt(s.gColFlags, s.gColCount) = kFlagObjectColumn;
     }
   });
 }

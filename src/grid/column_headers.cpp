@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "grid/column_tables.h"
-#include "grid/services.h"
-#include "core/log.h"
+#include "core/checked_index.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
 #include "platform/controls/control.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/menu.h"
@@ -80,7 +81,7 @@ void placeGlyphs(int16_t n, int32_t head, bool setTop) {
 }  // namespace
 
 void showGroupGlyph(int32_t head, bool expanded) {
-  const int16_t n = columnSlot(state.gColGroupNo, head);
+  const int16_t n = checkedAt(state.gColGroupNo, head);
   if (n <= 0) return;
   layerControl("CollapseColsPic", n - 1).setVisible(expanded);
   layerControl("ExpandColsPic", n - 1).setVisible(!expanded);
@@ -89,7 +90,7 @@ void showGroupGlyph(int32_t head, bool expanded) {
 
 void labelcolheader(std::string_view colname, const Control& picture, bool keepWidth) {
   SharedState& s = state;
-  logAndLeave("Error from labelcolheader ", [&] {
+  leaveOnError("Error from labelcolheader ", [&] {
     FlexGrid& grid = lyrGrid();
     const int16_t col = findcolumn(colname);
     if (col < 0) return;
@@ -98,10 +99,10 @@ void labelcolheader(std::string_view colname, const Control& picture, bool keepW
     grid.setCellPicture(holderPicture(picture));
     grid.setPictureType(kPictureTypeColor);
     grid.setCellPictureAlignment(FlexGrid::kPictureCenterCenter);
-    int32_t& stored = columnSlot(s.gColWidths, col);
+    int32_t& stored = checkedAt(s.gColWidths, col);
     stored = Max(stored, picture.width() + kHeaderPictureMargin);
     if (!keepWidth) grid.setColWidth(col, stored);
-    if (col > 0 && columnSlot(s.gColGroup, col) == col) grid.setCellBackColor(kGroupHeadColour);
+    if (col > 0 && checkedAt(s.gColGroup, col) == col) grid.setCellBackColor(kGroupHeadColour);
   });
 }
 
@@ -112,12 +113,12 @@ void setcolheader(std::string_view colname, std::string_view caption) {
   grid.setCol(col);
   grid.setTextMatrix(0, col, std::string(caption));
   const int32_t width = captionLength(caption) * kTwipsPerCaptionChar;
-  columnSlot(state.gColWidths, col) = width;
+  checkedAt(state.gColWidths, col) = width;
   grid.setColWidth(col, width);
 }
 
 void setgroupcolheaders(int16_t head, bool keepUserEvalWidth) {
-  const std::string& name = columnSlot(state.gColNames, head);
+  const std::string& name = checkedAt(state.gColNames, head);
   const GroupHeaders* group = nullptr;
   for (const GroupHeaders& known : kGroupHeaders)
     if (name == known.head || (name == "label visible" && known.head == "label properties"))
@@ -138,11 +139,11 @@ void setgroupcolheaders(int16_t head, bool keepUserEvalWidth) {
 
 void setcolglyph(int32_t col, bool expanded) {
   SharedState& s = state;
-  logAndLeave("Error from setcolglyph ", [&] {
+  leaveOnError("Error from setcolglyph ", [&] {
     FlexGrid& grid = lyrGrid();
     showGroupGlyph(col, expanded);
     for (int32_t i = 1; i <= s.gColCount - 1; ++i)
-      if (const int16_t n = columnSlot(s.gColGroupNo, i); n > 0) placeGlyphs(n, i, false);
+      if (const int16_t n = checkedAt(s.gColGroupNo, i); n > 0) placeGlyphs(n, i, false);
     s.gLastLeftCol = grid.colPos(grid.cols() - 1);
   });
 }
@@ -151,7 +152,7 @@ void resetcolwidths() {
   FlexGrid& grid = lyrGrid();
   for (int32_t col = 1; col <= grid.cols() - 1; ++col) {
     grid.setColWidth(col, kResetWidth);
-    columnSlot(state.gColWidths, col) = 0;
+    checkedAt(state.gColWidths, col) = 0;
   }
 }
 

@@ -3,7 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "core/log.h"
+#include "core/checked_index.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
@@ -93,7 +94,7 @@ struct Lookup {
 
 Lookup lookup(std::string_view colname) {
   Lookup result;
-  logAndLeave("error from getcolnum ", [&] {
+  leaveOnError("error from getcolnum ", [&] {
     const std::string name = platform::lower(colname);
     const bool earlier = platform::App::build() == platform::Build::TessalyX;
     const size_t known = earlier ? kFirstLayoutKeyword : std::size(kKeywords);
@@ -114,7 +115,7 @@ Lookup lookup(std::string_view colname) {
       return;
     }
     if (state.gMapInfoMode && index >= kFirstShiftedColumn) --index;
-    if (index > 0) columnSlot(state.gColNames, index) = name;
+    if (index > 0) checkedAt(state.gColNames, index) = name;
     if (index > state.gColCount) {
       // TessalyX answers the index all the same, after a log line.
       if (earlier) {

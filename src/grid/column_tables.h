@@ -1,13 +1,11 @@
-// What the column procedures of the layer grid share: checked access to the per-column tables,
-// their growth for wide tables, and the layer window's controls and picture holders.
+// What the column procedures of the layer grid share: the growth of the per-column tables for
+// wide tables, the layer window's controls and picture holders, and the header cells' sizes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
-#include "platform/automation/error.h"
 #include "platform/controls/picture.h"
 
 namespace platform::controls {
@@ -15,14 +13,6 @@ class Control;
 }  // namespace platform::controls
 
 namespace tessaly {
-
-// The column's slot of a per-column table; a column outside the table raises 9.
-template <typename T>
-T& columnSlot(std::vector<T>& table, int32_t col) {
-  if (col < 0 || static_cast<size_t>(col) >= table.size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  return table[static_cast<size_t>(col)];
-}
 
 // Grows every per-column table (flags, names, widths, tooltips, groups) to at least `slots`
 // entries; a table never shrinks below what it holds.

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/checked_index.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -38,19 +39,12 @@ constexpr int16_t kNoClickBit = 16;
 constexpr int32_t kToggleSteps = 4;
 constexpr int32_t kCollapsedGroupSteps = 3;
 
-template <typename T>
-auto slot(std::vector<T>& table, int32_t index) -> decltype(table[0]) {
-  if (index < 0 || static_cast<size_t>(index) >= table.size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  return table[static_cast<size_t>(index)];
-}
-
 const std::string& groupOf(int32_t layer) {
-  return slot(state.gGroupNames, layer);
+  return checkedAt(state.gGroupNames, layer);
 }
 
 bool groupShown(int32_t layer) {
-  return slot(state.gGroupExpanded, layer);
+  return checkedAt(state.gGroupExpanded, layer);
 }
 
 // Puts back what a click changed, however it ends. A pick left with the companion keeps the
@@ -79,15 +73,15 @@ class ClickEnd {
     s.gGridReady = true;
     if (pickPending_) return;
     s.gClickedLayer = 0;
-    logAndLeaveQuietly([] { lyrGrid().setRedraw(true); });
-    logAndLeaveQuietly([] { setredraw("on"); });
-    logAndLeaveQuietly([] { closestylewindow(); });
+    goOnQuietly([] { lyrGrid().setRedraw(true); });
+    goOnQuietly([] { setredraw("on"); });
+    goOnQuietly([] { closestylewindow(); });
   }
 
   template <typename Body>
-  static void logAndLeaveQuietly(Body body) noexcept {
+  static void goOnQuietly(Body body) noexcept {
     try {
-      logAndLeave("From Layergridclick ", body);
+      goOn("From Layergridclick ", body);
     } catch (...) {
       // A test script that ran out while the click was ending: the failure already travels.
     }
@@ -118,7 +112,7 @@ std::vector<int32_t> clickRows(FlexGrid& grid) {
   }
   s.gClickedLayer = rowtolayer(first);
   std::vector<int32_t> rows;
-  for (int32_t k = 1; k <= s.gSelCount; ++k) rows.push_back(slot(s.gSelRows, k));
+  for (int32_t k = 1; k <= s.gSelCount; ++k) rows.push_back(checkedAt(s.gSelRows, k));
   // The step pictures stand beside the clicked row; the first one stays at the grid's top.
   for (int32_t i = 1; i <= 3; ++i) {
     platform::controls::Control& picture = layerControl("ToggleStatusPic", i);
@@ -201,7 +195,7 @@ void applyPickedStyle(const std::vector<int32_t>& rows, size_t from) {
     if (!cellEnabled(rows[k], styleColumn)) continue;
     currentProps().setStyle(*picked);
     currentProps().setOverrideStyle(true);
-    slot(s.gOverrideFlags, s.gCurLayer) = true;
+    checkedAt(s.gOverrideFlags, s.gCurLayer) = true;
     setoridestylecell(s.gFeatureType, true, false);
   }
   viewMap()->setAutoRedraw(true);
@@ -227,8 +221,8 @@ bool valueEdit(FlexGrid& grid, bool& editorShown) {
     grid.setTextMatrix(row, col, s.gEditValue);
   }
   if (!s.gEditValue.empty())
-    setpropandcell(columnSlot(s.gColNames, col), Variant(s.gEditValue), true);
-  if (col == getcolnum("group")) slot(s.gGroupNames, s.gEditLayer) = grid.textMatrix(row, col);
+    setpropandcell(checkedAt(s.gColNames, col), Variant(s.gEditValue), true);
+  if (col == getcolnum("group")) checkedAt(s.gGroupNames, s.gEditLayer) = grid.textMatrix(row, col);
   return true;
 }
 
@@ -272,7 +266,7 @@ void click(ClickEnd& end) {
   }
   setredraw("off");
 
-  const int16_t flags = columnSlot(s.gColFlags, s.gEditCol);
+  const int16_t flags = checkedAt(s.gColFlags, s.gEditCol);
   const int16_t labelColumn = getcolnum("label properties");
   const int16_t styleColumn = getcolnum("style");
   // Known only once the first row is reached; a first row without a style leaves it off.
@@ -327,26 +321,16 @@ void showOverLayerWindow(Form& (*window)(), bool unloadAfter) {
   constexpr uint32_t kKeepPlace = platform::os::SWP_NOMOVE | platform::os::SWP_NOSIZE;
   windows.SetWindowPos(owner.hWnd(), platform::os::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
   Form* shown = nullptr;
-  try {
+  // A window that cannot open, or unloads itself while it loads, shows nothing.
+  goOn([&] {
     shown = &window();
     shown->load();
     // A window that unloaded itself while it loaded (the editor when it cannot prepare) stays
     // closed: showing it would load it, and prepare it, a second time.
     if (shown->loaded()) shown->show(true, &owner);
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-    // A window that cannot open, or unloads itself while it loads, shows nothing.
-  }
-  if (unloadAfter && shown) {
-    try {
-      shown->unload();
-    } catch (const platform::ModalWaitFailure&) {
-      throw;
-    } catch (const std::exception&) {
-      // Already gone.
-    }
-  }
+  });
+  // A window already gone is passed over.
+  if (unloadAfter && shown) goOn([&] { shown->unload(); });
   if (state.gOnTop)
     windows.SetWindowPos(owner.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
 }
@@ -359,21 +343,15 @@ void Layergridclick() {
     return;
   }
   ClickEnd end;
-  try {
-    click(end);
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    writelog("From Layergridclick " + trapText(e));
-  }
+  leaveOnError("From Layergridclick ", [&] { click(end); });
 }
 
 bool togglestyle() {
   SharedState& s = state;
   bool carryOn = false;
-  logAndLeave("Error from togglestyle ", [&] {
+  leaveOnError("Error from togglestyle ", [&] {
     const bool several = s.gSelCount >= 2;
-    if (several && s.gEditLayer == rowtolayer(slot(s.gSelRows, 1))) {
+    if (several && s.gEditLayer == rowtolayer(checkedAt(s.gSelRows, 1))) {
       s.gCurLayer = s.gClickedLayer;
       s.gAnchorOverride = currentProps().overrideStyle();
       s.gCurLayer = s.gEditLayer;
@@ -390,7 +368,7 @@ bool togglestyle() {
       if (!s.gMapInfoMode) currentProps().setOverrideStyle(true);
       lyrGrid().setCol(getcolnum("Override"));
     }
-    slot(s.gOverrideFlags, s.gCurLayer) = !cur;
+    checkedAt(s.gOverrideFlags, s.gCurLayer) = !cur;
     if (!s.gMapInfoMode) viewMap()->setAutoRedraw(true);
     carryOn = !(several && !cur);
   });

@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "grid/column_tables.h"
-#include "grid/services.h"
-#include "core/log.h"
+#include "core/checked_index.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
@@ -109,7 +110,7 @@ void resetSize(FlexGrid& grid) {
 void labelgrid() {
   SharedState& s = state;
   FlexGrid* drawn = nullptr;
-  const bool done = logAndLeave("Error from labelgrid ", [&] {
+  const bool done = leaveOnError("Error from labelgrid ", [&] {
     FlexGrid& grid = lyrGrid();
     // TessalyX leaves the column count, the grid's contents and its redraw to the caller.
     const bool earlier = platform::App::build() == platform::Build::TessalyX;
@@ -146,13 +147,11 @@ void labelgrid() {
 
     // Every group starts with its open folder over its head column.
     for (int32_t col = 1; col <= s.gColCount - 1; ++col)
-      if (columnSlot(s.gColGroupNo, col) > 0) showGroupGlyph(col, true);
+      if (checkedAt(s.gColGroupNo, col) > 0) showGroupGlyph(col, true);
 
     const bool carryOverrides = s.gMapInfoMode && !s.gImmediate;
     for (int32_t layer = 0; layer <= s.gLayerCount; ++layer) {
-      if (static_cast<size_t>(layer) >= s.gGroupExpanded.size())
-        platform::raise(platform::err::kSubscriptOutOfRange);
-      s.gGroupExpanded[static_cast<size_t>(layer)] = true;
+      checkedAt(s.gGroupExpanded, layer) = true;
       // The working copy takes over the override styles of the user's own layers.
       if (!carryOverrides || layer < 1) continue;
       s.gCurLayer = layer;
@@ -164,12 +163,12 @@ void labelgrid() {
     if (!earlier) grid.setRedraw(true);
   });
   // A header left half drawn still repaints.
-  if (!done && drawn) logAndLeave("Error from labelgrid ", [&] { drawn->setRedraw(true); });
+  if (!done && drawn) leaveOnError("Error from labelgrid ", [&] { drawn->setRedraw(true); });
 }
 
 void labelLayoutgrid() {
   SharedState& s = state;
-  logAndLeave("Error from labelLayoutgrid ", [&] {
+  leaveOnError("Error from labelLayoutgrid ", [&] {
     FlexGrid& grid = lyrGrid();
     grid.setRedraw(false);
     s.gColCount = kLayoutColumns;
@@ -190,7 +189,7 @@ void labelLayoutgrid() {
 
 void labelTablegrid() {
   SharedState& s = state;
-  logAndLeave("Error from labelTablegrid ", [&] {
+  leaveOnError("Error from labelTablegrid ", [&] {
     FlexGrid& grid = lyrGrid();
     grid.setRedraw(false);
     grid.setCols(s.gColCount + 1);
@@ -200,16 +199,16 @@ void labelTablegrid() {
     grid.setRowHeight(0, kHeaderRowHeight);
     grid.setRow(0);
     grid.setTextMatrix(0, 0, "Rowid");
-    columnSlot(s.gColWidths, 0) = kRowIdWidth;
+    checkedAt(s.gColWidths, 0) = kRowIdWidth;
     for (int16_t c = 1; c <= s.gColCount; ++c) {
       grid.setCol(c);
-      const int16_t flag = columnSlot(s.gColFlags, c);
+      const int16_t flag = checkedAt(s.gColFlags, c);
       if (flag == kFlagTableField) {
         const platform::Variant column[] = {platform::Variant(c), platform::Variant(s.gTableId)};
         const std::string caption = currentProps().get("colname", column).toString();
         grid.setTextMatrix(0, c, caption);
         const int32_t width = (captionLength(caption) + 2) * kTwipsPerCaptionChar;
-        columnSlot(s.gColWidths, c) = width;
+        checkedAt(s.gColWidths, c) = width;
         grid.setColWidth(c, width);
       } else if (flag == kFlagObjectColumn) {
         // The row loader sizes the object column itself.
@@ -217,7 +216,7 @@ void labelTablegrid() {
         grid.setCellPicture(holderPicture(style));
         grid.setPictureType(kPictureTypeColor);
         grid.setCellPictureAlignment(FlexGrid::kPictureCenterCenter);
-        columnSlot(s.gColWidths, c) = style.width() + kHeaderPictureMargin;
+        checkedAt(s.gColWidths, c) = style.width() + kHeaderPictureMargin;
       }
     }
     grid.setRedraw(true);
@@ -225,12 +224,12 @@ void labelTablegrid() {
 }
 
 void Resize_RowCol(int32_t layer, int32_t col, int32_t height, int32_t width) {
-  logAndLeave("Error from Resize_RowCol ", [&] {
+  leaveOnError("Error from Resize_RowCol ", [&] {
     FlexGrid& grid = lyrGrid();
     const int32_t row = layertorow(layer);
     platform::controls::MenuItem* expandRow = layerForm().findItem("Expand_Row");
     if (!expandRow) platform::raise(platform::err::kMemberNotSupported);
-    int32_t& stored = columnSlot(state.gColWidths, col);
+    int32_t& stored = checkedAt(state.gColWidths, col);
     if (expandRow->checked()) {
       grid.setRowHeight(row, Max(grid.rowHeight(row), height));
       grid.setColWidth(col, Max(stored, width));

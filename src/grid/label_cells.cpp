@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -82,7 +82,7 @@ void showOrientCell(FlexGrid& grid, const LabelProps& src, int32_t layer) {
 }  // namespace
 
 void copystyle(std::shared_ptr<LayerProps>& src, std::shared_ptr<LayerProps>& dst) {
-  logAndLeave("Error from copystyle ", [&] {
+  leaveOnError("Error from copystyle ", [&] {
     const std::shared_ptr<StyleProps> sp = must(src).style();
     const StyleProps& s = must(sp);
     // The destination's style is fetched anew for each member.
@@ -134,7 +134,7 @@ void copylabelprops(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<Label
                     std::shared_ptr<LayerProps>& dstLayer, std::shared_ptr<LabelProps>& dstLabels,
                     int32_t layer, bool show) {
   SharedState& s = state;
-  try {
+  const auto copy = [&] {
     FlexGrid& grid = lyrGrid();
     if (!s.gMapInfoMode) {
       s.gProps = dstLayer;
@@ -196,18 +196,18 @@ void copylabelprops(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<Label
         grid.setCellPicture(holderPicture(layerControl("TxtStyleOffPic")));
       }
     }
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    writelog("Error from copylabelprops " + s.gErrMark + " " + trapText(e));
-  }
+  };
+  // The log line names the step the copy stopped at.
+  trapped(copy, [&](const std::string& error) {
+    writelog("Error from copylabelprops " + s.gErrMark + " " + error);
+  });
 }
 
 void CopyDatasets(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<LabelProps>& srcLabels,
                   std::shared_ptr<platform::mapx::Map>& map, std::shared_ptr<LayerProps>& dstLayer,
                   std::shared_ptr<LabelProps>& dstLabels, bool apply) {
   SharedState& s = state;
-  logAndLeave("Error from CopyDatasets ", [&] {
+  leaveOnError("Error from CopyDatasets ", [&] {
     auto source = std::dynamic_pointer_cast<platform::mapx::Layer>(srcLayer);
     if (!source) platform::raise(platform::err::kObjectNotSet);
     const auto sets = must(source->datasets()).count();
@@ -230,7 +230,8 @@ void CopyDatasets(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<LabelPr
     s.gErrMark = "in copyl 2.1 ";
     setpropandcell("Label Dataset", Variant(dataset->name()), apply);
     std::string fieldName;
-    try {
+    // A layer without a label field keeps its cell empty.
+    leaveOnError([&] {
       auto sourceLabels = std::dynamic_pointer_cast<platform::mapx::LabelProperties>(srcLabels);
       if (!sourceLabels) platform::raise(platform::err::kObjectNotSet);
       const std::string name = must(sourceLabels->dataField()).name();
@@ -243,11 +244,7 @@ void CopyDatasets(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<LabelPr
       if (!targetLabels) platform::raise(platform::err::kObjectNotSet);
       fieldName = must(targetLabels->dataField()).name();
       setpropandcell("Label field", Variant(fieldName), apply);
-    } catch (const platform::ModalWaitFailure&) {
-      throw;
-    } catch (const std::exception&) {
-      // A layer without a label field keeps its cell empty.
-    }
+    });
     s.gErrMark = "in copyl 2.4 " + fieldName;
   });
 }

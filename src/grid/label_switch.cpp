@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -25,7 +25,7 @@ namespace {}  // namespace
 
 void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_t& layer,
                    bool& toggle) {
-  logAndLeave("Error from setlabelprops ", [&] {
+  leaveOnError("Error from setlabelprops ", [&] {
     SharedState& s = state;
     platform::controls::FlexGrid& grid = lyrGrid();
     const int16_t col = getcolnum("Label Properties");

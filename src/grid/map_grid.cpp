@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "core/checked_index.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -118,13 +119,13 @@ void setColumnWidths(FlexGrid& grid, int32_t longest) {
   SharedState& s = state;
   grid.setColWidth(0, (longest + 2) * kTwipsPerCaptionChar);
   const int16_t group = getcolnum("Group");
-  grid.setColWidth(group, Max(kMinGroupWidth, columnSlot(s.gColWidths, group)));
+  grid.setColWidth(group, Max(kMinGroupWidth, checkedAt(s.gColWidths, group)));
   const int16_t field = findcolumn("Label field");
   if (field <= 0) return;
-  const int16_t head = columnSlot(s.gColGroup, field);
-  const int16_t groupNo = head > 0 ? columnSlot(s.gColGroupNo, head) : 0;
+  const int16_t head = checkedAt(s.gColGroup, field);
+  const int16_t groupNo = head > 0 ? checkedAt(s.gColGroupNo, head) : 0;
   if (groupNo > 2 && layerControl("CollapseColsPic", groupNo - 1).visible())
-    grid.setColWidth(field, Max(kMinGroupWidth, columnSlot(s.gColWidths, field)));
+    grid.setColWidth(field, Max(kMinGroupWidth, checkedAt(s.gColWidths, field)));
 }
 
 }  // namespace
@@ -139,7 +140,7 @@ void LoadMapGrid(bool apply) {
   s.gSorted = false;
   // Rows still painted as selected would keep their colours over the new rows.
   if (s.gSelCount > 0) UpdateGridSelection(-1);
-  try {
+  const auto load = [&] {
     if (s.gMapInfoMode) {
       ShowMouseCursor(0);
       cursorHidden = true;
@@ -211,23 +212,21 @@ void LoadMapGrid(bool apply) {
     s.gGridReady = true;
     if (cursorHidden) ShowMouseCursor(1);
     if (infoHidden) mapInfo().Do("set window Info show");
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    writelog(from + s.gErrMark + trapText(e));
-    // The grid is left usable: the rows loaded so far stay, the rest is put back on.
-    logAndLeave(from, [&] {
-      platform::controls::Forms::setScreenMousePointer(kPointerDefault);
-      if (s.gMapInfoMode) {
-        mapInfo().Do("set event processing on");
-        mapInfo().Do("set progressbars on");
-      }
-      if (cursorHidden) ShowMouseCursor(1);
-      lyrGrid().setRedraw(true);
-      if (infoHidden) mapInfo().Do("set window Info show");
-    });
-    s.gGridReady = true;
-  }
+  };
+  // A failure is logged with the mark of the step it stopped at.
+  if (trapped(load, [&](const std::string& error) { writelog(from + s.gErrMark + error); })) return;
+  // The grid is left usable: the rows loaded so far stay, the rest is put back on.
+  leaveOnError(from, [&] {
+    platform::controls::Forms::setScreenMousePointer(kPointerDefault);
+    if (s.gMapInfoMode) {
+      mapInfo().Do("set event processing on");
+      mapInfo().Do("set progressbars on");
+    }
+    if (cursorHidden) ShowMouseCursor(1);
+    lyrGrid().setRedraw(true);
+    if (infoHidden) mapInfo().Do("set window Info show");
+  });
+  s.gGridReady = true;
 }
 
 void disableLayerMenuItems() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/checked_index.h"
 #include "core/codes.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -45,19 +46,11 @@ bool cosmeticRule(std::string_view colname) {
 }  // namespace
 
 bool cellEnabled(int32_t row, int32_t col) {
-  auto& rows = state.gCellEnabled;
-  if (row < 0 || static_cast<size_t>(row) >= rows.size() || col < 0 ||
-      static_cast<size_t>(col) >= rows[static_cast<size_t>(row)].size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  return rows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  return checkedAt(checkedAt(state.gCellEnabled, row), col);
 }
 
 void setCellEnabled(int32_t row, int32_t col, bool enabled) {
-  auto& rows = state.gCellEnabled;
-  if (row < 0 || static_cast<size_t>(row) >= rows.size() || col < 0 ||
-      static_cast<size_t>(col) >= rows[static_cast<size_t>(row)].size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  rows[static_cast<size_t>(row)][static_cast<size_t>(col)] = enabled;
+  checkedAt(checkedAt(state.gCellEnabled, row), col) = enabled;
 }
 
 bool iscelldisabled(bool enable, std::string_view colname) {
@@ -180,10 +173,7 @@ void setstylecells() {
         if (auto style = currentLayerObject().style()) currentProps().setStyle(*style);
       }
     }
-    if (s.gCurLayer >= 0 && static_cast<size_t>(s.gCurLayer) < s.gOverrideFlags.size())
-      s.gOverrideFlags[static_cast<size_t>(s.gCurLayer)] = ov;
-    else
-      platform::raise(platform::err::kSubscriptOutOfRange);
+    checkedAt(s.gOverrideFlags, s.gCurLayer) = ov;
   }
   const std::string text = setlayertypecell(s.gLayerKind, s.gFeatureType, ov);
   grid.setText(text);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/checked_index.h"
 #include "core/codes.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
@@ -53,10 +55,7 @@ bool InRange(int32_t v, int32_t a, int32_t b) {
 }
 
 int32_t& entry(int32_t k) {
-  auto& rows = state.gSelRows;
-  if (k < 1 || static_cast<size_t>(k) >= rows.size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  return rows[static_cast<size_t>(k)];
+  return checkedAt(state.gSelRows, k, 1);
 }
 
 // Room for n entries: the list keeps its entries; the saved colours are kept while they still
@@ -80,10 +79,7 @@ void highlightrow(FlexGrid& grid, int32_t index, int32_t row) {
   const int32_t cols = grid.cols();
   if (grid.cellBackColor() != kHighlightBack) {
     for (int32_t c = 0; c < cols; ++c) {
-      auto& saved = columnSlot(s.gSelColors, c);
-      if (index < 0 || static_cast<size_t>(index) >= saved.size())
-        platform::raise(platform::err::kSubscriptOutOfRange);
-      saved[static_cast<size_t>(index)] = grid.cell(row, c).backColor;
+      checkedAt(checkedAt(s.gSelColors, c), index) = grid.cell(row, c).backColor;
     }
   }
   grid.setRowSel(row);
@@ -98,7 +94,8 @@ void highlightrow(FlexGrid& grid, int32_t index, int32_t row) {
 // Puts a row's saved colours back; a row the grid no longer has, or saved colours that do not
 // fit the grid, are skipped. Ends silently on an error.
 void unhighlightrow(FlexGrid& grid, int32_t index, int32_t row) {
-  try {
+  // After a failure the row stays as far as it got.
+  leaveOnError([&] {
     if (row < 0 || row >= grid.rows()) return;
     grid.setRow(row);
     const int32_t cols = grid.cols();
@@ -113,11 +110,7 @@ void unhighlightrow(FlexGrid& grid, int32_t index, int32_t row) {
     grid.setCol(0);
     grid.setCellBackColor(kButtonFace);
     grid.setCellForeColor(kWindowText);
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-    // The row stays as far as it got.
-  }
+  });
 }
 
 // Appends a row that is not listed yet; the caller has made room.
@@ -265,11 +258,7 @@ std::vector<int32_t> listedRows() {
   const SharedState& s = state;
   std::vector<int32_t> rows;
   const int32_t n = std::max(1, s.gSelCount);
-  for (int32_t i = 1; i <= n; ++i) {
-    if (static_cast<size_t>(i) >= s.gSelRows.size())
-      platform::raise(platform::err::kSubscriptOutOfRange);
-    rows.push_back(s.gSelRows[static_cast<size_t>(i)]);
-  }
+  for (int32_t i = 1; i <= n; ++i) rows.push_back(checkedAt(s.gSelRows, i));
   return rows;
 }
 

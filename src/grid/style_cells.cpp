@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/checked_index.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -108,7 +109,7 @@ std::shared_ptr<platform::mapx::Style> mapxStyle(const Variant& v) {
 }
 
 void applySample(int16_t ftype, std::string clause, bool apply, const std::vector<int32_t>& rows) {
-  logAndLeave("Error from updateMicell ", [&] {
+  leaveOnError("Error from updateMicell ", [&] {
     if (clause.empty()) return;
     SharedState& s = state;
     FlexGrid& grid = lyrGrid();
@@ -124,12 +125,8 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
     for (const int32_t row : rows) {
       s.gCurLayer = rowtolayer(row);
       if (s.gGroupClick) {
-        const auto group = [&](int32_t layer) -> const std::string& {
-          if (layer < 0 || static_cast<size_t>(layer) >= s.gGroupNames.size())
-            platform::raise(platform::err::kSubscriptOutOfRange);
-          return s.gGroupNames[static_cast<size_t>(layer)];
-        };
-        if (group(s.gCurLayer) != group(s.gClickedLayer)) continue;
+        if (checkedAt(s.gGroupNames, s.gCurLayer) != checkedAt(s.gGroupNames, s.gClickedLayer))
+          continue;
       }
       grid.setRow(layertorow(s.gCurLayer));
       grid.setCol(col);
@@ -158,7 +155,7 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
 // A MapX style's sample into the cell of the current layer's row and column `col`, drawn in
 // memory so that the user's clipboard is left alone.
 void updateMXcell(int16_t ftype, int16_t col, const std::shared_ptr<platform::mapx::Style>& style) {
-  logAndLeave("Error from updateMXcell ", [&] {
+  leaveOnError("Error from updateMXcell ", [&] {
     FlexGrid& grid = lyrGrid();
     grid.setRow(layertorow(state.gCurLayer));
     grid.setCol(col);
@@ -189,30 +186,35 @@ int16_t parsefont(std::string_view clause) {
   const std::string s = rtrim(clause);
   if (s.empty() || s.find('(') == std::string::npos) return 7;
   size_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, pe = 0;
-  try {
-    p1 = inStr(1, s, '(') + 1;
-    p2 = inStr(p1, s, ',') + 1;
-    p3 = inStr(p2, s, ',') + 1;
-    p4 = inStr(p3, s, ',') + 1;
-    p5 = inStr(p4, s, ',') + 1;
-    if (p5 == 1) p5 = p4;
-    pe = inStr(p5, s, ')');
-    const std::string name = mid(s, p1, static_cast<long long>(p2) - p1 - 1);
-    (void)name;
-    return leadingNumber(mid(s, p3, static_cast<long long>(p4) - p3 - 1));
-  } catch (const std::exception& e) {
-    writelog("Error parsefont " + trapText(e) + " " + std::string(clause) + "\r\n" +
-             std::to_string(p1) + "\r\n" + std::to_string(p2) + "\r\n" + std::to_string(p3) +
-             "\r\n" + std::to_string(p4) + "\r\n" + std::to_string(p5) + "\r\n" +
-             std::to_string(pe) + "\r\n0\r\n");
-    return 0;
-  }
+  int16_t size = 0;
+  // A failure logs the clause and the positions found so far, and answers 0.
+  trapped(
+      [&] {
+        p1 = inStr(1, s, '(') + 1;
+        p2 = inStr(p1, s, ',') + 1;
+        p3 = inStr(p2, s, ',') + 1;
+        p4 = inStr(p3, s, ',') + 1;
+        p5 = inStr(p4, s, ',') + 1;
+        if (p5 == 1) p5 = p4;
+        pe = inStr(p5, s, ')');
+        const std::string name = mid(s, p1, static_cast<long long>(p2) - p1 - 1);
+        (void)name;
+        size = leadingNumber(mid(s, p3, static_cast<long long>(p4) - p3 - 1));
+      },
+      [&](const std::string& error) {
+        writelog("Error parsefont " + error + " " + std::string(clause) + "\r\n" +
+                 std::to_string(p1) + "\r\n" + std::to_string(p2) + "\r\n" + std::to_string(p3) +
+                 "\r\n" + std::to_string(p4) + "\r\n" + std::to_string(p5) + "\r\n" +
+                 std::to_string(pe) + "\r\n0\r\n");
+      });
+  return size;
 }
 
 int16_t parsesymbol(std::string_view clause) {
   const std::string s = rtrim(clause);
   if (s.empty()) return 12;
-  try {
+  int16_t size = 12;
+  leaveOnError("Error from parsesymbol ", [&] {
     const size_t p1 = inStr(1, s, '(') + 1;
     const size_t p2 = inStr(p1, s, ',') + 1;
     const size_t p3 = inStr(p2, s, ',') + 1;
@@ -223,21 +225,19 @@ int16_t parsesymbol(std::string_view clause) {
       length = static_cast<long long>(p4) - p3;
     }
     if (p2 == 1 || p3 == 1) platform::raise(platform::err::kInvalidProcedureCall);
-    return leadingNumber(mid(s, p3, length));
-  } catch (const std::exception& e) {
-    writelog("Error from parsesymbol " + trapText(e));
-    return 12;
-  }
+    size = leadingNumber(mid(s, p3, length));
+  });
+  return size;
 }
 
 void updateMicell(int16_t ftype, std::string clause, bool apply) {
   std::vector<int32_t> rows;
-  if (!logAndLeave("Error from updateMicell ", [&] { rows = sampleRows(); })) return;
+  if (!leaveOnError("Error from updateMicell ", [&] { rows = sampleRows(); })) return;
   applySample(ftype, std::move(clause), apply, rows);
 }
 
 void setoridestylecell(int16_t ftype, bool on, bool pick) {
-  logAndLeave("Error from setoridestylecell ", [&] {
+  leaveOnError("Error from setoridestylecell ", [&] {
     SharedState& s = state;
     if (!s.gProps) platform::raise(platform::err::kObjectNotSet);
     if (s.gMapInfoMode)
@@ -310,7 +310,7 @@ void setoridestylecell(int16_t ftype, bool on, bool pick) {
 }
 
 void setobjectstylecell(bool pick) {
-  logAndLeave("Error from setoridestylecell ", [&] {
+  leaveOnError("Error from setoridestylecell ", [&] {
     FlexGrid& grid = lyrGrid();
     grid.setCol(getcolnum("Object Style"));
     if (pick) {
@@ -342,7 +342,7 @@ void setobjectstylecell(bool pick) {
 }
 
 void SetTableOStyle(bool pick) {
-  logAndLeave("Error from SetTableOStyle ", [&] {
+  leaveOnError("Error from SetTableOStyle ", [&] {
     SharedState& s = state;
     lyrGrid().setCol(s.gColCount);
     if (!pick) return;
@@ -386,7 +386,7 @@ void SetTableOStyle(bool pick) {
 
 void updateMicellfromPick() {
   SharedState& s = state;
-  logAndLeave("Error from updateMicellfromPick ", [&] {
+  leaveOnError("Error from updateMicellfromPick ", [&] {
     if (!s.gMBGlobals) platform::raise(platform::err::kObjectNotSet);
     const auto global = s.gMBGlobals->Item("currstyle");
     if (!global) platform::raise(platform::err::kObjectNotSet);
@@ -397,7 +397,7 @@ void updateMicellfromPick() {
   });
   s.gPickRows.clear();
   // The pick left grid and map redraw off; they come back whatever the answer was.
-  logAndLeave("Error from updateMicellfromPick ", [] {
+  leaveOnError("Error from updateMicellfromPick ", [] {
     lyrGrid().setRedraw(true);
     closestylewindow();
     setredraw("on");

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/program_files.h"
 #include "core/query_functions.h"
 #include "core/state.h"
@@ -43,28 +43,18 @@ std::string handleOf(std::string_view control) {
 // Runs one statement of initstylewin: a table that already exists is passed over silently,
 // any other refusal is logged, and the next statement runs either way.
 void initStep(std::string_view statement, bool viaCompanion = false) {
-  try {
-    viaCompanion ? companionDo(statement) : mapInfo().Do(statement);
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    const std::string text = trapText(e);
-    if (!platform::lower(text).starts_with("a table named"))
-      writelog("Error from initstylewin " + text);
-  }
+  trapped([&] { viaCompanion ? companionDo(statement) : mapInfo().Do(statement); },
+          [](const std::string& error) {
+            if (!platform::lower(error).starts_with("a table named"))
+              writelog("Error from initstylewin " + error);
+          });
 }
 
 // TessalyX's working tables: made at every call, whatever is open; each refusal is logged and
 // the next statement runs.
 void initEarlierTables() {
   const auto step = [](const std::string& statement) {
-    try {
-      mapInfo().Do(statement);
-    } catch (const platform::ModalWaitFailure&) {
-      throw;
-    } catch (const std::exception& e) {
-      writelog("Error from initstylewin " + trapText(e));
-    }
+    goOn("Error from initstylewin ", [&] { mapInfo().Do(statement); });
   };
   constexpr const char* kSettings =
       " fastedit on undo off usermap off userbrowse off useredit off userdisplaymap off "
@@ -93,7 +83,7 @@ void createShapeSample(int16_t ftype) {
 // TessalyX's sample: drawn into tobj for every feature type (text included) and shown through
 // the front map window's layer 1; MapInfo's event processing and progress bars stay as they are.
 void exportEarlierSample(int16_t ftype, std::string clause, int16_t size) {
-  logAndLeave("Error from exportfeaturesample ", [&] {
+  leaveOnError("Error from exportfeaturesample ", [&] {
     mapInfo().Do("Set Application Window " + handleOf("MapInfoFrame"));
     AddStyletoMap();
     if (ftype == kFeatureLine) pentoline(clause);
@@ -163,7 +153,7 @@ void initstylewin(bool recreate) {
 }
 
 bool AddStyletoMap() {
-  return logAndLeave("Error from AddStyletoMap ", [] {
+  return leaveOnError("Error from AddStyletoMap ", [] {
     const bool earlier = platform::App::isEarlierBuild();
     if (!tableOpen(earlier ? "vqStyle" : "~vqstyle")) initstylewin(false);
     SharedState& s = state;
@@ -197,7 +187,7 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
     exportEarlierSample(ftype, std::move(clause), size);
     return;
   }
-  logAndLeave("Error from exportfeaturesample ", [&] {
+  leaveOnError("Error from exportfeaturesample ", [&] {
     mapInfo().Do("Set Application Window " + handleOf("MapInfoFrame"));
     mapInfo().Do("set event processing off");
     mapInfo().Do("set progressbars off");
@@ -245,32 +235,23 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
     mapInfo().Do("Delete from ~vqstyle");
   });
   // MapInfo's settings come back whatever happened above.
-  try {
+  leaveOnError([] {
     mapInfo().Do("Set Application Window 0");
     mapInfo().Do("set event processing on");
     mapInfo().Do("set progressbars on");
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void closestylewindow() {
   SharedState& s = state;
   if (!s.gMapInfoMode) return;
-  if (s.gStyleWin != 0) {
-    try {
-      mapInfo().Do("Close window " + platform::mbSigned(int64_t{s.gStyleWin}));
-    } catch (const platform::ModalWaitFailure&) {
-      throw;
-    } catch (const std::exception&) {
-    }
-  }
+  if (s.gStyleWin != 0)
+    goOn([&] { mapInfo().Do("Close window " + platform::mbSigned(int64_t{s.gStyleWin})); });
   s.gStyleWin = 0;
 }
 
 void dropstyletable() {
-  try {
+  leaveOnError([] {
     if (platform::App::isEarlierBuild()) {
       companionDo("drop table vqStyle");
       mapInfo().Do("UnDim tobj");
@@ -281,14 +262,11 @@ void dropstyletable() {
       mapInfo().Do("UnDim tsym");
     }
     closestylewindow();
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void closetemptables() {
-  try {
+  leaveOnError([] {
     const int32_t n = Variant(mapInfo().Eval("NumTables()")).toLong();
     // Counting down keeps the numbers of the tables still to look at valid as tables close.
     for (int32_t i = n; i >= 1; --i) {
@@ -296,10 +274,7 @@ void closetemptables() {
           mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
       if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
     }
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 }  // namespace tessaly

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "core/checked_index.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "grid/cells.h"
 #include "grid/clicks.h"
@@ -25,13 +26,6 @@ using platform::Variant;
 
 constexpr int32_t kTogglePictures = 4;
 constexpr int32_t kLineTypes = 3;  // none, simple, arrow
-
-template <typename T>
-auto slot(std::vector<T>& table, int32_t layer) -> decltype(table[0]) {
-  if (layer < 0 || static_cast<size_t>(layer) >= table.size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  return table[static_cast<size_t>(layer)];
-}
 
 // Beside MapInfo the labels go from shown within their zoom range, to shown at every zoom, to
 // hidden and back; for a MapX host only the zoom range of visible labels flips.
@@ -86,7 +80,7 @@ void toggleVisible() {
   SharedState& s = state;
   togglecell("Visible", currentProps().visible());
   // MapInfo drops a layer's override when it shows the layer again; it is put back.
-  if (s.gMapInfoMode && currentProps().visible() && slot(s.gOverrideFlags, s.gCurLayer)) {
+  if (s.gMapInfoMode && currentProps().visible() && checkedAt(s.gOverrideFlags, s.gCurLayer)) {
     s.gOverrideStyle = Variant("");
     currentProps().setOverrideStyle(true);
   }
@@ -101,14 +95,14 @@ void hideTogglePictures() {
 
 void togglecell(std::string_view colname, bool current) {
   SharedState& s = state;
-  logAndLeave("Error from togglecell ", [&] {
+  leaveOnError("Error from togglecell ", [&] {
     if (s.gToggleState == 0) {
       if (s.gToggleLayer == 0) s.gToggleLayer = static_cast<int16_t>(s.gClickedLayer);
-      slot(s.gToggleOrig, s.gEditLayer) = current;
+      checkedAt(s.gToggleOrig, s.gEditLayer) = current;
       if (s.gEditLayer == s.gToggleLayer) s.gToggleAnchor = current;
     }
     // The head of a collapsed layer group alternates between steps 1 and 2.
-    if (s.gGridKind == kLayerGrid && !slot(s.gGroupExpanded, s.gClickedLayer) &&
+    if (s.gGridKind == kLayerGrid && !checkedAt(s.gGroupExpanded, s.gClickedLayer) &&
         s.gToggleState == 0)
       s.gToggleState = 1;
     hideTogglePictures();
@@ -126,7 +120,7 @@ void togglecell(std::string_view colname, bool current) {
         value = s.gToggleAnchor;
         break;
       default:
-        value = slot(s.gToggleOrig, s.gEditLayer);
+        value = checkedAt(s.gToggleOrig, s.gEditLayer);
         break;
     }
     setpropandcell(colname, Variant(value), true);
@@ -135,7 +129,7 @@ void togglecell(std::string_view colname, bool current) {
 
 void dotoggles() {
   SharedState& s = state;
-  logAndLeave("dotoggles ", [&] {
+  leaveOnError("dotoggles ", [&] {
     if (s.gEditLayer < 0 || s.gEditLayer > s.gLayerCount) return;
     const int16_t col = s.gEditCol;
     const auto is = [col](std::string_view name) { return col == getcolnum(name); };

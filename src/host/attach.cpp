@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "grid/services.h"
 #include "host/window_attach.h"
@@ -58,28 +58,23 @@ std::shared_ptr<platform::mapinfo::Application> runningMapInfo(std::string_view 
   return as<platform::mapinfo::Application>(platform::getObject(progId));
 }
 
-// Runs a MapInfo statement whose failure does not matter.
-void tryDo(std::string_view statement) noexcept {
-  try {
-    if (state.gMapInfo) state.gMapInfo->Do(statement);
-  } catch (const std::exception&) {
-  }
+// MapInfo must not stay without event processing for the rest of the session: both
+// statements are sent whatever becomes of the other.
+void eventsBackOn() {
+  goOn([] { mapInfo().Do("set event processing on"); });
+  goOn([] { mapInfo().Do("set progressbars on"); });
 }
 
 // Binds the running MapInfo: its application object, else its runtime; never starts one.
 // False when neither runs. The first binding's failure goes to the log when `logFirst` is set.
 bool bindRunningMapInfo(bool logFirst) {
-  try {
-    state.gMapInfo = runningMapInfo(platform::mapinfo::kApplicationProgId);
-  } catch (const std::exception& first) {
-    if (logFirst) writelog("error from mapinfo_init " + trapText(first));
-    try {
-      state.gMapInfo = runningMapInfo(platform::mapinfo::kRuntimeProgId);
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  return true;
+  const bool bound =
+      trapped([] { state.gMapInfo = runningMapInfo(platform::mapinfo::kApplicationProgId); },
+              [&](const std::string& error) {
+                if (logFirst) writelog("error from mapinfo_init " + error);
+              });
+  return bound ||
+         leaveOnError([] { state.gMapInfo = runningMapInfo(platform::mapinfo::kRuntimeProgId); });
 }
 
 // MapInfo's frame window handle, and one instance of each property class by its ProgID.
@@ -141,7 +136,7 @@ bool mapinfo_init() {
 
   bool eventsOff = false;
   bool companionMissing = false;
-  try {
+  const bool ran = leaveOnError("Other init error ", [&] {
     bindFrameAndPropertyObjects();
 
     const int32_t front = frontWindow();
@@ -174,15 +169,9 @@ bool mapinfo_init() {
     mapInfo().Do("set event processing on");
     mapInfo().Do("set progressbars on");
     eventsOff = false;
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    writelog("Other init error " + trapText(e));
-    // MapInfo must not stay without event processing for the rest of the session.
-    if (eventsOff) {
-      tryDo("set event processing on");
-      tryDo("set progressbars on");
-    }
+  });
+  if (!ran) {
+    if (eventsOff) eventsBackOn();
     if (state.gMapInfoMode) ShowMouseCursor(1);
     if (companionMissing) platform::os::dialogs().MsgBox(kNoCompanion, platform::os::kMbOk);
     return result;
@@ -225,9 +214,7 @@ void earlierRegisterCallback() {
   } catch (const platform::ModalWaitFailure&) {
     throw;
   } catch (const std::exception&) {
-    // MapInfo must not stay without event processing for the rest of the session.
-    tryDo("set event processing on");
-    tryDo("set progressbars on");
+    eventsBackOn();
     throw;
   }
   mapInfo().Do("set event processing on");
@@ -258,7 +245,7 @@ void listmbapps() {
 
 void MapInfoHandlers(std::string_view onoff) {
   if (!state.gMapInfoMode) return;
-  try {
+  leaveOnError("Error from MapInfoHandlers ", [&] {
     if (onoff == "off") {
       companionGlobal("gcmdprocess")->SetValue(platform::Variant(int16_t{1}));
     } else if (onoff == "on") {
@@ -266,20 +253,17 @@ void MapInfoHandlers(std::string_view onoff) {
     } else {
       writelog("Unknown handler instruction " + std::string(onoff));
     }
-  } catch (const std::exception& e) {
-    writelog("Error from MapInfoHandlers " + trapText(e));
-  }
+  });
 }
 
 bool MIactive(std::string_view msg) {
   bool answered = false;
-  try {
-    companion().Do("active");
-    answered = platform::lower(companionGlobal("VQactive")->Value().toString()) == "active";
-  } catch (const std::exception&) {
-    // The companion cannot be reached: MapInfo counts as busy, and nothing is shown.
+  // When the companion cannot be reached, MapInfo counts as busy and nothing is shown.
+  if (!leaveOnError([&] {
+        companion().Do("active");
+        answered = platform::lower(companionGlobal("VQactive")->Value().toString()) == "active";
+      }))
     return false;
-  }
   if (!answered && !msg.empty()) platform::os::dialogs().MsgBox(msg, platform::os::kMbOk);
   return answered;
 }

@@ -3,9 +3,9 @@
 // timer lays nothing out and the companion's "gvqMinimised" is 1.
 #include "host/docked_placement.h"
 
-#include "host/attach.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/state.h"
+#include "host/attach.h"
 #include "platform/controls/form.h"
 #include "windows/docked_layout.h"
 
@@ -21,7 +21,8 @@ void setMinimisedGlobal(int32_t value) {
 
 void PositionDocked(bool reapplyOnTop, bool useLastState) {
   if (!state.gGridReady) return;
-  try {
+  // Placement fails silently; the next advice places the window again.
+  leaveOnError([&] {
     platform::controls::Form& form = layerForm();
     dockedHeightMemory(form);
     const MapInfoPlacement placement = mapInfoPlacement();
@@ -45,11 +46,7 @@ void PositionDocked(bool reapplyOnTop, bool useLastState) {
       state.gLastMIState = showCmd == kShowMaximized ? kShowMaximized : kShowRestore;
     }
     layDockedControls(form, false);
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-    // Placement fails silently; the next advice places the window again.
-  }
+  });
 }
 
 }  // namespace tessaly

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/checked_index.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/prefs_file.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
@@ -39,18 +40,6 @@ platform::controls::MenuItem& menuItem(const Form& form, std::string_view name) 
   return *item;
 }
 
-std::string& groupName(int32_t layer) {
-  if (layer < 0 || static_cast<size_t>(layer) >= state.gGroupNames.size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  return state.gGroupNames[static_cast<size_t>(layer)];
-}
-
-bool groupExpanded(int32_t layer) {
-  if (layer < 0 || static_cast<size_t>(layer) >= state.gGroupExpanded.size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  return state.gGroupExpanded[static_cast<size_t>(layer)];
-}
-
 // Writes the slot of the map: its key and layer count, and the layers' records when the grid
 // shows exactly the stored layers.
 void writeMapSlot(const std::string& mapkey) {
@@ -74,7 +63,7 @@ void writeMapSlot(const std::string& mapkey) {
       const int32_t row = layertorow(s.gCurLayer);
       const int32_t record = layerRecord(slot, s.gCurLayer);
       file.putText(record, grid.textMatrix(row, kNameCol));
-      file.putText(record + 1, groupName(s.gCurLayer));
+      file.putText(record + 1, checkedAt(s.gGroupNames, s.gCurLayer));
       file.putText(record + 2, userInfoCol > 0 ? grid.textMatrix(row, userInfoCol) : "");
     }
   }
@@ -85,7 +74,7 @@ void writeMapSlot(const std::string& mapkey) {
 
 void getmapprefs(const std::string& mapkey) {
   SharedState& s = state;
-  logAndLeave("Error from getmapprefs ", [&] {
+  leaveOnError("Error from getmapprefs ", [&] {
     s.gMapKey = mapkey;
     if (mapkey.empty()) return;
     PrefsFile file;
@@ -109,7 +98,7 @@ void getmapprefs(const std::string& mapkey) {
       if (trimRight(file.getText(record)) != grid.textMatrix(row, kNameCol)) continue;
       const std::string group = trimRight(file.getText(record + 1));
       if (!group.empty()) {
-        groupName(s.gCurLayer) = group;
+        checkedAt(s.gGroupNames, s.gCurLayer) = group;
         grid.setTextMatrix(row, kGroupCol, group);
       }
       if (userInfoCol > 0) grid.setTextMatrix(row, userInfoCol, trimBoth(file.getText(record + 2)));
@@ -120,8 +109,8 @@ void getmapprefs(const std::string& mapkey) {
     // Each restored group starts collapsed under its first row.
     std::string previous;
     for (int32_t layer = 1; layer <= n; ++layer) {
-      const std::string group = groupName(layer);
-      if (group.empty() || group == previous || !groupExpanded(layer)) continue;
+      const std::string group = checkedAt(s.gGroupNames, layer);
+      if (group.empty() || group == previous || !checkedAt(s.gGroupExpanded, layer)) continue;
       grid.setCol(kNameCol);
       grid.setRow(layertorow(layer));
       dblclick(false);
@@ -133,7 +122,7 @@ void getmapprefs(const std::string& mapkey) {
 void writemapprefs(const std::string& mapkey) {
   SharedState& s = state;
   if (s.gGridKind != kLayerGrid) return;
-  logAndLeave("Error from writemapprefs ", [&] {
+  leaveOnError("Error from writemapprefs ", [&] {
     // An empty key is the title of a window that is gone: its slot must not be overwritten.
     if (!mapkey.empty()) writeMapSlot(mapkey);
     std::fill(s.gGroupNames.begin() + 1,
@@ -143,7 +132,7 @@ void writemapprefs(const std::string& mapkey) {
 
 void updatecontrolsfromprefs() {
   SharedState& s = state;
-  logAndLeave("Error from updatecontrolsfromprefs ", [&] {
+  leaveOnError("Error from updatecontrolsfromprefs ", [&] {
     Form& form = layerForm();
     if (s.gImmediate) {
       if (s.gMapInfoMode) form.control<CheckBox>("MapImmediate").setValue(CheckBox::kChecked);
@@ -167,7 +156,7 @@ void updatecontrolsfromprefs() {
 
 void docked_change() {
   SharedState& s = state;
-  logAndLeave("Error from docked_change ", [&] {
+  leaveOnError("Error from docked_change ", [&] {
     auto& box = layerForm().control<CheckBox>("Docked");
     // The box changes first: its Click handler calls this procedure again, and that nested
     // call, finding the box already at the new value, ends in the same state.

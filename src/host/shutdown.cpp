@@ -4,32 +4,19 @@
 #include "host/shutdown.h"
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/prefs_file.h"
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "grid/services.h"
 #include "host/window_attach.h"
 #include "platform/app.h"
-#include "platform/controls/event_loop.h"
 #include "platform/controls/form.h"
 #include "platform/mbtext.h"
 #include "windows/services.h"
 
 namespace tessaly {
 namespace {
-
-// Runs one statement of a procedure whose statements each run even when an earlier one
-// failed; the failure itself is not reported.
-template <typename Body>
-void skipOnError(Body&& body) {
-  try {
-    body();
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-  }
-}
 
 void hideLayerForm() {
   if (state.gLayerForm) state.gLayerForm->hide();
@@ -57,33 +44,33 @@ void okclick() {
 
 void cancelclick() {
   // The editors are hidden only when loaded: hiding one would otherwise load it.
-  skipOnError([] { hideIfLoaded(EditCell()); });
-  skipOnError([] { hideIfLoaded(Label_Orientation()); });
-  skipOnError([] { DiscardCloseMap(); });
-  skipOnError([] { hideLayerForm(); });
+  goOn([] { hideIfLoaded(EditCell()); });
+  goOn([] { hideIfLoaded(Label_Orientation()); });
+  goOn([] { DiscardCloseMap(); });
+  goOn([] { hideLayerForm(); });
 }
 
 void unloadform() {
   state.gClosing = true;
   if (state.gMapInfoMode) {
     state.gGridReady = false;
-    skipOnError([] { dropstyletable(); });
+    goOn([] { dropstyletable(); });
     // The earlier build closes no temporary tables.
-    if (!platform::App::isEarlierBuild()) skipOnError([] { closetemptables(); });
-    skipOnError([] { mapInfoDo("statusbar Show"); });
-    skipOnError([] { mapInfoDo("Alter Buttonpad \"Callback\" Destroy"); });
-    skipOnError([] {
+    if (!platform::App::isEarlierBuild()) goOn([] { closetemptables(); });
+    goOn([] { mapInfoDo("statusbar Show"); });
+    goOn([] { mapInfoDo("Alter Buttonpad \"Callback\" Destroy"); });
+    goOn([] {
       if (windowexists(state.gMapWin) && !state.gImmediate && state.gMapWin != 0)
         mapInfoDo("Close window " + platform::mbSigned(int64_t{state.gMapWin}));
     });
-    skipOnError([] {
+    goOn([] {
       if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
         mapInfoDo("Close window " + platform::mbSigned(int64_t{state.gSpareWin}));
     });
-    skipOnError([] { mapInfoDo("Set progressbars on"); });
-    skipOnError([] { mapInfoDo("Set event processing on"); });
-    skipOnError([] { mapInfoDo("Set Application Window 0"); });
-    skipOnError([] {
+    goOn([] { mapInfoDo("Set progressbars on"); });
+    goOn([] { mapInfoDo("Set event processing on"); });
+    goOn([] { mapInfoDo("Set Application Window 0"); });
+    goOn([] {
       if (!state.gMapInfo) platform::raise(platform::err::kObjectNotSet);
       state.gMapInfo->SetCallback(nullptr);
     });
@@ -101,10 +88,10 @@ void unloadform() {
   state.gMBGlobals.reset();
   state.gFSO.reset();
   closeLog();
-  skipOnError([] { EditCell().unload(); });
-  skipOnError([] { VQInfo().unload(); });
-  skipOnError([] { Label_Orientation().unload(); });
-  skipOnError([] { hideLayerForm(); });
+  goOn([] { EditCell().unload(); });
+  goOn([] { VQInfo().unload(); });
+  goOn([] { Label_Orientation().unload(); });
+  goOn([] { hideLayerForm(); });
 }
 
 }  // namespace tessaly

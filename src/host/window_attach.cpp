@@ -8,7 +8,7 @@
 
 #include "catalogs/services.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/prefs_file.h"
 #include "core/query_functions.h"
 #include "core/shared_functions.h"
@@ -24,7 +24,6 @@
 #include "model/property_classes.h"
 #include "platform/app.h"
 #include "platform/automation/variant.h"
-#include "platform/controls/event_loop.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/label.h"
@@ -85,11 +84,13 @@ struct ReadyAgain {
   ~ReadyAgain() { state.gGridReady = true; }
 };
 
-// The trap of the procedures that leave a window: MapInfo gone away is not worth a line.
-void logLeaveError(const char* procedure, const std::exception& e) {
-  const std::string text = trapText(e);
-  if (platform::lower(text).starts_with("the remote server machine")) return;
-  writelog(std::string("Error from ") + procedure + " " + text);
+// The failure report of the procedures that leave a window, which leave on an error: MapInfo
+// gone away is not worth a line.
+auto leaveReport(const char* procedure) {
+  return [procedure](const std::string& error) {
+    if (platform::lower(error).starts_with("the remote server machine")) return;
+    writelog(std::string("Error from ") + procedure + " " + error);
+  };
 }
 
 // The attach of MapInfo's front map window itself.
@@ -132,18 +133,18 @@ void attachFrontMap() {
 void InitialiseNewMap() {
   if (platform::App::isEarlierBuild()) {
     // The earlier build binds MapInfo here and registers the callback after the attach.
-    logAndLeave("Error from InitialiseNewMap ", [] {
+    leaveOnError("Error from InitialiseNewMap ", [] {
       if (!earlierBindMapInfo()) return;
       attachFrontMap();
       earlierRegisterCallback();
     });
     return;
   }
-  logAndLeave("Error from InitialiseNewMap ", [] { attachFrontMap(); });
+  leaveOnError("Error from InitialiseNewMap ", [] { attachFrontMap(); });
 }
 
 void InitialiseNewLayout() {
-  logAndLeave("Error from InitialiseNewLayout ", [] {
+  leaveOnError("Error from InitialiseNewLayout ", [] {
     state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
     state.gOrigLeft = windowInfo(state.gOrigWin, kWinInfoX);
     state.gOrigTop = windowInfo(state.gOrigWin, kWinInfoY);
@@ -158,7 +159,7 @@ void InitialiseNewLayout() {
 }
 
 void InitialiseNewTable() {
-  logAndLeave("Error from InitialiseNewTable ", [] {
+  leaveOnError("Error from InitialiseNewTable ", [] {
     state.gLayerCount = boundMIProps().count(state.gTableId);
     if (auto* frame = layerForm().find("MapInfoFrame")) frame->setVisible(true);
     auto& info = layerForm().control<platform::controls::Label>("Info1");
@@ -180,7 +181,7 @@ void setupmapgrid() {
 
 void LoadMapGrid2() {
   ReadyAgain ready;
-  logAndLeave("Error from LoadMapGrid2 ", [] {
+  leaveOnError("Error from LoadMapGrid2 ", [] {
     FlexGrid& grid = lyrGrid();
     grid.setRedraw(false);
     grid.setVisible(false);
@@ -209,77 +210,73 @@ void LoadMapGrid2() {
 
 void saveclosemap() {
   ReadyAgain ready;
-  try {
-    state.gOkResult = true;
-    state.gGridReady = false;
-    if (state.gGridKind == kLayerGrid) writemapprefs(trimmapname(getwindowtitle()));
-    writeprefs();
-    if (!state.gMapInfoMode) return;
-    bool cloned = false;
-    if (windowexists(state.gMapWin) && !state.gImmediate) {
-      const std::string win = sig(state.gMapWin);
-      mapInfo().Do("Set window " + win + " front");
-      mapInfo().Do("Set window " + win + " Position (" + mbSigned(double{state.gOrigLeft}) + "," +
-                   mbSigned(double{state.gOrigTop}) + ")");
-      mapInfo().Do("Set window " + win + " width " + mbSigned(double{state.gOrigWidth}));
-      mapInfo().Do("Set window " + win + " height " + mbSigned(double{state.gOrigHeight}));
-      readOrigView();
-      mapInfo().Do("Set Map Window " + win + " center ( " + mbSigned(double{state.gOrigCenterX}) +
-                   "," + mbSigned(double{state.gOrigCenterY}) + ")" + " zoom " +
-                   mbSigned(double{state.gOrigZoomWidth}));
-      mapInfo().RunMenuCommand(kCloneWindow);
-      mapInfo().Do("Close window " + win);
-      cloned = true;
-    }
-    // The user's window goes only when the clone took its place.
-    if (cloned && windowexists(state.gOrigWin)) mapInfo().Do("Close window " + sig(state.gOrigWin));
-    if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
-      mapInfo().Do("Close window " + sig(state.gSpareWin));
-    state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
-    mapInfo().Do("Set Application Window 0");
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    logLeaveError("saveclosemap", e);
-  }
+  trapped(
+      [&] {
+        state.gOkResult = true;
+        state.gGridReady = false;
+        if (state.gGridKind == kLayerGrid) writemapprefs(trimmapname(getwindowtitle()));
+        writeprefs();
+        if (!state.gMapInfoMode) return;
+        bool cloned = false;
+        if (windowexists(state.gMapWin) && !state.gImmediate) {
+          const std::string win = sig(state.gMapWin);
+          mapInfo().Do("Set window " + win + " front");
+          mapInfo().Do("Set window " + win + " Position (" + mbSigned(double{state.gOrigLeft}) +
+                       "," + mbSigned(double{state.gOrigTop}) + ")");
+          mapInfo().Do("Set window " + win + " width " + mbSigned(double{state.gOrigWidth}));
+          mapInfo().Do("Set window " + win + " height " + mbSigned(double{state.gOrigHeight}));
+          readOrigView();
+          mapInfo().Do("Set Map Window " + win + " center ( " +
+                       mbSigned(double{state.gOrigCenterX}) + "," +
+                       mbSigned(double{state.gOrigCenterY}) + ")" + " zoom " +
+                       mbSigned(double{state.gOrigZoomWidth}));
+          mapInfo().RunMenuCommand(kCloneWindow);
+          mapInfo().Do("Close window " + win);
+          cloned = true;
+        }
+        // The user's window goes only when the clone took its place.
+        if (cloned && windowexists(state.gOrigWin))
+          mapInfo().Do("Close window " + sig(state.gOrigWin));
+        if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
+          mapInfo().Do("Close window " + sig(state.gSpareWin));
+        state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
+        mapInfo().Do("Set Application Window 0");
+      },
+      leaveReport("saveclosemap"));
 }
 
 void savecloseLayout() {
   ReadyAgain ready;
-  try {
-    state.gOkResult = true;
-    state.gGridReady = false;
-    writeprefs();
-    state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
-    mapInfo().Do("Set Application Window 0");
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    logLeaveError("savecloseLayout", e);
-  }
+  trapped(
+      [&] {
+        state.gOkResult = true;
+        state.gGridReady = false;
+        writeprefs();
+        state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
+        mapInfo().Do("Set Application Window 0");
+      },
+      leaveReport("savecloseLayout"));
 }
 
 void DiscardCloseMap() {
   ReadyAgain ready;
-  try {
-    state.gGridReady = false;
-    state.gOkResult = false;
-    if (state.gMapInfoMode) {
-      if (windowexists(state.gMapWin) && !state.gImmediate) {
-        mapInfo().Do("Close window " + sig(state.gMapWin));
-        state.gMapWin = state.gOrigWin = 0;
-      }
-      // Docked, the spare window is the user's previously attached window: it stays.
-      if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
-        mapInfo().Do("Close window " + sig(state.gSpareWin));
-      mapInfo().Do("Set Application Window 0");
-    }
-    state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    logLeaveError("DiscardCloseMap", e);
-  }
+  trapped(
+      [&] {
+        state.gGridReady = false;
+        state.gOkResult = false;
+        if (state.gMapInfoMode) {
+          if (windowexists(state.gMapWin) && !state.gImmediate) {
+            mapInfo().Do("Close window " + sig(state.gMapWin));
+            state.gMapWin = state.gOrigWin = 0;
+          }
+          // Docked, the spare window is the user's previously attached window: it stays.
+          if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
+            mapInfo().Do("Close window " + sig(state.gSpareWin));
+          mapInfo().Do("Set Application Window 0");
+        }
+        state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
+      },
+      leaveReport("DiscardCloseMap"));
 }
 
 namespace {
@@ -316,10 +313,10 @@ void refreshEarlier() {
 void RefreshMap() {
   if (!state.gMapInfoMode) return;
   if (platform::App::isEarlierBuild()) {
-    logAndLeave("Error from RefreshMap ", [] { refreshEarlier(); });
+    leaveOnError("Error from RefreshMap ", [] { refreshEarlier(); });
     return;
   }
-  logAndLeave("Error from RefreshMap ", [] {
+  leaveOnError("Error from RefreshMap ", [] {
     if (!MIactive("Please wait til MapInfo available")) return;
     initstylewin(false);
     MIProps& props = boundMIProps();

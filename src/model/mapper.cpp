@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "model/props_common.h"
@@ -34,7 +34,7 @@ bool earlier() {
 
 int16_t Mapper::wintype(int32_t winid) const {
   int16_t type = 0;
-  logged("Error from get wintype ", [&] {
+  leaveOnError("Error from get wintype ", [&] {
     if (winid == 0) return;
     // The literal is spelled so.
     type = integerOf(eval("WIndowInfo(" + S(int64_t{winid}) + "," + S(kWinInfoType) + ")"));
@@ -44,7 +44,7 @@ int16_t Mapper::wintype(int32_t winid) const {
 
 int32_t Mapper::windowID(int32_t winnum) const {
   int32_t id = 0;
-  logged("Error from get windowID ", [&] {
+  leaveOnError("Error from get windowID ", [&] {
     if (winnum == 0) return;
     id = longOf(eval("WindowID(" + S(int64_t{winnum}) + ")"));
   });
@@ -53,7 +53,7 @@ int32_t Mapper::windowID(int32_t winnum) const {
 
 std::string Mapper::titletext(int32_t omapid) const {
   std::string title;
-  logged("Error from get titletext ", [&] {
+  leaveOnError("Error from get titletext ", [&] {
     const int32_t window = earlier() || omapid == -1 ? state.gMapWin : omapid;
     if (!earlier() && !windowexists(window)) return;
     title = eval("WindowInfo(" + S(int64_t{window}) + "," + S(kWinInfoName) + ")");
@@ -63,7 +63,7 @@ std::string Mapper::titletext(int32_t omapid) const {
 
 double Mapper::zoom() const {
   float width = 0;
-  logged("Error from get zoom ", [&] {
+  leaveOnError("Error from get zoom ", [&] {
     width =
         singleOf(eval("mapperinfo(" + S(int64_t{state.gMapWin}) + "," + S(kMapperInfoZoom) + ")"));
   });
@@ -72,14 +72,15 @@ double Mapper::zoom() const {
 
 std::string Mapper::tablename(int16_t tabid) const {
   std::string name;
-  logged("Error from get tablename ",
-         [&] { name = eval("tableinfo(" + S(int64_t{tabid}) + "," + S(kTableInfoName) + ")"); });
+  leaveOnError("Error from get tablename ", [&] {
+    name = eval("tableinfo(" + S(int64_t{tabid}) + "," + S(kTableInfoName) + ")");
+  });
   return name;
 }
 
 bool Mapper::TableMappable(int16_t tabid, std::string_view tabnm) const {
   bool mappable = false;
-  logged("Error from get TableMappable ", [&] {
+  leaveOnError("Error from get TableMappable ", [&] {
     int32_t n = tabid;
     if (!earlier() && !tabnm.empty() && tabid == 0) {
       std::string name(tabnm);
@@ -99,14 +100,14 @@ std::string Mapper::mapunit() const {
     unit = eval("mapperinfo(" + S(int64_t{state.gMapWin}) + "," + S(kMapperInfoDistUnits) + ")");
   };
   if (earlier())
-    logged("Error from get mapunit ", body);
+    leaveOnError("Error from get mapunit ", body);
   else
-    silent(body);
+    leaveOnError(body);
   return unit;
 }
 
 void Mapper::letmapunit(std::string_view unit) {
-  logged("Error from let mapunit ", [&] {
+  leaveOnError("Error from let mapunit ", [&] {
     send("set map window " + S(int64_t{state.gMapWin}) + " distance units " +
          platform::mbQuote(unit));
   });
@@ -129,7 +130,7 @@ int32_t Mapper::FrameCount(std::string_view wintable) const {
     }
   };
   int32_t frames = 0;
-  logged("Error from get FrameCount '" + table + "' ", [&] {
+  leaveOnError("Error from get FrameCount '" + table + "' ", [&] {
     retried([&] {
       send("Select obj from " + table + " into ~vqtemp noselect");
       return 0;

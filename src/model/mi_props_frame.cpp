@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/checked_index.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "model/mb_syntax.h"
 #include "model/mi_props.h"
@@ -44,7 +45,7 @@ void changeObject(std::string_view into, const std::string& change) {
 
 float boundOf(std::string_view into, int64_t code, std::string_view failurePrefix) {
   float bound = 0;
-  logged(failurePrefix, [&] {
+  leaveOnError(failurePrefix, [&] {
     fetchRow(into);
     bound = singleOf(eval("format$(ObjectGeography(~vqtemp.obj, " + S(code) + "),\"###.######\")"));
   });
@@ -52,8 +53,9 @@ float boundOf(std::string_view into, int64_t code, std::string_view failurePrefi
 }
 
 void letBound(std::string_view into, int64_t code, float value, std::string_view failurePrefix) {
-  logged(failurePrefix,
-         [&] { changeObject(into, "Alter object tobj Geography " + S(code) + ", " + S(value)); });
+  leaveOnError(failurePrefix, [&] {
+    changeObject(into, "Alter object tobj Geography " + S(code) + ", " + S(value));
+  });
 }
 
 int32_t rowsOfTemp() {
@@ -61,9 +63,7 @@ int32_t rowsOfTemp() {
 }
 
 std::vector<bool>& cellEnabledRow(int32_t row) {
-  if (row < 0 || static_cast<size_t>(row) >= state.gCellEnabled.size())
-    platform::raise(platform::err::kSubscriptOutOfRange);
-  return state.gCellEnabled[static_cast<size_t>(row)];
+  return checkedAt(state.gCellEnabled, row);
 }
 
 // A grid's row-id text: a positive whole number, written without blanks; empty otherwise
@@ -81,7 +81,7 @@ std::string rowIdText(std::string_view cell) {
 
 std::string MIProps::frametype(std::string_view sNoselect) const {
   std::string type;
-  logged("Error from get FrameType ", [&] {
+  leaveOnError("Error from get FrameType ", [&] {
     const int32_t gridRow = isTableGrid(state.gGridKind) ? 0 : lyrGrid().row();
     fetchRow(" into ~vqtemp " + std::string(sNoselect));
     if (rowsOfTemp() > 0 && state.gBrowseMappable) {
@@ -105,7 +105,7 @@ std::string MIProps::frametype(std::string_view sNoselect) const {
 
 std::string MIProps::FrameTitle() const {
   std::string title;
-  logged("Error from get FrameTitle ", [&] {
+  leaveOnError("Error from get FrameTitle ", [&] {
     if (platform::lower(state.gFrameType) != "frame") return;
     fetchRow(kIntoSelect);
     title = eval("ObjectInfo(~vqtemp.obj, " + S(kObjInfoFrameTitle) + ")");
@@ -140,7 +140,7 @@ void MIProps::letBoundsY2(float value) {
 
 float MIProps::CenterX() const {
   float x = 0;
-  logged("Error from get CenterX ", [&] {
+  leaveOnError("Error from get CenterX ", [&] {
     fetchRow(kIntoSelect);
     x = singleOf(eval("CentroidX(~vqtemp.obj)"));
   });
@@ -149,7 +149,7 @@ float MIProps::CenterX() const {
 
 float MIProps::CenterY() const {
   float y = 0;
-  logged("Error from get CenterY ", [&] {
+  leaveOnError("Error from get CenterY ", [&] {
     fetchRow(kIntoNoSelect);
     y = singleOf(eval("CentroidY(~vqtemp.obj)"));
   });
@@ -158,7 +158,7 @@ float MIProps::CenterY() const {
 
 // Moving the centroid keeps the other coordinate, read through the shared object.
 void MIProps::letCenterX(float value) {
-  logged("Error from let CenterX ", [&] {
+  leaveOnError("Error from let CenterX ", [&] {
     const float keptY = propsGet("CenterY").toSingle();
     changeObject(kIntoSelect, "Alter Object tobj Geography " + S(kObjGeoCentroid) +
                                   " , CreatePoint(" + S(value) + "," + S(keptY) + ")");
@@ -166,7 +166,7 @@ void MIProps::letCenterX(float value) {
 }
 
 void MIProps::letCenterY(float value) {
-  logged("Error from let CenterY ", [&] {
+  leaveOnError("Error from let CenterY ", [&] {
     const float keptX = propsGet("CenterX").toSingle();
     changeObject(kIntoSelect, "Alter Object tobj Geography " + S(kObjGeoCentroid) +
                                   ", CreatePoint(" + S(keptX) + "," + S(value) + ")");
@@ -175,7 +175,7 @@ void MIProps::letCenterY(float value) {
 
 bool MIProps::FillFrame() const {
   bool fill = false;
-  logged("Error from get FillFrame ", [&] {
+  leaveOnError("Error from get FillFrame ", [&] {
     if (state.gFrameType != "Frame") return;
     fetchRow(kIntoNoSelect);
     fill = isTrue(eval("ObjectInfo(~vqtemp.obj, " + S(kObjInfoFillFrame) + ")"));
@@ -184,7 +184,7 @@ bool MIProps::FillFrame() const {
 }
 
 void MIProps::letFillFrame(Flag value) {
-  logged("FillFrame:", [&] {
+  leaveOnError("FillFrame:", [&] {
     std::string word;
     if (value) word = platform::mbQuote(*value ? "T" : "F");
     changeObject(kIntoSelect, "Alter Object tobj Info " + S(kObjInfoFillFrame) + ", " + word);
@@ -198,10 +198,7 @@ void MIProps::letSelectFrame(int32_t value) {
     if (state.gSelCount > 1) {
       platform::controls::FlexGrid& grid = lyrGrid();
       for (int32_t i = 1; i <= state.gSelCount; ++i) {
-        if (static_cast<size_t>(i) >= state.gSelRows.size())
-          platform::raise(platform::err::kSubscriptOutOfRange);
-        const std::string id =
-            rowIdText(grid.textMatrix(state.gSelRows[static_cast<size_t>(i)], 0));
+        const std::string id = rowIdText(grid.textMatrix(checkedAt(state.gSelRows, i), 0));
         if (id.empty()) continue;
         list += list.empty() ? id : " or rowid = " + id;
       }
@@ -220,7 +217,7 @@ void MIProps::letSelectFrame(int32_t value) {
 
 std::string MIProps::SymStyle() const {
   std::string clause;
-  logged("Error from get SymStyle ", [&] {
+  leaveOnError("Error from get SymStyle ", [&] {
     fetchRow(kIntoNoSelect);
     clause = eval("Objectinfo(~vqtemp.obj, " + S(kObjInfoStyle) + ")");
   });
@@ -228,7 +225,7 @@ std::string MIProps::SymStyle() const {
 }
 
 void MIProps::letSymStyle(std::string_view clause) {
-  logged("Error from let SymStyle ", [&] {
+  leaveOnError("Error from let SymStyle ", [&] {
     if (!isStyleClause(clause)) refuse("Not a style clause: " + std::string(clause));
     fetchRow(kIntoNoSelect);
     send("tobj = ~vqtemp.obj");
@@ -240,8 +237,8 @@ void MIProps::letSymStyle(std::string_view clause) {
 
 std::string MIProps::SelectionTable() const {
   std::string table;
-  logged("Error from get selectiontable ",
-         [&] { table = eval("Selectioninfo(" + S(kSelInfoTable) + ")"); });
+  leaveOnError("Error from get selectiontable ",
+               [&] { table = eval("Selectioninfo(" + S(kSelInfoTable) + ")"); });
   return table;
 }
 
@@ -270,7 +267,7 @@ int32_t MIProps::SelectionRows() const {
 
 int32_t MIProps::SelectionRowid(int32_t entryno) const {
   int32_t rowid = 0;
-  logged("Error from get SelectionRowid ", [&] {
+  leaveOnError("Error from get SelectionRowid ", [&] {
     send("Select * from ~vqtemp where rowid = " + S(int64_t{entryno}) + " into ~vqsel");
     rowid = longOf(eval("Commandinfo(" + S(kCmdInfoRowId) + ")"));
   });
@@ -278,7 +275,8 @@ int32_t MIProps::SelectionRowid(int32_t entryno) const {
 }
 
 void MIProps::SelectionRestore() const {
-  logged("Error from get SelectionRestore ", [&] { send("Select * from ~vqtemp into ~vqsel"); });
+  leaveOnError("Error from get SelectionRestore ",
+               [&] { send("Select * from ~vqtemp into ~vqsel"); });
 }
 
 }  // namespace tessaly

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "model/mb_syntax.h"
@@ -40,7 +40,7 @@ std::string labelAnswer(int code) {
 template <typename T, typename Read>
 T labelGet(std::string_view member, Read read) {
   T value{};
-  logged("Error from get " + std::string(member) + " prop ", [&] { value = read(); });
+  leaveOnError("Error from get " + std::string(member) + " prop ", [&] { value = read(); });
   return value;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "model/mb_syntax.h"
@@ -83,7 +83,7 @@ void MIProps::letSelectable(Flag value) {
 
 bool MIProps::showNodes() const {
   bool on = false;
-  logged("Error from get Shownodes ", [&] { on = layerFlag(kLayerInfoNodes); });
+  leaveOnError("Error from get Shownodes ", [&] { on = layerFlag(kLayerInfoNodes); });
   return on;
 }
 
@@ -93,7 +93,7 @@ void MIProps::letShownodes(Flag value) {
 
 bool MIProps::showLineDirection() const {
   bool on = false;
-  logged("Error from get Showlinedirection ", [&] { on = layerFlag(kLayerInfoArrows); });
+  leaveOnError("Error from get Showlinedirection ", [&] { on = layerFlag(kLayerInfoArrows); });
   return on;
 }
 
@@ -103,7 +103,7 @@ void MIProps::letShowlinedirection(Flag value) {
 
 bool MIProps::showCentroids() const {
   bool on = false;
-  logged("Error from get ShowCentroids ", [&] { on = layerFlag(kLayerInfoCentroids); });
+  leaveOnError("Error from get ShowCentroids ", [&] { on = layerFlag(kLayerInfoCentroids); });
   return on;
 }
 
@@ -169,13 +169,13 @@ std::string MIProps::fileSpec() const {
   if (currentlayer() == 0) return {};
   if (platform::App::isEarlierBuild()) return layerAnswer(state.gMapWin, kLayerInfoPath);
   std::string path;
-  logged("fielspec: ", [&] { path = layerAnswer(state.gMapWin, kLayerInfoPath); });
+  leaveOnError("fielspec: ", [&] { path = layerAnswer(state.gMapWin, kLayerInfoPath); });
   return path;
 }
 
 bool MIProps::overrideStyle() const {
   bool on = false;
-  logged("Error from get overridestyle prop ", [&] {
+  leaveOnError("Error from get overridestyle prop ", [&] {
     const int32_t mode = displayMode(state.gMapWin);
     if (mode == kDisplayGlobal) {
       on = true;
@@ -188,7 +188,7 @@ bool MIProps::overrideStyle() const {
 
 bool MIProps::overridestyleOrig() {
   bool on = false;
-  logged("Error from get overridestyle prop ", [&] {
+  leaveOnError("Error from get overridestyle prop ", [&] {
     const int32_t mode = displayMode(state.gOrigWin);
     if (mode == kDisplayGlobal) {
       on = true;
@@ -203,7 +203,7 @@ bool MIProps::overridestyleOrig() {
 }
 
 void MIProps::letOverridestyle(Flag value) {
-  logged("overridestyle:", [&] {
+  leaveOnError("overridestyle:", [&] {
     std::string clause;
     if (value && *value) {
       const std::string style = state.gOverrideStyle.toString();
@@ -222,13 +222,13 @@ void MIProps::letOverridestyle(Flag value) {
 
 bool MIProps::QueryTab() const {
   bool query = false;
-  logged("get querytab:", [&] { query = propsGet("ttype").toInteger() == kTableTypeQuery; });
+  leaveOnError("get querytab:", [&] { query = propsGet("ttype").toInteger() == kTableTypeQuery; });
   return query;
 }
 
 int16_t MIProps::ttype(std::string_view tname) const {
   int16_t type = 0;
-  logged("get table type:", [&] {
+  leaveOnError("get table type:", [&] {
     std::string table(platform::App::isEarlierBuild() ? std::string_view{} : tname);
     if (table.empty()) table = sharedProps().name();
     type = integerOf(eval("TableInfo(" + platform::mbQuote(table) + "," + S(int64_t{3}) + ")"));

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "catalogs/services.h"
+#include "core/checked_index.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "model/mb_syntax.h"
@@ -66,10 +67,8 @@ void tellUser(const std::string& text) {
 void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellvalue,
                             std::string& value) {
   invalidcellvalue = true;
-  logged("TableValue:", [&] {
-    if (editcol < 0 || static_cast<size_t>(editcol) >= state.gColTips.size())
-      platform::raise(platform::err::kSubscriptOutOfRange);
-    const std::string type = state.gColTips[static_cast<size_t>(editcol)];
+  leaveOnError("TableValue:", [&] {
+    const std::string type = checkedAt(state.gColTips, editcol);
     const std::string kind = platform::lower(type.substr(0, 4));
     int32_t width = -1;  // a character column's width
 
@@ -124,7 +123,7 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
 
 bool MIProps::AppendTableRow() {
   bool added = false;
-  logged("AppendTableRow", [&] {
+  leaveOnError("AppendTableRow", [&] {
     send("Insert into " + state.gBrowseTable + " (Col1) Values (\"\")");
     added = true;
   });
@@ -137,7 +136,7 @@ bool MIProps::AppendTableRow() {
 bool MIProps::InsertTableRow(int32_t editrow) {
   const std::string table = state.gBrowseTable;
   bool askedToGo = true;
-  silent([&] {
+  leaveOnError([&] {
     if (!istablemapped(table)) return;
     const int32_t answer = platform::os::dialogs().MsgBox(
         "Table " + table + " is mapped." + "\r\n" +
@@ -177,13 +176,13 @@ bool MIProps::InsertTableRow(int32_t editrow) {
     writelog("InsertTableRow" + *error);
     tellUser("Row insert abandoned: " + *error);
   }
-  silent([] { send("set progressbars on"); });
+  leaveOnError([] { send("set progressbars on"); });
   return inserted;
 }
 
 bool MIProps::DeleteTableRow(int32_t editrow) {
   bool deleted = false;
-  logged("DeleteTableRow", [&] {
+  leaveOnError("DeleteTableRow", [&] {
     selectRow(editrow);
     if (rowsOfTemp() <= 0) return;
     // Through the query: the row stays in the table as a deleted row until a pack.
@@ -197,7 +196,7 @@ bool MIProps::IsRowDeleted(int32_t editrow, bool tpacked) {
   if (tpacked) return false;
   GridReadyHeld held;
   bool gone = false;
-  logged("IsRowDeleted", [&] {
+  leaveOnError("IsRowDeleted", [&] {
     // noselect: the row loader asks row after row and must leave the user's selection alone.
     selectRow(editrow, " noselect");
     gone = rowsOfTemp() <= 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "model/mi_props.h"
@@ -94,7 +94,7 @@ float MIProps::MaxY() const {
 
 float MIProps::Degtokm() const {
   float km = 0;
-  logged("Error from get degtokm ", [&] {
+  leaveOnError("Error from get degtokm ", [&] {
     km = singleOf(eval(std::string("Distance(150, -33, 151, -33, \"") + "km" + "\")"));
   });
   return km;
@@ -102,13 +102,13 @@ float MIProps::Degtokm() const {
 
 int32_t MIProps::Frontwindow() const {
   int32_t id = 0;
-  logged("Error from get Frontwindow ", [&] { id = longOf(eval("Frontwindow()")); });
+  leaveOnError("Error from get Frontwindow ", [&] { id = longOf(eval("Frontwindow()")); });
   return id;
 }
 
 bool MIProps::Edited(std::string_view tablenm) const {
   bool edited = false;
-  logged("Error from get Edited ", [&] {
+  leaveOnError("Error from get Edited ", [&] {
     std::string table(earlier() ? std::string_view{} : tablenm);
     if (table.empty()) table = currentTable();
     if (table.empty()) return;
@@ -119,7 +119,7 @@ bool MIProps::Edited(std::string_view tablenm) const {
 
 int16_t MIProps::FieldCount(int32_t table_id) const {
   int16_t count = 0;
-  logged("Error from get fieldcount ", [&] {
+  leaveOnError("Error from get fieldcount ", [&] {
     const std::string t = earlier() ? mbQuote(currentTable()) : numberOrName(table_id);
     count = integerOf(eval("TableInfo(" + t + "," + S(kTableInfoColumns) + ")"));
   });
@@ -128,7 +128,7 @@ int16_t MIProps::FieldCount(int32_t table_id) const {
 
 std::string MIProps::FieldName(int16_t fldnum, int32_t table_id) const {
   std::string name;
-  logged("Error from get fieldname ", [&] {
+  leaveOnError("Error from get fieldname ", [&] {
     if (propsGet("ltype").toInteger() != kLayerKindNormal) return;
     name = eval(columnInfo(fldnum, earlier() ? 0 : table_id, kColumnInfoName));
   });
@@ -137,14 +137,14 @@ std::string MIProps::FieldName(int16_t fldnum, int32_t table_id) const {
 
 std::string MIProps::colname(int16_t fldnum, int32_t table_id) const {
   std::string name;
-  logged("Error from get colname ",
-         [&] { name = eval(columnInfo(fldnum, table_id, kColumnInfoName)); });
+  leaveOnError("Error from get colname ",
+               [&] { name = eval(columnInfo(fldnum, table_id, kColumnInfoName)); });
   return name;
 }
 
 std::string MIProps::ColType(int16_t fldnum, int32_t table_id) const {
   std::string type;
-  logged("Error from get ColType ", [&] {
+  leaveOnError("Error from get ColType ", [&] {
     const int16_t code = strictInteger(eval(columnInfo(fldnum, table_id, kColumnInfoType)));
     const Variant column[] = {Variant(fldnum), Variant(table_id)};
     switch (code) {
@@ -184,28 +184,30 @@ std::string MIProps::ColType(int16_t fldnum, int32_t table_id) const {
 
 int16_t MIProps::ColWidth(int16_t fldnum, int32_t table_id) const {
   int16_t width = 0;
-  logged("Error from get ColWidth ",
-         [&] { width = strictInteger(eval(columnInfo(fldnum, table_id, kColumnInfoWidth))); });
+  leaveOnError("Error from get ColWidth ", [&] {
+    width = strictInteger(eval(columnInfo(fldnum, table_id, kColumnInfoWidth)));
+  });
   return width;
 }
 
 int16_t MIProps::ColDecPlaces(int16_t fldnum, int32_t table_id) const {
   int16_t places = 0;
-  logged("Error from get ColDecPlaces ",
-         [&] { places = strictInteger(eval(columnInfo(fldnum, table_id, kColumnInfoDecimals))); });
+  leaveOnError("Error from get ColDecPlaces ", [&] {
+    places = strictInteger(eval(columnInfo(fldnum, table_id, kColumnInfoDecimals)));
+  });
   return places;
 }
 
 std::string MIProps::coordsys(int16_t layertype) const {
   if (!earlier() && layertype == kLayerKindThematic) return {};
   std::string clause;
-  silent([&] { clause = eval(tableInfoNamed(currentTable(), kTableInfoCoordSys)); });
+  leaveOnError([&] { clause = eval(tableInfoNamed(currentTable(), kTableInfoCoordSys)); });
   return clause;
 }
 
 bool MIProps::Fastedit() const {
   bool on = false;
-  silent([&] { on = isTrue(eval(tableInfoNamed(currentTable(), kTableInfoFastEdit))); });
+  leaveOnError([&] { on = isTrue(eval(tableInfoNamed(currentTable(), kTableInfoFastEdit))); });
   return on;
 }
 
@@ -221,28 +223,26 @@ void MIProps::letFastedit(Flag value) {
 
 bool MIProps::Undo() const {
   bool on = false;
-  logged("Error from get undo ",
-         [&] { on = isTrue(eval(tableInfoNamed(currentTable(), kTableInfoUndo))); });
+  leaveOnError("Error from get undo ",
+               [&] { on = isTrue(eval(tableInfoNamed(currentTable(), kTableInfoUndo))); });
   return on;
 }
 
 void MIProps::letUndo(Flag value) {
   std::string table;
-  try {
-    table = currentTable();
-    std::string word;
-    if (value) word = *value ? "on" : "Off";
-    send("set table " + mbQuote(table) + " Undo " + word);
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    showFailure("undo: " + trapText(e) + "\r" + table);
-  }
+  trapped(
+      [&] {
+        table = currentTable();
+        std::string word;
+        if (value) word = *value ? "on" : "Off";
+        send("set table " + mbQuote(table) + " Undo " + word);
+      },
+      [&](const std::string& error) { showFailure("undo: " + error + "\r" + table); });
 }
 
 bool MIProps::Readonly(int32_t table_id) const {
   bool readOnly = false;
-  silent([&] {
+  leaveOnError([&] {
     if (earlier()) table_id = 0;
     std::string t;
     if (table_id != 0) {
@@ -274,19 +274,17 @@ bool MIProps::Readonly(int32_t table_id) const {
 void MIProps::letReadonly(Flag value, int32_t /*table_id*/) {
   if (!value || !*value) return;
   std::string table;
-  try {
-    table = currentTable();
-    send("set table " + mbQuote(table) + " Readonly ");
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    showFailure("readonly: " + trapText(e) + "\r" + table);
-  }
+  trapped(
+      [&] {
+        table = currentTable();
+        send("set table " + mbQuote(table) + " Readonly ");
+      },
+      [&](const std::string& error) { showFailure("readonly: " + error + "\r" + table); });
 }
 
 int32_t MIProps::count(int32_t table_id, std::string_view table_nm) const {
   int32_t rows = 0;
-  silent([&] {
+  leaveOnError([&] {
     const std::string t = earlier() ? mbQuote(currentTable()) : countedTable(table_id, table_nm);
     if (t.empty()) return;
     rows = longOf(eval("TableInfo(" + t + "," + S(kTableInfoRows) + ")"));
@@ -296,7 +294,7 @@ int32_t MIProps::count(int32_t table_id, std::string_view table_nm) const {
 
 bool MIProps::seamless(int32_t table_id, std::string_view table_nm) const {
   bool on = false;
-  silent([&] {
+  leaveOnError([&] {
     const std::string t = countedTable(table_id, table_nm);
     if (t.empty()) return;
     on = isTrue(eval("TableInfo(" + t + "," + S(kTableInfoSeamless) + ")"));
@@ -308,7 +306,7 @@ std::string MIProps::Name() const {
   auto layerName = [] { return eval(layerInfo(state.gMapWin, currentlayer(), kLayerInfoName)); };
   if (earlier()) return layerName();
   std::string name;
-  silent([&] {
+  leaveOnError([&] {
     if (state.gGridKind == kLayerGrid)
       name = layerName();
     else if (isTableGrid(state.gGridKind))
@@ -319,7 +317,7 @@ std::string MIProps::Name() const {
 
 std::string MIProps::tablename(int16_t table_id) const {
   std::string name;
-  silent([&] {
+  leaveOnError([&] {
     const std::string t = earlier() ? mbQuote(currentTable()) : trimmedNumberOrName(table_id);
     name = eval("TableInfo(" + t + "," + S(kTableInfoName) + ")");
   });
@@ -328,7 +326,7 @@ std::string MIProps::tablename(int16_t table_id) const {
 
 std::string MIProps::tablepath(int16_t table_id) const {
   std::string path;
-  silent([&] {
+  leaveOnError([&] {
     path = eval("TableInfo(" + trimmedNumberOrName(table_id) + "," + S(kTableInfoFile) + ")");
   });
   return path;
@@ -336,7 +334,7 @@ std::string MIProps::tablepath(int16_t table_id) const {
 
 int32_t MIProps::tableid(std::string_view table_nm) const {
   int32_t found = 0;
-  silent([&] {
+  leaveOnError([&] {
     if (table_nm.empty() || !isTableGrid(state.gGridKind)) return;
     const int32_t n = longOf(eval("NumTables()"));
     for (int32_t i = 1; i <= n; ++i) {

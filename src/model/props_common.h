@@ -1,19 +1,18 @@
 // What the property classes share: the MapBasic text of their expressions and statements,
-// the conversions of MapInfo's answers, the conversions of late-bound arguments, and the three
-// ways a member reports a failure (a log line, a message box, silence).
+// the conversions of MapInfo's answers, the conversions of late-bound arguments, and a
+// member's failure report in a message box.
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "core/log.h"
+#include "core/failure.h"
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
-#include "platform/controls/event_loop.h"
 #include "platform/mapx.h"
 #include "platform/mbtext.h"
 
@@ -77,52 +76,23 @@ platform::mapx::LabelProps& sharedLabelProps();
 platform::Variant propsGet(std::string_view member, std::span<const platform::Variant> args = {});
 
 // --- Failure reports ---
-// Runs body; a failure writes `prefix` and the error text to the log. False after a failure.
-template <typename Body>
-bool logged(std::string_view prefix, Body&& body) {
-  return logAndLeave(prefix, std::forward<Body>(body));
-}
-
+// Besides the log and silence (core/failure.h), a member may report a failure in a message box.
 // Runs body; a failure shows `prefix`, the error text and `suffix` in a message box with an
 // OK button and the program's title. False after a failure.
 void showFailure(std::string_view text);
 template <typename Body>
 bool shown(std::string_view prefix, Body&& body, std::string_view suffix = {}) {
-  try {
-    body();
-    return true;
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    showFailure(std::string(prefix) + trapText(e) + std::string(suffix));
-    return false;
-  }
-}
-
-// Runs body; a failure is passed over in silence. False after a failure.
-template <typename Body>
-bool silent(Body&& body) {
-  try {
-    body();
-    return true;
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return trapped(std::forward<Body>(body), [&](const std::string& error) {
+    showFailure(std::string(prefix) + error + std::string(suffix));
+  });
 }
 
 // The error text of a failure, for members whose report depends on it.
 template <typename Body>
 std::optional<std::string> failureOf(Body&& body) {
-  try {
-    body();
-    return std::nullopt;
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    return trapText(e);
-  }
+  std::optional<std::string> failure;
+  trapped(std::forward<Body>(body), [&](const std::string& error) { failure = error; });
+  return failure;
 }
 
 // Keeps the grid's ready flag and clears it for the scope; gives the kept value back however

@@ -1,13 +1,12 @@
 // The companion's advice words and MapInfo's window-change notice.
 #include "server/micallback.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
 #include "catalogs/services.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "grid/services.h"
@@ -213,12 +212,12 @@ void dispatchEarlier(const std::string& advice, const std::string& msg) {
 // "   :" with MapInfo's last error code and message, as the error lines of the window-change
 // notice (and of the earlier build's RunCommand) carry them; empty when MapInfo cannot tell.
 std::string mapInfoLastError() {
-  try {
+  std::string text;
+  leaveOnError([&] {
     const int32_t code = mapInfo().LastErrorCode();
-    return "\r\n   :" + platform::mbPlain(int64_t{code}) + " = " + mapInfo().LastErrorMessage();
-  } catch (const std::exception&) {
-    return {};
-  }
+    text = "\r\n   :" + platform::mbPlain(int64_t{code}) + " = " + mapInfo().LastErrorMessage();
+  });
+  return text;
 }
 
 }  // namespace
@@ -229,25 +228,25 @@ void MICallback::RunCommand(std::string msg) {
   const auto self = weak_from_this().lock();
   const bool earlier = platform::App::isEarlierBuild();
   bool handlersDone = false;
-  try {
-    const std::string advice = platform::lower(companionGlobal("VQadvice")->Value().toString());
-    if (earlier) {
-      dispatchEarlier(advice, msg);
-    } else {
-      dispatch(advice, msg, handlersDone);
-    }
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    writelog("Error from RunCommand " + trapText(e) + (earlier ? mapInfoLastError() : ""));
-    handlersDone = false;
-  }
+  trapped(
+      [&] {
+        const std::string advice = platform::lower(companionGlobal("VQadvice")->Value().toString());
+        if (earlier) {
+          dispatchEarlier(advice, msg);
+        } else {
+          dispatch(advice, msg, handlersDone);
+        }
+      },
+      [&](const std::string& error) {
+        writelog("Error from RunCommand " + error + (earlier ? mapInfoLastError() : ""));
+        handlersDone = false;
+      });
   if (!handlersDone) MapInfoHandlers("on");
 }
 
 void MICallback::WindowContentsChanged(int32_t winId) {
   if (!state.gGridReady) return;
-  try {
+  const auto body = [&] {
     if (platform::App::isEarlierBuild()) {
       // Only the floating window shows the scale captions.
       if (winId == state.gOrigWin && !state.gDocked)
@@ -269,11 +268,10 @@ void MICallback::WindowContentsChanged(int32_t winId) {
     const int16_t type = getOf(mapper(), "wintype", Variant(winId)).toInteger();
     if (type == kWinTypeMap && winId == state.gOrigWin && !state.gDocked)
       setmapcaptions(static_cast<float>(mapper().zoom()));
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    writelog("Error from Windowcontentschanged " + trapText(e) + mapInfoLastError());
-  }
+  };
+  trapped(body, [](const std::string& error) {
+    writelog("Error from Windowcontentschanged " + error + mapInfoLastError());
+  });
 }
 
 platform::Variant MICallback::call(std::string_view method, std::span<const Variant> args) {

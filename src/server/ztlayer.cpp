@@ -6,18 +6,16 @@
 // arrive then.
 #include "server/ztlayer.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
 #include "catalogs/services.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
-#include "platform/controls/event_loop.h"
 #include "platform/controls/form.h"
 #include "platform/mapx.h"
 #include "platform/text.h"
@@ -76,7 +74,7 @@ std::string ztLayer::RunMapInfoLayer() {
   EntryCall running;
   const bool earlier = platform::App::isEarlierBuild();
   std::string result;
-  try {
+  const auto run = [&] {
     state.gDockSwitch = true;
     while (state.gDockSwitch) {
       state.gMapInfoMode = true;
@@ -97,12 +95,11 @@ std::string ztLayer::RunMapInfoLayer() {
       state.gLayerForm = nullptr;
       releasePassObjects();
     }
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    if (!earlier) writelog("From runmapinfolayer " + trapText(e));
+  };
+  trapped(run, [&](const std::string& error) {
+    if (!earlier) writelog("From runmapinfolayer " + error);
     releasePassObjects();
-  }
+  });
   return result;
 }
 
@@ -110,7 +107,7 @@ std::string ztLayer::RunLayer(platform::ObjectRef Map1) {
   if (entryCallRunning) return refused("runlayer");
   EntryCall running;
   std::string result;
-  try {
+  const auto run = [&] {
     state.gMapInfoMode = false;
     state.gClosing = false;
     state.gOkResult = false;
@@ -123,23 +120,13 @@ std::string ztLayer::RunLayer(platform::ObjectRef Map1) {
     ztLayerControl().load();
     result = state.gOkResult ? "ok" : "cancel";
     ztLayerControl().unload();
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-    state.gMapper = nullptr;
-  }
+  };
+  if (!leaveOnError(run)) state.gMapper = nullptr;
   return result;
 }
 
 std::string ztLayer::ExitLayer() {
-  try {
-    ztLayerControl().unload();
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-    return {};
-  }
-  return "OK";
+  return leaveOnError([] { ztLayerControl().unload(); }) ? "OK" : "";
 }
 
 platform::Variant ztLayer::call(std::string_view method, std::span<const platform::Variant> args) {

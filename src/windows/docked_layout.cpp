@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/controls/form.h"
@@ -137,16 +137,13 @@ void layDockedControls(Form& form, bool symbolPreview) {
 
 void Resize_LayerForm(Form& form) {
   if (!state.gGridReady) return;
-  try {
+  // The layout stops where it failed, silently; what was placed keeps its place.
+  leaveOnError([&] {
     dockedHeightMemory(form);
     const MapInfoPlacement placement = mapInfoPlacement();
     if (!placeDocked(form, placement.showCmd, placement, true)) return;
     layDockedControls(form, true);
-  } catch (const platform::ModalWaitFailure&) {
-    throw;
-  } catch (const std::exception&) {
-    // The layout stops where it failed; what was placed keeps its place.
-  }
+  });
 }
 
 }  // namespace tessaly

@@ -9,7 +9,7 @@
 
 #include "catalogs/services.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/prefs_file.h"
 #include "core/query_functions.h"
 #include "core/state.h"
@@ -288,13 +288,6 @@ std::vector<MenuDesign> menuDesigns() {
   return menus;
 }
 
-// Runs an event's work; an error is logged with `prefix` and goes no further, so no exception
-// leaves a handler.
-template <typename Body>
-void trapped(std::string_view prefix, Body&& body) {
-  logAndLeave(prefix, std::forward<Body>(body));
-}
-
 // Fills the image list with the tree's icons.
 void loadTreeIcons(Form& form) {
   fillTreeIcons(form.control<platform::controls::ImageList>("ImageList1"));
@@ -308,7 +301,7 @@ void resizelayerform() {
 }
 
 void showTooltipsClick(Form& form) {
-  trapped("Error from show_tooltips_click ", [&] {
+  leaveOnError("Error from show_tooltips_click ", [&] {
     auto* item = form.findItem("show_tooltips");
     if (!item) return;
     if (item->checked()) {
@@ -370,17 +363,9 @@ void readyForTheUser(Form& form, bool gridLoaded) {
 void formLoad(Form& form) {
   if (state.gClosing) return;
   state.gGridReady = false;
-  std::string marker;
   // Each step runs on its own: a failing one is logged with its marker and the next runs.
-  auto step = [&](std::string text, auto&& work) {
-    marker = std::move(text);
-    try {
-      work();
-    } catch (const platform::ModalWaitFailure&) {
-      throw;
-    } catch (const std::exception& e) {
-      writelog("From load docked " + marker + "/" + trapText(e));
-    }
+  auto step = [](const std::string& marker, auto&& work) {
+    goOn("From load docked " + marker + "/", work);
   };
   bool gridFlag = false;
   step("1", [&] { keepOnTopWhenDocked(form); });
@@ -419,15 +404,7 @@ void formLoad(Form& form) {
 void formLoadEarlier(Form& form) {
   if (state.gClosing) return;
   state.gGridReady = false;
-  auto step = [](auto&& work) {
-    try {
-      work();
-    } catch (const platform::ModalWaitFailure&) {
-      throw;
-    } catch (const std::exception& e) {
-      writelog("From load docked " + trapText(e));
-    }
-  };
+  auto step = [](auto&& work) { goOn("From load docked ", work); };
   bool attached = false;
   step([&] { keepOnTopWhenDocked(form); });
   step([&] { immediateWithFastTick(form); });
@@ -478,7 +455,7 @@ void dockedClick() {
 // The menu item's check mark is the option's state; the click turns both over. While set, the
 // layout keeps and restores the window's height.
 void saveUserPositionClick(Form& form) {
-  logAndLeave("Error from save_user_position_click ", [&] {
+  leaveOnError("Error from save_user_position_click ", [&] {
     platform::controls::MenuItem* item = form.findItem("Save_user_position");
     if (!item) platform::raise(platform::err::kObjectNotSet);
     const bool on = !item->checked();
@@ -503,7 +480,7 @@ Form* docked[2] = {nullptr, nullptr};
 }  // namespace
 
 void vq_on_top() {
-  logAndLeave("Error from vq_on_top ", [] {
+  leaveOnError("Error from vq_on_top ", [] {
     SharedState& s = state;
     Form& form = layerForm();
     platform::controls::MenuItem* item = form.findItem("VQ_on_top");
@@ -553,7 +530,7 @@ void registerDockedHandlers(Form& form) {
   form.on("Form_Load", [&form, earlier] {
     // A load during a shut-down does nothing at all.
     if (state.gClosing) return;
-    trapped("From load docked ", [&] {
+    leaveOnError("From load docked ", [&] {
       loadResourcePictures(form);
       if (!earlier) loadTreeIcons(form);
     });
@@ -563,18 +540,20 @@ void registerDockedHandlers(Form& form) {
       formLoad(form);
     }
   });
-  form.on("Form_Unload", [](EventArgs&) { trapped("From unload docked ", [] { unloadform(); }); });
+  form.on("Form_Unload",
+          [](EventArgs&) { leaveOnError("From unload docked ", [] { unloadform(); }); });
   form.on("Form_Resize", [] {});
   form.on("Resize_LayerForm", [&form] { Resize_LayerForm(form); });
-  form.on("Timer1_Timer", [&form] { trapped("From timer docked ", [&] { timerTick(form); }); });
+  form.on("Timer1_Timer",
+          [&form] { leaveOnError("From timer docked ", [&] { timerTick(form); }); });
   form.on("show_tooltips_Click", [&form] { showTooltipsClick(form); });
-  form.on("OK_Click", [] { trapped("From OK docked ", [] { okclick(); }); });
+  form.on("OK_Click", [] { leaveOnError("From OK docked ", [] { okclick(); }); });
   form.on("vq_on_top_click", [] { vq_on_top(); });
   form.on("save_user_position_click", [&form] { saveUserPositionClick(form); });
-  form.on("Docked_Click", [] { trapped("From Docked docked ", [] { dockedClick(); }); });
-  form.on("Cancel_Click", [] { trapped("From Cancel docked ", [] { cancelclick(); }); });
+  form.on("Docked_Click", [] { leaveOnError("From Docked docked ", [] { dockedClick(); }); });
+  form.on("Cancel_Click", [] { leaveOnError("From Cancel docked ", [] { cancelclick(); }); });
   // The refresh button attaches the window in front of MapInfo, or reloads the grid in use.
-  form.on("RedrawNOW_Click", [] { trapped("From refresh docked ", [] { RefreshMap(); }); });
+  form.on("RedrawNOW_Click", [] { leaveOnError("From refresh docked ", [] { RefreshMap(); }); });
 }
 
 Form& dockedDefaultInstance() {

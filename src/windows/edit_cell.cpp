@@ -10,7 +10,7 @@
 
 #include "catalogs/services.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -169,7 +169,7 @@ bool fillList(ComboBox& list, size_t& chars) {
 bool PrepareEditor(Form& form) {
   bool ready = false;
   const bool earlier = platform::App::isEarlierBuild();
-  logAndLeave("Error from load editcell ", [&] {
+  leaveOnError("Error from load editcell ", [&] {
     platform::os::windowManager().SetWindowPos(form.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0,
                                                platform::os::SWP_NOSIZE | platform::os::SWP_NOMOVE);
     auto& text = form.control<TextBox>("ecell");
@@ -232,7 +232,7 @@ void formLoad(Form& form) {
   state.gEditCancelled = true;
   const std::string before = state.gEditValue;
   bool ready = false;
-  logAndLeave("Error from editcell ", [&] { ready = PrepareEditor(form); });
+  leaveOnError("Error from editcell ", [&] { ready = PrepareEditor(form); });
   if (ready) return;
   // A commit made without the window (automatic mode) keeps its value; anything else leaves
   // the caller's value as it was.
@@ -241,7 +241,7 @@ void formLoad(Form& form) {
 }
 
 void keyDown(Form& form, EventArgs& e, bool fromList) {
-  logAndLeave("Error from editcell ", [&] {
+  leaveOnError("Error from editcell ", [&] {
     const int16_t key = e[0].toInteger();
     if (key == kKeyTab || key == kKeyEnter) {
       commit(form, fromList ? form.control<ComboBox>("EditList").text()
@@ -263,7 +263,7 @@ std::string userInfoEntry(int32_t i) {
 }
 
 void listClick(Form& form) {
-  logAndLeave("Error from editlist_click ", [&] {
+  leaveOnError("Error from editlist_click ", [&] {
     auto& list = form.control<ComboBox>("EditList");
     if (!isColumn("user info")) return commit(form, list.text());
     const int32_t row = layertorow(state.gCurLayer);

@@ -12,13 +12,12 @@
 
 #include "catalogs/services.h"
 #include "core/codes.h"
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "grid/services.h"
 #include "host/attach.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
-#include "platform/controls/event_loop.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/map_control.h"
@@ -77,7 +76,7 @@ void clickByKind() {
 }
 
 void gridClick() {
-  logAndLeave("From lyrgrid_click ", [] {
+  leaveOnError("From lyrgrid_click ", [] {
     if (state.gMapInfoMode && !platform::App::isEarlierBuild() && !MIactive(kBusyMessage)) return;
     clickByKind();
   });
@@ -86,7 +85,7 @@ void gridClick() {
 // The key path of both windows: a printable key, Enter or Space on an editable cell runs the
 // cell's click procedure, a printable key (Space included) as the edit's first character.
 void LyrGridKeyPress(int16_t keyAscii) {
-  logAndLeave("Error from LyrGridKeyPress ", [&] {
+  leaveOnError("Error from LyrGridKeyPress ", [&] {
     const FlexGrid& grid = gridOf(layerForm());
     if (state.gColFlags.at(static_cast<size_t>(grid.col())) == 0) return;
     if (keyAscii >= 32 && keyAscii <= 126)
@@ -123,7 +122,7 @@ void startLayerDrag(FlexGrid& grid, bool full, float x) {
 
 void mouseDown(Form& form, EventArgs& e) {
   const bool full = fullSet(form);
-  logAndLeave(full ? "From mousedown " : "From lyrgrid_mousedown ", [&] {
+  leaveOnError(full ? "From mousedown " : "From lyrgrid_mousedown ", [&] {
     const int16_t button = e[0].toInteger(), shift = e[1].toInteger();
     const float x = e[2].toSingle(), y = e[3].toSingle();
     state.gDragLayer = 0;
@@ -214,22 +213,17 @@ void mouseMove(Form& form, EventArgs& e) {
     }
   };
   if (!full) {
-    logAndLeave("Error from Mousemove ", tooltips);
+    leaveOnError("Error from Mousemove ", tooltips);
   } else {
-    try {
-      tooltips();
-    } catch (const platform::ModalWaitFailure&) {
-      throw;
-    } catch (const std::exception&) {
-      // The docked window's tooltips fail without a log line; the next move tries again.
-    }
+    // The docked window's tooltips fail without a log line; the next move tries again.
+    leaveOnError(tooltips);
   }
   state.gInMouseMove = false;
 }
 
 void mouseUp(Form& form, EventArgs& e) {
   const bool full = fullSet(form);
-  logAndLeave("From lyrgrid_mouseup ", [&] {
+  leaveOnError("From lyrgrid_mouseup ", [&] {
     FlexGrid& grid = gridOf(form);
     grid.drag(platform::controls::kDragEnd);
     state.gDragLayer = 0;
@@ -243,7 +237,7 @@ void mouseUp(Form& form, EventArgs& e) {
 
 void dragDrop(Form& form, EventArgs& e) {
   const bool full = fullSet(form);
-  logAndLeave("From lyrgrid_dragdrop ", [&] {
+  leaveOnError("From lyrgrid_dragdrop ", [&] {
     if (!e.source) platform::raise(platform::err::kObjectNotSet);
     const float x = e[0].toSingle(), y = e[1].toSingle();
     if (full && platform::iequals(e.source->name(), "DragBar"))
@@ -256,7 +250,7 @@ void dragDrop(Form& form, EventArgs& e) {
 
 void scroll(Form& form) {
   const bool full = fullSet(form);
-  logAndLeave("From lyrgrid_scroll ", [&] {
+  leaveOnError("From lyrgrid_scroll ", [&] {
     const FlexGrid& grid = gridOf(form);
     if (grid.colPos(grid.cols() - 1) != state.gLastLeftCol) setcolglyph(0, false);
     if (!full || !isTableGrid(state.gGridKind)) return;
@@ -278,7 +272,7 @@ void registerGridInputHandlers(Form& form) {
   form.on("LyrGrid_Click", [] { gridClick(); });
   form.on("LyrGrid_KeyPress", [](EventArgs& e) { LyrGridKeyPress(e[0].toInteger()); });
   form.on("LyrGrid_DblClick",
-          [] { logAndLeave("From lyrgrid_dblclick ", [] { dblclick(false); }); });
+          [] { leaveOnError("From lyrgrid_dblclick ", [] { dblclick(false); }); });
   form.on("LyrGrid_MouseDown", [&form](EventArgs& e) { mouseDown(form, e); });
   form.on("LyrGrid_MouseMove", [&form](EventArgs& e) { mouseMove(form, e); });
   form.on("LyrGrid_MouseUp", [&form](EventArgs& e) { mouseUp(form, e); });
@@ -289,7 +283,7 @@ void registerGridInputHandlers(Form& form) {
 }
 
 void lyrgridselchange() {
-  logAndLeave("From lyrgridselchange ", [] {
+  leaveOnError("From lyrgridselchange ", [] {
     const Form& form = layerForm();
     const FlexGrid& grid = gridOf(form);
     for (std::string_view name : {"Group_selected", "Ungroup_layers", "Group_Expand", "View_Entire",

@@ -4,7 +4,7 @@
 // shows its picture in the grid's current cell and hides the picker. Esc hides it unchanged.
 #include <string>
 
-#include "core/log.h"
+#include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "platform/automation/error.h"
@@ -68,7 +68,7 @@ OptionButton& option(const Form& form, int32_t index) {
 // cell, then hides the picker. Acts only while the picker is seen, or in automatic mode.
 void applyPosition(Form& form, int32_t index) {
   if (!form.visible() && !state.gAutoOrient) return;
-  logAndLeave("Error from labOrient_click ", [&] {
+  leaveOnError("Error from labOrient_click ", [&] {
     // The click before the double click selected the option; the double click clears it.
     OptionButton& chosen = option(form, index);
     chosen.setValue(!chosen.value());
@@ -83,7 +83,7 @@ void applyPosition(Form& form, int32_t index) {
 }
 
 void formLoad(Form& form) {
-  logAndLeave("Error from label_orientation ", [&] {
+  leaveOnError("Error from label_orientation ", [&] {
     loadResourcePictures(form);
     platform::os::windowManager().SetWindowPos(form.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0,
                                                platform::os::SWP_NOSIZE | platform::os::SWP_NOMOVE);
@@ -108,12 +108,12 @@ void registerLabelOrientationHandlers(Form& form) {
   form.on("LabOrient_DblClick", [&form](EventArgs& e) { applyPosition(form, e[0].toLong()); });
   // Esc on the picker or on any option hides it without a change.
   form.on("Form_KeyDown", [&form](EventArgs& e) {
-    logAndLeave("Error from label_orientation ", [&] {
+    leaveOnError("Error from label_orientation ", [&] {
       if (e[0].toInteger() == kKeyEsc) form.hide();
     });
   });
   form.on("LabOrient_KeyPress", [&form](EventArgs& e) {
-    logAndLeave("Error from label_orientation ", [&] {
+    leaveOnError("Error from label_orientation ", [&] {
       if (e[1].toInteger() == kKeyEsc) form.hide();
     });
   });

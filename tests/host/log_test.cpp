@@ -101,13 +101,5 @@ TEST_F(LogTest, GetotherprefsFailuresCarryTheProgressMarker) {
   EXPECT_THAT(logLines(), ElementsAre("\"Error from getotherprefs #99 Path/File access error\""));
 }
 
-TEST_F(LogTest, LogAndLeaveWritesThePrefixAndTheErrorText) {
-  openLog();
-  EXPECT_FALSE(logAndLeave("Error from togglestyle ",
-                           [] { platform::raise(platform::err::kTypeMismatch); }));
-  EXPECT_TRUE(logAndLeave("From dblclick ", [] {}));
-  EXPECT_THAT(logLines(), ElementsAre("\"Error from togglestyle Type mismatch\""));
-}
-
 }  // namespace
 }  // namespace tessaly::testing
