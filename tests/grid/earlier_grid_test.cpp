@@ -49,7 +49,7 @@ class EarlierGridTest : public SampleMapGridTest {
     grid().setCols(39);
     setMapcolatts();
     labelgrid();
-    session->transcript().clear();
+    session().transcript().clear();
   }
   void TearDown() override {
     SampleMapGridTest::TearDown();
@@ -57,10 +57,10 @@ class EarlierGridTest : public SampleMapGridTest {
   }
 
   std::vector<std::string> dos() const {
-    return session->transcript().texts(Channel::Do, OriginKind::Program);
+    return session().transcript().texts(Channel::Do, OriginKind::Program);
   }
   std::vector<std::string> evals() const {
-    return session->transcript().texts(Channel::Eval, OriginKind::Program);
+    return session().transcript().texts(Channel::Eval, OriginKind::Program);
   }
   // The statements sent since the transcript was last cleared that start with `head`.
   std::vector<std::string> sentStartingWith(std::string_view head) const {
@@ -114,7 +114,7 @@ TEST_F(EarlierGridTest, LoaderLeavesTheInfoWindowAndCoordsysAlone) {
 }
 
 TEST_F(EarlierGridTest, LoadFailureIsLoggedUnderTheEarlierName) {
-  session->doStatements("Close Table Cities");
+  session().doStatements("Close Table Cities");
   LoadMapGrid(false);
   EXPECT_TRUE(logged("From load_grid .005 ")) << ::testing::PrintToString(logLines());
   EXPECT_FALSE(logged("From LoadMapGrid"));
@@ -139,7 +139,7 @@ TEST_F(EarlierGridTest, LayoutKeywordsAreUnknownCells) {
   };
   for (const auto& [column, value] : cells) {
     SCOPED_TRACE(column);
-    session->transcript().clear();
+    session().transcript().clear();
     state.gApplyEdits = true;
     setpropandcell(column, value, true);
     state.gApplyEdits = false;
@@ -153,7 +153,7 @@ TEST_F(EarlierGridTest, LayerColumnsKeepTheirRules) {
   state.gCurLayer = 2;
   getlayerobjects(2, false);
   grid().setRow(layertorow(2));
-  session->transcript().clear();
+  session().transcript().clear();
   state.gApplyEdits = true;
   setpropandcell("label offset", Variant("7"), true);
   state.gApplyEdits = false;
@@ -184,7 +184,7 @@ TEST_F(EarlierGridTest, WorkingTablesAreMadeAtEveryCallAndRefusalsLogged) {
   for (const std::string& line : logLines()) ADD_FAILURE() << line;
 
   // Both tables are open now: every statement is sent again, and the refusals are logged.
-  session->transcript().clear();
+  session().transcript().clear();
   initstylewin(false);
   EXPECT_EQ(dos(), statements);
   EXPECT_TRUE(logged("Error from initstylewin "));
@@ -209,7 +209,7 @@ class EarlierSampleTest : public EarlierGridTest,
 TEST_P(EarlierSampleTest, SampleIsDrawnThroughTheFrontMapLayer) {
   const EarlierSample& c = GetParam();
   initstylewin(false);
-  session->transcript().clear();
+  session().transcript().clear();
   exportfeaturesample(c.ftype, c.clause, c.size);
   ASSERT_NE(state.gStyleWin, 0);
   const std::string win = " " + std::to_string(state.gStyleWin);
@@ -269,7 +269,7 @@ TEST_F(EarlierGridTest, EmptyClauseDrawsNothingAndRestoresNothing) {
   exportfeaturesample(0, "Brush (2,255,0)", 0);
   platform::os::deleteFile(state.gSamplePath);
   const std::string path = state.gSamplePath;
-  session->transcript().clear();
+  session().transcript().clear();
   exportfeaturesample(0, "", 0);
   EXPECT_EQ(dos(), std::vector<std::string>{"Set Application Window " + handle("MapInfoFrame")});
   EXPECT_EQ(state.gSamplePath, path);
@@ -280,7 +280,7 @@ TEST_F(EarlierGridTest, DropRemovesTheEarlierTableAndOnlyTobj) {
   exportfeaturesample(0, "Brush (2,255,0)", 0);
   platform::os::deleteFile(state.gSamplePath);
   const std::string win = " " + std::to_string(state.gStyleWin);
-  session->transcript().clear();
+  session().transcript().clear();
   dropstyletable();
   EXPECT_EQ(companion->messages, std::vector<std::string>{"drop table vqStyle"});
   EXPECT_EQ(dos(), (std::vector<std::string>{"UnDim tobj", "Close window " + win}));
@@ -354,7 +354,7 @@ TEST_P(EarlierRangeTest, OverrideSampleCoversTheSelectionRange) {
   grid().setRow(layertorow(c.rowLayer));
   grid().setCol(col);
   grid().setRowSel(layertorow(c.rowSelLayer));
-  session->transcript().clear();
+  session().transcript().clear();
   updateMicell(0, "Brush (2,255,0)", false);
 
   std::vector<std::string> expected;

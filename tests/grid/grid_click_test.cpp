@@ -56,7 +56,7 @@ class GridClickTest : public SampleMapGridTest {
     setMapcolatts();
     labelgrid();
     LoadMapGrid(false);
-    session->transcript().clear();
+    session().transcript().clear();
   }
 
   // A click in the middle of a layer's cell, as the grid's click handler hands it on.
@@ -79,7 +79,7 @@ class GridClickTest : public SampleMapGridTest {
   }
 
   std::vector<std::string> programDos() const {
-    return session->transcript().texts(Channel::Do, OriginKind::Program);
+    return session().transcript().texts(Channel::Do, OriginKind::Program);
   }
   // The statements that change a layer of the map window.
   std::vector<std::string> layerStatements() const {
@@ -89,7 +89,7 @@ class GridClickTest : public SampleMapGridTest {
     return sent;
   }
   bool layerShown(int32_t layer) {
-    return session->eval("LayerInfo(4101, " + std::to_string(layer) + ", 9)") != "0";
+    return session().eval("LayerInfo(4101, " + std::to_string(layer) + ", 9)") != "0";
   }
   std::vector<bool> shown() { return {layerShown(1), layerShown(2), layerShown(3)}; }
   bool cellShows(int32_t layer, std::string_view column, std::string_view picture) {
@@ -147,7 +147,7 @@ TEST_F(GridClickTest, VisibleCellHidesAndShowsItsLayer) {
   expectClickEnded();
   EXPECT_EQ(indicator(), -1);
 
-  session->transcript().clear();
+  session().transcript().clear();
   clickCell(2, "visible");
   EXPECT_EQ(layerStatements(),
             std::vector<std::string>{"set map window  4101 Layer  2 Display Graphic"});
@@ -158,16 +158,16 @@ TEST_F(GridClickTest, VisibleCellHidesAndShowsItsLayer) {
 }
 
 TEST_F(GridClickTest, LayerWithAnOverrideKeepsItWhenShownAgain) {
-  session->doStatements("Set Map Window 4101 Layer 1 Display Global Global Brush (2,255,0)");
+  session().doStatements("Set Map Window 4101 Layer 1 Display Global Global Brush (2,255,0)");
   loadGrid();
   clickCell(1, "visible");
   EXPECT_FALSE(layerShown(1));
-  session->transcript().clear();
+  session().transcript().clear();
   clickCell(1, "visible");
   EXPECT_EQ(layerStatements(),
             (std::vector<std::string>{"set map window  4101 Layer  1 Display Graphic",
                                       "set map window  4101 Layer  1 Display Global "}));
-  EXPECT_EQ(session->eval("LayerInfo(4101, 1, 9)"), "2");  // global display
+  EXPECT_EQ(session().eval("LayerInfo(4101, 1, 9)"), "2");  // global display
 }
 
 TEST_F(GridClickTest, RebuiltGridStartsWithNoSelection) {
@@ -185,7 +185,7 @@ TEST_F(GridClickTest, RebuiltGridStartsWithNoSelection) {
 // Three layers shown, hidden, shown; each click in the first row's visible cell takes the next
 // step of the cycle, and the indicator shows the step after it.
 TEST_F(GridClickTest, SeveralRowsWalkTheFourStepCycle) {
-  session->doStatements("Set Map Window 4101 Layer 2 Display Off");
+  session().doStatements("Set Map Window 4101 Layer 2 Display Off");
   loadGrid();
   selectLayers(1, 3);
   ASSERT_EQ(state.gSelCount, 3);
@@ -262,9 +262,9 @@ TEST_F(GridClickTest, CollapsedGroupRowWithNothingListedWorksOnTheClickedRow) {
 // Each row's own properties are read while the rows are worked: showing a hidden layer again
 // redraws that layer's dependent cells, not the clicked layer's.
 TEST_F(GridClickTest, DependentCellsFollowTheirOwnLayer) {
-  session->doStatements("Set Map Window 4101 Layer 3 Selectable Off");
-  session->doStatements("Set Map Window 4101 Layer 2 Display Off");
-  session->doStatements("Set Map Window 4101 Layer 3 Display Off");
+  session().doStatements("Set Map Window 4101 Layer 3 Selectable Off");
+  session().doStatements("Set Map Window 4101 Layer 2 Display Off");
+  session().doStatements("Set Map Window 4101 Layer 3 Display Off");
   loadGrid();
   selectLayers(2, 3);
   clickCell(2, "visible");  // step 0: each toggled, both shown again
@@ -365,14 +365,14 @@ TEST_F(GridClickTest, FailureInsideTheClickIsLoggedAndRestoresTheGrid) {
 }
 
 TEST_F(GridClickTest, LabelLineCyclesThroughItsThreeTypes) {
-  session->doStatements("Set Map Window 4101 Layer 2 Label Line Arrow");
+  session().doStatements("Set Map Window 4101 Layer 2 Label Line Arrow");
   loadGrid();
   const char* expected[] = {"set map window  4101 Layer  2 Label Line None",
                             "set map window  4101 Layer  2 Label Line Simple",
                             "set map window  4101 Layer  2 Label Line Arrow"};
   const char* pictures[] = {"Image2", "Linestylelinepic", "Linestylearrowpic"};
   for (size_t i = 0; i < std::size(expected); ++i) {
-    session->transcript().clear();
+    session().transcript().clear();
     clickCell(2, "label line");
     ASSERT_FALSE(layerStatements().empty());
     EXPECT_EQ(layerStatements().front(), expected[i]);
@@ -383,14 +383,14 @@ TEST_F(GridClickTest, LabelLineCyclesThroughItsThreeTypes) {
 // Beside MapInfo the label visibility goes from within the zoom range, to every zoom, to
 // hidden and back.
 TEST_F(GridClickTest, LabelZoomCellCyclesTheLabelVisibility) {
-  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Zoom (1, 500) Units \"km\"");
+  session().doStatements("Set Map Window 4101 Layer 2 Label Visibility Zoom (1, 500) Units \"km\"");
   loadGrid();
   const char* pictures[] = {"LabelVisOnPic", "Image2", "LabelVisZmPic"};
   const char* attribute25[] = {"3", "1", "2"};  // on, off, within the zoom range
   for (size_t i = 0; i < std::size(pictures); ++i) {
     clickCell(2, "label zoom");
     EXPECT_TRUE(cellShows(2, "label zoom", pictures[i])) << i;
-    EXPECT_EQ(session->eval("LayerInfo(4101, 2, 25)"), attribute25[i]) << i;
+    EXPECT_EQ(session().eval("LayerInfo(4101, 2, 25)"), attribute25[i]) << i;
   }
 }
 
@@ -398,7 +398,7 @@ TEST_F(GridClickTest, LabelZoomCellCyclesTheLabelVisibility) {
 // font, and the click ends without waiting for the answer.
 TEST_F(GridClickTest, LabelPropertiesCellSwitchesTheLabels) {
   loadGrid();
-  const auto labelVisibility = [&] { return session->eval("LayerInfo(4101, 2, 25)"); };
+  const auto labelVisibility = [&] { return session().eval("LayerInfo(4101, 2, 25)"); };
   ASSERT_EQ(labelVisibility(), "3");
   clickCell(2, "label properties");
   EXPECT_EQ(labelVisibility(), "1");
@@ -418,20 +418,20 @@ TEST_F(GridClickTest, LabelPropertiesCellSwitchesTheLabels) {
 // Several rows: the anchor keeps its labels and, when they are shown, the click waits for the
 // companion's label font; with the anchor's labels hidden nothing is asked and the click ends.
 TEST_F(GridClickTest, LabelPropertiesOnSeveralRowsFollowTheAnchor) {
-  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
+  session().doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
   loadGrid();
   selectLayers(2, 3);
   clickCell(2, "label properties");
-  EXPECT_EQ(session->eval("LayerInfo(4101, 2, 25)"), "1");
+  EXPECT_EQ(session().eval("LayerInfo(4101, 2, 25)"), "1");
   for (const std::string& message : companion->messages)
     EXPECT_FALSE(message.starts_with("Dialog")) << message;
   expectClickEnded();
 
   UpdateGridSelection(-1);
   selectLayers(1, 3);
-  session->transcript().clear();
+  session().transcript().clear();
   clickCell(1, "label properties");
-  EXPECT_EQ(session->eval("LayerInfo(4101, 1, 25)"), "3");
+  EXPECT_EQ(session().eval("LayerInfo(4101, 1, 25)"), "3");
   ASSERT_FALSE(companion->messages.empty());
   EXPECT_TRUE(companion->messages.back().starts_with("Dialog 5 ")) << companion->messages.back();
   EXPECT_TRUE(state.gGridReady);
@@ -459,14 +459,14 @@ TEST_F(GridClickTest, TypedZoomMinGoesToTheLayer) {
 // Three layers with their own zoom ranges and layering: the typed minimum reaches each of
 // them, and each keeps its own maximum and its own layering.
 TEST_F(GridClickTest, ZoomMinOnSeveralRowsKeepsEachRowsOtherSettings) {
-  session->doStatements("Set Map Window 4101 Layer 1 Zoom (0, 1000) Units \"km\" On");
-  session->doStatements("Set Map Window 4101 Layer 2 Zoom (0, 2000) Units \"km\" Off");
-  session->doStatements("Set Map Window 4101 Layer 3 Zoom (0, 3000) Units \"km\" On");
+  session().doStatements("Set Map Window 4101 Layer 1 Zoom (0, 1000) Units \"km\" On");
+  session().doStatements("Set Map Window 4101 Layer 2 Zoom (0, 2000) Units \"km\" Off");
+  session().doStatements("Set Map Window 4101 Layer 3 Zoom (0, 3000) Units \"km\" On");
   loadGrid();
   constexpr int kZoomLayered = 4, kZoomMin = 5, kZoomMax = 6;  // LayerInfo codes
   const auto attribute = [&](int32_t layer, int code) {
-    return session->eval("LayerInfo(4101, " + std::to_string(layer) + ", " + std::to_string(code) +
-                         ")");
+    return session().eval("LayerInfo(4101, " + std::to_string(layer) + ", " + std::to_string(code) +
+                          ")");
   };
   std::vector<std::string> maxBefore;
   for (int32_t layer = 1; layer <= 3; ++layer) maxBefore.push_back(attribute(layer, kZoomMax));
@@ -488,14 +488,14 @@ TEST_F(GridClickTest, ZoomMinOnSeveralRowsKeepsEachRowsOtherSettings) {
 // The label range is sent whole: each row's typed minimum goes with that row's own maximum.
 TEST_F(GridClickTest, LabelZoomMinOnSeveralRowsKeepsEachRowsMaximum) {
   for (const char* layer : {"1", "2", "3"}) {
-    session->doStatements("Set Map Window 4101 Layer " + std::string(layer) +
-                          " Label Visibility Zoom (0, " + layer + "000) Units \"km\"");
+    session().doStatements("Set Map Window 4101 Layer " + std::string(layer) +
+                           " Label Visibility Zoom (0, " + layer + "000) Units \"km\"");
   }
   loadGrid();
   constexpr int kLabelZoomMin = 26, kLabelZoomMax = 27;  // LayerInfo codes
   const auto attribute = [&](int32_t layer, int code) {
-    return session->eval("LayerInfo(4101, " + std::to_string(layer) + ", " + std::to_string(code) +
-                         ")");
+    return session().eval("LayerInfo(4101, " + std::to_string(layer) + ", " + std::to_string(code) +
+                          ")");
   };
   std::vector<std::string> maxBefore, minBefore;
   for (int32_t layer = 1; layer <= 3; ++layer) {
@@ -549,7 +549,7 @@ TEST_F(GridClickTest, ZoomThatIsNoNumberSendsNothing) {
 }
 
 TEST_F(GridClickTest, EscInTheEditorWritesNothing) {
-  session->doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2000) Units \"km\" On");
+  session().doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2000) Units \"km\" On");
   loadGrid();
   const std::string before = grid().textMatrix(layertorow(2), getcolnum("zoom min"));
   for (int32_t rows : {1, 3}) {
@@ -588,8 +588,8 @@ TEST_F(GridClickTest, OrientationPickerOpensForEachSelectedRow) {
   }
   clickCell(2, "label orient");
   EXPECT_EQ(platform::headlessLoop().pendingActions(), 0u);
-  EXPECT_EQ(session->eval("LayerInfo(4101, 2, 20)"), "3");
-  EXPECT_EQ(session->eval("LayerInfo(4101, 3, 20)"), "7");
+  EXPECT_EQ(session().eval("LayerInfo(4101, 2, 20)"), "3");
+  EXPECT_EQ(session().eval("LayerInfo(4101, 3, 20)"), "7");
   EXPECT_EQ(grid().cell(layertorow(2), getcolnum("label orient")).picture,
             holderPicture(holder("LabelOrient", 3)));
   EXPECT_EQ(grid().cell(layertorow(3), getcolnum("label orient")).picture,
@@ -616,8 +616,8 @@ TEST_F(GridClickTest, LayerWindowLeavesTheTopBandWhileTheEditorIsOpen) {
 // The style cell with several rows: the anchor's override on switches every row off; off, the
 // first row asks the companion for a style and the click waits for its answer.
 TEST_F(GridClickTest, StyleOnSeveralRowsFollowsTheAnchorsOverride) {
-  session->doStatements("Set Map Window 4101 Layer 1 Display Global Global Brush (2,255,0)");
-  session->doStatements("Set Map Window 4101 Layer 3 Display Global Global Symbol (35,0,12)");
+  session().doStatements("Set Map Window 4101 Layer 1 Display Global Global Brush (2,255,0)");
+  session().doStatements("Set Map Window 4101 Layer 3 Display Global Global Symbol (35,0,12)");
   loadGrid();
   selectLayers(1, 3);
   clickCell(1, "style");
@@ -629,7 +629,7 @@ TEST_F(GridClickTest, StyleOnSeveralRowsFollowsTheAnchorsOverride) {
     EXPECT_FALSE(message.starts_with("Dialog")) << message;
   expectClickEnded();
 
-  session->transcript().clear();
+  session().transcript().clear();
   clickCell(1, "style");
   ASSERT_FALSE(companion->messages.empty());
   EXPECT_TRUE(companion->messages.back().starts_with("Dialog 0 Brush"))

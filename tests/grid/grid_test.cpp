@@ -1,17 +1,8 @@
 // The grid tests' shared set-up and scripted property objects.
 #include "grid_test.h"
 
-#include <stdlib.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "core/state.h"
-#include "platform/app.h"
 #include "platform/automation/error.h"
-#include "platform/controls/headless_loop.h"
-#include "platform/controls/input.h"
-#include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "resources/pictures.h"
 
@@ -61,15 +52,7 @@ void FakeProps::setOverrideStyle(bool on) {
 }
 
 void GridTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-grid-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  savedPath_ = platform::App::path();
-  platform::App::setPath(folder_);
-  platform::App::setBuild(platform::Build::Tessaly);
-  platform::headlessLoop().reset();
-  input::reset();
-  resetState();
+  ProgramFolderTest::SetUp();
 
   FormDesign d;
   d.name = "ztLayerGridTest";
@@ -104,13 +87,7 @@ void GridTest::TearDown() {
     form_->unload();
     form_.reset();
   }
-  resetState();
-  input::reset();
-  platform::headlessLoop().reset();
-  platform::os::windowManager().reset();
-  platform::App::setPath(savedPath_);
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
+  ProgramFolderTest::TearDown();
 }
 
 void GridTest::besideMapInfo() {
@@ -134,16 +111,6 @@ FlexGrid& GridTest::grid() const {
 
 Control& GridTest::holder(std::string_view name, int32_t index) const {
   return form_->control<Control>(name, index);
-}
-
-std::vector<std::string> GridTest::logLines() const {
-  std::ifstream in(folder_ / "Orvane.log", std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
-    lines.push_back(text.substr(from, end - from));
-  return lines;
 }
 
 }  // namespace tessaly::testing

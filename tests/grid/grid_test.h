@@ -1,4 +1,4 @@
-// Shared set-up of the grid tests: a fresh program folder for the log, fresh shared state, a
+// Shared set-up of the grid tests: the test's own program folder and fresh shared state, a
 // small layer window (LyrGrid below the glyph band, every picture holder filled with the
 // program's pictures, the Expand_Row item) and property objects that answer what a test
 // scripts for the map and the browsed table.
@@ -18,6 +18,7 @@
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/mapx.h"
+#include "support/program_folder.h"
 
 namespace tessaly::testing {
 
@@ -98,7 +99,7 @@ class FakeProps final : public QuietLayerProps {
   void setOverrideStyle(bool on) override;
 };
 
-class GridTest : public ::testing::Test {
+class GridTest : public ProgramFolderTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -110,7 +111,6 @@ class GridTest : public ::testing::Test {
   platform::controls::Form& form() const { return *form_; }
   platform::controls::FlexGrid& grid() const;
   platform::controls::Control& holder(std::string_view name, int32_t index = -1) const;
-  std::vector<std::string> logLines() const;
 
   std::shared_ptr<FakeMapper> mapper = std::make_shared<FakeMapper>();
   std::shared_ptr<FakeProps> props = std::make_shared<FakeProps>();
@@ -119,8 +119,6 @@ class GridTest : public ::testing::Test {
   static constexpr int32_t kGridTop = 900;
 
  private:
-  std::filesystem::path folder_;
-  std::filesystem::path savedPath_;
   std::unique_ptr<platform::controls::Form> form_;
 };
 

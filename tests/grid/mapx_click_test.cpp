@@ -29,7 +29,6 @@ class MapXClickTest : public GridTest {
     standins::mapx::install();
     GridTest::SetUp();
     forMapX();
-    platform::os::scriptedDialogs().reset();
     view = std::dynamic_pointer_cast<platform::mapx::Map>(
         form().control<platform::controls::MapControl>("MapDisplay").map());
     ASSERT_TRUE(view);
@@ -44,10 +43,8 @@ class MapXClickTest : public GridTest {
   }
   void TearDown() override {
     view.reset();
-    platform::os::scriptedDialogs().reset();
     GridTest::TearDown();
     standins::mapx::uninstall();
-    platform::resetObjectTables();
   }
 
   void clickCell(int32_t layer, std::string_view column) {

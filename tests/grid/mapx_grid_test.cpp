@@ -43,7 +43,6 @@ class MapXGridTest : public GridTest {
     view.reset();
     GridTest::TearDown();
     standins::mapx::uninstall();
-    platform::resetObjectTables();
   }
 
   std::shared_ptr<platform::mapx::Map> view;
@@ -166,6 +165,52 @@ TEST_F(MapXGridTest, LabelSwitchPicksTheFontAtOnceAndDrawsItsSample) {
   EXPECT_FALSE(labels->visible());
   EXPECT_EQ(grid().cellPicture(), holderPicture(holder("TxtStyleOffPic")));
   EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
+  for (const std::string& line : logLines()) ADD_FAILURE() << line;
+}
+
+// The click procedures' copy beside a MapX host: the clicked layer's label settings, its text
+// font among them, written to the labels of the row's view layer and shown in its row. Beside
+// MapInfo the same procedure writes through the property classes (LabelCellsTest).
+TEST_F(MapXGridTest, LabelCopyWritesTheSourceLabelsToTheRowsViewLayer) {
+  LoadMapGrid(false);
+  std::shared_ptr<platform::mapx::LayerProps> source = view->layers()->item(2);
+  std::shared_ptr<platform::mapx::LabelProps> sourceLabels = source->labelProperties();
+  sourceLabels->setDuplicate(true);
+  sourceLabels->setOverlap(true);
+  sourceLabels->setLabelMax(25);
+  sourceLabels->setOffset(6);
+  sourceLabels->setParallel(true);
+  sourceLabels->setPosition(platform::mapx::kLabelBelowRight);
+  sourceLabels->style()->textFont()->setName("Courier New");
+  sourceLabels->style()->textFont()->setBold(true);
+  sourceLabels->style()->setTextFontColor(0x0000FF);
+  sourceLabels->style()->setTextFontHalo(true);
+
+  state.gCurLayer = 1;
+  getlayerobjects(1, false);
+  grid().setRow(layertorow(1));
+  std::shared_ptr<platform::mapx::LayerProps> destination = state.gProps;
+  std::shared_ptr<platform::mapx::LabelProps> destinationLabels = state.gLabelProps;
+  state.gApplyEdits = true;
+  copylabelprops(source, sourceLabels, destination, destinationLabels, 1, true);
+  state.gApplyEdits = false;
+
+  auto labels = view->layers()->item(1)->labelProperties();
+  EXPECT_TRUE(labels->duplicate());
+  EXPECT_TRUE(labels->overlap());
+  EXPECT_EQ(labels->labelMax(), 25);
+  EXPECT_EQ(labels->offset(), 6);
+  EXPECT_FALSE(labels->parallel());  // only a line layer's labels follow their lines
+  EXPECT_EQ(labels->position(), platform::mapx::kLabelBelowRight);
+  EXPECT_EQ(labels->style()->textFont()->name(), "Courier New");
+  EXPECT_TRUE(labels->style()->textFont()->bold());
+  EXPECT_EQ(labels->style()->textFontColor(), 0x0000FF);
+  EXPECT_TRUE(labels->style()->textFontHalo());
+  // The values went over, not the style: the view layer keeps its own.
+  sourceLabels->style()->textFont()->setName("Arial");
+  EXPECT_EQ(labels->style()->textFont()->name(), "Courier New");
+  EXPECT_EQ(grid().textMatrix(layertorow(1), getcolnum("label offset")), "6");
+  EXPECT_EQ(grid().textMatrix(layertorow(1), getcolnum("label count")), "25");
   for (const std::string& line : logLines()) ADD_FAILURE() << line;
 }
 

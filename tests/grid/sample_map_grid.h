@@ -26,15 +26,13 @@ class SampleMapGridTest : public GridTest {
   // Starts the session (its Info window open when asked), maps the sample tables and binds
   // the program to the map: three layers, grid kind 1.
   void startSampleMap(bool infoOpen = false) {
-    const std::filesystem::path folder = platform::App::path();
     standins::mapinfo::SessionConfig config;
-    config.programFolder = folder;
-    config.startFolder = folder;
-    config.tempRoot = folder;
+    config.startFolder = folder();
+    config.tempRoot = folder();
     config.infoOpenAtStart = infoOpen;
-    session = std::make_unique<standins::mapinfo::Session>(config);
-    openSampleTables(*session, folder);
-    state.gMapInfo = session->application();
+    openSession(config);
+    openSampleTables(session(), folder());
+    state.gMapInfo = session().application();
     state.gMapInfoMode = true;
     state.gProps = miProps;
     state.gLayer = miProps;
@@ -47,12 +45,7 @@ class SampleMapGridTest : public GridTest {
     state.gOrigWin = kSampleMapWindow;
     state.gLayerCount = 3;
   }
-  void TearDown() override {
-    GridTest::TearDown();
-    session.reset();
-  }
 
-  std::unique_ptr<standins::mapinfo::Session> session;
   std::shared_ptr<MIProps> miProps = std::make_shared<MIProps>();
   std::shared_ptr<MIPropsLabelProps> miLabels = std::make_shared<MIPropsLabelProps>();
   std::shared_ptr<Mapper> miMapper = std::make_shared<Mapper>();

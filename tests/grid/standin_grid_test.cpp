@@ -41,10 +41,10 @@ class StandinGridTest : public SampleMapGridTest {
     startSampleMap();
     setMapcolatts();
     labelgrid();
-    session->transcript().clear();
+    session().transcript().clear();
   }
   std::vector<std::string> evals() const {
-    return session->transcript().texts(Channel::Eval, OriginKind::Program);
+    return session().transcript().texts(Channel::Eval, OriginKind::Program);
   }
 };
 
@@ -92,11 +92,11 @@ TEST_F(StandinGridTest, ReloadClearsTheSelectionAndItsHighlight) {
 TEST_F(StandinGridTest, OneLayerIsReadLayerByLayerAndNothingIsWritten) {
   state.gLayerCount = 1;
   labelgrid();
-  session->transcript().clear();
+  session().transcript().clear();
   LoadMapGrid(false);
 
   const std::vector<std::string> dos =
-      session->transcript().texts(Channel::Do, OriginKind::Program);
+      session().transcript().texts(Channel::Do, OriginKind::Program);
   // Around the rows: the loader's own statements; in between, only the sample window draws
   // the label font sample of the row ("Ab" in the layer's label font), and the sample window
   // closes last. The map window 4101 is never addressed: nothing is written to the layers.
@@ -155,10 +155,10 @@ class LabelCellsTest : public StandinGridTest {
  protected:
   void SetUp() override {
     StandinGridTest::SetUp();
-    session->doStatements(
+    session().doStatements(
         "Set Map Window 4101 Layer 2 Label Position Above Offset 5 Max 10 Overlap On "
         "Duplicates Off Line Arrow PartialSegments On Visibility Zoom (1, 500) Units \"km\"");
-    session->transcript().clear();
+    session().transcript().clear();
   }
 
   // The holder whose picture the cell shows, "" for none, "?" for a drawn sample.
@@ -244,14 +244,15 @@ TEST_F(LabelCellsTest, CosmeticRowLabelCellsAreGreyAndLocked) {
 }
 
 TEST_F(LabelCellsTest, HiddenLabelsShowTheOffPictureAndDrawNoSample) {
-  session->doStatements("Set Map Window 4101 Layer 1 Label Visibility Off");
+  session().doStatements("Set Map Window 4101 Layer 1 Label Visibility Off");
   state.gLayerCount = 1;
   labelgrid();
-  session->transcript().clear();
+  session().transcript().clear();
   LoadMapGrid(false);
   EXPECT_EQ(cellPictureName(layertorow(1), getcolnum("label properties")), "TxtStyleOffPic");
   EXPECT_EQ(cellPictureName(layertorow(1), getcolnum("label zoom")), "Image2");
-  for (const std::string& statement : session->transcript().texts(Channel::Do, OriginKind::Program))
+  for (const std::string& statement :
+       session().transcript().texts(Channel::Do, OriginKind::Program))
     EXPECT_FALSE(statement.starts_with("Create Text")) << statement;
 }
 
@@ -277,13 +278,13 @@ TEST_F(LabelCellsTest, CopyWritesTheSourceLabelsToTheRowsLayer) {
   getlayerobjects(1, false);
   state.gClickedLayer = 2;
   grid().setRow(layertorow(1));
-  session->transcript().clear();
+  session().transcript().clear();
   state.gApplyEdits = true;
   copylabelprops(state.gLayer, state.gLabelProps, state.gProps, state.gLabelProps, 1, true);
   state.gApplyEdits = false;
 
   std::vector<std::string> sent;
-  for (const std::string& s : session->transcript().texts(Channel::Do, OriginKind::Program))
+  for (const std::string& s : session().transcript().texts(Channel::Do, OriginKind::Program))
     if (s.find("Label") != std::string::npos) sent.push_back(s);
   for (const std::string& s : sent) EXPECT_EQ(s.find("Layer  2"), std::string::npos) << s;
   auto answer = [&](int code) {
@@ -314,9 +315,9 @@ class LabelVisibilityCopyTest : public LabelCellsTest,
 
 TEST_P(LabelVisibilityCopyTest, CopyKeepsTheSourcesLabelVisibility) {
   const VisibilityCopy& c = GetParam();
-  session->doStatements(std::string("Set Map Window 4101 Layer 2 Label Visibility ") + c.source);
-  session->doStatements(std::string("Set Map Window 4101 Layer 1 Label Visibility ") +
-                        c.destination);
+  session().doStatements(std::string("Set Map Window 4101 Layer 2 Label Visibility ") + c.source);
+  session().doStatements(std::string("Set Map Window 4101 Layer 1 Label Visibility ") +
+                         c.destination);
   LoadMapGrid(false);
   state.gCurLayer = 1;
   getlayerobjects(1, false);
@@ -364,7 +365,7 @@ class LabelSwitchTest : public LabelCellsTest {
     grid().setRow(layertorow(2));
     grid().setCol(0);
     companion->messages.clear();
-    session->transcript().clear();
+    session().transcript().clear();
   }
   void TearDown() override {
     platform::os::scriptedDialogs().reset();
@@ -379,14 +380,14 @@ class LabelSwitchTest : public LabelCellsTest {
   std::string visibility() { return state.gMapInfo->Eval("LayerInfo(4101, 2, 25)"); }
   std::vector<std::string> labelStatements() const {
     std::vector<std::string> sent;
-    for (const std::string& s : session->transcript().texts(Channel::Do, OriginKind::Program))
+    for (const std::string& s : session().transcript().texts(Channel::Do, OriginKind::Program))
       if (s.find("Label") != std::string::npos) sent.push_back(s);
     return sent;
   }
 };
 
 TEST_F(LabelSwitchTest, LabelsGoingOnAskTheCompanionForTheirFont) {
-  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
+  session().doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
   const std::string font = state.gMapInfo->Eval("LayerInfo(4101, 2, 18)");
   state.gGridReady = true;
   switchLabels(true);
@@ -394,7 +395,7 @@ TEST_F(LabelSwitchTest, LabelsGoingOnAskTheCompanionForTheirFont) {
   EXPECT_EQ(companion->messages, (std::vector<std::string>{"active", "Dialog 5 " + font}));
   // MapInfo's dialog belongs to the layer window; the answer goes to the row selected now.
   const std::vector<std::string> dos =
-      session->transcript().texts(Channel::Do, OriginKind::Program);
+      session().transcript().texts(Channel::Do, OriginKind::Program);
   ASSERT_FALSE(dos.empty());
   EXPECT_EQ(dos.back(), "Set Application Window  " + std::to_string(holder("MapInfoFrame").hWnd()));
   EXPECT_EQ(state.gPickRows, (std::vector<int32_t>{layertorow(2)}));
@@ -415,7 +416,7 @@ TEST_F(LabelSwitchTest, LabelsGoingOffShowTheOffPictureAndAskNothing) {
 }
 
 TEST_F(LabelSwitchTest, BusyMapInfoKeepsTheLabelsOnButStartsNoPick) {
-  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
+  session().doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
   companion->idle = false;
   switchLabels(true);
   EXPECT_EQ(visibility(), "3");
@@ -427,7 +428,7 @@ TEST_F(LabelSwitchTest, BusyMapInfoKeepsTheLabelsOnButStartsNoPick) {
 }
 
 TEST_F(LabelSwitchTest, EarlierBuildAsksForTheFontWithoutProbingMapInfo) {
-  session->doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
+  session().doStatements("Set Map Window 4101 Layer 2 Label Visibility Off");
   const std::string font = state.gMapInfo->Eval("LayerInfo(4101, 2, 18)");
   companion->idle = false;
   platform::App::setBuild(platform::Build::TessalyX);
@@ -469,12 +470,12 @@ TEST_P(LabelSetterTest, WritesTheLabelClauseOfTheColumn) {
   state.gCurLayer = 2;
   getlayerobjects(2, false);
   grid().setRow(layertorow(2));
-  session->transcript().clear();
+  session().transcript().clear();
   state.gApplyEdits = true;
   setpropandcell(w.column, w.value, true);
   state.gApplyEdits = false;
   std::vector<std::string> sent;
-  for (const std::string& s : session->transcript().texts(Channel::Do, OriginKind::Program))
+  for (const std::string& s : session().transcript().texts(Channel::Do, OriginKind::Program))
     if (s.find("Label") != std::string::npos) sent.push_back(s);
   if (*w.statement == '\0') {
     EXPECT_TRUE(sent.empty()) << sent.front();

@@ -85,26 +85,18 @@ class AttachTest : public HostTest {
     HostTest::SetUp();
     platform::resetObjectTables();
     registerServerClasses();
-    platform::os::scriptedDialogs().reset();
     platform::os::scriptedDialogs().setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
     state.gMapInfoMode = true;
   }
   void TearDown() override {
     if (window_ && window_->loaded()) window_->unload();
     state.gLayerForm = nullptr;
-    resetState();
-    session_.reset();
-    platform::resetObjectTables();
-    platform::os::scriptedDialogs().reset();
     HostTest::TearDown();
   }
 
   Session& start(SessionConfig config = standins::companion::defaultConfig()) {
-    config.programFolder = folder();
-    session_ = std::make_unique<Session>(std::move(config));
-    return *session_;
+    return openSession(std::move(config));
   }
-  Session& session() const { return *session_; }
 
   // The layer window in use: the tree TV1 with its "Appactive" node.
   Form& window() {
@@ -127,12 +119,7 @@ class AttachTest : public HostTest {
   }
 
   std::vector<std::string> programTexts(Channel channel) const {
-    return session_->transcript().texts(channel, OriginKind::Program);
-  }
-  std::vector<std::string> messages() const {
-    std::vector<std::string> shown;
-    for (const auto& r : platform::os::scriptedDialogs().requests()) shown.push_back(r.prompt);
-    return shown;
+    return session().transcript().texts(channel, OriginKind::Program);
   }
   bool logHas(std::string_view start) const {
     for (const auto& line : logLines())
@@ -141,7 +128,6 @@ class AttachTest : public HostTest {
   }
 
  private:
-  std::unique_ptr<Session> session_;
   std::unique_ptr<Form> window_;
 };
 

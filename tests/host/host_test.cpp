@@ -1,21 +1,13 @@
 // The host tests' shared set-up.
 #include "host_test.h"
 
-#include <stdlib.h>
-
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "core/state.h"
-#include "platform/app.h"
 #include "platform/controls/check_box.h"
-#include "platform/controls/headless_loop.h"
 #include "platform/controls/image.h"
-#include "platform/controls/input.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/picture.h"
-#include "platform/os/window_manager.h"
 
 namespace tessaly::testing {
 
@@ -41,52 +33,13 @@ void RecordBytes::put(int32_t record, std::string_view data) {
   bytes_.replace(at, data.size(), data);
 }
 
-void HostTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-host-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  savedPath_ = platform::App::path();
-  platform::App::setPath(folder_);
-  platform::App::setBuild(platform::Build::Tessaly);
-  platform::headlessLoop().reset();
-  input::reset();
-  resetState();
-}
-
 void HostTest::TearDown() {
   state.gLayerForm = nullptr;
   if (form_) {
     form_->unload();
     form_.reset();
   }
-  resetState();
-  input::reset();
-  platform::headlessLoop().reset();
-  platform::os::windowManager().reset();
-  platform::App::setBuild(platform::Build::Tessaly);
-  platform::App::setPath(savedPath_);
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
-}
-
-std::string HostTest::readBytes(const std::filesystem::path& path) const {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void HostTest::writeBytes(const std::filesystem::path& path, std::string_view bytes) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> HostTest::logLines() const {
-  std::vector<std::string> lines;
-  const std::string text = readBytes(logPath());
-  size_t from = 0;
-  for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
-    lines.push_back(text.substr(from, end - from));
-  if (from < text.size()) lines.push_back(text.substr(from) + "<no CR LF>");
-  return lines;
+  ProgramFolderTest::TearDown();
 }
 
 Form& HostTest::loadLayerForm(int32_t rows, int32_t cols) {

@@ -1,6 +1,5 @@
-// Shared set-up of the host link's tests: a fresh temporary folder as the program's folder,
-// fresh shared state, a small layer window with the controls the host procedures reach, and
-// readers of the files the program writes there.
+// Shared set-up of the host link's tests: the test's own program folder and fresh shared state,
+// and a small layer window with the controls the host procedures reach.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
+#include "support/program_folder.h"
 
 namespace tessaly::testing {
 
@@ -33,18 +33,9 @@ class RecordBytes {
   std::string bytes_;
 };
 
-class HostTest : public ::testing::Test {
+class HostTest : public ProgramFolderTest {
  protected:
-  void SetUp() override;
   void TearDown() override;
-
-  const std::filesystem::path& folder() const { return folder_; }
-  std::filesystem::path prefsPath() const { return folder_ / "Orvane.prf"; }
-  std::filesystem::path logPath() const { return folder_ / "Orvane.log"; }
-  std::string readBytes(const std::filesystem::path& path) const;
-  void writeBytes(const std::filesystem::path& path, std::string_view bytes) const;
-  // The log's lines without their CR LF.
-  std::vector<std::string> logLines() const;
 
   // Loads a layer window whose LyrGrid has `rows` rows and `cols` columns and makes it the
   // window in use. It holds the tick Image1 and the blank Image2, the option boxes
@@ -55,8 +46,6 @@ class HostTest : public ::testing::Test {
   platform::controls::FlexGrid& grid() const;
 
  private:
-  std::filesystem::path folder_;
-  std::filesystem::path savedPath_;
   std::unique_ptr<platform::controls::Form> form_;
 };
 

@@ -1,4 +1,4 @@
-// The log: its line form, appending, writelog never failing, and the log's opening by
+// The log: its line form, appending, the lines it cannot write dropped, and the log's opening by
 // getotherprefs at each entry call.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,12 +61,21 @@ TEST_F(LogTest, WritelogWithTheLogClosedAppendsTheLineAndLeavesItClosed) {
   EXPECT_THAT(logLines(), ElementsAre("\"before getotherprefs\"", "\"after the shut-down\""));
 }
 
-TEST_F(LogTest, WritelogNeverThrowsWhenTheLogCannotBeWritten) {
+// A line that cannot be written (the program's folder gone, a folder where the log should be)
+// is dropped, not kept for later, and nothing is made in its place; the next line that can be
+// written is.
+TEST_F(LogTest, WritelogDropsALineThatCannotBeWritten) {
   platform::App::setPath(folder() / "gone");
-  EXPECT_NO_THROW(writelog("lost"));
-  std::filesystem::create_directory(logPath());  // a folder where the log should be
+  writelog("lost");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "gone"));
   platform::App::setPath(folder());
-  EXPECT_NO_THROW(writelog("lost too"));
+  std::filesystem::create_directory(logPath());
+  writelog("lost too");
+  EXPECT_FALSE(isLogOpen());
+  EXPECT_TRUE(std::filesystem::is_empty(logPath()));
+  std::filesystem::remove(logPath());
+  writelog("kept");
+  EXPECT_THAT(logLines(), ElementsAre("\"kept\""));
 }
 
 TEST_F(LogTest, GetotherprefsRereadsThePreferencesWhileAnEarlierLogIsStillOpen) {

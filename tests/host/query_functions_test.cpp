@@ -27,23 +27,13 @@ class QueryTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    standins::mapinfo::SessionConfig config;
-    config.programFolder = folder();
-    session_ = std::make_unique<standins::mapinfo::Session>(config);
-    state.gMapInfo = session_->application();
+    state.gMapInfo = openSession().application();
     state.gMapInfoMode = true;
     state.gMapper = mapper;
     state.gProps = props;
   }
-  void TearDown() override {
-    resetState();
-    session_.reset();
-    platform::resetObjectTables();
-    HostTest::TearDown();
-  }
-
   void answer(const std::string& expression, const std::string& text) {
-    session_->injections().answer(Channel::Eval, Injections::Match::Exact, expression, text,
+    session().injections().answer(Channel::Eval, Injections::Match::Exact, expression, text,
                                   Injections::kAlways);
   }
   // Two open tables: States (States.tab) and ROADS (C:\Data\Roads.tab).
@@ -55,18 +45,14 @@ class QueryTest : public HostTest {
     answer("Tableinfo( 2, 19)", "C:\\Data\\Roads.tab");
   }
   std::vector<std::string> evals() const {
-    return session_->transcript().texts(Channel::Eval, OriginKind::Program);
+    return session().transcript().texts(Channel::Eval, OriginKind::Program);
   }
   std::vector<std::string> dos() const {
-    return session_->transcript().texts(Channel::Do, OriginKind::Program);
+    return session().transcript().texts(Channel::Do, OriginKind::Program);
   }
-  standins::mapinfo::Session& session() { return *session_; }
 
   std::shared_ptr<FakeMapper> mapper = std::make_shared<FakeMapper>();
   std::shared_ptr<FakeProps> props = std::make_shared<FakeProps>();
-
- private:
-  std::unique_ptr<standins::mapinfo::Session> session_;
 };
 
 TEST_F(QueryTest, WindowExistsAsksEachWindowsIdUntilItMatches) {

@@ -52,7 +52,7 @@ TEST_P(RowFetch, SelectsTheRowWithTheMembersIntoClause) {
   else
     props->get(c.member);
   EXPECT_EQ(dos(), Strings{select});
-  EXPECT_EQ(logLines(), Strings{c.failureLine + "refused"});
+  EXPECT_EQ(logTexts(), Strings{c.failureLine + "refused"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +148,7 @@ TEST_F(FrameMembers, MissingRowOfATableGridIsEmptyAndPaintsNothing) {
 TEST_F(FrameMembers, StyleClauseThatIsNoStyleIsRefusedUnsent) {
   props->letSymStyle("Symbol (35,0,12) Update States set Name = \"x\"");
   EXPECT_TRUE(dos().empty());
-  EXPECT_EQ(logLines(), Strings{"Error from let SymStyle Not a style clause: Symbol (35,0,12) "
+  EXPECT_EQ(logTexts(), Strings{"Error from let SymStyle Not a style clause: Symbol (35,0,12) "
                                 "Update States set Name = \"x\""});
 }
 
@@ -160,7 +160,7 @@ TEST_F(FrameMembers, SelectFrameOfOneRowWritesTheValueSigned) {
   failDo("Select * from Layout1 where rowid =  5 into ~vqtemp", "refused");
   props->let("SelectFrame", Variant(int32_t{5}));
   EXPECT_EQ(dos(), Strings{"Select * from Layout1 where rowid =  5 into ~vqtemp"});
-  EXPECT_EQ(logLines(), (Strings{"Error from Let SelectFrame refused", " for Layout1 /  5"}));
+  EXPECT_EQ(logTexts(), (Strings{"Error from Let SelectFrame refused", " for Layout1 /  5"}));
 }
 
 // A failure left the ready flag cleared, so callbacks and timers were ignored until the next
@@ -210,7 +210,7 @@ TEST_F(FrameMembers, SelectionTableIsTheSelectionsBaseTable) {
   session().injections().clear();
   failEval("Selectioninfo( 1)", "refused");
   EXPECT_EQ(props->get("SelectionTable").toString(), "");
-  EXPECT_EQ(logLines(), Strings{"Error from get selectiontable refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get selectiontable refused"});
 }
 
 TEST_F(FrameMembers, SelectionRowsWithNothingSelectedSendsNoSelect) {
@@ -231,7 +231,7 @@ TEST_F(FrameMembers, SelectionRowsClosesMapInfosQueryOutsideALayout) {
   EXPECT_EQ(props->SelectionRows(), 0);
   EXPECT_EQ(state.gSelTable, "States");
   EXPECT_EQ(dos(), Strings{"Close table Query3"});
-  EXPECT_EQ(logLines(), Strings{"Error from get SelectionRows refused/in close/Query3"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get SelectionRows refused/in close/Query3"});
 }
 
 TEST_F(FrameMembers, SelectionRowsKeepsTheQueryOfALayout) {
@@ -248,7 +248,7 @@ TEST_F(FrameMembers, SelectionRowsFailureBeforeTheCloseLogsAnEmptyStep) {
   answer("Selectioninfo( 1)", "States");
   failDo("Select * from selection into ~vqtemp noselect", "refused");
   EXPECT_EQ(props->SelectionRows(), 0);
-  EXPECT_EQ(logLines(), Strings{"Error from get SelectionRows refused//Query3"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get SelectionRows refused//Query3"});
 }
 
 TEST_F(FrameMembers, SelectionRowidAndRestoreSelectFromTheCopy) {
@@ -259,7 +259,7 @@ TEST_F(FrameMembers, SelectionRowidAndRestoreSelectFromTheCopy) {
   EXPECT_TRUE(props->get("SelectionRestore").isEmpty());
   EXPECT_EQ(dos(), (Strings{"Select * from ~vqtemp where rowid =  2 into ~vqsel",
                             "Select * from ~vqtemp into ~vqsel"}));
-  EXPECT_EQ(logLines(), (Strings{"Error from get SelectionRowid refused",
+  EXPECT_EQ(logTexts(), (Strings{"Error from get SelectionRowid refused",
                                  "Error from get SelectionRestore refused"}));
 }
 

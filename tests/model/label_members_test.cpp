@@ -43,7 +43,7 @@ TEST_P(LabelGets, ReadTheirAttribute) {
   answer(labelInfo(c.code), c.answer);
   EXPECT_EQ(labels->get(c.member), c.expected);
   EXPECT_EQ(evals(), Strings{labelInfo(c.code)});
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, LabelGets,
@@ -96,11 +96,11 @@ TEST_F(LabelMembers, LabelExpressionOfTheCosmeticLayerOrWithoutAWindowIsEmptyWit
 TEST_F(LabelMembers, LabelExpressionOfALayerWithoutOneIsNoFailureWorthLogging) {
   failEval(labelInfo(15), "datatype error: layer has no label expression.");
   EXPECT_EQ(labels->Datafield(), "");
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
   session().injections().clear();
   failEval(labelInfo(15), "refused");
   EXPECT_EQ(labels->Datafield(), "");
-  EXPECT_EQ(logLines(), Strings{"Error from get Datafield prop refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get Datafield prop refused"});
 }
 
 TEST_F(LabelMembers, EarlierBuildLogsEveryLabelExpressionFailure) {
@@ -108,7 +108,7 @@ TEST_F(LabelMembers, EarlierBuildLogsEveryLabelExpressionFailure) {
   failEval(labelInfo(15), "datatype error: layer has no label expression.");
   EXPECT_EQ(labels->Datafield(), "");
   EXPECT_EQ(
-      logLines(),
+      logTexts(),
       Strings{"Error from get Datafield prop datatype error: layer has no label expression."});
 }
 
@@ -120,7 +120,7 @@ TEST_F(LabelMembers, GetFailuresLogTheirMembersLine) {
   EXPECT_FALSE(labels->labelZoom());
   EXPECT_DOUBLE_EQ(labels->labelZoomMin(), 0);
   EXPECT_FALSE(labels->duplicate());
-  EXPECT_EQ(logLines(),
+  EXPECT_EQ(logTexts(),
             (Strings{"Error from get LabelMax prop refused", "Error from get Linetype prop refused",
                      "Error from get Visible prop refused", "Error from get LabelZoom prop refused",
                      "Error from get LabelZoomMin prop refused",

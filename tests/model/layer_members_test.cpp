@@ -86,7 +86,7 @@ TEST_F(LayerMembers, UntrappedGetsPassTheFailureToTheirCaller) {
     for (int code : {2, 3, 4, 5, 6, 28}) failEval(layerInfo(code), "refused");
     EXPECT_THROW(props->get(member), platform::Error) << member;
   }
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(LayerMembers, TrappedGetsLogTheirLineAndAnswerFalse) {
@@ -94,7 +94,7 @@ TEST_F(LayerMembers, TrappedGetsLogTheirLineAndAnswerFalse) {
   EXPECT_FALSE(props->showNodes());
   EXPECT_FALSE(props->showLineDirection());
   EXPECT_FALSE(props->showCentroids());
-  EXPECT_EQ(logLines(),
+  EXPECT_EQ(logTexts(),
             (Strings{"Error from get Shownodes refused", "Error from get Showlinedirection refused",
                      "Error from get ShowCentroids refused"}));
 }
@@ -219,7 +219,7 @@ TEST_F(LayerMembers, FileSpecAnswersThePathOrLogsItsFailure) {
   session().injections().clear();
   failEval(layerInfo(8), "refused");
   EXPECT_EQ(props->fileSpec(), "");
-  EXPECT_EQ(logLines(), Strings{"fielspec: refused"});
+  EXPECT_EQ(logTexts(), Strings{"fielspec: refused"});
 }
 
 TEST_F(LayerMembers, OverrideStyleIsTrueOnlyForGlobalDisplay) {
@@ -229,7 +229,7 @@ TEST_F(LayerMembers, OverrideStyleIsTrueOnlyForGlobalDisplay) {
     answer(layerInfo(9), mode);
     EXPECT_EQ(props->overrideStyle(), expected) << "mode " << mode;
   }
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(LayerMembers, OverrideStyleLogsAnUnknownDisplayModeAndAFailure) {
@@ -238,7 +238,7 @@ TEST_F(LayerMembers, OverrideStyleLogsAnUnknownDisplayModeAndAFailure) {
   session().injections().clear();
   failEval(layerInfo(9), "refused");
   EXPECT_FALSE(props->overrideStyle());
-  EXPECT_EQ(logLines(), (Strings{"style type  5 not yet supported",
+  EXPECT_EQ(logTexts(), (Strings{"style type  5 not yet supported",
                                  "Error from get overridestyle prop refused"}));
 }
 
@@ -249,7 +249,7 @@ TEST_F(LayerMembers, OverrideStyleOrigOfAValueDisplayShowsTheEditedLayersOwnStyl
   EXPECT_FALSE(props->overridestyleOrig());
   EXPECT_EQ(evals(), Strings{"LayerInfo( 4105, 2, 9)"});
   EXPECT_EQ(dos(), Strings{kHead + " Display Graphic"});
-  EXPECT_EQ(logLines(), Strings{"overridestyle:refused"});
+  EXPECT_EQ(logTexts(), Strings{"overridestyle:refused"});
 }
 
 TEST_F(LayerMembers, OverrideStyleOrigOfAGlobalDisplayIsTrueAndSendsNothing) {
@@ -273,7 +273,7 @@ TEST_P(OverrideStyleLet, SendsTheHeldClauseAndLogsItsRefusal) {
   failDo(kHead + c.statement, "refused");
   props->let("overridestyle", c.value);
   EXPECT_EQ(dos(), Strings{kHead + c.statement});
-  EXPECT_EQ(logLines(), Strings{"overridestyle:refused"});
+  EXPECT_EQ(logTexts(), Strings{"overridestyle:refused"});
   EXPECT_TRUE(messages().empty());
 }
 
@@ -290,7 +290,7 @@ TEST_F(LayerMembers, OverrideStyleLetRefusesAHeldClauseThatIsNoStyle) {
   state.gOverrideStyle = Variant("Brush (2,255,0) Selectable Off");
   props->setOverrideStyle(true);
   EXPECT_TRUE(dos().empty());
-  EXPECT_EQ(logLines(),
+  EXPECT_EQ(logTexts(),
             Strings{"overridestyle:Not a style clause: Brush (2,255,0) Selectable Off"});
 }
 
@@ -313,7 +313,7 @@ TEST_F(LayerMembers, TableTypeFailureLogsAndAnswersZero) {
   failEval("TableInfo(\"States\", 3)", "refused");
   EXPECT_EQ(props->ttype(), 0);
   EXPECT_FALSE(props->QueryTab());
-  EXPECT_EQ(logLines(), (Strings{"get table type:refused", "get table type:refused"}));
+  EXPECT_EQ(logTexts(), (Strings{"get table type:refused", "get table type:refused"}));
 }
 
 TEST_F(LayerMembers, LayerTypeReportsAGridLayerAsAnImage) {
@@ -337,7 +337,7 @@ TEST_F(LayerMembers, LayerTypeWithoutALayerOrWindowAnswersThreeWithoutAsking) {
 TEST_F(LayerMembers, LayerTypeFailureLogsTheLayerCount) {
   failEval(layerInfo(24), "refused");
   EXPECT_EQ(props->ltype(), 0);
-  EXPECT_EQ(logLines(), Strings{"get layer type:  3 refused"});
+  EXPECT_EQ(logTexts(), Strings{"get layer type:  3 refused"});
 }
 
 TEST_F(LayerMembers, PredominantFeatureTypeOfAnImageLayerIsRegionWithoutFetching) {
@@ -361,7 +361,7 @@ TEST_F(LayerMembers, PredominantFeatureTypeFailureLogsTheObjectCode) {
   answer("TableInfo(\"States\", 8)", "6");
   failDo("Fetch first from States", "refused");
   EXPECT_EQ(props->PredominantFeatureType(), 4);
-  EXPECT_EQ(logLines(), Strings{"Error from predominantfeaturetype property,  0 refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from predominantfeaturetype property,  0 refused"});
 }
 
 TEST_F(LayerMembers, RegionStyleLeavesTheBorderPenAndAnswersTheBrush) {
@@ -389,7 +389,7 @@ TEST_F(LayerMembers, StyleFailureLogsTheCodeReached) {
   answer(layerInfo(11), "Pen (1,2,0)");
   failEval(layerInfo(12), "refused");
   EXPECT_EQ(props->Style(), "");
-  EXPECT_EQ(logLines(), Strings{"Error from style prop refused 12"});
+  EXPECT_EQ(logTexts(), Strings{"Error from style prop refused 12"});
 }
 
 TEST_F(LayerMembers, MembersMapXHasAndMapInfoHasNotRaise438) {

@@ -35,7 +35,7 @@ TEST_F(MapperMembers, WindowTypeAndIdAskWithTheSignedNumber) {
   failEval("WindowID( 3)", "refused");
   EXPECT_EQ(mapper->wintype(4101), 0);
   EXPECT_EQ(mapper->windowID(3), 0);
-  EXPECT_EQ(logLines(),
+  EXPECT_EQ(logTexts(),
             (Strings{"Error from get wintype refused", "Error from get windowID refused"}));
 }
 
@@ -74,21 +74,21 @@ TEST_F(MapperMembers, ZoomAndUnitOfTheEditedMap) {
   failEval("mapperinfo( 4101, 12)", "refused");
   EXPECT_DOUBLE_EQ(mapper->zoom(), 0);
   EXPECT_EQ(mapper->mapunit(), "");
-  EXPECT_EQ(logLines(), Strings{"Error from get zoom refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get zoom refused"});
 }
 
 TEST_F(MapperMembers, EarlierBuildLogsTheUnitFailure) {
   platform::App::setBuild(platform::Build::TessalyX);
   failEval("mapperinfo( 4101, 12)", "refused");
   EXPECT_EQ(mapper->mapunit(), "");
-  EXPECT_EQ(logLines(), Strings{"Error from get mapunit refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get mapunit refused"});
 }
 
 TEST_F(MapperMembers, UnitLetQuotesTheUnitAndLogsItsRefusal) {
   failDo("set map window  4101 distance units \"km\"", "refused");
   mapper->let("mapunit", Variant("km"));
   EXPECT_EQ(dos(), Strings{"set map window  4101 distance units \"km\""});
-  EXPECT_EQ(logLines(), Strings{"Error from let mapunit refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from let mapunit refused"});
 }
 
 TEST_F(MapperMembers, TableNameAndMappable) {
@@ -124,7 +124,7 @@ TEST_F(MapperMembers, FrameCountSelectsTheLayoutsObjects) {
   EXPECT_EQ(mapper->FrameCount(), 0);
   // The select runs five times; the fifth failure is logged once.
   EXPECT_EQ(dos(), Strings(5, "Select obj from Layout1 into ~vqtemp noselect"));
-  EXPECT_EQ(logLines(), Strings{"Error from get FrameCount 'Layout1' refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get FrameCount 'Layout1' refused"});
 }
 
 TEST_F(MapperMembers, MapXMembersMapInfoHasNotRaise438) {

@@ -1,18 +1,8 @@
 // The property classes' shared test set-up.
 #include "model_test.h"
 
-#include <stdlib.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "core/state.h"
-#include "platform/app.h"
-#include "platform/automation/factory.h"
-#include "platform/controls/headless_loop.h"
-#include "platform/controls/input.h"
 #include "platform/os/dialogs.h"
-#include "platform/os/window_manager.h"
 #include "standins/mapinfo/application.h"
 #include "support/sample_map.h"
 
@@ -27,24 +17,13 @@ constexpr int32_t kErrorCode = 1234;  // the code of injected refusals
 }
 
 void ModelTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-model-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  savedPath_ = platform::App::path();
-  platform::App::setPath(folder_);
-  platform::App::setBuild(platform::Build::Tessaly);
-  platform::headlessLoop().reset();
-  platform::controls::input::reset();
-  platform::os::scriptedDialogs().reset();
-  resetState();
-
+  ProgramFolderTest::SetUp();
   standins::mapinfo::SessionConfig config;
-  config.programFolder = folder_;
-  config.startFolder = folder_;
-  config.tempRoot = folder_;
-  session_ = std::make_unique<standins::mapinfo::Session>(config);
+  config.startFolder = folder();
+  config.tempRoot = folder();
+  openSession(config);
 
-  state.gMapInfo = session_->application();
+  state.gMapInfo = session().application();
   state.gMapInfoMode = true;
   state.gProps = props;
   state.gLayer = props;
@@ -64,70 +43,47 @@ void ModelTest::TearDown() {
     form_->unload();
     form_.reset();
   }
-  resetState();
-  session_.reset();
-  platform::resetObjectTables();
-  platform::os::scriptedDialogs().reset();
-  platform::controls::input::reset();
-  platform::headlessLoop().reset();
-  platform::os::windowManager().reset();
-  platform::App::setBuild(platform::Build::Tessaly);
-  platform::App::setPath(savedPath_);
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
+  ProgramFolderTest::TearDown();
 }
 
 void ModelTest::answer(const std::string& expression, const std::string& text) {
-  session_->injections().answer(Channel::Eval, Injections::Match::Exact, expression, text,
+  session().injections().answer(Channel::Eval, Injections::Match::Exact, expression, text,
                                 Injections::kAlways);
 }
 
 void ModelTest::failEval(const std::string& expression, const std::string& text) {
-  session_->injections().fail(Channel::Eval, Injections::Match::Exact, expression, kErrorCode, text,
+  session().injections().fail(Channel::Eval, Injections::Match::Exact, expression, kErrorCode, text,
                               Injections::kAlways);
 }
 
 void ModelTest::failDo(const std::string& statement, const std::string& text) {
-  session_->injections().fail(Channel::Do, Injections::Match::Exact, statement, kErrorCode, text,
+  session().injections().fail(Channel::Do, Injections::Match::Exact, statement, kErrorCode, text,
                               Injections::kAlways);
 }
 
 void ModelTest::failDoStartingWith(const std::string& prefix, const std::string& text) {
-  session_->injections().fail(Channel::Do, Injections::Match::Prefix, prefix, kErrorCode, text,
+  session().injections().fail(Channel::Do, Injections::Match::Prefix, prefix, kErrorCode, text,
                               Injections::kAlways);
 }
 
 std::vector<std::string> ModelTest::evals() const {
-  return session_->transcript().texts(Channel::Eval, OriginKind::Program);
+  return session().transcript().texts(Channel::Eval, OriginKind::Program);
 }
 
 std::vector<std::string> ModelTest::dos() const {
-  return session_->transcript().texts(Channel::Do, OriginKind::Program);
+  return session().transcript().texts(Channel::Do, OriginKind::Program);
 }
 
 void ModelTest::clearTranscript() {
-  session_->transcript().clear();
+  session().transcript().clear();
 }
 
-std::vector<std::string> ModelTest::logLines() const {
-  std::ifstream in(folder_ / "Orvane.log", std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2) {
-    std::string line = text.substr(from, end - from);
+std::vector<std::string> ModelTest::logTexts() const {
+  std::vector<std::string> texts = logLines();
+  for (std::string& line : texts)
     if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
       line = line.substr(1, line.size() - 2);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::vector<std::string> ModelTest::messages() const {
-  std::vector<std::string> prompts;
-  for (const platform::os::DialogRecord& r : platform::os::scriptedDialogs().requests())
-    if (r.kind == platform::os::DialogKind::MessageBox) prompts.push_back(r.prompt);
-  return prompts;
+  return texts;
 }
 
 void ModelTest::expectMessage(std::string answer) {
@@ -135,16 +91,16 @@ void ModelTest::expectMessage(std::string answer) {
 }
 
 void ModelTest::openSamples(bool map) {
-  openSampleTables(*session_, folder_, map);
+  openSampleTables(session(), folder(), map);
   run("Dim tobj as object, tstr as string, tsym as symbol");
 }
 
 void ModelTest::run(const std::string& statements) {
-  session_->doStatements(statements);
+  session().doStatements(statements);
 }
 
 std::string ModelTest::ask(const std::string& expression) {
-  return session_->eval(expression);
+  return session().eval(expression);
 }
 
 platform::controls::FlexGrid& ModelTest::loadGrid(int32_t rows, int32_t cols) {

@@ -1,7 +1,7 @@
 // The property classes' tests run against the simulated MapInfo: a fresh session per test whose
 // transcript shows every Eval and Do the members send, answers injected where a test sets
-// MapInfo's answer, the program's folder in a temporary folder (for the log), scripted message
-// boxes, and the shared state with one instance of each property class in place.
+// MapInfo's answer, the test's own program folder (for the log), scripted message boxes, and the
+// shared state with one instance of each property class in place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,10 +19,11 @@
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "standins/mapinfo/session.h"
+#include "support/program_folder.h"
 
 namespace tessaly::testing {
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public ProgramFolderTest {
  protected:
   // A sample map window and layer: window 4101, layer 2 of 3.
   static constexpr int32_t kWindow = 4101;
@@ -30,8 +31,6 @@ class ModelTest : public ::testing::Test {
 
   void SetUp() override;
   void TearDown() override;
-
-  standins::mapinfo::Session& session() { return *session_; }
 
   // MapInfo answers the exact expression with text, every time it is asked.
   void answer(const std::string& expression, const std::string& text);
@@ -48,9 +47,7 @@ class ModelTest : public ::testing::Test {
   void clearTranscript();
 
   // The log's lines, each without its quotes and CR LF.
-  std::vector<std::string> logLines() const;
-  // Message boxes shown so far: their prompts.
-  std::vector<std::string> messages() const;
+  std::vector<std::string> logTexts() const;
   // The next message box is answered with text ("ok", "yes", "no").
   void expectMessage(std::string answer = "ok");
 
@@ -71,11 +68,7 @@ class ModelTest : public ::testing::Test {
   std::shared_ptr<Mapper> mapper = std::make_shared<Mapper>();
   std::shared_ptr<MIPropsStyle> style = std::make_shared<MIPropsStyle>();
 
-  std::filesystem::path folder_;
-
  private:
-  std::filesystem::path savedPath_;
-  std::unique_ptr<standins::mapinfo::Session> session_;
   std::unique_ptr<platform::controls::Form> form_;
 };
 

@@ -84,7 +84,7 @@ TEST_F(RowChecks, RefusedLogicalComesBackUpperCased) {
 TEST_F(RowChecks, ColumnWithoutAWidthFailsBeforeSending) {
   std::string value = "x";
   EXPECT_TRUE(store(8, value));
-  EXPECT_EQ(logLines(), Strings{"TableValue:Invalid procedure call or argument"});
+  EXPECT_EQ(logTexts(), Strings{"TableValue:Invalid procedure call or argument"});
   EXPECT_TRUE(dos().empty());
 }
 
@@ -98,7 +98,7 @@ TEST_F(RowChecks, AcceptedValueSelectsItsRowAndReportsARefusedSelect) {
     EXPECT_EQ(dos(), Strings{"Select * from States where rowid =  17  into ~vqtemp"}) << text;
   }
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(logLines(), Strings(6, "TableValue:refused"));
+  EXPECT_EQ(logTexts(), Strings(6, "TableValue:refused"));
 }
 
 TEST_F(RowChecks, AppendAndDeleteReportTheirRefusal) {
@@ -106,7 +106,7 @@ TEST_F(RowChecks, AppendAndDeleteReportTheirRefusal) {
   failDo("Select * from States where rowid =  4  into ~vqtemp", "refused");
   EXPECT_FALSE(props->AppendTableRow());
   EXPECT_FALSE(props->DeleteTableRow(4));
-  EXPECT_EQ(logLines(), (Strings{"AppendTableRowrefused", "DeleteTableRowrefused"}));
+  EXPECT_EQ(logTexts(), (Strings{"AppendTableRowrefused", "DeleteTableRowrefused"}));
 }
 
 TEST_F(RowChecks, IsRowDeletedOfAPackedTableAsksNothing) {
@@ -123,7 +123,7 @@ TEST_F(RowChecks, IsRowDeletedSelectsWithoutSelectingAndGivesTheReadyFlagBack) {
   const platform::Variant args[] = {platform::Variant(int32_t{4}), platform::Variant(false)};
   EXPECT_FALSE(props->get("IsRowDeleted", args).toBool());
   EXPECT_EQ(dos(), Strings{"Select * from States where rowid =  4  into ~vqtemp noselect"});
-  EXPECT_EQ(logLines(), Strings{"IsRowDeletedrefused"});
+  EXPECT_EQ(logTexts(), Strings{"IsRowDeletedrefused"});
   EXPECT_TRUE(state.gGridReady);
 }
 
@@ -158,7 +158,7 @@ TEST_F(InsertRow, FailureTellsTheUserAndTurnsTheProgressBarsBackOn) {
                             "Select * from States where rowid >=  3  into ~vqtemp noselect",
                             "set progressbars on"}));
   EXPECT_EQ(messages(), Strings{"Row insert abandoned: refused"});
-  const Strings log = logLines();
+  const Strings log = logTexts();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "InsertTableRowrefused");
 }

@@ -48,7 +48,7 @@ TEST_F(SampleFrames, FillFrameLetChangesTheFrame) {
   EXPECT_TRUE(props->FillFrame());
   props->let("FillFrame", Variant(false));
   EXPECT_FALSE(props->FillFrame());
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(SampleFrames, BoundsLetMovesTheFrameEdge) {
@@ -61,7 +61,7 @@ TEST_F(SampleFrames, BoundsLetMovesTheFrameEdge) {
   props->let("BoundsY2", Variant("3.5"));
   EXPECT_FLOAT_EQ(props->BoundsY2(), 3.5f);
   EXPECT_FLOAT_EQ(props->BoundsX2(), 4.0f);
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(SampleFrames, FetchedRowIsNotSelectedAgain) {
@@ -95,7 +95,7 @@ TEST_F(SampleObjects, CentroidLetKeepsTheOtherCoordinate) {
   props->let("CenterY", Variant(-31.5));
   EXPECT_FLOAT_EQ(props->CenterX(), 141.0f);
   EXPECT_FLOAT_EQ(props->CenterY(), -31.5f);
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(SampleObjects, SymbolStyleOfAPoint) {
@@ -103,7 +103,7 @@ TEST_F(SampleObjects, SymbolStyleOfAPoint) {
   state.gCurLayer = 1;
   props->letSymStyle("Symbol (35,255,18)");
   EXPECT_EQ(props->SymStyle(), "Symbol (35,255,18)");
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(SampleObjects, SelectFrameSelectsThePickedRowsAndTheSelectionIsWalked) {
@@ -126,7 +126,7 @@ TEST_F(SampleObjects, SelectFrameSelectsThePickedRowsAndTheSelectionIsWalked) {
   EXPECT_EQ(ask("SelectionInfo(3)"), "1");
   props->SelectionRestore();
   EXPECT_EQ(ask("SelectionInfo(3)"), "2");
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 }  // namespace

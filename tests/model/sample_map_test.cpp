@@ -50,7 +50,7 @@ TEST_P(OnOffMembers, LetIsReadBackByTheGet) {
     EXPECT_EQ(props->get(GetParam()).toBool(), value) << GetParam() << " = " << value;
   }
   EXPECT_TRUE(messages().empty());
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, OnOffMembers,
@@ -93,7 +93,7 @@ TEST_F(SampleMap, OverrideStyleAppliesTheHeldClause) {
   props->setOverrideStyle(false);
   EXPECT_FALSE(props->overrideStyle());
   EXPECT_TRUE(props->visible());
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(SampleMap, PredominantFeatureTypeLooksAtTheFirstRow) {
@@ -133,7 +133,7 @@ TEST_F(SampleMap, LayerAndTableFacts) {
   onLayer(0);
   EXPECT_EQ(props->ltype(), 1);
   EXPECT_EQ(props->fileSpec(), "");
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(SampleMap, TableStateLetsReachTheTable) {
@@ -167,7 +167,7 @@ TEST_F(SampleMap, LabelSettingsAreReadBack) {
     EXPECT_TRUE(labels->get(member).toBool()) << member;
   }
   EXPECT_TRUE(messages().empty());
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 // The font name with its blanks comes back as it went in.
@@ -215,7 +215,7 @@ TEST_F(SampleMap, MapperAnswersAboutTheWindowAndItsTables) {
   EXPECT_EQ(mapper->tablename(2), "Roads");
   EXPECT_TRUE(mapper->TableMappable(0, "Cities"));
   EXPECT_FALSE(mapper->TableMappable(0, "Lakes"));
-  EXPECT_TRUE(logLines().empty());
+  EXPECT_TRUE(logTexts().empty());
 }
 
 TEST_F(SampleMap, FrameCountCountsALayoutsFrames) {
@@ -237,7 +237,7 @@ TEST_F(SampleMap, FrameCountRetriesCountBothStepsTogether) {
   EXPECT_EQ(mapper->FrameCount("Layout1"), 0);
   EXPECT_EQ(dos().size(), 3u);
   EXPECT_EQ(evals(), Strings(3, "Tableinfo(~vqtemp, 8)"));
-  EXPECT_EQ(logLines(), Strings{"Error from get FrameCount 'Layout1' refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get FrameCount 'Layout1' refused"});
 }
 
 TEST_F(SampleMap, LineStyleOfTheLineLayersOverride) {

@@ -34,7 +34,7 @@ class SampleRows : public ModelTest {
   void kindsTable() {
     run("Create Table Kinds (Code Char(5), Small SmallInt, Whole Integer, Amount Decimal(10,2), "
         "Ratio Float, Day Date, Flag Logical) File \"" +
-        (folder_ / "data" / "Kinds").string() + "\"");
+        (folder() / "data" / "Kinds").string() + "\"");
     run("Insert into Kinds (Code) Values (\"a\")");
     browse("Kinds");
     clearTranscript();

@@ -56,7 +56,7 @@ TEST_F(TableMembers, BoundsFailureLogsTheTableRead) {
   failEval("TableInfo(\"States\", 23)", "refused");
   EXPECT_FLOAT_EQ(props->MinX(), 0.0f);
   EXPECT_FLOAT_EQ(props->MaxY(), 0.0f);
-  EXPECT_EQ(logLines(), (Strings{"Error from get Minx 'States' refused",
+  EXPECT_EQ(logTexts(), (Strings{"Error from get Minx 'States' refused",
                                  "Error from get maxy 'States' refused"}));
 }
 
@@ -68,7 +68,7 @@ TEST_F(TableMembers, DegreeLengthAndFrontWindow) {
   session().injections().clear();
   failEval("Frontwindow()", "refused");
   EXPECT_EQ(props->Frontwindow(), 0);
-  EXPECT_EQ(logLines(), Strings{"Error from get Frontwindow refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get Frontwindow refused"});
 }
 
 TEST_F(TableMembers, EditedNamesTheGivenOrTheCurrentTable) {
@@ -145,7 +145,7 @@ TEST_F(TableMembers, ColumnAnswersThatAreNoNumberAreFailures) {
   answer("ColumnInfo(\"States\",\"Col2\", 4)", "");
   EXPECT_EQ(props->ColType(2), "");
   EXPECT_EQ(props->ColWidth(2), 0);
-  EXPECT_EQ(logLines(), (Strings{"Error from get ColType Type mismatch",
+  EXPECT_EQ(logTexts(), (Strings{"Error from get ColType Type mismatch",
                                  "Error from get ColWidth Type mismatch"}));
 }
 
@@ -195,7 +195,7 @@ TEST_F(TableMembers, TableStateGets) {
   failEval("TableInfo(\"States\", 11)", "refused");
   EXPECT_FALSE(props->Fastedit());
   EXPECT_FALSE(props->Undo());
-  EXPECT_EQ(logLines(), Strings{"Error from get undo refused"});
+  EXPECT_EQ(logTexts(), Strings{"Error from get undo refused"});
 }
 
 TEST_F(TableMembers, ReadonlyOfTheCosmeticLayerAsksByItsQuotedName) {
@@ -216,7 +216,7 @@ TEST_F(TableMembers, ReadonlyFollowsMapInfoThenTheUserEditFlag) {
 }
 
 TEST_F(TableMembers, ReadonlyIsTrueForAReadOnlyTableFileThatMapInfoCallsWritable) {
-  const std::string path = (folder_ / "States.TAB").string();
+  const std::string path = (folder() / "States.TAB").string();
   std::ofstream(path) << "!table\n";
   platform::os::setReadOnly(path, true);
   answer("TableInfo( 7, 6)", "F");

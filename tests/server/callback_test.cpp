@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "../host/fake_property_objects.h"
-#include "host/attach.h"
 #include "core/state.h"
+#include "host/attach.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
+#include "platform/controls/treeview.h"
+#include "platform/os/screen.h"
+#include "platform/os/window_manager.h"
 #include "server/registration.h"
 #include "server_test.h"
 
@@ -92,12 +95,32 @@ class CallbackTest : public ServerTest {
   size_t transcriptMark_ = 0;
 };
 
+// What an advice did, each effect the mark of the procedure it reached.
+enum class Effect {
+  PlacedUnderTheFrame,  // resize: the docked window along MapInfo's frame as it is
+  PlacedAsLastLaidOut,  // restore: along the frame as it was last laid out
+  StylePickTaken,       // style: the companion's picked style read
+  WindowNodeRemoved,    // close: the window's node gone from the tree
+  WindowNodeSelected,   // focus: the window's node selected in the tree
+  FocusGivenToMapInfo,  // close, focus
+  WindowHidden,         // exit vq (cancel), exit mapinfo
+  MapInfoReleased,      // exit mapinfo
+  UnknownAdviceShown,
+};
+
+void PrintTo(Effect effect, std::ostream* os) {
+  static const char* const kNames[] = {
+      "PlacedUnderTheFrame", "PlacedAsLastLaidOut", "StylePickTaken",
+      "WindowNodeRemoved",   "WindowNodeSelected",  "FocusGivenToMapInfo",
+      "WindowHidden",        "MapInfoReleased",     "UnknownAdviceShown"};
+  *os << kNames[static_cast<size_t>(effect)];
+}
+
 // One advice, the button that carried it, and what the program did with it.
 struct AdviceCase {
   const char* advice;
   int32_t button;
-  std::vector<std::string> reached;  // procedures still to come that it called
-  bool unknown;                      // "Unknown update advice from Orvane.mbx" shown
+  std::vector<Effect> reached;  // in the order of Effect
   std::vector<std::string> handlerWrites;
 };
 
@@ -105,37 +128,98 @@ void PrintTo(const AdviceCase& c, std::ostream* os) {
   *os << '"' << c.advice << "\" button " << c.button;
 }
 
-class AdviceDispatchTest : public CallbackTest, public ::testing::WithParamInterface<AdviceCase> {};
+// A scene where every procedure an advice can reach leaves its own mark: MapInfo's frame normal
+// at one place but last laid out maximised, the tree holding map window 12's node, and the
+// focus on the docked window.
+class AdviceDispatchTest : public CallbackTest, public ::testing::WithParamInterface<AdviceCase> {
+ protected:
+  static constexpr int32_t kFrameLeft = 100, kFrameRight = 900;
+  static constexpr int32_t kTwips = 15;
+
+  void SetUp() override {
+    CallbackTest::SetUp();
+    auto& wm = platform::os::windowManager();
+    wm.setRect(session().frameHandle(), {kFrameLeft, 50, kFrameRight, 650});
+    // The companion follows the frame with a "resize" of its own: that one is not the test's.
+    platform::headlessLoop().doEvents();
+    docked.form().move(300, 300, 3000, 2000);
+    state.gLastMIState = platform::os::SW_SHOWMAXIMIZED;
+    tree().nodes().add({}, platform::controls::kTvwNext, "K12", "Map 12");
+    wm.SetFocus(docked.form().hWnd());
+    logMark_ = logLines().size();
+    transcriptMark_ = session().transcript().size();
+    ASSERT_TRUE(effects().empty());
+  }
+
+  platform::controls::TreeView& tree() {
+    return docked.form().control<platform::controls::TreeView>("TV1");
+  }
+
+  std::vector<Effect> effects() {
+    std::vector<Effect> seen;
+    const Form& form = docked.form();
+    if (form.left() == kFrameLeft * kTwips && form.width() == (kFrameRight - kFrameLeft) * kTwips)
+      seen.push_back(Effect::PlacedUnderTheFrame);
+    if (form.left() == 0 && form.width() == platform::os::Screen::Width())
+      seen.push_back(Effect::PlacedAsLastLaidOut);
+    const auto& entries = session().transcript().entries();
+    if (std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(transcriptMark_), entries.end(),
+                    [](const auto& e) {
+                      return e.channel == Channel::GlobalRead && e.text == "currstyle";
+                    }))
+      seen.push_back(Effect::StylePickTaken);
+    platform::controls::Node* node = nullptr;
+    for (int32_t i = 1; i <= tree().nodes().count(); ++i)
+      if (tree().nodes().item(platform::Variant(i)).key() == "K12")
+        node = &tree().nodes().item(platform::Variant(i));
+    if (!node) seen.push_back(Effect::WindowNodeRemoved);
+    if (node && node->selected()) seen.push_back(Effect::WindowNodeSelected);
+    if (platform::os::windowManager().focus() == session().frameHandle())
+      seen.push_back(Effect::FocusGivenToMapInfo);
+    if (!form.visible()) seen.push_back(Effect::WindowHidden);
+    if (!state.gMapInfo) seen.push_back(Effect::MapInfoReleased);
+    const auto shown = messages();
+    if (std::find(shown.begin(), shown.end(), "Unknown update advice from Orvane.mbx") !=
+        shown.end())
+      seen.push_back(Effect::UnknownAdviceShown);
+    return seen;
+  }
+};
 
 TEST_P(AdviceDispatchTest, AdviceReachesItsProcedureAndReleasesTheHandlers) {
   const AdviceCase& c = GetParam();
   advise(c.advice, c.button);
-  EXPECT_EQ(pendingReached(), c.reached);
-  const auto shown = messages();
-  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Unknown update advice from Orvane.mbx"),
-            c.unknown ? 1 : 0);
+  EXPECT_EQ(effects(), c.reached);
   EXPECT_EQ(handlerWrites(), c.handlerWrites);
   EXPECT_TRUE(state.gGridReady);
 }
 
 const std::vector<std::string> kOn = {"0"};
+using enum Effect;
 
 INSTANTIATE_TEST_SUITE_P(
     Words, AdviceDispatchTest,
     ::testing::Values(
-        AdviceCase{"resize", 2001, {}, false, kOn}, AdviceCase{"RESIZE", 2001, {}, false, kOn},
-        AdviceCase{"restore", 2001, {}, false, kOn},
-        AdviceCase{"getdir C:\\maps", 2001, {}, false, kOn},
-        AdviceCase{"Style", 2001, {}, false, kOn}, AdviceCase{"close 12", 2001, {}, false, kOn},
+        AdviceCase{"resize", 2001, {PlacedUnderTheFrame}, kOn},
+        AdviceCase{"RESIZE", 2001, {PlacedUnderTheFrame}, kOn},
+        AdviceCase{"restore", 2001, {PlacedAsLastLaidOut}, kOn},
+        AdviceCase{"getdir C:\\maps", 2001, {}, kOn},
+        AdviceCase{"Style", 2001, {StylePickTaken}, kOn},
+        AdviceCase{"close 12", 2001, {WindowNodeRemoved, FocusGivenToMapInfo}, kOn},
         // "focus" releases the handlers itself, once.
-        AdviceCase{"focus 12", 2001, {}, false, kOn},
-        AdviceCase{"sel 12", 2001, {}, false, {"1", "0", "0"}},
-        AdviceCase{"exit vq", 2001, {}, false, kOn},
+        AdviceCase{"focus 12", 2001, {WindowNodeSelected, FocusGivenToMapInfo}, kOn},
+        // "sel" holds the handlers while it mirrors the selection.
+        AdviceCase{"sel 12", 2001, {}, {"1", "0", "0"}},
+        AdviceCase{"exit vq", 2001, {WindowHidden}, kOn},
+        // With MapInfo gone the handlers cannot be released (logged).
+        AdviceCase{"exit mapinfo", 2001, {WindowHidden, MapInfoReleased}, {}},
         // Button 2002 ends the window whenever the advice is none of the first seven words.
-        AdviceCase{"whatever", 2002, {}, false, kOn},
-        AdviceCase{"exit mapinfo", 2002, {}, false, kOn},
-        AdviceCase{"style extra", 2002, {}, false, kOn}, AdviceCase{"resize", 2002, {}, false, kOn},
-        AdviceCase{"style extra", 2001, {}, true, kOn}, AdviceCase{"", 2001, {}, true, kOn}));
+        AdviceCase{"whatever", 2002, {WindowHidden}, kOn},
+        AdviceCase{"exit mapinfo", 2002, {WindowHidden}, kOn},
+        AdviceCase{"style extra", 2002, {WindowHidden}, kOn},
+        AdviceCase{"resize", 2002, {PlacedUnderTheFrame}, kOn},
+        AdviceCase{"style extra", 2001, {UnknownAdviceShown}, kOn},
+        AdviceCase{"", 2001, {UnknownAdviceShown}, kOn}));
 
 TEST_F(CallbackTest, StyleAdviceGivesMapInfoBackItsDialogOwnerBeforeTheCell) {
   advise("style");

@@ -1,22 +1,16 @@
 // The entry and callback tests' shared set-up.
 #include "server_test.h"
 
-#include <stdlib.h>
+#include <stdexcept>
 
-#include <fstream>
-#include <iterator>
-
+#include "core/state.h"
 #include "host/attach.h"
 #include "host/shutdown.h"
-#include "core/state.h"
-#include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/headless_loop.h"
-#include "platform/controls/input.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
-#include "platform/os/window_manager.h"
 #include "server/registration.h"
 #include "windows/services.h"
 
@@ -60,18 +54,9 @@ void TestLayerWindow::attachAndShow() {
 }
 
 void ServerTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-server-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  savedPath_ = platform::App::path();
-  platform::App::setPath(folder_);
-  platform::App::setBuild(platform::Build::Tessaly);
-  platform::headlessLoop().reset();
-  input::reset();
-  platform::os::scriptedDialogs().reset();
+  ProgramFolderTest::SetUp();
   platform::os::scriptedDialogs().setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
   platform::resetObjectTables();
-  resetState();
   registerServerClasses();
   setLayerWindowSources([this]() -> Form& { return docked.form(); },
                         [this]() -> Form& { return floating.form(); });
@@ -81,39 +66,27 @@ void ServerTest::TearDown() {
   if (docked.form().loaded()) docked.form().unload();
   if (floating.form().loaded()) floating.form().unload();
   setLayerWindowSources({}, {});
-  resetState();
-  session_.reset();
-  platform::resetObjectTables();
-  platform::os::scriptedDialogs().reset();
-  input::reset();
-  platform::headlessLoop().reset();
-  platform::os::windowManager().reset();
-  platform::App::setBuild(platform::Build::Tessaly);
-  platform::App::setPath(savedPath_);
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
+  ProgramFolderTest::TearDown();
 }
 
 standins::mapinfo::Session& ServerTest::startMapInfo(standins::mapinfo::SessionConfig config) {
-  config.programFolder = folder_;
   config.strictDialogs = true;
-  session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
-  return *session_;
+  return openSession(std::move(config));
 }
 
 standins::companion::Companion& ServerTest::companion() {
-  auto c = standins::companion::find(*session_);
+  auto c = standins::companion::find(session());
   if (!c) throw std::logic_error("the companion is not loaded");
   return *c;
 }
 
 std::vector<std::string> ServerTest::programTexts(Channel channel) const {
-  return session_->transcript().texts(channel, OriginKind::Program);
+  return session().transcript().texts(channel, OriginKind::Program);
 }
 
 std::vector<std::string> ServerTest::programCalls() const {
   std::vector<std::string> calls;
-  for (const auto* e : session_->transcript().filter(std::nullopt, OriginKind::Program)) {
+  for (const auto* e : session().transcript().filter(std::nullopt, OriginKind::Program)) {
     switch (e->channel) {
       case Channel::Do:
       case Channel::Eval:
@@ -127,24 +100,6 @@ std::vector<std::string> ServerTest::programCalls() const {
     }
   }
   return calls;
-}
-
-std::vector<std::string> ServerTest::logLines() const {
-  std::ifstream in(folder_ / "Orvane.log", std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
-    lines.push_back(text.substr(from, end - from));
-  if (from < text.size()) lines.push_back(text.substr(from));
-  return lines;
-}
-
-std::vector<std::string> ServerTest::messages() const {
-  std::vector<std::string> shown;
-  for (const auto& r : platform::os::scriptedDialogs().requests())
-    if (r.kind == platform::os::DialogKind::MessageBox) shown.push_back(r.prompt);
-  return shown;
 }
 
 void ServerTest::queueCloseDocked() {

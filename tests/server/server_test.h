@@ -1,6 +1,6 @@
-// Shared set-up of the entry and callback tests: a fresh program folder and shared state, the
-// server's classes registered, a simulated MapInfo with the companion, and small layer windows
-// of the tests' own in place of the program's docked and floating windows.
+// Shared set-up of the entry and callback tests: the test's own program folder and fresh shared
+// state, the server's classes registered, a simulated MapInfo with the companion, and small layer
+// windows of the tests' own in place of the program's docked and floating windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "platform/controls/form.h"
 #include "standins/companion/companion.h"
 #include "standins/mapinfo/session.h"
+#include "support/program_folder.h"
 
 namespace tessaly::testing {
 
@@ -42,7 +43,7 @@ class TestLayerWindow {
   std::unique_ptr<platform::controls::Form> form_;
 };
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public ProgramFolderTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -51,7 +52,6 @@ class ServerTest : public ::testing::Test {
   // otherwise) and registered in the running-object table.
   standins::mapinfo::Session& startMapInfo(
       standins::mapinfo::SessionConfig config = standins::companion::defaultConfig());
-  standins::mapinfo::Session& session() const { return *session_; }
   standins::companion::Companion& companion();
 
   // The program's calls of one channel, in order.
@@ -59,24 +59,12 @@ class ServerTest : public ::testing::Test {
   // The program's calls to MapInfo and the companion (Do, Eval, App.Do, global writes,
   // SetCallback) as "<channel>: <text>", in order.
   std::vector<std::string> programCalls() const;
-  // The log's lines without their CR LF.
-  std::vector<std::string> logLines() const;
-  // The message boxes shown so far.
-  std::vector<std::string> messages() const;
-
-  // The program's folder of this test.
-  const std::filesystem::path& folder() const { return folder_; }
 
   // Queues the user closing the docked test window.
   void queueCloseDocked();
 
   TestLayerWindow docked{"ztLayerDocked"};
   TestLayerWindow floating{"ztLayerControl"};
-
- private:
-  std::filesystem::path folder_;
-  std::filesystem::path savedPath_;
-  std::unique_ptr<standins::mapinfo::Session> session_;
 };
 
 }  // namespace tessaly::testing

@@ -3,19 +3,15 @@
 // the floating window's popup, and the cell editor placed and filled for a MapX host.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "grid/services.h"
 #include "core/state.h"
-#include "platform/app.h"
+#include "grid/services.h"
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/combo_box.h"
@@ -26,9 +22,8 @@
 #include "platform/controls/map_control.h"
 #include "platform/controls/menu.h"
 #include "platform/mapx.h"
-#include "platform/os/dialogs.h"
-#include "platform/os/window_manager.h"
 #include "standins/mapx/install.h"
+#include "support/program_folder.h"
 #include "windows/grid_input.h"
 #include "windows/services.h"
 
@@ -40,21 +35,12 @@ using namespace platform::controls;
 
 constexpr int32_t kOrderCol = 1;
 
-class MapXGridInputTest : public ::testing::Test {
+class MapXGridInputTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tessaly-mapx-input-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    savedPath_ = platform::App::path();
-    platform::App::setPath(folder_);
-    platform::App::setBuild(platform::Build::Tessaly);
-    platform::headlessLoop().reset();
-    input::reset();
-    platform::os::scriptedDialogs().reset();
+    ProgramFolderTest::SetUp();
     platform::resetObjectTables();
     standins::mapx::install();
-    resetState();
 
     FormDesign d;
     d.name = "ztLayerControl";
@@ -98,32 +84,21 @@ class MapXGridInputTest : public ::testing::Test {
       if (editor->loaded()) editor->unload();
     form_.reset();
     view.reset();
-    resetState();
     standins::mapx::uninstall();
-    platform::resetObjectTables();
-    platform::os::scriptedDialogs().reset();
-    input::reset();
-    platform::headlessLoop().reset();
-    platform::os::windowManager().reset();
-    platform::App::setPath(savedPath_);
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
+    ProgramFolderTest::TearDown();
   }
 
   FlexGrid& grid() { return form_->control<FlexGrid>("LyrGrid"); }
   int32_t xOf(int32_t col) { return grid().colPos(col) + grid().colWidth(col) / 2; }
   int32_t yOf(int32_t row) { return grid().rowPos(row) + grid().rowHeight(row) / 2; }
   bool logHas(const std::string& text) const {
-    std::ifstream in(folder_ / "Orvane.log", std::ios::binary);
-    const std::string log(std::istreambuf_iterator<char>(in), {});
-    return log.find("\"" + text + "\"") != std::string::npos;
+    const auto lines = logLines();
+    return std::find(lines.begin(), lines.end(), "\"" + text + "\"") != lines.end();
   }
 
   std::shared_ptr<platform::mapx::Map> view;
 
  private:
-  fs::path folder_;
-  fs::path savedPath_;
   std::unique_ptr<Form> form_;
 };
 

@@ -64,6 +64,25 @@ TEST_F(StyleTest, GettersAnswerLivePartsOfTheLayer) {
   EXPECT_EQ(layer_->style()->textFont(), layer_->style()->textFont());
 }
 
+// The program reaches a layer through the members it shares with its MapInfo property classes:
+// there the layer answers the same live style and labels as through its own getters, and
+// writes through them land in the layer.
+TEST_F(StyleTest, SharedMembersAnswerTheLayersOwnLiveParts) {
+  const px::LayerProps& shared = *layer_;
+  EXPECT_EQ(shared.style().get(), static_cast<px::StyleProps*>(layer_->style().get()));
+  EXPECT_EQ(shared.labelProperties().get(),
+            static_cast<px::LabelProps*>(layer_->labelProperties().get()));
+  EXPECT_EQ(shared.labelProperties()->style().get(),
+            static_cast<px::StyleProps*>(layer_->labelProperties()->style().get()));
+
+  shared.style()->setRegionPattern(px::kBrushCross);
+  shared.labelProperties()->style()->textFont()->setName("Verdana");
+  shared.labelProperties()->setPosition(px::kLabelBelowRight);
+  EXPECT_EQ(layer_->ownStyle()->values().regionPattern, px::kBrushCross);
+  EXPECT_EQ(layer_->ownLabels()->ownStyle()->values().textFont.name, "Verdana");
+  EXPECT_EQ(layer_->ownLabels()->position(), px::kLabelBelowRight);
+}
+
 TEST_F(StyleTest, AssigningAStyleCopiesItsValues) {
   auto free = std::make_shared<StyleObject>();
   free->setRegionPattern(8);
