@@ -133,8 +133,7 @@ void PrintTo(const AdviceCase& c, std::ostream* os) {
 // focus on the docked window.
 class AdviceDispatchTest : public CallbackTest, public ::testing::WithParamInterface<AdviceCase> {
  protected:
-  static constexpr int32_t kFrameLeft = 100, kFrameRight = 900;
-  static constexpr int32_t kTwips = 15;
+  static constexpr int32_t kFrameLeft = 100, kFrameRight = 900;  // pixels
 
   void SetUp() override {
     CallbackTest::SetUp();
@@ -158,7 +157,8 @@ class AdviceDispatchTest : public CallbackTest, public ::testing::WithParamInter
   std::vector<Effect> effects() {
     std::vector<Effect> seen;
     const Form& form = docked.form();
-    if (form.left() == kFrameLeft * kTwips && form.width() == (kFrameRight - kFrameLeft) * kTwips)
+    const int32_t twips = platform::os::Screen::TwipsPerPixelX();
+    if (form.left() == kFrameLeft * twips && form.width() == (kFrameRight - kFrameLeft) * twips)
       seen.push_back(Effect::PlacedUnderTheFrame);
     if (form.left() == 0 && form.width() == platform::os::Screen::Width())
       seen.push_back(Effect::PlacedAsLastLaidOut);
@@ -178,10 +178,9 @@ class AdviceDispatchTest : public CallbackTest, public ::testing::WithParamInter
       seen.push_back(Effect::FocusGivenToMapInfo);
     if (!form.visible()) seen.push_back(Effect::WindowHidden);
     if (!state.gMapInfo) seen.push_back(Effect::MapInfoReleased);
-    const auto shown = messages();
-    if (std::find(shown.begin(), shown.end(), "Unknown update advice from Orvane.mbx") !=
-        shown.end())
-      seen.push_back(Effect::UnknownAdviceShown);
+    for (const std::string& shown : messages())
+      if (shown == "Unknown update advice from Orvane.mbx")
+        seen.push_back(Effect::UnknownAdviceShown);  // once each time it is shown
     return seen;
   }
 };
