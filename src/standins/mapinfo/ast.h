@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,9 +56,14 @@ enum class BinaryOp : uint8_t {
 enum class GeoOp : uint8_t { Contains, ContainsEntire, Within, EntirelyWithin, Intersects };
 std::string_view geoOpName(GeoOp op) noexcept;  // "Contains Entire"
 
+class Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
 class Expr {
  public:
-  Expr(ExprKind kind, uint32_t pos) : kind_(kind), pos_(pos) {}
+  // depth: the levels of operators and calls below this node and the node itself, 0 for a
+  // leaf; kept so that the parser can refuse a tree too deep to evaluate or free.
+  Expr(ExprKind kind, uint32_t pos, uint16_t depth = 0) : kind_(kind), depth_(depth), pos_(pos) {}
   virtual ~Expr() = default;
   Expr(const Expr&) = delete;
   Expr& operator=(const Expr&) = delete;
@@ -65,12 +71,28 @@ class Expr {
   virtual Value eval(EvalContext& ctx) const = 0;
   ExprKind kind() const noexcept { return kind_; }
   uint32_t pos() const noexcept { return pos_; }  // offset in the source text
+  uint16_t depth() const noexcept { return depth_; }
+
+ protected:
+  // The depth of a node over these children (null ones count as leaves).
+  static uint16_t depthOver(std::initializer_list<const Expr*> children) noexcept {
+    uint16_t below = 0;
+    for (const Expr* c : children)
+      if (c && c->depth_ > below) below = c->depth_;
+    return below == UINT16_MAX ? below : static_cast<uint16_t>(below + 1);
+  }
+  static uint16_t depthOver(const std::vector<ExprPtr>& children) noexcept {
+    uint16_t below = 0;
+    for (const ExprPtr& c : children)
+      if (c && c->depth_ > below) below = c->depth_;
+    return below == UINT16_MAX ? below : static_cast<uint16_t>(below + 1);
+  }
 
  private:
   ExprKind kind_;
+  uint16_t depth_;
   uint32_t pos_;
 };
-using ExprPtr = std::unique_ptr<Expr>;
 
 class LiteralExpr final : public Expr {
  public:
@@ -108,7 +130,9 @@ class DottedExpr final : public Expr {
 class UnaryExpr final : public Expr {
  public:
   UnaryExpr(UnaryOp op, ExprPtr operand, uint32_t pos)
-      : Expr(ExprKind::Unary, pos), op_(op), operand_(std::move(operand)) {}
+      : Expr(ExprKind::Unary, pos, depthOver({operand.get()})),
+        op_(op),
+        operand_(std::move(operand)) {}
   Value eval(EvalContext& ctx) const override;
   UnaryOp op() const noexcept { return op_; }
   const Expr& operand() const noexcept { return *operand_; }
@@ -121,7 +145,10 @@ class UnaryExpr final : public Expr {
 class BinaryExpr final : public Expr {
  public:
   BinaryExpr(BinaryOp op, ExprPtr lhs, ExprPtr rhs, uint32_t pos)
-      : Expr(ExprKind::Binary, pos), op_(op), lhs_(std::move(lhs)), rhs_(std::move(rhs)) {}
+      : Expr(ExprKind::Binary, pos, depthOver({lhs.get(), rhs.get()})),
+        op_(op),
+        lhs_(std::move(lhs)),
+        rhs_(std::move(rhs)) {}
   Value eval(EvalContext& ctx) const override;
   BinaryOp op() const noexcept { return op_; }
   const Expr& lhs() const noexcept { return *lhs_; }
@@ -137,7 +164,10 @@ class BinaryExpr final : public Expr {
 class CallExpr final : public Expr {
  public:
   CallExpr(const FunctionDef& fn, std::string written, std::vector<ExprPtr> args, uint32_t pos)
-      : Expr(ExprKind::Call, pos), fn_(&fn), written_(std::move(written)), args_(std::move(args)) {}
+      : Expr(ExprKind::Call, pos, depthOver(args)),
+        fn_(&fn),
+        written_(std::move(written)),
+        args_(std::move(args)) {}
   Value eval(EvalContext& ctx) const override;
   const FunctionDef& function() const noexcept { return *fn_; }
   const std::string& written() const noexcept { return written_; }
@@ -158,7 +188,10 @@ class StarExpr final : public Expr {
 class GeoExpr final : public Expr {
  public:
   GeoExpr(GeoOp op, ExprPtr lhs, ExprPtr rhs, uint32_t pos)
-      : Expr(ExprKind::Geographic, pos), op_(op), lhs_(std::move(lhs)), rhs_(std::move(rhs)) {}
+      : Expr(ExprKind::Geographic, pos, depthOver({lhs.get(), rhs.get()})),
+        op_(op),
+        lhs_(std::move(lhs)),
+        rhs_(std::move(rhs)) {}
   Value eval(EvalContext& ctx) const override;
   GeoOp op() const noexcept { return op_; }
   const Expr& lhs() const noexcept { return *lhs_; }
@@ -182,7 +215,7 @@ using SubqueryPtr = std::unique_ptr<Subquery>;
 class InSubqueryExpr final : public Expr {
  public:
   InSubqueryExpr(ExprPtr lhs, SubqueryPtr sub, bool negated, uint32_t pos)
-      : Expr(ExprKind::InSubquery, pos),
+      : Expr(ExprKind::InSubquery, pos, depthOver({lhs.get()})),
         lhs_(std::move(lhs)),
         sub_(std::move(sub)),
         negated_(negated) {}
@@ -200,7 +233,9 @@ class InSubqueryExpr final : public Expr {
 class IntersectsAnyExpr final : public Expr {
  public:
   IntersectsAnyExpr(ExprPtr lhs, SubqueryPtr sub, uint32_t pos)
-      : Expr(ExprKind::IntersectsAny, pos), lhs_(std::move(lhs)), sub_(std::move(sub)) {}
+      : Expr(ExprKind::IntersectsAny, pos, depthOver({lhs.get()})),
+        lhs_(std::move(lhs)),
+        sub_(std::move(sub)) {}
   Value eval(EvalContext& ctx) const override;
   const Expr& lhs() const noexcept { return *lhs_; }
   const Subquery& subquery() const noexcept { return *sub_; }

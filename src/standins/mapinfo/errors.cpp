@@ -28,6 +28,10 @@ void syntax(std::string_view found, std::string_view expected) {
   fail(kSyntax, joined({"Found [", found, "] while searching for [", expected, "]."}));
 }
 
+void nestedTooDeep(int limit) {
+  fail(kSyntax, joined({"Expression nested deeper than ", std::to_string(limit), " levels."}));
+}
+
 void unknownName(std::string_view name) {
   fail(kUnknownName, joined({"Variable or Field ", name, " not defined."}));
 }

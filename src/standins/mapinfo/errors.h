@@ -35,6 +35,8 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 
 // "Found [<found>] while searching for [<expected>]."
 [[noreturn]] void syntax(std::string_view found, std::string_view expected);
+// "Expression nested deeper than <limit> levels." (a syntax error)
+[[noreturn]] void nestedTooDeep(int limit);
 // "Variable or Field <name> not defined."
 [[noreturn]] void unknownName(std::string_view name);
 // "Variable <name> already defined."

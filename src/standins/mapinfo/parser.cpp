@@ -98,6 +98,22 @@ std::string Parser::expectName(std::string_view what) {
   return name;
 }
 
+Parser::Nesting::Nesting(Parser& p) : p_(p) {
+  if (p_.nesting_ >= kMaxNesting) p_.failTooDeep();
+  ++p_.nesting_;
+}
+
+template <class Node, class... Args>
+ExprPtr Parser::node(Args&&... args) {
+  ExprPtr e = std::make_unique<Node>(std::forward<Args>(args)...);
+  if (nesting_ + e->depth() > kMaxNesting) failTooDeep();
+  return e;
+}
+
+void Parser::failTooDeep() const {
+  errors::nestedTooDeep(kMaxNesting);
+}
+
 void Parser::fail(std::string_view expected) const {
   const Token& t = peek();
   // An unterminated string is reported as a missing closing quote wherever it stands.
@@ -117,7 +133,7 @@ ExprPtr Parser::parseOr() {
   while (peekWord("Or")) {
     const uint32_t pos = peek().pos;
     advance();
-    lhs = std::make_unique<BinaryExpr>(BinaryOp::Or, std::move(lhs), parseAnd(), pos);
+    lhs = node<BinaryExpr>(BinaryOp::Or, std::move(lhs), parseAnd(), pos);
   }
   return lhs;
 }
@@ -127,7 +143,7 @@ ExprPtr Parser::parseAnd() {
   while (peekWord("And")) {
     const uint32_t pos = peek().pos;
     advance();
-    lhs = std::make_unique<BinaryExpr>(BinaryOp::And, std::move(lhs), parseNot(), pos);
+    lhs = node<BinaryExpr>(BinaryOp::And, std::move(lhs), parseNot(), pos);
   }
   return lhs;
 }
@@ -136,7 +152,12 @@ ExprPtr Parser::parseNot() {
   if (peekWord("Not")) {
     const uint32_t pos = peek().pos;
     advance();
-    return std::make_unique<UnaryExpr>(UnaryOp::Not, parseNot(), pos);
+    ExprPtr operand;
+    {
+      Nesting level(*this);
+      operand = parseNot();
+    }
+    return node<UnaryExpr>(UnaryOp::Not, std::move(operand), pos);
   }
   return parseComparison();
 }
@@ -175,7 +196,7 @@ ExprPtr Parser::parseComparison() {
       return lhs;
     }
     advance();
-    lhs = std::make_unique<BinaryExpr>(op, std::move(lhs), parseGeographic(), t.pos);
+    lhs = node<BinaryExpr>(op, std::move(lhs), parseGeographic(), t.pos);
   }
 }
 
@@ -198,23 +219,23 @@ ExprPtr Parser::parseGeographic() {
       advance();
       if (peekWord("Any") && peekSym(Sym::LParen, 1)) {
         advance();
-        lhs = std::make_unique<IntersectsAnyExpr>(std::move(lhs), parseSubquery(), pos);
+        lhs = node<IntersectsAnyExpr>(std::move(lhs), parseSubquery(), pos);
         continue;
       }
       op = GeoOp::Intersects;
     } else if (peekWord("In") && peekSym(Sym::LParen, 1)) {
       advance();
-      lhs = std::make_unique<InSubqueryExpr>(std::move(lhs), parseSubquery(), false, pos);
+      lhs = node<InSubqueryExpr>(std::move(lhs), parseSubquery(), false, pos);
       continue;
     } else if (peekWord("Not") && peekWord("In", 1) && peekSym(Sym::LParen, 2)) {
       advance();
       advance();
-      lhs = std::make_unique<InSubqueryExpr>(std::move(lhs), parseSubquery(), true, pos);
+      lhs = node<InSubqueryExpr>(std::move(lhs), parseSubquery(), true, pos);
       continue;
     } else {
       return lhs;
     }
-    lhs = std::make_unique<GeoExpr>(op, std::move(lhs), parseAdditive(), pos);
+    lhs = node<GeoExpr>(op, std::move(lhs), parseAdditive(), pos);
   }
 }
 
@@ -222,6 +243,7 @@ SubqueryPtr Parser::parseSubquery() {
   expectSym(Sym::LParen);
   if (!peekWord("Select")) fail("Select");
   if (!registry_.subqueryParser()) errors::unsupportedStatement(tokenText(peek()));
+  Nesting level(*this);
   SubqueryPtr sub = registry_.subqueryParser()(*this);
   expectSym(Sym::RParen);
   return sub;
@@ -241,7 +263,7 @@ ExprPtr Parser::parseAdditive() {
       return lhs;
     const uint32_t pos = peek().pos;
     advance();
-    lhs = std::make_unique<BinaryExpr>(op, std::move(lhs), parseIntDivision(), pos);
+    lhs = node<BinaryExpr>(op, std::move(lhs), parseIntDivision(), pos);
   }
 }
 
@@ -257,7 +279,7 @@ ExprPtr Parser::parseIntDivision() {
       return lhs;
     const uint32_t pos = peek().pos;
     advance();
-    lhs = std::make_unique<BinaryExpr>(op, std::move(lhs), parseMultiplicative(), pos);
+    lhs = node<BinaryExpr>(op, std::move(lhs), parseMultiplicative(), pos);
   }
 }
 
@@ -273,30 +295,31 @@ ExprPtr Parser::parseMultiplicative() {
       return lhs;
     const uint32_t pos = peek().pos;
     advance();
-    lhs = std::make_unique<BinaryExpr>(op, std::move(lhs), parseUnary(), pos);
+    lhs = node<BinaryExpr>(op, std::move(lhs), parseUnary(), pos);
   }
 }
 
-namespace {
-
 // "-" before a number literal becomes a negative literal, so "-33" costs no evaluation.
-ExprPtr negated(ExprPtr operand, uint32_t pos) {
-  if (operand->kind() == ExprKind::Literal) {
+ExprPtr Parser::signedOperand(UnaryOp op, ExprPtr operand, uint32_t pos) {
+  if (op == UnaryOp::Negate && operand->kind() == ExprKind::Literal) {
     const Value& v = static_cast<const LiteralExpr&>(*operand).value();
     if (v.is(Type::Integer) && v.number() > -2147483648.0)
       return std::make_unique<LiteralExpr>(Value(static_cast<int32_t>(-v.number())), pos);
     if (v.is(Type::Float)) return std::make_unique<LiteralExpr>(Value(-v.number()), pos);
   }
-  return std::make_unique<UnaryExpr>(UnaryOp::Negate, std::move(operand), pos);
+  return node<UnaryExpr>(op, std::move(operand), pos);
 }
-
-}  // namespace
 
 ExprPtr Parser::parseUnary() {
   const uint32_t pos = peek().pos;
-  if (acceptSym(Sym::Minus)) return negated(parseUnary(), pos);
-  if (acceptSym(Sym::Plus)) return std::make_unique<UnaryExpr>(UnaryOp::Plus, parseUnary(), pos);
-  return parsePower();
+  const UnaryOp op = peekSym(Sym::Minus) ? UnaryOp::Negate : UnaryOp::Plus;
+  if (!acceptSym(Sym::Minus) && !acceptSym(Sym::Plus)) return parsePower();
+  ExprPtr operand;
+  {
+    Nesting level(*this);
+    operand = parseUnary();
+  }
+  return signedOperand(op, std::move(operand), pos);
 }
 
 ExprPtr Parser::parsePower() {
@@ -304,7 +327,7 @@ ExprPtr Parser::parsePower() {
   while (peekSym(Sym::Caret)) {
     const uint32_t pos = peek().pos;
     advance();
-    lhs = std::make_unique<BinaryExpr>(BinaryOp::Power, std::move(lhs), parseExponent(), pos);
+    lhs = node<BinaryExpr>(BinaryOp::Power, std::move(lhs), parseExponent(), pos);
   }
   return lhs;
 }
@@ -312,9 +335,14 @@ ExprPtr Parser::parsePower() {
 // The right operand of "^" may carry its own sign: 2^-1.
 ExprPtr Parser::parseExponent() {
   const uint32_t pos = peek().pos;
-  if (acceptSym(Sym::Minus)) return negated(parseExponent(), pos);
-  if (acceptSym(Sym::Plus)) return std::make_unique<UnaryExpr>(UnaryOp::Plus, parseExponent(), pos);
-  return parsePrimary();
+  const UnaryOp op = peekSym(Sym::Minus) ? UnaryOp::Negate : UnaryOp::Plus;
+  if (!acceptSym(Sym::Minus) && !acceptSym(Sym::Plus)) return parsePrimary();
+  ExprPtr operand;
+  {
+    Nesting level(*this);
+    operand = parseExponent();
+  }
+  return signedOperand(op, std::move(operand), pos);
 }
 
 ExprPtr Parser::parsePrimary() {
@@ -342,6 +370,7 @@ ExprPtr Parser::parsePrimary() {
     case TokenKind::Symbol:
       if (t.sym == Sym::LParen) {
         advance();
+        Nesting level(*this);
         ExprPtr inner = parseExpression();
         expectSym(Sym::RParen);
         return inner;
@@ -362,6 +391,7 @@ ExprPtr Parser::parseCall(std::string_view lookupName) {
   expectSym(Sym::LParen);
   std::vector<ExprPtr> args;
   if (!acceptSym(Sym::RParen)) {
+    Nesting level(*this);
     if (fn->acceptsStar && peekSym(Sym::Star) && peekSym(Sym::RParen, 1)) {
       args.push_back(std::make_unique<StarExpr>(peek().pos));
       advance();
@@ -376,7 +406,7 @@ ExprPtr Parser::parseCall(std::string_view lookupName) {
   if (args.size() < fn->minArgs)
     errors::argumentOutOfRange(fn->name, static_cast<int>(args.size()) + 1);
   if (args.size() > fn->maxArgs) errors::argumentOutOfRange(fn->name, fn->maxArgs + 1);
-  return std::make_unique<CallExpr>(*fn, std::string(written), std::move(args), nameTok.pos);
+  return node<CallExpr>(*fn, std::string(written), std::move(args), nameTok.pos);
 }
 
 ExprPtr Parser::parseStyleClause() {

@@ -16,6 +16,12 @@
 
 namespace standins::mapinfo {
 
+// How deep an expression may nest. Each part of it counts the parentheses, calls, signs, Not
+// and subqueries around it and the levels of operators and calls within it, at most
+// kMaxNesting in all. A deeper expression is a syntax error, so that no text can exhaust the
+// stack of the parser, the evaluator or the nodes' destruction.
+inline constexpr int kMaxNesting = 256;
+
 class Parser {
  public:
   // tokens must end with an End token (tokenize does that) and outlive the parser.
@@ -74,11 +80,31 @@ class Parser {
   ExprPtr parsePrimary();
   ExprPtr parseCall(std::string_view lookupName);
   SubqueryPtr parseSubquery();
+  // A sign before its operand: a negative literal for "-" before a number.
+  ExprPtr signedOperand(UnaryOp op, ExprPtr operand, uint32_t pos);
+
+  // One level of nesting for its lifetime; entering a level past kMaxNesting fails.
+  class Nesting {
+   public:
+    explicit Nesting(Parser& p);
+    ~Nesting() { --p_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Parser& p_;
+  };
+  // A node just built, failing (at the token after it) when its depth under the levels that
+  // enclose it passes kMaxNesting.
+  template <class Node, class... Args>
+  ExprPtr node(Args&&... args);
+  [[noreturn]] void failTooDeep() const;
 
   std::string_view text_;
   std::span<const Token> tokens_;
   const Registry& registry_;
   size_t i_ = 0;
+  int nesting_ = 0;
 };
 
 // A Do text as statements. Parsing stops at the first error, which is kept to be raised

@@ -39,18 +39,28 @@ void registerDrivers() {
   std::call_once(once, [] { GDALAllRegister(); });
 }
 
-// Keeps GDAL's messages off stderr while the stand-in works: failures are reported as
-// MapInfo's own errors.
+// Keeps GDAL's messages off stderr while the stand-in works, counting its failures: they are
+// reported as MapInfo's own errors.
 class QuietGdal {
  public:
   QuietGdal() {
     registerDrivers();
-    CPLPushErrorHandler(CPLQuietErrorHandler);
+    CPLPushErrorHandlerEx(countFailure, &failures_);
     CPLErrorReset();
   }
   ~QuietGdal() { CPLPopErrorHandler(); }
   QuietGdal(const QuietGdal&) = delete;
   QuietGdal& operator=(const QuietGdal&) = delete;
+
+  // The failures GDAL reported since. The driver reads on past a file cut short ("Attempt to
+  // read past end of data block"), answering the rows and objects it could read.
+  int failures() const noexcept { return failures_; }
+
+ private:
+  static void CPL_STDCALL countFailure(CPLErr type, CPLErrorNum, const char*) {
+    if (type >= CE_Failure) ++*static_cast<int*>(CPLGetErrorHandlerUserData());
+  }
+  int failures_ = 0;
 };
 
 struct DatasetCloser {
@@ -549,6 +559,8 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) 
     last = id;
   }
   const int64_t records = layer.GetFeatureCount(FALSE);
+  // A .map, .dat or .id cut short or empty: MapInfo refuses the table rather than show part.
+  if (quiet.failures() > 0) errors::cannotOpen(path);
   while (last < records) {
     table->loadRow(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
     ++last;

@@ -232,6 +232,50 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"len(\"a\", 2)", "Len: argument 2 out of range."},
                     ErrorCase{"Symbol (1,2)", "Symbol: argument 3 out of range."}));
 
+// An expression of `levels` levels of one kind of nesting.
+struct NestingCase {
+  const char* kind;
+  std::string (*text)(int levels);
+  friend std::ostream& operator<<(std::ostream& os, const NestingCase& c) { return os << c.kind; }
+};
+
+std::string repeated(std::string_view part, int times) {
+  std::string s;
+  for (int k = 0; k < times; ++k) s += part;
+  return s;
+}
+
+class NestingLimit : public ExpressionParsing, public testing::WithParamInterface<NestingCase> {};
+
+TEST_P(NestingLimit, ParsesToTheLimitAndRefusesDeeperWithASyntaxError) {
+  const NestingCase& c = GetParam();
+  EXPECT_NO_THROW(parseExpressionText(c.text(kMaxNesting), registry_));
+  // Far past the limit the refusal is the same: no level is parsed before it.
+  for (int levels : {kMaxNesting + 1, 5000, 100000}) {
+    try {
+      parseExpressionText(c.text(levels), registry_);
+      ADD_FAILURE() << levels << " levels parsed";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.number(), errors::kSyntax) << levels;
+      EXPECT_EQ(e.text(), "Expression nested deeper than 256 levels.") << levels;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NestingLimit,
+    testing::Values(
+        NestingCase{"parentheses", [](int n) { return repeated("(", n) + "x" + repeated(")", n); }},
+        NestingCase{"calls", [](int n) { return repeated("Abs(", n) + "x" + repeated(")", n); }},
+        NestingCase{"signs", [](int n) { return repeated("- ", n) + "x"; }},
+        NestingCase{"Not", [](int n) { return repeated("Not ", n) + "x"; }},
+        NestingCase{"signed exponent", [](int n) { return "2 ^ " + repeated("-", n - 1) + "x"; }},
+        NestingCase{"operator chain", [](int n) { return "x" + repeated(" + x", n); }},
+        NestingCase{"parentheses around a chain", [](int n) {
+                      return repeated("(", n / 2) + "x" + repeated(" + x", n - n / 2) +
+                             repeated(")", n / 2);
+                    }}));
+
 TEST_F(ExpressionParsing, InWithoutAQueryEngineIsUnsupported) {
   Registry bare;
   registerCoreLibrary(bare);

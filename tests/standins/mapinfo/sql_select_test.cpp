@@ -7,6 +7,7 @@
 
 #include "platform/text.h"
 #include "sql_fixture.h"
+#include "standins/mapinfo/parser.h"
 
 namespace standins::mapinfo {
 namespace {
@@ -289,6 +290,19 @@ TEST_F(SelectTest, MalformedAndImpossibleSelectsFail) {
   // A failed Select changes nothing.
   EXPECT_EQ(eval("NumTables()"), "1");
   EXPECT_EQ(eval("CommandInfo(2)"), "0");
+}
+
+// Each subquery is one level of nesting around the expressions inside it.
+TEST_F(SelectTest, SubqueriesNestToTheLimit) {
+  const auto nested = [](int levels) {
+    std::string where = "N = 20";
+    for (int k = 1; k < levels; ++k) where = "N In (Select N From T Where " + where + ")";
+    return "Select * From T Where " + where + " Into Found";
+  };
+  run(nested(kMaxNesting));
+  EXPECT_EQ(eval("TableInfo(Found, 8)"), "1");
+  EXPECT_EQ(doError(nested(kMaxNesting + 1)), "Expression nested deeper than 256 levels.");
+  EXPECT_EQ(doError(nested(5000)), "Expression nested deeper than 256 levels.");
 }
 
 }  // namespace

@@ -278,6 +278,46 @@ TEST_F(TableFiles, UnreadableFilesFailToOpenAndLeaveTheSession) {
   EXPECT_EQ(eval("NumTables()"), "1");
 }
 
+// A copy of the sample States table with one of its files cut to `size(length)` bytes.
+struct CutFile {
+  const char* extension;
+  const char* cut;
+  uintmax_t (*size)(uintmax_t length);
+  friend std::ostream& operator<<(std::ostream& os, const CutFile& c) {
+    return os << c.extension << " " << c.cut;
+  }
+};
+
+class CutTableFiles : public TableFiles, public testing::WithParamInterface<CutFile> {};
+
+TEST_P(CutTableFiles, FailToOpenWithMapInfosError) {
+  const CutFile& c = GetParam();
+  writeSamples();
+  for (const char* ext : {".tab", ".dat", ".map", ".id"})
+    fs::copy_file(dir_ / ("States" + std::string(ext)), dir_ / ("Cut" + std::string(ext)));
+  run("Open Table \"Cut\"");
+  ASSERT_EQ(eval("TableInfo(Cut, 8)"), "6");
+  run("Close Table Cut");
+
+  const fs::path cut = dir_ / ("Cut" + std::string(c.extension));
+  fs::resize_file(cut, c.size(fs::file_size(cut)));
+  EXPECT_EQ(doError("Open Table \"Cut\""), "Unable to open file " + path("Cut.tab") + ".");
+  EXPECT_EQ(eval("NumTables()"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CutTableFiles,
+    testing::Values(CutFile{".map", "empty", [](uintmax_t) -> uintmax_t { return 0; }},
+                    CutFile{".map", "inside its header",
+                            [](uintmax_t) -> uintmax_t { return 512; }},
+                    CutFile{".map", "to half", [](uintmax_t n) { return n / 2; }},
+                    CutFile{".map", "by one byte", [](uintmax_t n) { return n - 1; }},
+                    CutFile{".dat", "empty", [](uintmax_t) -> uintmax_t { return 0; }},
+                    CutFile{".dat", "to half", [](uintmax_t n) { return n / 2; }},
+                    CutFile{".id", "empty", [](uintmax_t) -> uintmax_t { return 0; }},
+                    CutFile{".id", "to half", [](uintmax_t n) { return n / 2; }},
+                    CutFile{".id", "by one record", [](uintmax_t n) { return n - 4; }}));
+
 TEST_F(TableFiles, InterchangeFilesReadAndWrite) {
   writeSamples();
   run("Open Table \"Roads\" Commit Table Roads As \"roads.mif\"");
