@@ -5,15 +5,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/query_functions.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "core/query_functions.h"
-#include "core/state.h"
 #include "map_fakes.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
@@ -133,9 +134,10 @@ TEST_F(EarlierGridTest, LayoutKeywordsAreUnknownCells) {
   grid().setRow(layertorow(1));
   state.gFrameType = "Frame";
   const std::pair<const char*, Variant> cells[] = {
-      {"X1", Variant(1.5f)},         {"Y2", Variant(2.5f)},           {"Center X", Variant(3.0f)},
+      {"X1", Variant(1.5f)},         {"X2", Variant(1.5f)},           {"Y1", Variant(2.5f)},
+      {"Y2", Variant(2.5f)},         {"Center X", Variant(3.0f)},     {"Center Y", Variant(3.0f)},
       {"Fill Frame", Variant(true)}, {"Object Style", Variant(true)}, {"Window", Variant("Map")},
-      {"Frame number", Variant(2)},
+      {"Frame number", Variant(2)},  {"Frame Type", Variant("Text")},
   };
   for (const auto& [column, value] : cells) {
     SCOPED_TRACE(column);
@@ -145,6 +147,24 @@ TEST_F(EarlierGridTest, LayoutKeywordsAreUnknownCells) {
     state.gApplyEdits = false;
     EXPECT_TRUE(logged("unknown cell " + std::string(column)));
     EXPECT_TRUE(dos().empty()) << dos().front();
+  }
+}
+
+// Every column of TessalyX's layer grid has the rule it has in the program, but for the four
+// columns that have none anywhere.
+TEST_F(EarlierGridTest, EveryLayerColumnIsAKnownCell) {
+  const std::set<std::string> withoutRule = {"layer", "order", "type", "label properties"};
+  std::vector<std::string> names{"layer"};
+  for (int16_t col = 1; col < state.gColCount; ++col)
+    if (!state.gColNames[col].empty()) names.push_back(state.gColNames[col]);
+  LoadMapGrid(false);
+  state.gCurLayer = 2;
+  getlayerobjects(2, false);
+  grid().setRow(layertorow(2));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    setpropandcell(name, Variant(""), true);
+    EXPECT_EQ(logged("unknown cell " + name), withoutRule.contains(name));
   }
 }
 

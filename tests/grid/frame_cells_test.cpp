@@ -1,15 +1,17 @@
-// The layout grid's centre cells through the cell setter: a frame or object other than a region
-// moves by both of its bounds, and the bounds never cross on the way.
+// The layout grid's cells through the cell setter: which object types each column applies to
+// and what it writes, and the centre cells, by which a frame or object other than a region
+// moves by both of its bounds without the bounds crossing on the way.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "grid/cells.h"
+#include "grid/column_tables.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/mapx.h"
 #include "platform/text.h"
@@ -52,7 +54,8 @@ struct CentreMove {
   std::vector<std::string> writes;  // in order
 };
 
-class FrameCentreTest : public GridTest, public ::testing::WithParamInterface<CentreMove> {
+// One frame row of a layout grid, a rectangle unless a test says otherwise.
+class FrameRowTest : public GridTest {
  protected:
   void SetUp() override {
     GridTest::SetUp();
@@ -64,11 +67,81 @@ class FrameCentreTest : public GridTest, public ::testing::WithParamInterface<Ce
     labelLayoutgrid();
     grid().setRows(2);
     grid().setRow(1);
+    state.gCellEnabled.assign(2, std::vector<bool>(static_cast<size_t>(grid().cols()), true));
+    state.gCurLayer = 1;
     state.gFrameType = "Rectangle";
   }
 
   std::shared_ptr<FrameBounds> bounds = std::make_shared<FrameBounds>();
 };
+
+struct FrameCell {
+  const char* name;
+  const char* frameType;
+  const char* column;
+  Variant value;
+  std::vector<std::string> writes;
+  bool applies;      // else the cell is greyed and locked
+  const char* text;  // nullptr: not looked at
+};
+
+class FrameCellTest : public FrameRowTest, public ::testing::WithParamInterface<FrameCell> {};
+
+TEST_P(FrameCellTest, AppliesToItsObjectTypes) {
+  const FrameCell& f = GetParam();
+  state.gFrameType = f.frameType;
+  state.gApplyEdits = true;
+  setpropandcell(f.column, f.value, true);
+  state.gApplyEdits = false;
+  EXPECT_EQ(bounds->writes, f.writes);
+  const int16_t col = getcolnum(f.column);
+  EXPECT_EQ(cellEnabled(1, col), f.applies);
+  if (f.text) {
+    EXPECT_EQ(grid().textMatrix(1, col), f.text);
+  }
+  for (const std::string& line : logLines()) ADD_FAILURE() << line;
+}
+
+// A bound or centre outside its object types is greyed and still shows the value.
+INSTANTIATE_TEST_SUITE_P(
+    Columns, FrameCellTest,
+    ::testing::Values(
+        FrameCell{
+            "RectangleX1", "Rectangle", "x1", Variant(12.5f), {"BoundsX1 12.5"}, true, "12.5"},
+        FrameCell{"PointX1", "Point", "x1", Variant(12.5f), {"BoundsX1 12.5"}, true, "12.5"},
+        FrameCell{"PointX2", "Point", "X2", Variant(12.5f), {}, false, "12.5"},
+        FrameCell{"PointY1", "point", "Y1", Variant(7.0f), {"BoundsY1 7"}, true, "7"},
+        FrameCell{"PointY2", "Point", "y2", Variant(7.0f), {}, false, "7"},
+        FrameCell{"RegionY1", "Region", "y1", Variant(7.0f), {}, false, "7"},
+        FrameCell{"LineCenterX", "Line", "center x", Variant(5.0f), {}, false, "5"},
+        FrameCell{"RegionCenterY", "Region", "center y", Variant(5.0f), {"CenterY 5"}, true, "5"},
+        FrameCell{
+            "FrameFill", "Frame", "fill frame", Variant(true), {"FillFrame True"}, true, nullptr},
+        FrameCell{"LowerCaseFrameFill",
+                  "frame",
+                  "fill frame",
+                  Variant(false),
+                  {"FillFrame False"},
+                  true,
+                  nullptr},
+        FrameCell{"TextFill", "Text", "fill frame", Variant(true), {}, false, nullptr},
+        FrameCell{"FrameWindow", "Frame", "window", Variant("Map1"), {}, true, "Map1"},
+        // The window column compares the type with case.
+        FrameCell{"LowerCaseFrameWindow", "frame", "window", Variant("Map1"), {}, false, nullptr},
+        FrameCell{"FrameNumber", "Rectangle", "frame number", Variant(" 1"), {}, true, " 1"},
+        FrameCell{
+            "FrameType", "Rectangle", "frame type", Variant("Rectangle"), {}, true, "Rectangle"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Shown, the object style cell holds the glyph of the object's type, whatever the value.
+TEST_F(FrameRowTest, ObjectStyleCellShowsTheTypesGlyph) {
+  setpropandcell("object style", Variant(true), true);
+  grid().setCol(getcolnum("object style"));
+  EXPECT_EQ(grid().cellPicture(), holderPicture(holder("RgnStylePic")));
+  for (const std::string& line : logLines()) ADD_FAILURE() << line;
+}
+
+class FrameCentreTest : public FrameRowTest, public ::testing::WithParamInterface<CentreMove> {};
 
 TEST_P(FrameCentreTest, FarBoundMovesFirst) {
   const CentreMove& m = GetParam();

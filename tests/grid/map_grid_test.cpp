@@ -289,14 +289,175 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"CosmeticAutolabel", 0, "autolabel", Variant(true), {}, {}, false},
         SetterCase{"ThematicZoom", 3, "zoom layer", Variant(true), {}, {}, false},
         SetterCase{"Undo", 1, "undo", Variant(false), {"1 Undo False"}, {}, false},
-        SetterCase{"LabelRotateOffALine",
-                   1,
-                   "label rotate",
-                   Variant(true),
-                   {},
-                   {"Parallel False"},
-                   false}),
+        SetterCase{
+            "LabelRotateOffALine", 1, "label rotate", Variant(true), {}, {"Parallel False"}, false},
+        SetterCase{"ShowNodes", 1, "show nodes", Variant(true), {"1 Shownodes True"}, {}, false},
+        SetterCase{
+            "Centroids", 1, "show centroids", Variant(false), {"1 ShowCentroids False"}, {}, false},
+        SetterCase{"CentroidsOnALine", 2, "show centroids", Variant(true), {}, {}, false},
+        SetterCase{
+            "Selectable", 1, "selectable", Variant(false), {"1 Selectable False"}, {}, false},
+        SetterCase{"Editable", 1, "editable", Variant(true), {"1 editable True"}, {}, false},
+        SetterCase{"Readonly", 1, "readonly", Variant(true), {"1 Readonly True"}, {}, false},
+        SetterCase{"Autolabel", 1, "autolabel", Variant(false), {"1 Autolabel False"}, {}, false},
+        SetterCase{"ZoomLayer", 1, "zoom layer", Variant(false), {"1 ZoomLayer False"}, {}, false},
+        SetterCase{"CosmeticZoomMax", 0, "zoom max", Variant("5"), {}, {}, false},
+        SetterCase{"LabelField", 1, "label field", Variant("Name"), {}, {"Datafield Name"}, false},
+        SetterCase{"LabelLine", 1, "label line", Variant(int16_t{2}), {}, {"LineType 2"}, false}),
     [](const ::testing::TestParamInfo<SetterCase>& info) { return info.param.name; });
+
+// A cell that does not apply to its layer, after a change of the layer since the grid loaded:
+// locked, greyed or showing the layer's value grey, and nothing written.
+struct GreyedCase {
+  const char* name;
+  int32_t layer;
+  void (*change)(FakeLayer&);
+  const char* key;
+  Variant value;
+  const char* picture;  // nullptr: none
+  bool greyBack;        // the back colour grey, else left white
+};
+
+void unchanged(FakeLayer&) {}
+void hidden(FakeLayer& l) {
+  l.visible = false;
+}
+void readOnly(FakeLayer& l) {
+  l.readonly = true;
+}
+void raster(FakeLayer& l) {
+  l.kind = 2;
+}
+void displayOn(FakeLayer& l) {
+  l.nodes = l.directions = l.centroids = true;
+}
+
+class GreyedCellTest : public MapGridTest, public ::testing::WithParamInterface<GreyedCase> {};
+
+TEST_P(GreyedCellTest, IsLockedAndNothingIsWritten) {
+  const GreyedCase& c = GetParam();
+  LoadMapGrid(false);
+  c.change(layers->layers[static_cast<size_t>(c.layer)]);
+  layers->writes.clear();
+  atLayer(c.layer);
+  const int32_t row = layertorow(c.layer);
+  const int16_t col = getcolnum(c.key);
+  grid().setCol(col);
+  grid().setCellPicture(pic("Image1"));
+  grid().setCellBackColor(kCellWhite);
+  setCellEnabled(row, col, true);
+  state.gApplyEdits = true;
+  setpropandcell(c.key, c.value, true);
+
+  EXPECT_TRUE(layers->writes.empty()) << layers->writes.front();
+  EXPECT_TRUE(labels->writes.empty()) << labels->writes.front();
+  EXPECT_FALSE(cellEnabled(row, col));
+  if (c.picture) {
+    EXPECT_EQ(cell(c.layer, c.key).picture, pic(c.picture));
+  } else {
+    EXPECT_FALSE(cell(c.layer, c.key).picture);
+  }
+  EXPECT_EQ(cell(c.layer, c.key).backColor, c.greyBack ? kCellGrey : kCellWhite);
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, GreyedCellTest,
+    ::testing::Values(
+        // A display setting greyed: the layer's value, a blank for a layer other than normal.
+        GreyedCase{"ThematicNodes", 3, displayOn, "show nodes", Variant(true), "Image2Gray", false},
+        GreyedCase{"ThematicDirections", 3, displayOn, "show directions", Variant(true),
+                   "Image2Gray", false},
+        GreyedCase{"ThematicCentroids", 3, displayOn, "show centroids", Variant(true), "Image2Gray",
+                   false},
+        GreyedCase{"RasterSelectable", 3, raster, "selectable", Variant(true), "Image2Gray", false},
+        GreyedCase{"HiddenSelectable", 1, hidden, "selectable", Variant(false), "Image1gray",
+                   false},
+        GreyedCase{"HiddenEditable", 2, hidden, "editable", Variant(false), "Image1gray", false},
+        GreyedCase{"ReadonlyEditable", 2, readOnly, "editable", Variant(false), "Image1gray",
+                   false},
+        // Beside MapInfo: no edit settings on a thematic or read-only layer, no label line
+        // style.
+        GreyedCase{"ThematicFastedit", 3, unchanged, "fastedit", Variant(true), nullptr, true},
+        GreyedCase{"ReadonlyFastedit", 1, readOnly, "fastedit", Variant(true), nullptr, true},
+        GreyedCase{"ThematicUndo", 3, unchanged, "undo", Variant(false), nullptr, true},
+        GreyedCase{"LineStyle", 1, unchanged, "label line style", Variant(false), nullptr, true},
+        GreyedCase{"ReadonlyReadonly", 1, readOnly, "readonly", Variant(false), "Image1gray", true},
+        // The cosmetic layer has no zoom, override or labels.
+        GreyedCase{"CosmeticZoomMax", 0, unchanged, "zoom max", Variant("5"), nullptr, true},
+        GreyedCase{"CosmeticOverride", 0, unchanged, "override", Variant(true), nullptr, true},
+        GreyedCase{"CosmeticLabelOverlap", 0, unchanged, "label overlap", Variant(true), nullptr,
+                   true},
+        GreyedCase{"CosmeticLabelDuplicate", 0, unchanged, "label duplicate", Variant(true),
+                   nullptr, true},
+        GreyedCase{"CosmeticLabelPartial", 0, unchanged, "label partial", Variant(true), nullptr,
+                   true},
+        GreyedCase{"CosmeticLabelCount", 0, unchanged, "label count", Variant("9"), nullptr, true},
+        GreyedCase{"CosmeticLabelOrient", 0, unchanged, "label orient", Variant(int16_t{3}),
+                   nullptr, true},
+        GreyedCase{"CosmeticLabelRotate", 0, unchanged, "label rotate", Variant(true), nullptr,
+                   true},
+        GreyedCase{"CosmeticLabelOffset", 0, unchanged, "label offset", Variant("4"), nullptr,
+                   true},
+        GreyedCase{"CosmeticLabelLine", 0, unchanged, "label line", Variant(int16_t{1}), nullptr,
+                   true},
+        GreyedCase{"CosmeticLabelZoomMin", 0, unchanged, "label zoom min", Variant("1"), nullptr,
+                   true},
+        GreyedCase{"CosmeticLabelZoomMax", 0, unchanged, "label zoom max", Variant("2"), nullptr,
+                   true}),
+    [](const ::testing::TestParamInfo<GreyedCase>& info) { return info.param.name; });
+
+// A layer made read-only since the grid loaded: its edit cells are shown again, greyed.
+TEST_F(MapGridTest, ReadonlyLayerLocksItsEditCells) {
+  LoadMapGrid(false);
+  layers->layers[1].readonly = true;
+  atLayer(1);
+  setpropandcell("readonly", Variant(true), true);
+  EXPECT_EQ(cell(1, "readonly").picture, pic("Image1gray"));
+  EXPECT_EQ(cell(1, "editable").picture, pic("Image2Gray"));
+  for (const char* key : {"readonly", "editable", "fastedit", "undo"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(enabled(1, key));
+  }
+  EXPECT_FALSE(cell(1, "fastedit").picture);
+  EXPECT_FALSE(cell(1, "undo").picture);
+}
+
+// What a column shows of a value: its text, its own picture, or nothing over a sample.
+struct ShownCase {
+  const char* name;
+  const char* key;
+  Variant value;
+  const char* text;     // nullptr: not looked at
+  const char* picture;  // nullptr: the picture the cell held before
+};
+
+class ShownValueTest : public MapGridTest, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ShownValueTest, ShowsWhatTheColumnShows) {
+  const ShownCase& c = GetParam();
+  LoadMapGrid(false);
+  atLayer(1);
+  const platform::Picture before = cell(1, c.key).picture;
+  setpropandcell(c.key, c.value, true);
+  if (c.text) {
+    EXPECT_EQ(cell(1, c.key).text, c.text);
+  }
+  EXPECT_EQ(cell(1, c.key).picture, c.picture ? pic(c.picture) : before);
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, ShownValueTest,
+    ::testing::Values(ShownCase{"Group", "group", Variant("Roads"), "Roads", nullptr},
+                      ShownCase{"Info", "info", Variant(" 12"), " 12", nullptr},
+                      ShownCase{"UserInfo", "user info", Variant("NAME"), "NAME", nullptr},
+                      ShownCase{"UserEval", "user eval", Variant("Ohio"), "Ohio", nullptr},
+                      ShownCase{"LabelVisible", "label visible", Variant(true), nullptr, "Image1"},
+                      ShownCase{"StyleKeepsItsSample", "style", Variant(true), nullptr, nullptr},
+                      ShownCase{"OverrideKeepsItsSample", "override", Variant(true), nullptr,
+                                nullptr}),
+    [](const ::testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
 
 TEST_F(MapGridTest, NoLimitLabelCountShowsAnEmptyCell) {
   LoadMapGrid(false);
