@@ -99,6 +99,10 @@ TEST_P(FrameCellTest, AppliesToItsObjectTypes) {
   if (f.text) {
     EXPECT_EQ(grid().textMatrix(1, col), f.text);
   }
+  if (f.applies && f.value.kind() == Variant::Kind::Boolean) {
+    grid().setCol(col);
+    EXPECT_EQ(grid().cellPicture(), holderPicture(holder(f.value.toBool() ? "Image1" : "Image2")));
+  }
   for (const std::string& line : logLines()) ADD_FAILURE() << line;
 }
 
@@ -109,11 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCell{
             "RectangleX1", "Rectangle", "x1", Variant(12.5f), {"BoundsX1 12.5"}, true, "12.5"},
         FrameCell{"PointX1", "Point", "x1", Variant(12.5f), {"BoundsX1 12.5"}, true, "12.5"},
+        FrameCell{"RegionX1", "Region", "x1", Variant(12.5f), {}, false, "12.5"},
         FrameCell{"PointX2", "Point", "X2", Variant(12.5f), {}, false, "12.5"},
+        FrameCell{"TextX2", "Text", "x2", Variant(3.0f), {"BoundsX2 3"}, true, "3"},
         FrameCell{"PointY1", "point", "Y1", Variant(7.0f), {"BoundsY1 7"}, true, "7"},
         FrameCell{"PointY2", "Point", "y2", Variant(7.0f), {}, false, "7"},
+        FrameCell{"ArcY2", "Arc", "y2", Variant(7.0f), {"BoundsY2 7"}, true, "7"},
         FrameCell{"RegionY1", "Region", "y1", Variant(7.0f), {}, false, "7"},
         FrameCell{"LineCenterX", "Line", "center x", Variant(5.0f), {}, false, "5"},
+        FrameCell{"LineCenterY", "Line", "center y", Variant(5.0f), {}, false, "5"},
+        FrameCell{"RectangleCenterX",
+                  "Rectangle",
+                  "center x",
+                  Variant(15.0f),
+                  {"BoundsX1 10", "BoundsX2 20"},
+                  true,
+                  "15"},
         FrameCell{"RegionCenterY", "Region", "center y", Variant(5.0f), {"CenterY 5"}, true, "5"},
         FrameCell{
             "FrameFill", "Frame", "fill frame", Variant(true), {"FillFrame True"}, true, nullptr},

@@ -423,6 +423,35 @@ TEST_F(MapGridTest, ReadonlyLayerLocksItsEditCells) {
   EXPECT_FALSE(cell(1, "undo").picture);
 }
 
+// A cell greyed before that applies to its layer again: white, and the selectable and editable
+// cells unlocked again.
+TEST_F(MapGridTest, CellThatAppliesAgainIsWhite) {
+  struct Case {
+    int32_t layer;
+    const char* key;
+    bool unlocked;
+  };
+  const Case cases[] = {
+      {1, "show nodes", false}, {2, "show directions", false}, {1, "show centroids", false},
+      {1, "selectable", true},  {1, "editable", true},         {1, "fastedit", false},
+      {1, "undo", false},       {1, "readonly", false},
+  };
+  LoadMapGrid(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    atLayer(c.layer);
+    const int16_t col = getcolnum(c.key);
+    grid().setCol(col);
+    grid().setCellBackColor(kCellGrey);
+    setCellEnabled(layertorow(c.layer), col, false);
+    setpropandcell(c.key, Variant(false), true);
+    EXPECT_EQ(cell(c.layer, c.key).backColor, kCellWhite);
+    if (c.unlocked) {
+      EXPECT_TRUE(enabled(c.layer, c.key));
+    }
+  }
+}
+
 // What a column shows of a value: its text, its own picture, or nothing over a sample.
 struct ShownCase {
   const char* name;

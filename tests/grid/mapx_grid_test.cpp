@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "core/state.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/map_control.h"
@@ -71,12 +71,15 @@ TEST_F(MapXGridTest, ViewMapLayersLoadOneRowEach) {
     EXPECT_EQ(g.textMatrix(row, 1), " " + std::to_string(layer));
     EXPECT_EQ(g.textMatrix(row, getcolnum("type")), types[layer - 1]);
     EXPECT_EQ(g.textMatrix(row, getcolnum("coordsys")), "Type:  1, Units: Degree");
-    // MapInfo's table settings do not exist for a MapX layer.
-    EXPECT_FALSE(cellEnabled(row, getcolnum("fastedit")));
+    // MapInfo's table settings do not exist for a MapX layer; a label line style does.
+    for (const char* key : {"fastedit", "undo", "readonly"})
+      EXPECT_FALSE(cellEnabled(row, getcolnum(key))) << key;
     EXPECT_TRUE(cellEnabled(row, getcolnum("label orient")));
     g.setRow(row);
     g.setCol(getcolnum("label properties"));
     EXPECT_TRUE(g.cellPicture());
+    g.setCol(getcolnum("label line style"));
+    EXPECT_EQ(g.cellPicture(), holderPicture(holder("Image2")));
   }
   EXPECT_EQ(g.textMatrix(2, getcolnum("label dataset")), dataset->name());
   EXPECT_EQ(g.textMatrix(2, getcolnum("label field")), field);
