@@ -28,6 +28,17 @@ struct FontValues {
   bool operator==(const FontValues&) const = default;
 };
 
+// A new style's symbol font: "MapInfo Symbols" 12 pt in the symbol character set. A function
+// rather than a braced member initialiser, which GCC 12 at -O3 wrongly reports as read before
+// it is set (-Wmaybe-uninitialized) where a StyleValues is made.
+inline FontValues defaultSymbolFont() {
+  FontValues font;
+  font.name = "MapInfo Symbols";
+  font.size = 12;
+  font.charset = platform::mapx::kCharsetSymbol;
+  return font;
+}
+
 // Every member of a style, with the defaults of a new style: solid black 1-pixel lines, solid
 // white regions with a solid black border, vector symbol 35 in black at 12 pt (symbol font
 // "MapInfo Symbols" 12 pt), black Arial 10 pt text.
@@ -49,14 +60,7 @@ struct StyleValues {
 
   int32_t symbolType = platform::mapx::kSymbolTypeVector;
   int32_t symbolCharacter = 35;
-  FontValues symbolFont{"MapInfo Symbols",
-                        12,
-                        false,
-                        false,
-                        false,
-                        false,
-                        platform::mapx::kFontWeightNormal,
-                        platform::mapx::kCharsetSymbol};
+  FontValues symbolFont = defaultSymbolFont();
   Color symbolFontColor = platform::mapx::kBlack;
   Color symbolFontBackColor = platform::mapx::kWhite;
   bool symbolFontHalo = false;
