@@ -271,6 +271,14 @@ void Table::fetchRecord(int64_t id) {
   eot_ = true;
 }
 
+void Table::touch() {
+  ++revision_;
+  if (owner_ && !listedEdited_) {
+    owner_->edited_.push_back(this);
+    listedEdited_ = true;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Base tables.
 
@@ -459,6 +467,7 @@ Table& Tables::add(std::unique_ptr<Table> table, bool numbered) {
   Table& t = *table;
   owned_.push_back(std::move(table));
   byName_.emplace(t.name(), &t);
+  t.owner_ = this;
   if (numbered) {
     listed_.push_back(&t);
     t.number_ = static_cast<int32_t>(listed_.size());
@@ -471,6 +480,7 @@ void Tables::close(Table& table) {
   const auto listeners = closing_;
   for (const auto& listener : listeners) listener(table);
   std::erase(listed_, &table);
+  if (table.listedEdited_) std::erase(edited_, &table);
   byName_.erase(table.name());
   std::erase_if(owned_, [&](const std::unique_ptr<Table>& t) { return t.get() == &table; });
   renumber();
@@ -485,6 +495,13 @@ void Tables::moveToEnd(Table& table) {
   std::erase(listed_, &table);
   listed_.push_back(&table);
   renumber();
+}
+
+std::vector<Table*> Tables::takeEdited() {
+  std::vector<Table*> taken = std::move(edited_);
+  edited_.clear();
+  for (Table* t : taken) t->listedEdited_ = false;
+  return taken;
 }
 
 void Tables::renumber() noexcept {

@@ -25,6 +25,7 @@ namespace standins::mapinfo {
 
 class Interpreter;
 class Parser;
+class Tables;
 
 // Column types, numbered as ColumnInfo(t, c, 3) answers them.
 enum class ColumnType : uint8_t {
@@ -139,7 +140,8 @@ class Table {
   // Counts the changes of the table's rows and columns (edits, Pack, Rollback, Alter Table):
   // the windows showing the table redraw when it moves. Parts that change rows call touch().
   uint64_t revision() const noexcept { return revision_; }
-  void touch() noexcept { ++revision_; }
+  // Also lists the table among the edited ones of its Tables (see Tables::takeEdited).
+  void touch();
 
   // Layers, browsers and queries using the table (TableInfo 31); kept by those parts.
   int32_t references() const noexcept { return references_; }
@@ -168,6 +170,8 @@ class Table {
  private:
   friend class Tables;
 
+  Tables* owner_ = nullptr;  // the set the table was added to
+  bool listedEdited_ = false;  // in owner_'s edited list
   std::string name_;
   Kind kind_;
   int32_t number_ = 0;
@@ -322,6 +326,11 @@ class Tables {
     for (const auto& listener : packed_) listener(table);
   }
 
+  // The open tables touched since the last take, each once, in the order of their first touch;
+  // the list starts again empty. Closed tables leave it.
+  bool anyEdited() const noexcept { return !edited_.empty(); }
+  std::vector<Table*> takeEdited();
+
   // Table references: the one way statements and functions find their table. Raises "Table
   // <name> is not open.".
   Table& resolve(Interpreter& interp, const TableRef& ref) const;
@@ -348,10 +357,12 @@ class Tables {
   std::string tempFileName(std::string_view dir);
 
  private:
+  friend class Table;
   void renumber() noexcept;
 
   std::vector<std::unique_ptr<Table>> owned_;
   std::vector<Table*> listed_;
+  std::vector<Table*> edited_;
   std::unordered_map<std::string, Table*, NoCaseHash, NoCaseEqual> byName_;
   std::vector<std::function<void(Table&)>> closing_;
   std::function<bool(const Table&)> shown_;

@@ -407,7 +407,6 @@ void Windows::closeWindow(int32_t id, bool report) {
 }
 
 void Windows::tableClosing(Table& table) {
-  std::erase_if(seen_, [&](const auto& s) { return s.first == &table; });
   if (closingWindow_) return;
   std::vector<int32_t> toClose;
   for (const auto& w : windows_) {
@@ -500,16 +499,16 @@ void Windows::tableChanged(const Table& table) {
 }
 
 void Windows::noteEditedTables() {
+  if (!tables_.anyEdited()) return;
+  std::vector<Table*> edited = tables_.takeEdited();
+  // Windows in creation order: each edited table is noted at the first window that shows it.
   for (const auto& w : windows_) {
+    if (edited.empty()) return;
     forEachShownTable(*w, [&](const Table& t) {
-      auto it =
-          std::find_if(seen_.begin(), seen_.end(), [&](const auto& s) { return s.first == &t; });
-      if (it == seen_.end()) {
-        seen_.emplace_back(&t, t.revision());
-      } else if (it->second != t.revision()) {
-        it->second = t.revision();
-        tableChanged(t);
-      }
+      const auto it = std::find(edited.begin(), edited.end(), &t);
+      if (it == edited.end()) return;
+      edited.erase(it);
+      tableChanged(t);
     });
   }
 }

@@ -229,7 +229,8 @@ class Windows final : public DocumentWindows {
   BaseTable& objectTarget(int32_t windowId);
   // Notes the windows showing the table as changed.
   void tableChanged(const Table& table);
-  // At the end of a call: the windows whose tables were edited during it are noted.
+  // At the end of a call: the windows showing a table edited since the last call are noted;
+  // nothing to do when no table was edited.
   void noteEditedTables();
 
   // ---- Layers (the map's coordsys and view are set from its first layer at creation).
@@ -270,8 +271,6 @@ class Windows final : public DocumentWindows {
   int32_t mapsOpened_ = 0;                                // numbers the cosmetic tables
   int32_t layoutsOpened_ = 0;                             // numbers the layout tables
   bool closingWindow_ = false;                            // its own tables are being closed
-  // Table revisions last seen, per window and table, for noteEditedTables.
-  std::vector<std::pair<const Table*, uint64_t>> seen_;
 };
 
 // Paper units: pixels at the session's dpi.

@@ -74,6 +74,55 @@ TEST_F(WindowEventsTest, EditsOfAShownTableChangeTheWindowsShowingIt) {
   EXPECT_EQ(events(), (Events{"WindowContentsChanged 4101"}));
 }
 
+// Edits in one call and the windows they change: 4101 shows Cities, Roads and States, 4102
+// Roads, and 4103 the query Near (two rows of States).
+struct EditCase {
+  const char* name;
+  const char* statements;
+  Events events;
+};
+
+class EditedTablesTest : public WindowEventsTest, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditedTablesTest, WindowsShowingAnEditedTableAreNotedOnce) {
+  attach();
+  app().Do("Map From Roads");
+  app().Do("Select * From States Where rowid <= 2 Into Near");
+  app().Do("Map From Near");
+  app().Do("Create Table Loose (Name Char(10)) File \"" + path("Loose") + "\"");
+  dispatch();
+  callback_->events.clear();
+  app().Do(GetParam().statements);
+  dispatch();
+  EXPECT_EQ(events(), GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditedTablesTest,
+    testing::Values(
+        EditCase{"ATableOfOneMap", "Update Cities Set Name = \"Oswin\" Where rowid = 1",
+                 {"WindowContentsChanged 4101"}},
+        EditCase{"ATableOfTwoMaps", "Update Roads Set Name = \"Coast Road\" Where rowid = 1",
+                 {"WindowContentsChanged 4101", "WindowContentsChanged 4102"}},
+        EditCase{"TheBaseOfAQueryLayer", "Update States Set Name = \"Arandel\" Where rowid = 1",
+                 {"WindowContentsChanged 4101", "WindowContentsChanged 4103"}},
+        EditCase{"ThroughAQueryLayer", "Update Near Set Name = \"Arandel\" Where rowid = 1",
+                 {"WindowContentsChanged 4101", "WindowContentsChanged 4103"}},
+        EditCase{"TwoTablesInWindowOrder",
+                 "Update States Set Name = \"Arandel\" Where rowid = 1 "
+                 "Update Roads Set Name = \"Coast Road\" Where rowid = 1",
+                 {"WindowContentsChanged 4101", "WindowContentsChanged 4102",
+                  "WindowContentsChanged 4103"}},
+        EditCase{"ATableNoWindowShows", "Insert Into Loose (Name) Values (\"x\")", {}},
+        EditCase{"ATableClosedInTheSameCall",
+                 "Insert Into Loose (Name) Values (\"x\") Close Table Loose", {}},
+        EditCase{"ThreeEditsOfOneTable",
+                 "Update Cities Set Name = \"A\" Where rowid = 1 "
+                 "Update Cities Set Name = \"B\" Where rowid = 2 "
+                 "Delete From Cities Where rowid = 3",
+                 {"WindowContentsChanged 4101"}}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
 TEST_F(WindowEventsTest, ClosedWindowsAndMereMovesPostNothing) {
   attach();
   app().Do("Set Map Window 4101 Zoom 40 Close Window 4101");
