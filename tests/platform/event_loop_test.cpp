@@ -103,6 +103,19 @@ TEST_F(HeadlessLoopTest, ModalWaitRunsPostedThenTimersThenUserActions) {
   EXPECT_EQ(loop.record().front(), "posted: callback");
 }
 
+TEST_F(HeadlessLoopTest, ALongRunKeepsTheLastDispatchedEvents) {
+  const size_t events = 2 * HeadlessLoop::kRecordKept + 3;
+  for (size_t k = 1; k <= events; ++k) {
+    loop.post("event " + std::to_string(k), [] {});
+    loop.doEvents();
+  }
+  EXPECT_GE(loop.record().size(), HeadlessLoop::kRecordKept);
+  EXPECT_LE(loop.record().size(), 2 * HeadlessLoop::kRecordKept);
+  EXPECT_EQ(loop.record().back(), "posted: event " + std::to_string(events));
+  EXPECT_EQ(loop.record()[loop.record().size() - 2],
+            "posted: event " + std::to_string(events - 1));
+}
+
 TEST_F(HeadlessLoopTest, ModalWaitWithNothingLeftFailsNamingTheWaiter) {
   try {
     loop.runModal([] { return false; }, "the window EditCell");

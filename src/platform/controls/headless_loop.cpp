@@ -2,6 +2,7 @@
 #include "platform/controls/headless_loop.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace platform {
 namespace {
@@ -28,11 +29,17 @@ void HeadlessLoop::enqueueWait(int64_t ms) {
   enqueueAction("wait " + std::to_string(ms), [this, ms] { waitMs(ms); });
 }
 
+void HeadlessLoop::note(std::string line) {
+  if (record_.size() >= 2 * kRecordKept)
+    record_.erase(record_.begin(), record_.begin() + static_cast<std::ptrdiff_t>(kRecordKept));
+  record_.push_back(std::move(line));
+}
+
 bool HeadlessLoop::dispatchPosted() {
   if (posted_.empty()) return false;
   Item item = std::move(posted_.front());
   posted_.pop_front();
-  record_.push_back("posted: " + item.description);
+  note("posted: " + item.description);
   item.run();
   return true;
 }
@@ -56,7 +63,7 @@ void HeadlessLoop::fire(TimerId id) {
   Timer& t = it->second;
   const int64_t start = now_;
   t.running = true;
-  record_.push_back("timer: " + t.name);
+  note("timer: " + t.name);
   auto tick = t.tick;  // the handler may remove or reset its own timer
   try {
     tick();
@@ -77,7 +84,7 @@ bool HeadlessLoop::dispatchOne() {
   if (actions_.empty()) return false;
   Item item = std::move(actions_.front());
   actions_.pop_front();
-  record_.push_back("action: " + item.description);
+  note("action: " + item.description);
   item.run();
   return true;
 }

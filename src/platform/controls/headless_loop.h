@@ -33,7 +33,9 @@ class HeadlessLoop : public EventLoop {
   size_t pendingActions() const { return actions_.size(); }
   size_t pendingPosted() const { return posted_.size(); }
 
-  // What was dispatched, in order: "action: ...", "posted: ...", "timer: ...".
+  // What was dispatched, in order: "action: ...", "posted: ...", "timer: ...". A long run
+  // keeps its last kRecordKept entries or more (the oldest go kRecordKept at a time).
+  static constexpr size_t kRecordKept = 10000;
   const std::vector<std::string>& record() const { return record_; }
   void clearRecord() { record_.clear(); }
   // Drops every queued action, posted event and timer, and sets the clock to 0.
@@ -53,6 +55,7 @@ class HeadlessLoop : public EventLoop {
     std::function<void()> run;
   };
 
+  void note(std::string line);
   bool dispatchPosted();
   bool dispatchDueTimer(int64_t until);
   bool dispatchOne();

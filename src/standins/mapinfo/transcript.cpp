@@ -1,6 +1,7 @@
 // The transcript's entries and filters, and the matching of injected rules.
 #include "standins/mapinfo/transcript.h"
 
+#include <cstddef>
 #include <stdexcept>
 
 #include "platform/controls/event_loop.h"
@@ -56,6 +57,11 @@ std::string_view channelName(Channel channel) noexcept {
 }
 
 uint64_t Transcript::open(const Origin& origin, Channel channel, std::string_view text) {
+  if (keep_ > 0 && entries_.size() >= 2 * keep_) {
+    const size_t dropped = entries_.size() - keep_;
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    firstSequence_ += dropped;
+  }
   TranscriptEntry& e = entries_.emplace_back();
   e.sequence = nextSequence_++;
   e.timeMs = platform::eventLoop().nowMs();

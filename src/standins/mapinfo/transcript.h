@@ -104,11 +104,18 @@ class Transcript {
     entries_.clear();
     firstSequence_ = nextSequence_;
   }
+  // For long runs: only the last n entries or more are kept (never over 2n; the oldest go
+  // n at a time, so an entry costs the same however long the run). 0, the default, keeps
+  // them all, as tests read them.
+  void keepLast(size_t n) noexcept { keep_ = n; }
+  // The entries made since the start, kept or not.
+  uint64_t total() const noexcept { return nextSequence_ - 1; }
 
  private:
   std::vector<TranscriptEntry> entries_;
   uint64_t firstSequence_ = 1;  // of entries_.front()
   uint64_t nextSequence_ = 1;
+  size_t keep_ = 0;
 };
 
 // One line per entry, for failure messages and the console:

@@ -115,6 +115,38 @@ TEST_F(TranscriptTest, ProgramCallsAreRecordedWithExactTextsAndOutcomes) {
                                       "command 1799 is not supported.");
 }
 
+TEST_F(TranscriptTest, ALongRunKeepsOnlyTheLastEntriesAndCountsThemAll) {
+  Transcript& transcript = session().transcript();
+  transcript.clear();
+  const uint64_t before = transcript.total();
+  transcript.keepLast(3);
+  for (int k = 1; k <= 10; ++k) app().Eval("Str$(" + std::to_string(k) + ")");
+  EXPECT_EQ(transcript.total(), before + 10);
+  ASSERT_GE(transcript.size(), 3u);
+  EXPECT_LE(transcript.size(), 6u);
+  // The newest entries, in order, with their sequence numbers going on.
+  const auto& entries = transcript.entries();
+  EXPECT_EQ(entries.back().text, "Str$(10)");
+  EXPECT_EQ(entries.back().answer, "10");
+  EXPECT_EQ(entries.back().sequence, before + 10);
+  for (size_t k = 1; k < entries.size(); ++k)
+    EXPECT_EQ(entries[k].sequence, entries[k - 1].sequence + 1);
+  EXPECT_EQ(transcript.find(before + 1), nullptr);
+  EXPECT_EQ(transcript.find(before + 10), &entries.back());
+}
+
+TEST_F(TranscriptTest, AnEntryDroppedWhileItsCallRunsIsLeftAlone) {
+  Transcript& transcript = session().transcript();
+  transcript.keepLast(1);
+  const uint64_t running = transcript.open(Origin::test(), Channel::Do, "outer");
+  transcript.add(Origin::test(), Channel::UserAction, "one", Outcome::Done);
+  transcript.add(Origin::test(), Channel::UserAction, "two", Outcome::Done);
+  transcript.done(running, "late");
+  EXPECT_EQ(transcript.find(running), nullptr);
+  EXPECT_EQ(transcript.entries().back().text, "two");
+  EXPECT_EQ(transcript.entries().back().answer, "");
+}
+
 // Injected rules: which calls of a sequence fail.
 struct InjectionCase {
   const char* name;
