@@ -64,8 +64,9 @@ bool findtable(std::string& name, std::string& path) {
   leaveOnError([&] {
     const std::string wantedName = platform::lower(name);
     const std::string wantedPath = platform::lower(path);
+    // From the last open table down: the tables looked for are mostly opened last.
     const int32_t n = integerValue(mapInfo().Eval("NumTables()"));
-    for (int32_t i = 1; i <= n && !found; ++i) {
+    for (int32_t i = n; i >= 1 && !found; --i) {
       found = platform::lower(tableInfo(i, kTableInfoName)) == wantedName;
       if (!found && !path.empty() && platform::lower(tableInfo(i, kTableInfoFile)) == wantedPath) {
         name = tableInfo(i, kTableInfoName);

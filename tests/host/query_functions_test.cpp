@@ -87,6 +87,19 @@ TEST_F(QueryTest, FindTableByPathGivesTheCallerMapInfosName) {
   EXPECT_EQ(name, "ROADS");
 }
 
+TEST_F(QueryTest, FindTableAsksFromTheLastOpenTableDown) {
+  twoTables();
+  std::string name = "Roads", path;
+  EXPECT_TRUE(findtable(name, path));
+  EXPECT_EQ(evals(), (std::vector<std::string>{"NumTables()", "Tableinfo( 2, 1)"}));
+  session().transcript().clear();
+  name = "States";
+  path = "C:\\Data\\States.tab";
+  EXPECT_TRUE(findtable(name, path));
+  EXPECT_EQ(evals(), (std::vector<std::string>{"NumTables()", "Tableinfo( 2, 1)",
+                                               "Tableinfo( 2, 19)", "Tableinfo( 1, 1)"}));
+}
+
 TEST_F(QueryTest, FindTableWithAnEmptyNameDoesNotSearchByPath) {
   twoTables();
   std::string name, path = "C:\\Data\\Roads.tab";
