@@ -6,6 +6,7 @@
 // The session is the default one (the companion loaded); what it posts runs after each call.
 // --open <file> opens a table (.tab, .mif) or runs a workspace (.wor) first; a failure prints
 // "error <code> <text>" and ends the console.
+#include <cstddef>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -21,6 +22,9 @@
 #include "standins/mapinfo/session.h"
 
 namespace {
+
+// The transcript entries kept: nothing reads them back.
+constexpr size_t kTranscriptKept = 1000;
 
 // The command word and the rest of the line after one blank.
 std::pair<std::string_view, std::string_view> split(std::string_view line) {
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
     }
   }
   standins::mapinfo::Session session(standins::companion::defaultConfig());
+  session.transcript().keepLast(kTranscriptKept);
   std::shared_ptr<standins::mapinfo::MapInfoApplication> app = session.application();
   for (const std::string& file : open) {
     const std::string answer = run(*app, "do " + openStatement(file));

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +53,9 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
 }
 
 enum Exit { kPassed = 0, kFailed = 1, kUsage = 2, kCannotStart = 3 };
+
+// The transcript entries a session on screen keeps (MapInfo's window looks at the last one).
+constexpr size_t kTranscriptKept = 1000;
 
 struct Arguments {
   bool help = false;
@@ -229,6 +233,8 @@ int interactive(const Arguments& args, SessionOptions options, int argc, char** 
     options.programFolder = fs::absolute(argv[0]).parent_path();
   }
   HostSession session(std::move(options));
+  // Nothing reads the transcript back in a session on screen: its last calls are enough.
+  session.mapInfo().transcript().keepLast(kTranscriptKept);
   session.bringFirstMapForward();
   const std::unique_ptr<QWidget> frame = showMapInfoFrame(session.mapInfo());
   const std::string answer = session.startProgram();
