@@ -88,28 +88,22 @@ void BM_DoAssignmentUncached(benchmark::State& state) {
 BENCHMARK(BM_DoAssignmentUncached);
 
 // Through the automation object, as the program calls: each call also makes its transcript
-// entry (cleared now and then to bound the memory; the clearing is part of the figure).
-constexpr int64_t kTranscriptSpan = 100000;
+// entry, of which a long run keeps the last ones only.
+constexpr size_t kTranscriptWindow = 1000;
 
 void BM_AppEvalSystemInfo(benchmark::State& state) {
   standins::mapinfo::Session session;
+  session.transcript().keepLast(kTranscriptWindow);
   auto app = session.application();
-  int64_t n = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(app->Eval("systeminfo( 9)"));
-    if (++n % kTranscriptSpan == 0) session.transcript().clear();
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(app->Eval("systeminfo( 9)"));
 }
 BENCHMARK(BM_AppEvalSystemInfo);
 
 void BM_AppDoEventProcessing(benchmark::State& state) {
   standins::mapinfo::Session session;
+  session.transcript().keepLast(kTranscriptWindow);
   auto app = session.application();
-  int64_t n = 0;
-  for (auto _ : state) {
-    app->Do("Set event processing on");
-    if (++n % kTranscriptSpan == 0) session.transcript().clear();
-  }
+  for (auto _ : state) app->Do("Set event processing on");
 }
 BENCHMARK(BM_AppDoEventProcessing);
 
@@ -340,9 +334,11 @@ BENCHMARK(BM_EvalCentroid);
 
 // ---------------------------------------------------------------------------------------------
 // Map windows: the program reads and writes layer members one Eval or Do each, through the
-// automation object (each call with its transcript entry, cleared now and then).
+// automation object (each call with its transcript entry, the last ones kept).
 
 namespace maps_bench {
+
+constexpr int64_t kDeliverySpan = 1000;
 
 // A session with a map window 4101 of two layers (tables made in a folder of its own).
 struct MapSession {
@@ -353,6 +349,7 @@ struct MapSession {
     config.startFolder = folder;
     config.tempRoot = folder;
     session = std::make_unique<standins::mapinfo::Session>(config);
+    session->transcript().keepLast(kTranscriptWindow);
     app = session->application();
     app->Do("Create Table States (Name Char(20), Pop Integer)");
     app->Do("Create Table Roads (Name Char(20))");
@@ -363,12 +360,9 @@ struct MapSession {
     session.reset();
     std::filesystem::remove_all(folder);
   }
-  // Now and then: what the calls posted (WindowContentsChanged) delivered, the transcript
-  // cleared; both are part of the figures.
+  // Now and then: what the calls posted (WindowContentsChanged) delivered; part of the figures.
   void tick() {
-    if (++calls % kTranscriptSpan != 0) return;
-    platform::eventLoop().doEvents();
-    session->transcript().clear();
+    if (++calls % kDeliverySpan == 0) platform::eventLoop().doEvents();
   }
 
   std::string folder;
