@@ -172,9 +172,10 @@ Session::Call::Call(Session& session, Channel channel, const Origin& origin, std
 }
 
 Session::Call::~Call() {
+  // Edits of the tables that windows show count as changes of those windows, noted while the
+  // call still runs so that each window is told once.
+  if (session_.callDepth_ == 1 && session_.windows_) session_.windows_->noteEditedTables();
   if (--session_.callDepth_ != 0) return;
-  // Edits of the tables that windows show count as changes of those windows.
-  if (session_.windows_) session_.windows_->noteEditedTables();
   session_.flushChanges();
 }
 
