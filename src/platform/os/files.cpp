@@ -73,10 +73,12 @@ fs::path nativePath(std::string_view path) {
   return fs::path(s);
 }
 
-fs::path resolvePath(std::string_view path) {
-  const fs::path native = nativePath(path);
+namespace {
+
+// A path that does not exist as written: each component that does not exist exactly is
+// matched without regard to case; from the first that matches nothing on, kept as written.
+fs::path resolveMissing(const fs::path& native) {
   std::error_code ec;
-  if (native.empty() || fs::exists(native, ec)) return native;
   fs::path resolved = native.root_path();
   bool matching = true;
   for (const fs::path& part : native.relative_path()) {
@@ -98,6 +100,33 @@ fs::path resolvePath(std::string_view path) {
   return resolved;
 }
 
+// The resolved path with its status, the common case (the path exists as written) taking one
+// look at the file system.
+struct Resolved {
+  fs::path path;
+  fs::file_status status;
+};
+
+Resolved resolveWithStatus(std::string_view path) {
+  Resolved r{nativePath(path), {}};
+  std::error_code ec;
+  if (r.path.empty()) return r;
+  r.status = fs::status(r.path, ec);
+  if (fs::exists(r.status)) return r;
+  r.path = resolveMissing(r.path);
+  r.status = fs::status(r.path, ec);
+  return r;
+}
+
+}  // namespace
+
+fs::path resolvePath(std::string_view path) {
+  fs::path native = nativePath(path);
+  std::error_code ec;
+  if (native.empty() || fs::exists(native, ec)) return native;
+  return resolveMissing(native);
+}
+
 std::optional<fs::path> findNoCase(std::string_view path) {
   fs::path resolved = resolvePath(path);
   std::error_code ec;
@@ -115,8 +144,7 @@ size_t findInPath(std::string_view path, std::string_view part) {
 }
 
 bool FileExists(std::string_view path) {
-  std::error_code ec;
-  return fs::is_regular_file(resolvePath(path), ec);
+  return fs::is_regular_file(resolveWithStatus(path).status);
 }
 
 TextReader::TextReader(std::string_view path) {
@@ -153,9 +181,13 @@ void TextWriter::WriteLine(std::string_view text) {
 
 fs::path tempFolder() {
   if (!tempOverride().empty()) return tempOverride();
-  std::error_code ec;
-  fs::path p = fs::temp_directory_path(ec);
-  return ec ? fs::path("/tmp") : p;
+  // The system's, looked up once: every style sample asks for it.
+  static const fs::path system = [] {
+    std::error_code ec;
+    fs::path p = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : p;
+  }();
+  return system;
 }
 
 void setTempFolder(fs::path folder) {
@@ -177,18 +209,16 @@ std::string tempFileName() {
 }
 
 void deleteFile(std::string_view path) {
-  const fs::path p = resolvePath(path);
+  const Resolved r = resolveWithStatus(path);
+  if (!fs::is_regular_file(r.status)) platform::raise(err::kFileNotFound);
   std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) platform::raise(err::kFileNotFound);
-  if (!fs::remove(p, ec) || ec) throw Error(kErrPermissionDenied, "Permission denied");
+  if (!fs::remove(r.path, ec) || ec) throw Error(kErrPermissionDenied, "Permission denied");
 }
 
 bool isReadOnly(std::string_view path) {
-  const fs::path p = resolvePath(path);
-  std::error_code ec;
-  const fs::file_status st = fs::status(p, ec);
-  if (ec || !fs::exists(st)) platform::raise(err::kFileNotFound);
-  return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+  const Resolved r = resolveWithStatus(path);
+  if (!fs::exists(r.status)) platform::raise(err::kFileNotFound);
+  return (r.status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
 void setReadOnly(std::string_view path, bool readOnly) {
