@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -583,6 +585,63 @@ void drawWindow(Session& s, const DocumentWindow& w, QPainter& painter, const QR
 // Save Window <w> As <f> Type <s> [Width <n> [Units <u>]] [Height <n> [Units <u>]]
 // [Resolution <i>]
 
+// A 24-bit BMP as MapInfo writes it: a 40-byte header, rows bottom-up in blue, green, red,
+// each padded to four bytes. Written in one go (the samples the program asks for are many
+// and small); false when the file cannot be written.
+bool writeBmp(const QImage& image, const fs::path& path) {
+  const auto width = static_cast<uint32_t>(image.width());
+  const auto height = static_cast<uint32_t>(image.height());
+  const uint32_t rowBytes = (width * 3 + 3) & ~3u;
+  constexpr uint32_t kOffset = 14 + 40;
+  std::string out;
+  out.reserve(kOffset + size_t{rowBytes} * height);
+  auto put16 = [&](uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  out += "BM";
+  put32(kOffset + rowBytes * height);
+  put32(0);
+  put32(kOffset);
+  put32(40);
+  put32(width);
+  put32(height);
+  put16(1);   // planes
+  put16(24);  // bits a pixel
+  put32(0);   // no compression
+  put32(rowBytes * height);
+  put32(static_cast<uint32_t>(std::max(image.dotsPerMeterX(), 0)));
+  put32(static_cast<uint32_t>(std::max(image.dotsPerMeterY(), 0)));
+  put32(0);  // colours used
+  put32(0);  // colours important
+  for (uint32_t y = height; y-- > 0;) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
+    for (uint32_t x = 0; x < width; ++x) {
+      out.push_back(static_cast<char>(qBlue(line[x])));
+      out.push_back(static_cast<char>(qGreen(line[x])));
+      out.push_back(static_cast<char>(qRed(line[x])));
+    }
+    out.append(rowBytes - width * 3, '\0');
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// The picture Save Window draws into, kept for the next save of the same size: the program
+// asks for many small samples of one size, which then share one canvas and its paint engine.
+QImage& canvas(int32_t width, int32_t height) {
+  static QImage image;
+  if (image.width() != width || image.height() != height)
+    image = QImage(width, height, QImage::Format_RGB32);
+  return image;
+}
+
 struct SaveClauses {
   SharedExpr window, file, type, width, widthUnits, height, heightUnits, resolution;
 };
@@ -635,14 +694,15 @@ StatementPtr parseSaveWindow(Parser& p, Session* s) {
     if (path.is_relative()) path = s->currentFolder() / path;
 
     ensureGuiApplication();
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage& image = canvas(width, height);
     image.fill(Qt::white);
     {
       QPainter painter(&image);
       drawWindow(*s, *w, painter, QRectF(0, 0, width, height), dpi, 0);
     }
-    if (!image.save(QString::fromStdString(path.string()), type.c_str()))
-      errors::cannotWrite(path.string());
+    const bool saved = type == "BMP" ? writeBmp(image, path)
+                                     : image.save(QString::fromStdString(path.string()), "PNG");
+    if (!saved) errors::cannotWrite(path.string());
   });
 }
 

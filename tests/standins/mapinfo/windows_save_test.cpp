@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <QtGui/QImage>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "maps_fixture.h"
@@ -43,6 +45,22 @@ TEST_F(SaveWindowTest, WritesAPictureOfTheRequestedSize) {
   s.doStatements("Set Window 4101 Width 3 Height 2");
   s.doStatements("Save Window 4101 As \"whole.png\" Type \"PNG\"");
   EXPECT_EQ(QImage(QString::fromStdString(path("whole.png"))).size(), QSize(288, 192));
+}
+
+TEST_F(SaveWindowTest, BmpHoldsThePngsPixelsInPaddedTwentyFourBitRows) {
+  Session& s = startWithMap();
+  const std::string size = " Width 31 Units \"mm\" Height 17 Units \"mm\"";
+  s.doStatements("Save Window 4101 As \"" + path("w.bmp") + "\" Type \"BMP\"" + size);
+  s.doStatements("Save Window 4101 As \"" + path("w.png") + "\" Type \"PNG\"" + size);
+  const QImage bmp(QString::fromStdString(path("w.bmp")));
+  const QImage png(QString::fromStdString(path("w.png")));
+  ASSERT_FALSE(bmp.isNull());
+  ASSERT_EQ(bmp.size(), png.size());
+  EXPECT_EQ(bmp.convertToFormat(QImage::Format_RGB32), png.convertToFormat(QImage::Format_RGB32));
+  // Three bytes a pixel, each row padded to four bytes, after the 54 bytes of headers.
+  const auto rowBytes = static_cast<uintmax_t>((bmp.width() * 3 + 3) / 4 * 4);
+  EXPECT_NE(rowBytes, static_cast<uintmax_t>(bmp.width()) * 3);  // the fixture pads
+  EXPECT_EQ(std::filesystem::file_size(path("w.bmp")), 54 + rowBytes * bmp.height());
 }
 
 TEST_F(SaveWindowTest, DrawsTheLayersWithTheirOwnOrTheirGlobalStyles) {
