@@ -585,8 +585,13 @@ StatementPtr parseSetMap(Parser& p, Session* s) {
 
   return statement([s, window, ops = std::move(ops)](Interpreter& in) {
     MapWindow& map = targetMap(*s, window, in);
-    // Everything is worked out on copies; the map changes only when all of it succeeded.
-    MapView view = map.view;
+    // Everything is worked out on copies, the view's taken only when a clause sets it; the
+    // map changes only when all of it succeeded.
+    std::optional<MapView> newView;
+    auto viewCopy = [&]() -> MapView& {
+      if (!newView) newView = map.view;
+      return *newView;
+    };
     std::optional<std::vector<Layer>> reordered;
     std::vector<std::pair<int32_t, Layer>> staged;
     int32_t editable = -1;
@@ -597,13 +602,11 @@ StatementPtr parseSetMap(Parser& p, Session* s) {
       staged.emplace_back(k, (*layers)[static_cast<size_t>(k)]);
       return staged.back().second;
     };
-    const os::Rect r = s->windows().rect(map);
-    const double aspect =
-        r.height() > 0 && r.width() > 0 ? static_cast<double>(r.width()) / r.height() : 1.0;
 
     for (const MapOp& op : ops) {
       switch (op.kind) {
         case K::Center: {
+          MapView& view = viewCopy();
           double x = number(*op.a, in), y = number(*op.b, in);
           sessionToMap(s->coordSys().clause, view.coordSys, x, y);
           view.centerX = x;
@@ -618,41 +621,44 @@ StatementPtr parseSetMap(Parser& p, Session* s) {
             appendNumber(shown, given);
             throw platform::Error(errors::kArgument, "Zoom " + shown + " is out of range.");
           }
-          view.zoom = zoom;
+          viewCopy().zoom = zoom;
           break;
         }
         case K::ZoomEntire: {
+          const os::Rect r = s->windows().rect(map);
+          const double aspect =
+              r.height() > 0 && r.width() > 0 ? static_cast<double>(r.width()) / r.height() : 1.0;
           std::vector<Layer> current = *layers;
           for (auto& [n, l] : staged) current[static_cast<size_t>(n)] = l;
           std::optional<int32_t> only;
           if (op.layer) only = resolveLayer(current, map.id, *op.layer, in);
-          entireView(current, only, aspect, view);
+          entireView(current, only, aspect, viewCopy());
           break;
         }
         case K::Redraw:
-          view.redraw = op.value;
+          viewCopy().redraw = op.value;
           break;
         case K::DistanceUnits: {
           const std::string name = text(*op.a, in);
           const units::Unit* u = units::distance(name);
           if (!u) units::unknownDistance(name);
-          view.distanceUnits = std::string(u->name);
+          viewCopy().distanceUnits = std::string(u->name);
           break;
         }
         case K::AreaUnits: {
           const std::string name = text(*op.a, in);
           const units::Unit* u = units::area(name);
           if (!u) units::unknownArea(name);
-          view.areaUnits = std::string(u->name);
+          viewCopy().areaUnits = std::string(u->name);
           break;
         }
         case K::XYUnits: {
           const std::string name = text(*op.a, in);
           const units::Unit* u = units::distance(name);
           if (platform::iequals(name, "degree"))
-            view.xyUnits = "degree";
+            viewCopy().xyUnits = "degree";
           else if (u)
-            view.xyUnits = std::string(u->name);
+            viewCopy().xyUnits = std::string(u->name);
           else
             units::unknownDistance(name);
           break;
@@ -660,16 +666,17 @@ StatementPtr parseSetMap(Parser& p, Session* s) {
         case K::CoordSys: {
           const SessionCoordSys cs = evaluateCoordSys(*op.coordSys, in);
           const std::string clause = plainCoordSys(cs.clause);
+          MapView& view = viewCopy();
           convertPoint(view.coordSys, clause, view.centerX, view.centerY);
           view.coordSys = clause;
           if (cs.bounds) view.bounds = *cs.bounds;
           break;
         }
         case K::Preserve:
-          view.preserve = op.value;
+          viewCopy().preserve = op.value;
           break;
         case K::Display:
-          view.statusDisplay = op.value;
+          viewCopy().statusDisplay = op.value;
           break;
         case K::Order: {
           MapWindow probe;
@@ -699,7 +706,7 @@ StatementPtr parseSetMap(Parser& p, Session* s) {
     }
 
     // Commit.
-    map.view = std::move(view);
+    if (newView) map.view = std::move(*newView);
     if (reordered) map.layers = std::move(*reordered);
     for (auto& [k, l] : staged) map.layers[static_cast<size_t>(k)] = std::move(l);
     if (editable >= 0)
