@@ -24,6 +24,21 @@ LocalTime systemLocalTime() {
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+// A full cache gives up one entry for the next: the first of the next bucket that holds any,
+// going round the buckets, so that the entries leave in an order unrelated to their use.
+template <class Cache>
+void makeRoom(Cache& cache, size_t& nextBucket) {
+  if (cache.size() < Interpreter::kCacheLimit) return;
+  const size_t buckets = cache.bucket_count();
+  for (size_t k = 0; k < buckets; ++k) {
+    const size_t b = (nextBucket + k) % buckets;
+    if (cache.begin(b) == cache.end(b)) continue;
+    nextBucket = b + 1;
+    cache.erase(cache.find(cache.begin(b)->first));
+    return;
+  }
+}
+
 }  // namespace
 
 Interpreter::Interpreter() {
@@ -51,7 +66,7 @@ std::shared_ptr<const ParsedStatements> Interpreter::parsedStatements(std::strin
   dropStaleParses();
   if (auto it = statementCache_.find(text); it != statementCache_.end()) return it->second;
   auto parsed = std::make_shared<const ParsedStatements>(parseStatements(text, registry_));
-  if (statementCache_.size() >= kCacheLimit) statementCache_.clear();
+  makeRoom(statementCache_, nextEvicted_);
   statementCache_.emplace(std::string(text), parsed);
   return parsed;
 }
@@ -66,7 +81,7 @@ std::shared_ptr<const Interpreter::ParsedExpression> Interpreter::parsedExpressi
   } catch (const platform::Error& e) {
     parsed->error = e;
   }
-  if (expressionCache_.size() >= kCacheLimit) expressionCache_.clear();
+  makeRoom(expressionCache_, nextEvicted_);
   expressionCache_.emplace(std::string(text), parsed);
   return parsed;
 }

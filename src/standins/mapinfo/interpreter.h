@@ -58,6 +58,11 @@ class Interpreter {
   // The value of one expression.
   Value evalValue(std::string_view text);
 
+  // Parse caches by exact text, emptied whenever the registry changes. When full, each new
+  // parse takes the place of one entry: the texts sent again and again mostly stay, and no
+  // one call pays for freeing the whole cache.
+  static constexpr size_t kCacheLimit = 4096;
+
   Registry& registry() noexcept { return registry_; }
   const Registry& registry() const noexcept { return registry_; }
   Variables& variables() noexcept { return variables_; }
@@ -78,9 +83,8 @@ class Interpreter {
   Hooks hooks_;
   std::vector<std::string> printed_;
 
-  // Parse caches by exact text. Emptied when full and whenever the registry changes.
-  static constexpr size_t kCacheLimit = 4096;
   uint64_t cacheGeneration_ = 0;
+  size_t nextEvicted_ = 0;  // the bucket a full cache gives up an entry from next
   std::unordered_map<std::string, std::shared_ptr<const ParsedStatements>, TextHash,
                      std::equal_to<>>
       statementCache_;

@@ -174,6 +174,19 @@ TEST_F(Session, DoStopsAtTheFirstFailureWithEarlierStatementsDone) {
   EXPECT_EQ(in_.eval("a"), "3");
 }
 
+TEST_F(Session, AFullParseCacheStillAnswersEveryTextRight) {
+  // More distinct texts than the cache holds, then the first ones again, each a statement
+  // and an expression: an entry given up for another must never answer for it.
+  const auto limit = static_cast<int>(Interpreter::kCacheLimit);
+  in_.doStatements("Dim n as integer");
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < limit + 50; ++k) {
+      in_.doStatements("n = " + std::to_string(k) + " * 3");
+      ASSERT_EQ(in_.eval("n + " + std::to_string(k)), std::to_string(4 * k)) << k;
+    }
+  }
+}
+
 TEST_F(Session, AliasesStandForTheirTextOrTheColumnTheyName) {
   std::vector<std::string> reads;
   in_.hooks().readColumn = [&](EvalContext&, std::string_view table,
