@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -835,7 +836,10 @@ StatementPtr parseShade(Parser& p, Session* s) {
   if (p.acceptWord("Window")) window = expression(p);
   LayerRef ref = parseLayerRef(p);
   p.expectWord("With");
-  auto [expr, exprText] = expressionWithText(p);
+  // Named variables, not a structured binding: the statement's closure captures them.
+  SharedExpr expr;
+  std::string exprText;
+  std::tie(expr, exprText) = expressionWithText(p);
   Thematic::Kind kind;
   if (p.acceptWord("Ranges"))
     kind = Thematic::Kind::Ranges;

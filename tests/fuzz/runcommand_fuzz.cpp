@@ -1,0 +1,22 @@
+// libFuzzer target: the callback's advice (MICallback::RunCommand) on any text. Each input
+// starts the program on the sample workspace as the companion does and raises the input as the
+// companion's advice, through the pad button its first byte chooses (even: the advice button,
+// odd: the end button), before the layer window is closed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "program_run.h"
+#include "standins/companion/companion.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const int32_t button =
+      (data[0] & 1) ? standins::companion::kEndButton : standins::companion::kAdviceButton;
+  const std::string advice(reinterpret_cast<const char*>(data) + 1, size - 1);
+  tessaly::fuzz::runProgram([&](tessaly::apps::HostSession& session) {
+    platform::headlessLoop().enqueueAction(
+        "advice", [&session, &advice, button] { session.companion().raiseAdvice(advice, button); });
+  });
+  return 0;
+}
