@@ -2,7 +2,7 @@
 // Until then each logs that it is not yet available and changes nothing.
 #include "catalogs/services.h"
 
-#include "host/pending.h"
+#include "core/log.h"
 #include "core/state.h"
 
 namespace tessaly {

@@ -8,7 +8,7 @@
 #include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
-#include "host/attach.h"
+#include "host/services.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"

@@ -1,7 +1,7 @@
 // The codes the program tests or sends by number, each named once: what the grid shows, MapInfo's
-// window types, the attribute codes of MapBasic's WindowInfo, MapperInfo, LayerInfo, TableInfo,
-// ColumnInfo, ObjectInfo and related functions with the answers the program tells apart, the
-// feature types and the layer kinds.
+// window types and window states, the attribute codes of MapBasic's WindowInfo, MapperInfo,
+// LayerInfo, TableInfo, ColumnInfo, ObjectInfo and related functions with the answers the
+// program tells apart, the feature types and the layer kinds.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,13 @@ inline constexpr int16_t kWinTypeGraph = 4;
 inline constexpr int16_t kWinTypeLegend = 27;
 inline constexpr int16_t kWinTypePrismMap = 28;
 inline constexpr int16_t kWinTypeCartoLegend = 1009;
+
+// --- Window states: showCmd of a window's placement (MapInfo's main window) ---
+inline constexpr int32_t kShowNormal = 1;
+inline constexpr int32_t kShowMinimized = 2;
+inline constexpr int32_t kShowMaximized = 3;
+inline constexpr int32_t kShowMinNoActive = 6;
+inline constexpr int32_t kShowRestore = 9;
 
 // --- WindowInfo codes ---
 inline constexpr int64_t kWinInfoName = 1;

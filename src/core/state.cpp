@@ -17,6 +17,16 @@ platform::controls::Form& layerForm() {
   return *state.gLayerForm;
 }
 
+platform::mapinfo::MBApplication& companion() {
+  if (!state.gMBApp) platform::raise(platform::err::kObjectNotSet);
+  return *state.gMBApp;
+}
+
+std::shared_ptr<platform::mapinfo::MBGlobal> companionGlobal(std::string_view name) {
+  if (!state.gMBGlobals) platform::raise(platform::err::kObjectNotSet);
+  return state.gMBGlobals->Item(name);
+}
+
 platform::controls::FlexGrid& lyrGrid() {
   return layerForm().control<platform::controls::FlexGrid>("LyrGrid");
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/automation/object.h"
@@ -191,6 +192,9 @@ platform::controls::Form& layerForm();
 platform::controls::FlexGrid& lyrGrid();
 // MapInfo's application object; 91 when the program is not attached.
 platform::mapinfo::Application& mapInfo();
+// The companion application and its global `name`; 91 when the program holds no companion.
+platform::mapinfo::MBApplication& companion();
+std::shared_ptr<platform::mapinfo::MBGlobal> companionGlobal(std::string_view name);
 // The layer window's view map, shown for a MapX host; 91 when it holds none.
 std::shared_ptr<platform::mapx::Map> viewMap();
 // The property objects in use: the layer or table object (gProps), the layer being loaded or

@@ -1,6 +1,5 @@
-// The layer grid's cells: loading the map grid, the central cell setter, the enabled state of
-// each cell, the style sample window MapInfo draws the samples in, and the style cells with
-// their picks.
+// The layer grid's cells: the central cell setter, the style sample window MapInfo draws the
+// samples in, and the style cells with their picks.
 #pragma once
 
 #include <cstdint>
@@ -20,20 +19,12 @@ namespace tessaly {
 inline constexpr int32_t kCellWhite = 0xFFFFFF;
 inline constexpr int32_t kCellGrey = static_cast<int32_t>(0x80000004u);
 
-// gCellEnabled, (row, column) from 0; a cell outside the table raises 9.
-bool cellEnabled(int32_t row, int32_t col);
-void setCellEnabled(int32_t row, int32_t col, bool enabled);
-
-// Fills the layer grid of the edited map: one row a layer (beside MapInfo the cosmetic layer
-// in row 1), every property in its column, the cells that do not apply greyed. `apply` copies a
-// MapX host's layers into the view map; beside MapInfo nothing is ever written.
-void LoadMapGrid(bool apply);
-
 // Shows `value` in the named column of the grid's current row and, while gApplyEdits is on,
 // writes it to the layer, its labels or the layout frame. Cells that do not apply are greyed.
 void setpropandcell(std::string_view colname, const platform::Variant& value, bool showcell);
 
-// The layer object's feature type: its PredominantFeatureType for a normal layer, else 4.
+// The layer object's feature type: its PredominantFeatureType for a normal layer, else 4. A
+// failure is logged ("Error from GetFeatureType " and the error text) and answers 0.
 int16_t GetFeatureType();
 
 // --- The style sample window beside MapInfo ---

@@ -12,7 +12,7 @@
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "host/attach.h"
+#include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"

@@ -3,7 +3,7 @@
 // the one system call it stands for.
 #include "grid/services.h"
 
-#include "host/pending.h"
+#include "core/log.h"
 #include "platform/os/window_manager.h"
 
 namespace tessaly {

@@ -5,11 +5,11 @@
 
 #include "core/checked_index.h"
 #include "core/codes.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
-#include "host/pending.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -67,14 +67,21 @@ bool disablecell(bool cond, bool enable, std::string_view colname) {
 }
 
 bool IsLayerReadonly() {
-  if (!state.gMapInfoMode) return false;
-  if (state.gLayerKind >= kLayerKindRaster) return true;
-  return currentProps().get("Readonly").toBool();
+  bool readOnly = false;
+  leaveOnError("Error from IsLayerReadonly ", [&] {
+    if (!state.gMapInfoMode) return;
+    readOnly = state.gLayerKind >= kLayerKindRaster || currentProps().get("Readonly").toBool();
+  });
+  return readOnly;
 }
 
 int16_t GetFeatureType() {
-  if (state.gLayerKind != kLayerKindNormal) return kFeatureUnknown;
-  return predominantType(currentProps());
+  // A failure answers 0.
+  int16_t type = 0;
+  leaveOnError("Error from GetFeatureType ", [&] {
+    type = state.gLayerKind != kLayerKindNormal ? kFeatureUnknown : predominantType(currentProps());
+  });
+  return type;
 }
 
 int16_t getlayerobjects(int32_t layerNo, bool fromHost) {

@@ -60,11 +60,22 @@ void placetogglepic();
 // Resets the cycle and hides the toggle indicators.
 void showtogglepic();
 
+// Fills the layer grid of the edited map: one row a layer (beside MapInfo the cosmetic layer
+// in row 1), every property in its column, the cells that do not apply greyed. `apply` copies a
+// MapX host's layers into the view map; beside MapInfo nothing is ever written.
+void LoadMapGrid(bool apply);
+
 // --- Cells ---
+// gCellEnabled, (row, column) from 0; a cell outside the table raises 9.
+bool cellEnabled(int32_t row, int32_t col);
+void setCellEnabled(int32_t row, int32_t col, bool enabled);
 // Blanks and greys the current cell when it does not apply; True when it did so.
 bool disablecell(bool cond, bool enable, std::string_view colname);
 // The test of disablecell without touching the cell.
 bool iscelldisabled(bool enable, std::string_view colname);
+// Beside MapInfo True for a raster or grid layer, else the Readonly of its table; False for a
+// MapX host. A failure is logged ("Error from IsLayerReadonly " and the error text) and answers
+// False.
 bool IsLayerReadonly();
 // Makes `layer` the current layer and its property objects current; answers its feature type
 // (MapX codes), kept in gFeatureType.

@@ -1,6 +1,6 @@
 // mapinfo_init and the companion protocol's small procedures; the earlier build's attach,
 // which its InitialiseNewMap runs.
-#include "host/attach.h"
+#include "host/services.h"
 
 #include <exception>
 #include <string>
@@ -9,7 +9,6 @@
 #include "core/failure.h"
 #include "core/state.h"
 #include "grid/services.h"
-#include "host/window_attach.h"
 #include "model/property_classes.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
@@ -111,16 +110,6 @@ void findCompanion() {
 }
 
 }  // namespace
-
-platform::mapinfo::MBApplication& companion() {
-  if (!state.gMBApp) platform::raise(platform::err::kObjectNotSet);
-  return *state.gMBApp;
-}
-
-std::shared_ptr<platform::mapinfo::MBGlobal> companionGlobal(std::string_view name) {
-  if (!state.gMBGlobals) platform::raise(platform::err::kObjectNotSet);
-  return state.gMBGlobals->Item(name);
-}
 
 bool mapinfo_init() {
   bool result = false;

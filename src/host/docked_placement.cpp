@@ -1,13 +1,13 @@
 // Keeping the docked layer window along the bottom edge of MapInfo's main window when MapInfo's
 // window is resized, minimised, maximised or restored; while MapInfo is minimised the window's
 // timer lays nothing out and the companion's "gvqMinimised" is 1.
-#include "host/docked_placement.h"
+#include "host/services.h"
 
+#include "core/codes.h"
 #include "core/failure.h"
 #include "core/state.h"
-#include "host/attach.h"
 #include "platform/controls/form.h"
-#include "windows/docked_layout.h"
+#include "windows/services.h"
 
 namespace tessaly {
 

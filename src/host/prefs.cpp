@@ -1,7 +1,7 @@
 // The stored options and map slots of the preferences file applied to the layer window: the
 // layer groups and user info restored into the grid and stored from it, and the options shown
 // in the window's controls.
-#include "host/prefs.h"
+#include "host/services.h"
 
 #include <algorithm>
 #include <string_view>

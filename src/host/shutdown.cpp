@@ -1,7 +1,7 @@
 // How a layer window ends beside MapInfo or a MapX host: OK and Cancel hide the window, and the
 // shut-down its unload runs undoes the attach statement by statement and releases every
 // shared object, going on past each statement that fails.
-#include "host/shutdown.h"
+#include "host/services.h"
 
 #include "core/codes.h"
 #include "core/failure.h"
@@ -9,7 +9,6 @@
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "grid/services.h"
-#include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/controls/form.h"
 #include "platform/mbtext.h"

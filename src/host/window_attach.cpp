@@ -2,7 +2,7 @@
 // the map with the user's changes kept or dropped; switching the grid on and off. Beside
 // MapInfo the docked window edits the user's own window (immediate); otherwise a working copy
 // inside the layer window takes the edits until OK puts it in the user's window's place.
-#include "host/window_attach.h"
+#include "host/services.h"
 
 #include <string>
 
@@ -13,12 +13,7 @@
 #include "core/query_functions.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
-#include "grid/cells.h"
 #include "grid/services.h"
-#include "host/attach.h"
-#include "host/pending.h"
-#include "host/prefs.h"
-#include "host/shutdown.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"

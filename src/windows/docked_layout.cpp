@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/codes.h"
 #include "core/failure.h"
 #include "core/state.h"
 #include "platform/app.h"
@@ -12,6 +13,7 @@
 #include "platform/controls/line.h"
 #include "platform/os/screen.h"
 #include "platform/os/window_manager.h"
+#include "windows/services.h"
 
 namespace tessaly {
 namespace {

@@ -13,7 +13,6 @@
 #include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
-#include "grid/cells.h"
 #include "grid/services.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"

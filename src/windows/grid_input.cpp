@@ -15,7 +15,7 @@
 #include "core/failure.h"
 #include "core/state.h"
 #include "grid/services.h"
-#include "host/attach.h"
+#include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"

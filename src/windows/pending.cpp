@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/pending.h"
+#include "core/log.h"
 #include "platform/controls/form.h"
 #include "windows/pending_windows.h"
 

@@ -1,8 +1,10 @@
 // The layer windows' procedures that the host link, the grid and the catalogs call: the
-// default instances of the program's windows, keep-on-top, units and scale captions, and the
-// grid menus' refresh after the selection changed.
+// default instances of the program's windows, the docked window's placement and layout,
+// keep-on-top, units and scale captions, and the grid menus' refresh after the selection
+// changed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +29,26 @@ platform::controls::Form& VQInfo();
 // empty function gives the program's window back.
 using LayerWindowSource = std::function<platform::controls::Form&()>;
 void setLayerWindowSources(LayerWindowSource docked, LayerWindowSource floating);
+
+// --- The docked window's placement and layout ---
+// The height memory and the grid's height: with gRelayout set the window's height becomes
+// gDockedHeight, otherwise a saved user position gives the window that height back; the
+// window is at least 140 high.
+void dockedHeightMemory(platform::controls::Form& form);
+// The state of MapInfo's main window (showCmd of its placement) and its normal rectangle.
+struct MapInfoPlacement {
+  int32_t showCmd = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;  // pixels
+};
+MapInfoPlacement mapInfoPlacement();
+// Places the window for MapInfo's state. Answers false when MapInfo is minimised: the window
+// then only goes to the bottom of the z-order, keeping its size, so that no height measured
+// while minimised reaches the stored height.
+bool placeDocked(platform::controls::Form& form, int32_t showCmd, const MapInfoPlacement& placement,
+                 bool reapplyOnTop);
+// Lays the controls out for the window's size and stores that size in gFormWidth and
+// gFormHeight. `symbolPreview` places the symbol preview too.
+void layDockedControls(platform::controls::Form& form, bool symbolPreview);
 
 // --- Procedures of the layer windows ---
 // Turns keep-on-top over from the state the menu item VQ_on_top shows.

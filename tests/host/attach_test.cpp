@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_property_objects.h"
-#include "grid/services.h"
-#include "host/attach.h"
 #include "core/state.h"
-#include "host_test.h"
+#include "grid/services.h"
+#include "host/services.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"
 #include "platform/controls/imagelist.h"
@@ -25,6 +23,8 @@
 #include "standins/companion/companion.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
+#include "support/fake_property_objects.h"
+#include "support/program_folder.h"
 
 namespace tessaly::testing {
 namespace {
@@ -79,10 +79,10 @@ class OtherProgram final : public standins::mapinfo::ResidentProgram {
   void message(std::string_view) override {}
 };
 
-class AttachTest : public HostTest {
+class AttachTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
+    ProgramFolderTest::SetUp();
     platform::resetObjectTables();
     registerServerClasses();
     platform::os::scriptedDialogs().setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
@@ -91,7 +91,7 @@ class AttachTest : public HostTest {
   void TearDown() override {
     if (window_ && window_->loaded()) window_->unload();
     state.gLayerForm = nullptr;
-    HostTest::TearDown();
+    ProgramFolderTest::TearDown();
   }
 
   Session& start(SessionConfig config = standins::companion::defaultConfig()) {

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/prefs.h"
 #include "core/state.h"
-#include "host_test.h"
+#include "host/services.h"
 #include "platform/app.h"
+#include "support/layer_window.h"
+#include "support/record_bytes.h"
 
 namespace tessaly::testing {
 namespace {
@@ -27,7 +28,7 @@ struct StoredLayer {
   std::string userInfo;
 };
 
-class MapPrefsTest : public HostTest {
+class MapPrefsTest : public LayerWindowTest {
  protected:
   // A map's layer grid with these layer names in column 0, beside MapInfo (with the cosmetic
   // row) or for a MapX host.

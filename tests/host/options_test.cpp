@@ -8,12 +8,12 @@
 #include "core/log.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
-#include "host/prefs.h"
-#include "host_test.h"
+#include "host/services.h"
 #include "platform/app.h"
 #include "platform/controls/check_box.h"
 #include "platform/controls/command_button.h"
 #include "platform/controls/menu.h"
+#include "support/layer_window.h"
 
 namespace tessaly::testing {
 namespace {
@@ -23,10 +23,10 @@ using platform::controls::CommandButton;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class OptionsTest : public HostTest {
+class OptionsTest : public LayerWindowTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
+    LayerWindowTest::SetUp();
     openLog();
     loadLayerForm(3, 38);
     // The box's own click handler, as both windows have it.
@@ -99,7 +99,7 @@ struct TitleCase {
   bool logged;
 };
 
-class TrimmapnameTest : public HostTest, public ::testing::WithParamInterface<TitleCase> {};
+class TrimmapnameTest : public LayerWindowTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(TrimmapnameTest, DropsTheWindowNumber) {
   openLog();

@@ -13,11 +13,10 @@
 #include <memory>
 #include <string>
 
+#include "core/state.h"
 #include "display_fixture.h"
 #include "grid/cells.h"
 #include "grid/services.h"
-#include "core/state.h"
-#include "host/window_attach.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"

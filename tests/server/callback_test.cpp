@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../host/fake_property_objects.h"
 #include "core/state.h"
-#include "host/attach.h"
+#include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"
@@ -19,6 +18,7 @@
 #include "platform/os/window_manager.h"
 #include "server/registration.h"
 #include "server_test.h"
+#include "support/fake_property_objects.h"
 
 namespace tessaly::testing {
 namespace {

@@ -4,8 +4,7 @@
 #include <stdexcept>
 
 #include "core/state.h"
-#include "host/attach.h"
-#include "host/shutdown.h"
+#include "host/services.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/headless_loop.h"

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "catalogs/services.h"
-#include "grid/services.h"
-#include "host/docked_placement.h"
 #include "core/state.h"
-#include "host/window_attach.h"
+#include "grid/services.h"
+#include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/check_box.h"

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/shutdown.h"
 #include "core/state.h"
-#include "host/window_attach.h"
+#include "host/services.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"

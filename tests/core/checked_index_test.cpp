@@ -14,7 +14,7 @@ namespace {
 
 // The error number an access raises, 0 when it does not.
 template <typename Access>
-int32_t raised(Access access) {
+int32_t raisedError(Access access) {
   try {
     access();
   } catch (const platform::Error& e) {
@@ -40,7 +40,7 @@ TEST(CheckedIndexTest, AnIndexOutsideTheArrayRaisesSubscriptOutOfRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("index " + std::to_string(c.index) + " from " + std::to_string(c.first));
-    EXPECT_EQ(raised([&] { checkedAt(names, c.index, c.first); }), c.error);
+    EXPECT_EQ(raisedError([&] { checkedAt(names, c.index, c.first); }), c.error);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"unused", "States", "Roads"}));
 }

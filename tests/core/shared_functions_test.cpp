@@ -13,13 +13,13 @@
 #include "core/log.h"
 #include "core/query_functions.h"
 #include "core/state.h"
-#include "host_test.h"
 #include "platform/app.h"
 #include "platform/controls/image.h"
 #include "platform/controls/map_control.h"
 #include "platform/mapinfo.h"
 #include "platform/mapx.h"
 #include "platform/mbtext.h"
+#include "support/layer_window.h"
 
 namespace tessaly::testing {
 namespace {
@@ -106,7 +106,7 @@ TEST(CompareTest, DoubleComparisonsAnswerTheFirstOnATie) {
   EXPECT_FALSE(std::signbit(dMin(0.0, -0.0)));
 }
 
-class SharedFunctionsTest : public HostTest {};
+class SharedFunctionsTest : public LayerWindowTest {};
 
 TEST_F(SharedFunctionsTest, UnitnameNamesMapXCodesAndPassesMapInfoNamesThrough) {
   EXPECT_EQ(unitname(Variant("km")), "km");
@@ -227,7 +227,8 @@ struct CurrentLayerCase {
   int32_t expected;
 };
 
-class CurrentLayerTest : public HostTest, public ::testing::WithParamInterface<CurrentLayerCase> {};
+class CurrentLayerTest : public LayerWindowTest,
+                         public ::testing::WithParamInterface<CurrentLayerCase> {};
 
 TEST_P(CurrentLayerTest, AnswersTheLayerTheGetsAddress) {
   const CurrentLayerCase& c = GetParam();

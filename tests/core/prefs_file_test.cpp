@@ -10,8 +10,9 @@
 #include "core/log.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
-#include "host_test.h"
 #include "platform/app.h"
+#include "support/program_folder.h"
+#include "support/record_bytes.h"
 
 namespace tessaly::testing {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class PrefsFileTest : public HostTest {
+class PrefsFileTest : public ProgramFolderTest {
  protected:
   // Options whose bytes differ from every default.
   void setOptions() {

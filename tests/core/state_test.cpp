@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "core/log.h"
-#include "host_test.h"
 #include "platform/automation/error.h"
+#include "support/program_folder.h"
 
 namespace tessaly::testing {
 namespace {
 
-class StateTest : public HostTest {};
+class StateTest : public ProgramFolderTest {};
 
 class Dummy : public platform::Object {
  public:

@@ -9,9 +9,10 @@
 #include "core/log.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
-#include "host_test.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
+#include "support/program_folder.h"
+#include "support/record_bytes.h"
 
 namespace tessaly::testing {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class LogTest : public HostTest {};
+class LogTest : public ProgramFolderTest {};
 
 TEST_F(LogTest, EachLineIsTheTextBetweenDoubleQuotesEndingInCrLf) {
   openLog();

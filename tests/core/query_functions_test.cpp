@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_property_objects.h"
 #include "core/query_functions.h"
 #include "core/state.h"
-#include "host_test.h"
 #include "platform/automation/factory.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
+#include "support/fake_property_objects.h"
+#include "support/program_folder.h"
 
 namespace tessaly::testing {
 namespace {
@@ -23,10 +23,10 @@ using standins::mapinfo::OriginKind;
 
 // MapInfo's answers scripted per expression: an expression the function sends with another
 // text is answered by the simulated MapInfo itself, which knows no such tables or windows.
-class QueryTest : public HostTest {
+class QueryTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
+    ProgramFolderTest::SetUp();
     state.gMapInfo = openSession().application();
     state.gMapInfoMode = true;
     state.gMapper = mapper;

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/failure.h"
-#include "host_test.h"
 #include "platform/automation/error.h"
 #include "platform/controls/event_loop.h"
+#include "support/program_folder.h"
 
 namespace tessaly::testing {
 namespace {
@@ -18,25 +18,26 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-using Body = std::function<void()>;
+using TrapBody = std::function<void()>;
 
-struct Helper {
+struct FailureHelper {
   const char* name;
-  std::function<bool(const Body&)> run;
+  std::function<bool(const TrapBody&)> run;
   // What a failure's log line starts with; none for a silent helper.
   const char* prefix;
 };
 
-const Helper kHelpers[] = {
-    {"GoOnLogged", [](const Body& b) { return goOn("From load docked 7/", b); },
+const FailureHelper kFailureHelpers[] = {
+    {"GoOnLogged", [](const TrapBody& b) { return goOn("From load docked 7/", b); },
      "From load docked 7/"},
-    {"GoOnSilent", [](const Body& b) { return goOn(b); }, nullptr},
-    {"LeaveLogged", [](const Body& b) { return leaveOnError("Error from togglestyle ", b); },
+    {"GoOnSilent", [](const TrapBody& b) { return goOn(b); }, nullptr},
+    {"LeaveLogged", [](const TrapBody& b) { return leaveOnError("Error from togglestyle ", b); },
      "Error from togglestyle "},
-    {"LeaveSilent", [](const Body& b) { return leaveOnError(b); }, nullptr},
+    {"LeaveSilent", [](const TrapBody& b) { return leaveOnError(b); }, nullptr},
 };
 
-class FailurePolicyTest : public HostTest, public ::testing::WithParamInterface<Helper> {
+class FailurePolicyTest : public ProgramFolderTest,
+                          public ::testing::WithParamInterface<FailureHelper> {
  protected:
   // The log's lines, or none when the log was never written.
   std::vector<std::string> lines() const {
@@ -71,10 +72,10 @@ TEST_P(FailurePolicyTest, AScriptThatRanOutTravelsOnUnlogged) {
   EXPECT_THAT(lines(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Helpers, FailurePolicyTest, ::testing::ValuesIn(kHelpers),
+INSTANTIATE_TEST_SUITE_P(Helpers, FailurePolicyTest, ::testing::ValuesIn(kFailureHelpers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class TrappedTest : public HostTest {};
+class TrappedTest : public ProgramFolderTest {};
 
 TEST_F(TrappedTest, TheReportGetsTheErrorTextOfAFailureOnly) {
   std::vector<std::string> reports;

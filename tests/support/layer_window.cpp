@@ -1,7 +1,5 @@
-// The host tests' shared set-up.
-#include "host_test.h"
-
-#include <sstream>
+// The layer window fixture's window and tear-down.
+#include "support/layer_window.h"
 
 #include "core/state.h"
 #include "platform/controls/check_box.h"
@@ -13,27 +11,7 @@ namespace tessaly::testing {
 
 using namespace platform::controls;
 
-RecordBytes& RecordBytes::integer(int32_t record, int16_t value) {
-  const auto bits = static_cast<uint16_t>(value);
-  const char data[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
-  put(record, std::string_view(data, 2));
-  return *this;
-}
-
-RecordBytes& RecordBytes::text(int32_t record, std::string_view ansi) {
-  std::string data(ansi.substr(0, length_));
-  data.resize(length_, ' ');
-  put(record, data);
-  return *this;
-}
-
-void RecordBytes::put(int32_t record, std::string_view data) {
-  const size_t at = static_cast<size_t>(record - 1) * length_;
-  if (bytes_.size() < at + data.size()) bytes_.resize(at + data.size(), '\0');
-  bytes_.replace(at, data.size(), data);
-}
-
-void HostTest::TearDown() {
+void LayerWindowTest::TearDown() {
   state.gLayerForm = nullptr;
   if (form_) {
     form_->unload();
@@ -42,7 +20,7 @@ void HostTest::TearDown() {
   ProgramFolderTest::TearDown();
 }
 
-Form& HostTest::loadLayerForm(int32_t rows, int32_t cols) {
+Form& LayerWindowTest::loadLayerForm(int32_t rows, int32_t cols) {
   FormDesign d;
   d.name = "ztLayerTest";
   d.controls.push_back(ControlDesign{Kind::FlexGrid, "LyrGrid", -1, "", 0, 0, 6000, 3000}
@@ -79,7 +57,7 @@ Form& HostTest::loadLayerForm(int32_t rows, int32_t cols) {
   return form;
 }
 
-FlexGrid& HostTest::grid() const {
+FlexGrid& LayerWindowTest::grid() const {
   return form_->control<FlexGrid>("LyrGrid");
 }
 

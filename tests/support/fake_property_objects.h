@@ -1,6 +1,7 @@
-// Property objects for the host link's tests, in place of Mapper and MIProps: they answer the
-// late-bound Gets a test scripts ("titletext(4101)" -> "States Map"), or run a test's function
-// for them, and fail every other member.
+// Property objects for the tests of the query functions, the attach and the callback, in
+// place of Mapper and MIProps: they answer the late-bound Gets a test scripts
+// ("titletext(4101)" -> "States Map"), or run a test's function for them, and fail every other
+// member.
 #pragma once
 
 #include <functional>
