@@ -15,8 +15,8 @@
 
 namespace tessaly {
 
-// Runs body; a failure (any exception but ModalWaitFailure) hands its error text (trapText) to
-// report. True when body ran through.
+// Runs body; a failure (any exception but ModalWaitFailure) is counted (countTrappedFailure)
+// and hands its error text (trapText) to report. True when body ran through.
 template <typename Body, typename Report>
 bool trapped(Body&& body, Report&& report) {
   try {
@@ -25,6 +25,7 @@ bool trapped(Body&& body, Report&& report) {
   } catch (const platform::ModalWaitFailure&) {
     throw;
   } catch (const std::exception& e) {
+    countTrappedFailure();
     std::forward<Report>(report)(trapText(e));
     return false;
   }

@@ -45,6 +45,14 @@ bool isLogOpen() noexcept {
   return state.gLogFile.is_open();
 }
 
+void countTrappedFailure() noexcept {
+  ++state.gTrappedFailures;
+}
+
+uint64_t trappedFailures() noexcept {
+  return state.gTrappedFailures;
+}
+
 void writelog(std::string_view msg) noexcept {
   try {
     const std::string line = logLine(msg);

@@ -3,6 +3,7 @@
 // from the reading of the preferences at the start of an entry call until the shut-down.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -25,5 +26,11 @@ void notYetAvailable(std::string_view procedure) noexcept;
 
 // The error text a trap logs: platform::Error's own text, what() of any other exception.
 std::string trapText(const std::exception& e);
+
+// Every trap that catches a failure counts it here (core/failure.h), so that a caller can learn
+// whether anything inside a call failed where a trap passed the failure over: it compares
+// trappedFailures() before and after the call.
+void countTrappedFailure() noexcept;
+uint64_t trappedFailures() noexcept;
 
 }  // namespace tessaly

@@ -179,6 +179,8 @@ struct SharedState {
   // --- Diagnostics and scratch ---
   std::string gErrMark;
   int32_t gLoopIndex = 0;
+  // Failures caught by the traps so far (see countTrappedFailure in core/log.h).
+  uint64_t gTrappedFailures = 0;
 };
 
 inline SharedState state;

@@ -5,17 +5,21 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/codes.h"
+#include "core/failure.h"
+#include "core/log.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "platform/automation/error.h"
+#include "platform/controls/event_loop.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/map_control.h"
@@ -160,14 +164,26 @@ constexpr std::array<std::string_view, 7> kCentreTypes = {
 Variant on() {
   return Variant(true);
 }
-template <bool (LayerProps::*Get)() const>
+template <auto Get>
 Variant layerGet() {
   return Variant((currentProps().*Get)());
+}
+template <auto Get>
+Variant labelGet() {
+  return Variant((currentLabels().*Get)());
+}
+// The label line as the loaders show it, an Integer.
+Variant labelLineGet() {
+  return Variant(static_cast<int16_t>(currentLabels().lineType()));
 }
 // A member of the property object by name (beside MapInfo).
 template <const char* Member>
 Variant memberGet() {
   return currentProps().get(Member);
+}
+template <const char* Member>
+Variant labelMemberGet() {
+  return currentLabels().get(Member);
 }
 
 constexpr char kFastedit[] = "Fastedit";
@@ -178,6 +194,9 @@ constexpr char kBoundsX1[] = "BoundsX1";
 constexpr char kBoundsX2[] = "BoundsX2";
 constexpr char kBoundsY1[] = "BoundsY1";
 constexpr char kBoundsY2[] = "BoundsY2";
+constexpr char kCenterX[] = "CenterX";
+constexpr char kCenterY[] = "CenterY";
+constexpr char kDatafield[] = "Datafield";
 
 // --- Lets ---
 
@@ -217,7 +236,7 @@ void memberSingle(CellCall&, const Variant& v) {
 // Beside MapInfo the label expression is the cell's text; a MapX host's field is picked by
 // labelFieldPick.
 void datafieldBesideMapInfo(CellCall& c, const Variant&) {
-  if (state.gMapInfoMode) currentLabels().let("Datafield", Variant(c.text));
+  if (state.gMapInfoMode) currentLabels().let(kDatafield, Variant(c.text));
 }
 
 // "center x" and "center y" of a layout object other than a region: both bounds move, the far
@@ -380,7 +399,8 @@ constexpr int16_t kLayer = kLayerGrid;
 constexpr int16_t kLayout = kLayoutGrid;
 
 // One row a column: the first test and how it greys (with the Get shown grey), the second
-// test, white, the Let, the cells shown again, the step after the write, then.
+// test, white, the Let and the member read back when it fails, the cells shown again, the step
+// after the write, then.
 // clang-format off
 constexpr CellRule kRules[] = {
     // The layer grid.
@@ -390,43 +410,53 @@ constexpr CellRule kRules[] = {
     {.keyword = "visible", .grid = kLayer,
      .grey = Grey::kValue, .when = cosmeticLayer, .get = on,
      .let = layerFlag<&LayerProps::setVisible>,
+     .back = layerGet<&LayerProps::visible>,
      .refresh = kDisplayCells, .after = showDependentsUnwritten},
     {.keyword = "show nodes", .grid = kLayer,
      .grey = Grey::kValue, .when = lockedByLayer, .get = layerGet<&LayerProps::showNodes>,
      .blank = notNormalLayer,
-     .white = true, .let = layerFlag<&LayerProps::setShowNodes>},
+     .white = true, .let = layerFlag<&LayerProps::setShowNodes>,
+     .back = layerGet<&LayerProps::showNodes>},
     {.keyword = "show directions", .grid = kLayer,
      .grey = Grey::kValue, .when = lockedOrNoLine, .get = layerGet<&LayerProps::showLineDirection>,
      .blank = notNormalLayer,
-     .white = true, .let = layerFlag<&LayerProps::setShowLineDirection>},
+     .white = true, .let = layerFlag<&LayerProps::setShowLineDirection>,
+     .back = layerGet<&LayerProps::showLineDirection>},
     {.keyword = "show centroids", .grid = kLayer,
      .grey = Grey::kValue, .when = lockedOrNoCentroid, .get = layerGet<&LayerProps::showCentroids>,
      .blank = notNormalLayer,
-     .white = true, .let = layerFlag<&LayerProps::setShowCentroids>},
+     .white = true, .let = layerFlag<&LayerProps::setShowCentroids>,
+     .back = layerGet<&LayerProps::showCentroids>},
     {.keyword = "selectable", .grid = kLayer, .enableFirst = true,
      .grey = Grey::kValue, .when = lockedOrHidden, .get = layerGet<&LayerProps::selectable>,
      .blank = rasterLayer,
-     .white = true, .let = layerFlag<&LayerProps::setSelectable>},
+     .white = true, .let = layerFlag<&LayerProps::setSelectable>,
+     .back = layerGet<&LayerProps::selectable>},
     {.keyword = "editable", .grid = kLayer, .enableFirst = true,
      .grey = Grey::kValue, .when = lockedHiddenOrReadonly, .get = layerGet<&LayerProps::editable>,
      .white = true, .let = layerFlag<&LayerProps::setEditable>,
+     .back = layerGet<&LayerProps::editable>,
      .after = clearEditableColumn},
     {.keyword = "fastedit", .grid = kLayer,
      .grey = Grey::kDisable, .when = notBesideMapInfoOrReadonly, .get = memberGet<kFastedit>,
      .white = true, .let = memberFlag<kFastedit>,
+     .back = memberGet<kFastedit>,
      .after = refusedWriteStops},
     {.keyword = "undo", .grid = kLayer,
      .grey = Grey::kDisable, .when = notBesideMapInfoOrReadonly,
      .lock = Lock::kDisabled, .locked = cosmeticRow,
-     .white = true, .let = memberFlag<kUndo>},
+     .white = true, .let = memberFlag<kUndo>,
+     .back = memberGet<kUndo>},
     {.keyword = "readonly", .grid = kLayer,
      .grey = Grey::kDisable, .when = notBesideMapInfo,
      .lock = Lock::kGreyTick, .locked = readonlyLayer,
      .white = true, .let = memberFlag<kReadonly>,
+     .back = memberGet<kReadonly>,
      .refresh = kEditCells},
     {.keyword = "autolabel", .grid = kLayer,
      .grey = Grey::kDisable, .when = cosmeticBesideMapInfo,
-     .let = layerFlag<&LayerProps::setAutoLabel>},
+     .let = layerFlag<&LayerProps::setAutoLabel>,
+     .back = layerGet<&LayerProps::autoLabel>},
     {.keyword = "type", .grid = kLayer, .then = Then::kNoRule},
     // The style cells are drawn by the style cell procedures.
     {.keyword = "style", .grid = kLayer,
@@ -435,37 +465,46 @@ constexpr CellRule kRules[] = {
      .grey = Grey::kDisableGoOn, .when = cosmeticLayer, .then = Then::kStop},
     {.keyword = "zoom layer", .grid = kLayer,
      .grey = Grey::kDisable, .when = cosmeticLayer,
-     .let = layerFlag<&LayerProps::setZoomLayer>},
+     .let = layerFlag<&LayerProps::setZoomLayer>,
+     .back = layerGet<&LayerProps::zoomLayer>},
     {.keyword = "zoom min", .grid = kLayer,
      .grey = Grey::kDisable, .when = cosmeticLayer,
-     .let = layerWidth<&LayerProps::setZoomMin>},
+     .let = layerWidth<&LayerProps::setZoomMin>,
+     .back = layerGet<&LayerProps::zoomMin>},
     {.keyword = "zoom max", .grid = kLayer,
      .grey = Grey::kDisable, .when = cosmeticLayer,
-     .let = layerWidth<&LayerProps::setZoomMax>},
+     .let = layerWidth<&LayerProps::setZoomMax>,
+     .back = layerGet<&LayerProps::zoomMax>},
     // The head of the label columns, switched by the label procedures.
     {.keyword = "label properties", .grid = kLayer, .then = Then::kNoRule},
     {.keyword = "label visible", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
-     .let = labelFlag<&LabelProps::setVisible>},
+     .let = labelFlag<&LabelProps::setVisible>,
+     .back = labelGet<&LabelProps::visible>},
     {.keyword = "label dataset", .grid = kLayer,
      .grey = Grey::kDisableGoOn, .when = besideMapInfo},
     {.keyword = "label field", .grid = kLayer,
      .grey = Grey::kDisable, .when = cosmeticBesideMapInfo,
      .let = datafieldBesideMapInfo,
+     .back = labelMemberGet<kDatafield>,
      .after = labelFieldPick},
     {.keyword = "label overlap", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
-     .let = labelFlag<&LabelProps::setOverlap>},
+     .let = labelFlag<&LabelProps::setOverlap>,
+     .back = labelGet<&LabelProps::overlap>},
     {.keyword = "label duplicate", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
-     .let = labelFlag<&LabelProps::setDuplicate>},
+     .let = labelFlag<&LabelProps::setDuplicate>,
+     .back = labelGet<&LabelProps::duplicate>},
     {.keyword = "label partial", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
      .lock = Lock::kOffGreyedAll, .locked = notALine,
-     .let = labelFlag<&LabelProps::setPartialSegments>},
+     .let = labelFlag<&LabelProps::setPartialSegments>,
+     .back = labelGet<&LabelProps::partialSegments>},
     {.keyword = "label count", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
      .let = labelLong<&LabelProps::setLabelMax>,
+     .back = labelGet<&LabelProps::labelMax>,
      .after = noLimitShowsEmpty},
     // Written by the orientation picker.
     {.keyword = "label orient", .grid = kLayer,
@@ -473,13 +512,16 @@ constexpr CellRule kRules[] = {
     {.keyword = "label rotate", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
      .lock = Lock::kOffGreyed, .locked = typeCellNotLine,
-     .let = labelFlag<&LabelProps::setParallel>},
+     .let = labelFlag<&LabelProps::setParallel>,
+     .back = labelGet<&LabelProps::parallel>},
     {.keyword = "label offset", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
-     .let = labelLong<&LabelProps::setOffset>},
+     .let = labelLong<&LabelProps::setOffset>,
+     .back = labelGet<&LabelProps::offset>},
     {.keyword = "label line", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
      .let = labelInteger<&LabelProps::setLineType>,
+     .back = labelLineGet,
      .after = lineTypePicture},
     {.keyword = "label line style", .grid = kLayer,
      .grey = Grey::kDisable, .when = besideMapInfo},
@@ -489,10 +531,12 @@ constexpr CellRule kRules[] = {
      .after = labelZoom, .then = Then::kStop},
     {.keyword = "label zoom min", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
-     .let = labelWidth<&LabelProps::setLabelZoomMin>},
+     .let = labelWidth<&LabelProps::setLabelZoomMin>,
+     .back = labelGet<&LabelProps::labelZoomMin>},
     {.keyword = "label zoom max", .grid = kLayer,
      .grey = Grey::kDisable, .when = never,
-     .let = labelWidth<&LabelProps::setLabelZoomMax>},
+     .let = labelWidth<&LabelProps::setLabelZoomMax>,
+     .back = labelGet<&LabelProps::labelZoomMax>},
     {.keyword = "info", .grid = kLayer},
     {.keyword = "table path", .grid = kLayer},
     {.keyword = "coordsys", .grid = kLayer,
@@ -507,25 +551,32 @@ constexpr CellRule kRules[] = {
      .grey = Grey::kDisableAll, .when = notAFrame},
     {.keyword = "x1", .grid = kLayout, .earlier = Earlier::kUnknown,
      .lock = Lock::kDisabledShown, .locked = frameTypeOutside<kFirstCornerTypes>,
-     .let = memberSingle<kBoundsX1>},
+     .let = memberSingle<kBoundsX1>,
+     .back = memberGet<kBoundsX1>},
     {.keyword = "x2", .grid = kLayout, .earlier = Earlier::kUnknown,
      .lock = Lock::kDisabledShown, .locked = frameTypeOutside<kSecondCornerTypes>,
-     .let = memberSingle<kBoundsX2>},
+     .let = memberSingle<kBoundsX2>,
+     .back = memberGet<kBoundsX2>},
     {.keyword = "y1", .grid = kLayout, .earlier = Earlier::kUnknown,
      .lock = Lock::kDisabledShown, .locked = frameTypeOutside<kFirstCornerTypes>,
-     .let = memberSingle<kBoundsY1>},
+     .let = memberSingle<kBoundsY1>,
+     .back = memberGet<kBoundsY1>},
     {.keyword = "y2", .grid = kLayout, .earlier = Earlier::kUnknown,
      .lock = Lock::kDisabledShown, .locked = frameTypeOutside<kSecondCornerTypes>,
-     .let = memberSingle<kBoundsY2>},
+     .let = memberSingle<kBoundsY2>,
+     .back = memberGet<kBoundsY2>},
     {.keyword = "center x", .grid = kLayout, .earlier = Earlier::kUnknown,
      .lock = Lock::kDisabledShown, .locked = frameTypeOutside<kCentreTypes>,
-     .let = centre<true>},
+     .let = centre<true>,
+     .back = memberGet<kCenterX>},
     {.keyword = "center y", .grid = kLayout, .earlier = Earlier::kUnknown,
      .lock = Lock::kDisabledShown, .locked = frameTypeOutside<kCentreTypes>,
-     .let = centre<false>},
+     .let = centre<false>,
+     .back = memberGet<kCenterY>},
     {.keyword = "fill frame", .grid = kLayout, .earlier = Earlier::kUnknown,
      .grey = Grey::kDisable, .when = notAFrameAnyCase,
-     .let = memberFlag<kFillFrame>},
+     .let = memberFlag<kFillFrame>,
+     .back = memberGet<kFillFrame>},
     // Drawn, and its style picked, by the object-style cell procedure.
     {.keyword = "object style", .grid = kLayout, .earlier = Earlier::kUnknown,
      .after = objectStyleCell, .then = Then::kStop},
@@ -578,6 +629,37 @@ bool lockCell(const CellRule& r, CellCall& c) {
   return false;
 }
 
+// The member's value shown in the cell again, unwritten: the grid shows only what the layer
+// or frame has. A read that fails is logged as the setter's own failure.
+void showReadBack(const CellRule& r, const CellCall& c) {
+  if (!c.show || !r.back) return;
+  Variant value;
+  const std::string prefix = "Error from setpropandcell " + std::string(c.colname) + " ";
+  if (!leaveOnError(prefix, [&] { value = r.back(); })) return;
+  const bool apply = state.gApplyEdits;
+  state.gApplyEdits = false;
+  setpropandcell(c.colname, value, true);
+  state.gApplyEdits = apply;
+}
+
+// The Let with the call's value; false when it failed, the cell then showing the member read
+// back. A value the Let refuses by raising still reaches the caller, after the read.
+bool letTaken(const CellRule& r, CellCall& c) {
+  const uint64_t failuresBefore = trappedFailures();
+  std::exception_ptr refused;
+  try {
+    r.let(c, c.value);
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    refused = std::current_exception();
+  }
+  if (!refused && trappedFailures() == failuresBefore) return true;
+  showReadBack(r, c);
+  if (refused) std::rethrow_exception(refused);
+  return false;
+}
+
 }  // namespace
 
 std::span<const CellRule> cellRules() {
@@ -595,7 +677,7 @@ bool runCellRule(const CellRule& r, CellCall& c) {
   if (firstTestStops(r, c)) return true;
   if (r.lock != Lock::kNone && r.locked(c)) return lockCell(r, c);
   if (r.white) c.grid.setCellBackColor(kCellWhite);
-  if (c.apply && r.let) r.let(c, c.value);
+  if (c.apply && r.let && !letTaken(r, c)) return true;
   if (r.after && r.after(r, c)) return true;
   return r.then == Then::kStop;
 }

@@ -104,6 +104,9 @@ struct CellRule {
   CellTest locked = nullptr;  // the second test
   bool white = false;         // the back colour made white before the write
   CellLet let = nullptr;
+  // The member the cell is shown again from, unwritten, when the Let fails; every row with a
+  // Let has one.
+  CellGet back = nullptr;
   std::span<const ShownCell> refresh{};
   CellStep after = nullptr;
   Then then = Then::kShow;
@@ -117,7 +120,9 @@ std::span<const CellRule> cellRules();
 const CellRule* findCellRule(std::string_view keyword);
 
 // Runs a row on the call: enable, first test, second test, white, the Let while applying,
-// the step after; true when the setter stops before its display step. Errors reach the caller.
+// the step after; true when the setter stops before its display step. A Let that fails, by
+// raising or by a failure its member traps, leaves the cell showing the member read back and
+// ends the rule. Errors reach the caller.
 bool runCellRule(const CellRule& rule, CellCall& call);
 
 }  // namespace tessaly

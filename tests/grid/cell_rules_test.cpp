@@ -1,6 +1,6 @@
 // The cell setter's rule table against the column tables: every column of the layer grid and
-// of the layout grid has one row of its grid, a rule or a row stating it has none, and every
-// row names a column.
+// of the layout grid has one row of its grid, a rule or a row stating it has none, every row
+// names a column, and every row that writes reads its member back.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -79,6 +79,14 @@ TEST_F(CellRuleTableTest, EveryRowNamesAColumnOnce) {
     EXPECT_GE(findcolumn(rule.keyword), 0);
   }
   EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+// A failed write shows the member read back, so a row that writes must say what it reads.
+TEST_F(CellRuleTableTest, EveryRowThatWritesReadsItsMemberBack) {
+  for (const CellRule& rule : cellRules()) {
+    SCOPED_TRACE(rule.keyword);
+    EXPECT_EQ(rule.let != nullptr, rule.back != nullptr);
+  }
 }
 
 }  // namespace

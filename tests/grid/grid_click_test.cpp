@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
+#include "core/state.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
 #include "grid_test.h"
-#include "core/state.h"
 #include "map_fakes.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
@@ -563,6 +565,71 @@ TEST_F(GridClickTest, EscInTheEditorWritesNothing) {
     expectClickEnded();
   }
 }
+
+// A value the layer does not take leaves the cell showing the layer's own value, whatever
+// refused it: typed text that is no value of the column (logged), a value MapInfo refuses, or
+// a statement MapInfo fails (each shown in a message box).
+struct RefusedValueCase {
+  const char* name;
+  const char* column;
+  const char* typed;    // the editor's text; nullptr for a click on a toggle cell
+  const char* failing;  // a part of the statement MapInfo is told to fail; nullptr for none
+  int64_t infoCode;     // the column's LayerInfo code
+  bool shownInBox;      // the refusal reaches a message box, else the log
+};
+
+void PrintTo(const RefusedValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RefusedValueTest : public GridClickTest,
+                         public ::testing::WithParamInterface<RefusedValueCase> {};
+
+TEST_P(RefusedValueTest, CellShowsTheLayersValueAgain) {
+  const RefusedValueCase& c = GetParam();
+  constexpr int32_t kLayer = 2;
+  loadGrid();
+  const std::string info =
+      "LayerInfo(4101, " + std::to_string(kLayer) + ", " + std::to_string(c.infoCode) + ")";
+  const std::string valueBefore = session().eval(info);
+  const auto cellBefore = grid().cell(layertorow(kLayer), getcolnum(c.column));
+  if (c.failing) {
+    session().injections().fail(Channel::Do, standins::mapinfo::Injections::Match::Contains,
+                                c.failing, 1, "refused");
+  }
+  if (c.shownInBox) platform::os::scriptedDialogs().answer("ok");
+  if (c.typed) answerEditor(c.typed, kEnter);
+  const size_t logged = logLines().size();
+
+  clickCell(kLayer, c.column);
+
+  EXPECT_EQ(session().eval(info), valueBefore);
+  const auto cellAfter = grid().cell(layertorow(kLayer), getcolnum(c.column));
+  EXPECT_EQ(cellAfter.text, cellBefore.text);
+  EXPECT_EQ(cellAfter.picture, cellBefore.picture);
+  EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+  if (c.shownInBox) {
+    EXPECT_EQ(logLines().size(), logged) << logLines().back();
+  } else {
+    ASSERT_EQ(logLines().size(), logged + 1);
+    EXPECT_TRUE(logLines().back().starts_with("\"Error from setpropandcell ")) << logLines().back();
+  }
+  expectClickEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedValueTest,
+    ::testing::Values(RefusedValueCase{"ZoomMinThatIsNoNumber", "zoom min", "abc", nullptr,
+                                       kLayerInfoZoomMin, false},
+                      RefusedValueCase{"LabelCountBelowZero", "label count", "-3", nullptr,
+                                       kLayerInfoLabelMax, true},
+                      RefusedValueCase{"ZoomMaxStatementFails", "zoom max", "5000", " Zoom (",
+                                       kLayerInfoZoomMax, true},
+                      RefusedValueCase{"LabelOffsetStatementFails", "label offset", "7",
+                                       " Label Offset ", kLayerInfoLabelOffset, true},
+                      RefusedValueCase{"VisibleStatementFails", "visible", nullptr, " Display ",
+                                       kLayerInfoDisplay, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridClickTest, ClearedGroupCellRemovesTheGroupName) {
   loadGrid();
