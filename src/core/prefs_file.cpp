@@ -11,6 +11,7 @@
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/os/files.h"
+#include "platform/os/screen.h"
 #include "platform/text.h"
 
 namespace tessaly {
@@ -38,6 +39,7 @@ constexpr int32_t kRecPaperUnits = 10;  // Tessaly only
 constexpr int32_t kRecCustSymDir = 11;  // Tessaly only
 
 constexpr int32_t kSlotRecords = 100;
+static_assert(kMaxMapSlots == kLastRecord / kSlotRecords);
 constexpr int32_t kSlotFirstLayer = 10;
 constexpr int32_t kRecordsPerLayer = 3;
 
@@ -58,6 +60,14 @@ bool isPadding(char c) {
 
 int16_t fileInteger(int32_t value) {
   return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+int32_t heightOnScreen(int32_t height) {
+  return std::max(kMinDockedHeight, std::min(height, platform::os::Screen::Height()));
+}
+
+int16_t slotCountInFile(int16_t count) {
+  return count < 0 || count > kMaxMapSlots ? int16_t{0} : count;
 }
 
 // The byte offset of each character of a UTF-8 text.
@@ -175,11 +185,11 @@ void getotherprefs() {
     s.gDocked = file.getFlag(kRecDocked);
     s.gSaveUserPos = file.getFlag(kRecSaveUserPos);
     s.gShowStatusBar = file.getFlag(kRecShowStatusBar);
-    s.gDockedHeight = file.getInteger(kRecDockedHeight);
+    s.gDockedHeight = heightOnScreen(file.getInteger(kRecDockedHeight));
     s.gPrefRec6 = file.getInteger(kRecPref6);
     s.gPrefRec7 = file.getInteger(kRecPref7);
     s.gOnTop = file.getFlag(kRecOnTop);
-    s.gMapSlotCount = file.getInteger(kRecMapSlotCount);
+    s.gMapSlotCount = slotCountInFile(file.getInteger(kRecMapSlotCount));
     if (!platform::App::isEarlierBuild()) {
       s.gPaperUnits = trimBoth(file.getText(kRecPaperUnits));
       s.gCustSymDir = trimBoth(file.getText(kRecCustSymDir));

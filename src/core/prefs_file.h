@@ -16,7 +16,13 @@
 
 namespace tessaly {
 
-// Opens the log and reads records 1 to 11 into the shared state.
+// The docked window is never lower than this, in twips.
+inline constexpr int32_t kMinDockedHeight = 140;
+
+// Opens the log and reads records 1 to 11 into the shared state. What a damaged file may hold
+// is read as the window can take it: the docked height within kMinDockedHeight and the
+// screen's height, a map-slot count outside 0 to the last slot as 0 (the maps' slots are then
+// written again from the first).
 void getotherprefs();
 // Writes the shared state into records 1 to 11.
 void writeprefs();
@@ -31,6 +37,8 @@ std::string trimmapname(const std::string& title);
 inline constexpr int32_t kSlotKey = 1;
 inline constexpr int32_t kSlotCount = 2;
 inline constexpr int32_t kMaxStoredLayers = 30;
+// Record numbers are 16-bit values: slot 327 is the last that starts in the file.
+inline constexpr int16_t kMaxMapSlots = 327;
 // The record at `offset` in slot `slot`; a slot below 1 raises 63 (Bad record number).
 int32_t slotRecord(int32_t slot, int32_t offset);
 // The first of the three records of `layer` (from 1) in slot `slot`.

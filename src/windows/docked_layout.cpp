@@ -7,6 +7,7 @@
 
 #include "core/codes.h"
 #include "core/failure.h"
+#include "core/prefs_file.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/controls/form.h"
@@ -23,7 +24,6 @@ using platform::controls::Form;
 using platform::os::Screen;
 
 constexpr int32_t kStatusBarOffset = 300;
-constexpr int32_t kMinimumHeight = 140;
 
 Control& part(Form& form, const char* name, int32_t index = -1) {
   Control* c = form.find(name, index);
@@ -50,7 +50,7 @@ void dockedHeightMemory(Form& form) {
   } else if (state.gSaveUserPos) {
     form.setHeight(state.gDockedHeight);
   }
-  if (form.height() < kMinimumHeight) form.setHeight(kMinimumHeight);
+  if (form.height() < kMinDockedHeight) form.setHeight(kMinDockedHeight);
   Control& grid = part(form, "LyrGrid");
   grid.setHeight(form.height() - 40);
   grid.setTop(20);

@@ -1,16 +1,18 @@
 // The options records of the preferences file: the bytes writeprefs leaves in both builds,
-// reading a file with known bytes back, and files that are missing, short, or the other
-// build's.
+// reading a file with known bytes back, and files that are missing, short, damaged, or the
+// other build's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "core/log.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
 #include "platform/app.h"
+#include "platform/os/window_manager.h"
 #include "support/program_folder.h"
 #include "support/record_bytes.h"
 
@@ -94,7 +96,7 @@ TEST_F(PrefsFileTest, GetotherprefsReadsKnownBytes) {
                           .integer(2, -1)
                           .integer(3, 0)
                           .integer(4, -1)
-                          .integer(5, -300)
+                          .integer(5, 2300)
                           .integer(6, 7)
                           .integer(7, -32768)
                           .integer(8, 0)
@@ -112,7 +114,7 @@ TEST_F(PrefsFileTest, GetotherprefsReadsKnownBytes) {
   EXPECT_TRUE(state.gDocked);
   EXPECT_FALSE(state.gSaveUserPos);
   EXPECT_TRUE(state.gShowStatusBar);
-  EXPECT_EQ(state.gDockedHeight, -300);
+  EXPECT_EQ(state.gDockedHeight, 2300);
   EXPECT_EQ(state.gPrefRec6, 7);
   EXPECT_EQ(state.gPrefRec7, -32768);
   EXPECT_FALSE(state.gOnTop);
@@ -172,7 +174,7 @@ TEST_F(PrefsFileTest, DockedHeightIsClampedTo16BitsInTheFileOnly) {
   writeprefs();
   EXPECT_EQ(readBytes(prefsPath()).substr(4 * 256, 2), std::string("\x00\x80", 2));
   getotherprefs();
-  EXPECT_EQ(state.gDockedHeight, -32768);
+  EXPECT_EQ(state.gDockedHeight, kMinDockedHeight);
 }
 
 TEST_F(PrefsFileTest, TextIsCutToTheRecordAndUnmappableCharactersBecomeQuestionMarks) {
@@ -200,7 +202,7 @@ TEST_F(PrefsFileTest, FirstStartReadsDefaultsAndCreatesTheLog) {
   getotherprefs();
   EXPECT_FALSE(state.gImmediate);
   EXPECT_FALSE(state.gDocked);
-  EXPECT_EQ(state.gDockedHeight, 0);
+  EXPECT_EQ(state.gDockedHeight, kMinDockedHeight);
   EXPECT_EQ(state.gPaperUnits, "");
   EXPECT_EQ(state.gMapSlotCount, 0);
   EXPECT_TRUE(std::filesystem::exists(logPath()));
@@ -218,12 +220,12 @@ TEST_F(PrefsFileTest, EmptyFileReadsDefaults) {
 }
 
 TEST_F(PrefsFileTest, FileCutInsideARecordReadsTheBytesItHas) {
-  std::string bytes = RecordBytes(256).integer(1, -1).integer(5, 0x0203).text(10, "in").bytes();
-  bytes.resize(4 * 256 + 1);  // the low byte of record 5 only
+  std::string bytes = RecordBytes(256).integer(1, -1).integer(6, 0x0203).text(10, "in").bytes();
+  bytes.resize(5 * 256 + 1);  // the low byte of record 6 only
   writeBytes(prefsPath(), bytes);
   getotherprefs();
   EXPECT_TRUE(state.gImmediate);
-  EXPECT_EQ(state.gDockedHeight, 3);
+  EXPECT_EQ(state.gPrefRec6, 3);
   EXPECT_EQ(state.gPaperUnits, "");
   EXPECT_THAT(logLines(), IsEmpty());
 
@@ -246,7 +248,7 @@ TEST_F(PrefsFileTest, BothBuildsKeepTheirOptionsInOneFile) {
   resetState();
   getotherprefs();
   EXPECT_FALSE(state.gDocked);
-  EXPECT_EQ(state.gDockedHeight, 0);
+  EXPECT_EQ(state.gDockedHeight, kMinDockedHeight);  // record 5 never written
   EXPECT_EQ(state.gMapSlotCount, 0);
   state.gDocked = false;
   state.gDockedHeight = 2222;
@@ -268,6 +270,56 @@ TEST_F(PrefsFileTest, BothBuildsKeepTheirOptionsInOneFile) {
   EXPECT_EQ(state.gPaperUnits, "cm");
   EXPECT_THAT(logLines(), IsEmpty());
 }
+
+// What a damaged file holds is read as the window can take it, and written back so.
+struct DamagedCase {
+  const char* name;
+  int32_t record;
+  int16_t stored;
+  int32_t read;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DamagedPrefsTest : public PrefsFileTest, public ::testing::WithParamInterface<DamagedCase> {
+ protected:
+  // The value of the case's record in the shared state.
+  static int32_t value(int32_t record) {
+    return record == 5 ? state.gDockedHeight : state.gMapSlotCount;
+  }
+};
+
+TEST_P(DamagedPrefsTest, ReadsAsTheWindowCanTakeIt) {
+  const DamagedCase& c = GetParam();
+  platform::os::windowManager().setScreenSize(1024, 768);  // 11520 twips high
+  writeBytes(prefsPath(), RecordBytes(256).integer(c.record, c.stored).bytes());
+
+  getotherprefs();
+  EXPECT_EQ(value(c.record), c.read);
+  EXPECT_THAT(logLines(), IsEmpty());
+
+  writeprefs();
+  const auto at = static_cast<size_t>(c.record - 1) * 256;
+  const std::string written =
+      RecordBytes(256).integer(c.record, static_cast<int16_t>(c.read)).bytes().substr(at, 2);
+  EXPECT_EQ(readBytes(prefsPath()).substr(at, 2), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DamagedPrefsTest,
+    ::testing::Values(DamagedCase{"SlotCountBelowZero", 9, -4, 0},
+                      DamagedCase{"SlotCountAboveTheLastSlot", 9, 328, 0},
+                      DamagedCase{"SlotCountFarAboveTheLastSlot", 9, 32767, 0},
+                      DamagedCase{"SlotCountAtTheLastSlot", 9, 327, 327},
+                      DamagedCase{"HeightBelowZero", 5, -300, kMinDockedHeight},
+                      DamagedCase{"HeightBelowTheLeast", 5, 139, kMinDockedHeight},
+                      DamagedCase{"HeightAtTheLeast", 5, 140, 140},
+                      DamagedCase{"HeightOfTheScreen", 5, 11520, 11520},
+                      DamagedCase{"HeightAboveTheScreen", 5, 11521, 11520},
+                      DamagedCase{"HeightFarAboveTheScreen", 5, 32767, 11520}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsFileTest, AFolderThatIsGoneIsLoggedAndCreatesNothing) {
   getotherprefs();  // the log is open in the program's folder

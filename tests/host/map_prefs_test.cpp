@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/prefs_file.h"
 #include "core/state.h"
 #include "host/services.h"
 #include "platform/app.h"
@@ -311,6 +312,44 @@ TEST_F(MapPrefsTest, ASlotCountBeyondTheFileIsRefusedAndLoggedWhenRead) {
   EXPECT_EQ(state.gMapSlot, 0);
   EXPECT_THAT(logLines(), ElementsAre("\"Error from getmapprefs Overflow\""));
 }
+
+// A slot count the file cannot hold, as a damaged file gives it, is read as none: the map's
+// groups go to the first slot and come back at the next start.
+class DamagedSlotCountTest : public MapPrefsTest, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(DamagedSlotCountTest, AMapsGroupsAreSavedAndReadBack) {
+  RecordBytes file(256);
+  file.integer(9, GetParam());
+  slotBytes(file, 1, "Old", {{"Lakes", "Water", ""}});
+  writeBytes(prefsPath(), file.bytes());
+  getotherprefs();
+  showMap({"Roads", "Rivers"});
+  getmapprefs("Map1");
+  state.gGroupNames[1] = "Transport";
+  state.gGroupNames[2] = "Transport";
+  writemapprefs("Map1");
+  writeprefs();
+
+  // The next start.
+  state.gMapSlotCount = GetParam();
+  state.gMapSlot = 0;
+  showMap({"Roads", "Rivers"});
+  getotherprefs();
+  getmapprefs("Map1");
+
+  EXPECT_EQ(state.gMapSlotCount, 1);
+  EXPECT_EQ(state.gMapSlot, 1);
+  EXPECT_EQ(group(1), "Transport");
+  EXPECT_EQ(group(2), "Transport");
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DamagedSlotCountTest, ::testing::Values(-1, -32768, 328, 400),
+                         [](const auto& info) {
+                           const int16_t count = info.param;
+                           return count < 0 ? "Minus" + std::to_string(-int32_t{count})
+                                            : std::to_string(count);
+                         });
 
 TEST_F(MapPrefsTest, TessalyXSlotsUse100ByteRecords) {
   platform::App::setBuild(platform::Build::TessalyX);
