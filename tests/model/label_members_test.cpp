@@ -17,7 +17,7 @@ namespace {
 using platform::Variant;
 using Strings = std::vector<std::string>;
 
-const std::string kHead = "set map window  4101 Layer  2";
+const std::string kLabelHead = "set map window  4101 Layer  2";
 
 std::string labelInfo(int code) {
   return "LayerInfo( 4101, 2, " + std::to_string(code) + ")";
@@ -142,10 +142,10 @@ class LabelLets : public ModelTest, public ::testing::WithParamInterface<LabelLe
 
 TEST_P(LabelLets, SendTheirClauseAndShowItsRefusal) {
   const LabelLet& c = GetParam();
-  failDo(kHead + c.clause, "refused");
+  failDo(kLabelHead + c.clause, "refused");
   expectMessage();
   labels->let(c.member, c.value);
-  EXPECT_EQ(dos(), Strings{kHead + c.clause});
+  EXPECT_EQ(dos(), Strings{kLabelHead + c.clause});
   EXPECT_EQ(messages(), Strings{c.message});
 }
 
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Label field: refused for layer  2"}));
 
 TEST_F(LabelMembers, CodeOutsideItsTableSendsNoWordAndMapInfoRefusesIt) {
-  failDo(kHead + " Label Position ", "Found [end of statement] while searching for [word].");
+  failDo(kLabelHead + " Label Position ", "Found [end of statement] while searching for [word].");
   expectMessage();
   labels->setPosition(9);
   EXPECT_EQ(messages(),
@@ -189,11 +189,11 @@ TEST_F(LabelMembers, LabelZoomOnSendsTheRangeOfTheSharedObject) {
   answer(labelInfo(25), "3");
   answer(labelInfo(26), "0");
   answer(labelInfo(27), "1000");
-  failDo(kHead + " Label Visibility Zoom(  0, 1000)", "refused");
+  failDo(kLabelHead + " Label Visibility Zoom(  0, 1000)", "refused");
   expectMessage();
   labels->setLabelZoom(true);
   EXPECT_EQ(evals(), (Strings{labelInfo(25), labelInfo(26), labelInfo(27)}));
-  EXPECT_EQ(dos(), Strings{kHead + " Label Visibility Zoom(  0, 1000)"});
+  EXPECT_EQ(dos(), Strings{kLabelHead + " Label Visibility Zoom(  0, 1000)"});
   EXPECT_EQ(messages(), Strings{"LabelZoom: refused"});
 }
 
@@ -206,10 +206,10 @@ class LabelZoomOff : public ModelTest, public ::testing::WithParamInterface<Zoom
 
 TEST_P(LabelZoomOff, DropsTheRangeAndKeepsTheLabelsOnOrOff) {
   answer(labelInfo(25), GetParam().visibility);
-  failDo(kHead + GetParam().clause, "refused");
+  failDo(kLabelHead + GetParam().clause, "refused");
   expectMessage();
   labels->let("LabelZoom", Variant(false));
-  EXPECT_EQ(dos(), Strings{kHead + GetParam().clause});
+  EXPECT_EQ(dos(), Strings{kLabelHead + GetParam().clause});
 }
 
 INSTANTIATE_TEST_SUITE_P(Visibility, LabelZoomOff,
@@ -221,21 +221,21 @@ INSTANTIATE_TEST_SUITE_P(Visibility, LabelZoomOff,
 TEST_F(LabelMembers, EitherEndOfTheRangeSendsTheWholeRange) {
   answer(labelInfo(26), "0");
   answer(labelInfo(27), "5000");
-  failDo(kHead + " Label Visibility Zoom(  100, 5000)", "refused");
-  failDo(kHead + " Label Visibility Zoom(  0, 7500.5)", "refused");
+  failDo(kLabelHead + " Label Visibility Zoom(  100, 5000)", "refused");
+  failDo(kLabelHead + " Label Visibility Zoom(  0, 7500.5)", "refused");
   expectMessage();
   expectMessage();
   labels->setLabelZoomMin(100);
   labels->let("LabelZoomMax", Variant("7500.5"));
-  EXPECT_EQ(dos(), (Strings{kHead + " Label Visibility Zoom(  100, 5000)",
-                            kHead + " Label Visibility Zoom(  0, 7500.5)"}));
+  EXPECT_EQ(dos(), (Strings{kLabelHead + " Label Visibility Zoom(  100, 5000)",
+                            kLabelHead + " Label Visibility Zoom(  0, 7500.5)"}));
   EXPECT_EQ(messages(), (Strings{"LabelZoomMin: refused", "LabelZoomMax: refused"}));
 }
 
 TEST_F(LabelMembers, GetsReadTheClickedLayerWhileLetsChangeGCurLayer) {
   state.gClickedLayer = 3;
   answer("LayerInfo( 4101, 3, 27)", "800");
-  failDo(kHead + " Label Visibility Zoom(  10, 800)", "refused");
+  failDo(kLabelHead + " Label Visibility Zoom(  10, 800)", "refused");
   expectMessage();
   labels->setLabelZoomMin(10);
   EXPECT_EQ(evals(), Strings{"LayerInfo( 4101, 3, 27)"});

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int32_t errorOf(const std::function<void()>& f) {
+int32_t pictureErrorOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const Error& e) {
@@ -185,7 +185,7 @@ TEST_F(PictureFiles, MissingOrUnreadableFileRaises53) {
     EXPECT_EQ(e.number(), err::kFileNotFound);
     EXPECT_EQ(e.text(), "File not found");
   }
-  EXPECT_EQ(errorOf([&] { loadPicture(dir_); }), err::kFileNotFound);
+  EXPECT_EQ(pictureErrorOf([&] { loadPicture(dir_); }), err::kFileNotFound);
 
   const Bmp good{2, 2, 8, {0x102030, 0xA0B0C0}, {{1, 0}, {0, 1}}};
   std::vector<uint8_t> truncated = good.bytes();
@@ -209,14 +209,16 @@ TEST_F(PictureFiles, MissingOrUnreadableFileRaises53) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(errorOf([&] { loadPicture(write("bad.bmp", c.bytes)); }), err::kFileNotFound);
+    EXPECT_EQ(pictureErrorOf([&] { loadPicture(write("bad.bmp", c.bytes)); }), err::kFileNotFound);
   }
 }
 
 TEST_F(PictureFiles, SavingNoPictureOrToAMissingFolderRaises) {
-  EXPECT_EQ(errorOf([&] { savePictureBmp(nullptr, dir_ / "none.bmp"); }),
+  EXPECT_EQ(pictureErrorOf([&] { savePictureBmp(nullptr, dir_ / "none.bmp"); }),
             err::kInvalidProcedureCall);
-  EXPECT_EQ(errorOf([&] { savePictureBmp(makePicture(1, 1, {0}), dir_ / "no" / "such.bmp"); }), 75);
+  EXPECT_EQ(
+      pictureErrorOf([&] { savePictureBmp(makePicture(1, 1, {0}), dir_ / "no" / "such.bmp"); }),
+      75);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-int32_t errorNumber(const std::function<void()>& f) {
+int32_t controlErrorNumber(const std::function<void()>& f) {
   try {
     f();
   } catch (const Error& e) {
@@ -130,8 +130,8 @@ TEST_F(TimerControl, IntervalZeroGivesNoTicksAndOutOfRangeRaises380) {
   timer1().setInterval(0);
   loop.waitMs(70000);
   EXPECT_TRUE(ticks.empty());
-  EXPECT_EQ(errorNumber([&] { timer1().setInterval(65536); }), err::kInvalidPropertyValue);
-  EXPECT_EQ(errorNumber([&] { timer1().setInterval(-1); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { timer1().setInterval(65536); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { timer1().setInterval(-1); }), err::kInvalidPropertyValue);
   EXPECT_EQ(timer1().interval(), 0);
   timer1().setInterval(65535);
   loop.waitMs(65535);
@@ -223,8 +223,8 @@ TEST_F(CheckBoxControl, CodeSetRaisesClickOnlyWhenTheValueChanges) {
   b.setValue(1);
   b.setValue(2);
   EXPECT_EQ(clicks, (std::vector<int16_t>{1, 2}));
-  EXPECT_EQ(errorNumber([&] { b.setValue(3); }), err::kInvalidPropertyValue);
-  EXPECT_EQ(errorNumber([&] { b.setValue(-1); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { b.setValue(3); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { b.setValue(-1); }), err::kInvalidPropertyValue);
   EXPECT_EQ(b.value(), 2);
 }
 
@@ -503,8 +503,8 @@ TEST_F(TextBoxControl, CodeSetsTextWithChangeOnlyWhenItDiffersAndTheCaretAtTheSt
   EXPECT_EQ(t.selStart(), 0);
   t.setText("");
   EXPECT_EQ(events, (Events{"Change 'Roads'", "Change ''"}));
-  EXPECT_EQ(errorNumber([&] { t.setSelStart(-1); }), err::kInvalidPropertyValue);
-  EXPECT_EQ(errorNumber([&] { t.setSelLength(-1); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { t.setSelStart(-1); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { t.setSelLength(-1); }), err::kInvalidPropertyValue);
 }
 
 // --- Combo box ---
@@ -532,8 +532,8 @@ TEST_F(ComboBoxControl, ListIndexPicksTheTextAndCodeChangesRaiseClick) {
   c.setListIndex(2);
   EXPECT_EQ(c.text(), "Towns");
   c.setListIndex(2);
-  EXPECT_EQ(errorNumber([&] { c.setListIndex(3); }), err::kInvalidPropertyValue);
-  EXPECT_EQ(errorNumber([&] { c.setListIndex(-2); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { c.setListIndex(3); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { c.setListIndex(-2); }), err::kInvalidPropertyValue);
   EXPECT_EQ(c.listIndex(), 2);
   c.setListIndex(-1);
   EXPECT_EQ(c.text(), "");
@@ -667,7 +667,7 @@ TEST_F(RichTextBoxControl, MissingOrUnreadableFileRaises53AndKeepsThePage) {
   for (const std::string& bad :
        {(dir / "orvane_missing.rtf").string(), dir.string(), std::string()}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(errorNumber([&] { r.setFileName(bad); }), err::kFileNotFound);
+    EXPECT_EQ(controlErrorNumber([&] { r.setFileName(bad); }), err::kFileNotFound);
     EXPECT_EQ(r.fileName(), notes);
     EXPECT_EQ(r.text(), "Release notes\r\n");
   }
@@ -716,12 +716,12 @@ TEST_F(SimpleControls, ProgressBarValueOutsideItsRangeRaises380) {
   EXPECT_EQ(p.max(), 100);
   p.setValue(100);
   for (float bad : {-1.0f, 100.5f}) {
-    EXPECT_EQ(errorNumber([&] { p.setValue(bad); }), err::kInvalidPropertyValue);
+    EXPECT_EQ(controlErrorNumber([&] { p.setValue(bad); }), err::kInvalidPropertyValue);
     EXPECT_EQ(p.value(), 100);
   }
   p.setMax(40);
   EXPECT_EQ(p.value(), 40);
-  EXPECT_EQ(errorNumber([&] { p.setMin(40); }), err::kInvalidPropertyValue);
+  EXPECT_EQ(controlErrorNumber([&] { p.setMin(40); }), err::kInvalidPropertyValue);
   EXPECT_EQ(p.min(), 0);
 }
 

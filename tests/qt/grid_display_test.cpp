@@ -27,8 +27,8 @@ using namespace platform::controls;
 
 // Where things lie in the window, in pixels: the dialog border is 4 px and the caption bar
 // 19 px, and the grid sits at (120, 120) twips in the client area.
-const QPoint kClient{4, 23};
-const QPoint kGridAt = kClient + QPoint(8, 8);
+const QPoint kFormClient{4, 23};
+const QPoint kGridAt = kFormClient + QPoint(8, 8);
 // Default cells are 64 x 16 px: column c spans x 64c .. 64c + 63, row r spans y 16r .. 16r + 15.
 QPoint cellPoint(int row, int col, QPoint inside = {30, 8}) {
   return QPoint(64 * col, 16 * row) + inside;

@@ -316,20 +316,21 @@ TEST_F(EarlierDockedTest, ResizeAdviceFollowsMapInfosFrame) {
 
 // OK, Cancel and the companion's "exit vq" each end the call with "ok" and leave MapInfo as the
 // program found it. (The earlier build's pad has no button 2002.)
-enum class Ending { OkButton, CancelClick, ExitVqAdvice };
+enum class EarlierEnding { OkButton, CancelClick, ExitVqAdvice };
 
-class EarlierEndingTest : public EarlierDockedTest, public ::testing::WithParamInterface<Ending> {
+class EarlierEndingTest : public EarlierDockedTest,
+                          public ::testing::WithParamInterface<EarlierEnding> {
  protected:
-  void end(Ending how) {
+  void end(EarlierEnding how) {
     switch (how) {
-      case Ending::OkButton:
+      case EarlierEnding::OkButton:
         click("OK", window());
         break;
-      case Ending::CancelClick:
+      case EarlierEnding::CancelClick:
         // The button is disabled in immediate mode; its click procedure still ends the window.
         window().call("Cancel_Click");
         break;
-      case Ending::ExitVqAdvice:
+      case EarlierEnding::ExitVqAdvice:
         companion().raiseAdvice("exit vq");
         break;
     }
@@ -362,15 +363,15 @@ TEST_P(EarlierEndingTest, EndsTheCallLeavingMapInfoAsItFoundIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EarlierEndingTest,
-                         ::testing::Values(Ending::OkButton, Ending::CancelClick,
-                                           Ending::ExitVqAdvice),
+                         ::testing::Values(EarlierEnding::OkButton, EarlierEnding::CancelClick,
+                                           EarlierEnding::ExitVqAdvice),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Ending::OkButton:
+                             case EarlierEnding::OkButton:
                                return std::string("OkButton");
-                             case Ending::CancelClick:
+                             case EarlierEnding::CancelClick:
                                return std::string("CancelClick");
-                             case Ending::ExitVqAdvice:
+                             case EarlierEnding::ExitVqAdvice:
                                return std::string("ExitVqAdvice");
                            }
                            return std::string();

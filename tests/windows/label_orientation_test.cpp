@@ -23,8 +23,8 @@ namespace {
 
 using namespace platform::controls;
 
-constexpr int16_t kEsc = 27;
-constexpr int32_t kStates = 1;
+constexpr int16_t kEscKey = 27;
+constexpr int32_t kStatesLayer = 1;
 
 class LabelOrientationTest : public ShownWindowTest {
  protected:
@@ -34,9 +34,9 @@ class LabelOrientationTest : public ShownWindowTest {
   // Makes States' "label orient" cell current, as the click procedure does, with the mouse
   // resting over the grid.
   void onStatesLabelCell() {
-    state.gCurLayer = kStates;
-    input::moveTo(grid(), 0, 0, xOf(3), yOf(layertorow(kStates)));
-    grid().setRow(layertorow(kStates));
+    state.gCurLayer = kStatesLayer;
+    input::moveTo(grid(), 0, 0, xOf(3), yOf(layertorow(kStatesLayer)));
+    grid().setRow(layertorow(kStatesLayer));
     grid().setCol(getcolnum("label orient"));
   }
   // Shows the picker as its caller does, with `user` queued as what the user does in it.
@@ -96,7 +96,7 @@ TEST_F(LabelOrientationTest, LoadPlacesThePickerAtTheMouseAndMarksTheCurrentPosi
         EXPECT_EQ(option(i).value(), i == 5) << i;
         EXPECT_NE(option(i).picture(), nullptr) << i;
       }
-      input::key(option(5), kEsc);
+      input::key(option(5), kEscKey);
     });
   });
 }
@@ -132,7 +132,7 @@ TEST_F(LabelOrientationTest, EscClosesThePickerWithoutAChange) {
     const auto picture = grid().cellPicture();
     const size_t before = programDos().size();
     state.gLabelOrient = 4;
-    pick([&] { input::key(option(1), kEsc); });
+    pick([&] { input::key(option(1), kEscKey); });
     EXPECT_FALSE(picker().visible());
     EXPECT_TRUE(labelPositionStatements(before).empty());
     EXPECT_EQ(state.gLabelOrient, 4);
@@ -143,7 +143,7 @@ TEST_F(LabelOrientationTest, EscClosesThePickerWithoutAChange) {
 TEST_F(LabelOrientationTest, DoubleClickReachingAHiddenPickerChangesNothing) {
   whileShown([&] {
     onStatesLabelCell();
-    pick([&] { input::key(option(0), kEsc); });
+    pick([&] { input::key(option(0), kEscKey); });
     const size_t before = programDos().size();
     EventArgs args{{platform::Variant(int16_t{6})}};
     picker().raise("LabOrient_DblClick", args);

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::controls;
 
-constexpr int32_t kOrderCol = 1;
+constexpr int32_t kMapXOrderCol = 1;
 
 class MapXGridInputTest : public ProgramFolderTest {
  protected:
@@ -109,16 +109,16 @@ TEST_F(MapXGridInputTest, ClickRunsTheClickProcedureWithoutAnIdleProbe) {
 }
 
 TEST_F(MapXGridInputTest, DragAndItsTooltipsNameTheViewMapsLayers) {
-  input::press(grid(), kLeftButton, 0, xOf(kOrderCol), yOf(2));
+  input::press(grid(), kLeftButton, 0, xOf(kMapXOrderCol), yOf(2));
   EXPECT_EQ(state.gDragLayer, 2);
   EXPECT_EQ(input::dragSource(), &grid());
   EXPECT_EQ(grid().toolTipText(), "Move Roads to before ...");
-  input::release(grid(), kLeftButton, 0, xOf(kOrderCol), yOf(3));
+  input::release(grid(), kLeftButton, 0, xOf(kMapXOrderCol), yOf(3));
   EXPECT_EQ(input::dragSource(), nullptr);
   EXPECT_EQ(state.gDragLayer, 0);
   // While a layer is named for dragging, the order column under the mouse names both layers.
   state.gDragLayer = 2;
-  input::moveTo(grid(), 0, 0, xOf(kOrderCol), yOf(3));
+  input::moveTo(grid(), 0, 0, xOf(kMapXOrderCol), yOf(3));
   EXPECT_EQ(grid().toolTipText(), "Move Roads to before Cities");
 }
 
@@ -128,11 +128,11 @@ TEST_F(MapXGridInputTest, RightPressPopsUpTheFloatingWindowsMenuAndStartsNoDrag)
     if (headlessPopups().open()) opened = headlessPopups().open()->name();
     headlessPopups().dismiss();
   });
-  input::press(grid(), kRightButton, 0, xOf(kOrderCol), yOf(2));
+  input::press(grid(), kRightButton, 0, xOf(kMapXOrderCol), yOf(2));
   EXPECT_EQ(opened, "layers_popup");
   EXPECT_EQ(input::dragSource(), nullptr);
   EXPECT_EQ(state.gDragLayer, 0);
-  input::release(grid(), kRightButton, 0, xOf(kOrderCol), yOf(2));
+  input::release(grid(), kRightButton, 0, xOf(kMapXOrderCol), yOf(2));
 }
 
 TEST_F(MapXGridInputTest, LabelFieldEditorListsTheLabelDatasetsFieldsBelowTheCell) {

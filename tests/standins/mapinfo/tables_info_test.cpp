@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TablesSession;
 
-struct InfoCase {
+struct TableInfoCase {
   const char* text;
   const char* answer;
 };
@@ -30,7 +30,7 @@ class SampleSession : public TablesSession {
 };
 
 // Answers of every TableInfo and ColumnInfo code for base tables; "!" marks an error text.
-const InfoCase kInfoCases[] = {
+const TableInfoCase kInfoCases[] = {
     {"TableInfo(\"States\", 1)", "States"},
     {"tableinfo(3, 1)", "Cities"},
     {"TableInfo(States, 2)", "1"},
@@ -85,7 +85,7 @@ const InfoCase kInfoCases[] = {
     {"Eot(Cities)", "T"}};
 
 TEST_F(SampleSession, InfoCodesAnswer) {
-  for (const InfoCase& c : kInfoCases) {
+  for (const TableInfoCase& c : kInfoCases) {
     std::string expected = c.answer;
     if (const size_t at = expected.find("<dir>"); at != std::string::npos)
       expected.replace(at, 5, dir_.string());
