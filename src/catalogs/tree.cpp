@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
+#include "core/working_names.h"
 #include "host/services.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
@@ -162,7 +163,8 @@ void buildtree() {
   goOn([] { listmbapps(); });
   goOn([] { state.gNumTables = static_cast<int16_t>(evalInt("Numtables()")); });
   goOn([] {
-    mapInfo().Do("Dim vq_i_traversal As Integer, vq_s_keyname as string, vq_s_keyvalue As String");
+    dimWorking("Dim vq_i_traversal As Integer, vq_s_keyname as string, vq_s_keyvalue As String",
+               {"vq_i_traversal", "vq_s_keyname", "vq_s_keyvalue"});
   });
   for (int16_t i = 1; i <= state.gNumTables; ++i) {
     goOn([&] {
@@ -174,7 +176,10 @@ void buildtree() {
       if (boundMIProps().Readonly(i)) node.setBackColor(kSysColorMenu);
     });
   }
-  goOn([] { mapInfo().Do("UnDim vq_i_traversal UnDim  vq_s_keyname UnDim vq_s_keyvalue"); });
+  goOn([] {
+    undimWorking("UnDim vq_i_traversal UnDim  vq_s_keyname UnDim vq_s_keyvalue",
+                 {"vq_i_traversal", "vq_s_keyname", "vq_s_keyvalue"});
+  });
   addAfter(tv, "Tables", "Sep", "________________", "");
   addAfter(tv, "Sep", "Catalog", "Table Catalog", "Catalog");
   addAfter(tv, "Catalog", "Workspace", "Workspace Catalog", "Workspace");

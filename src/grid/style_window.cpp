@@ -3,13 +3,16 @@
 // hidden sample map window in which MapInfo draws one style sample and saves it as a bitmap.
 // TessalyX keeps its own tables vqStyle and vqBounds, only tobj, and a smaller sample window.
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/program_files.h"
 #include "core/query_functions.h"
 #include "core/state.h"
+#include "core/working_names.h"
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
@@ -40,14 +43,18 @@ std::string handleOf(std::string_view control) {
   return platform::mbSigned(int64_t{layerControl(control).hWnd()});
 }
 
-// Runs one statement of initstylewin: a table that already exists is passed over silently,
-// any other refusal is logged, and the next statement runs either way.
+// Runs one step of initstylewin: a table that already exists is passed over silently, any
+// other refusal is logged, and the next step runs either way.
+template <typename Body>
+void initTrap(Body&& body) {
+  trapped(std::forward<Body>(body), [](const std::string& error) {
+    if (!platform::lower(error).starts_with("a table named"))
+      writelog("Error from initstylewin " + error);
+  });
+}
+
 void initStep(std::string_view statement, bool viaCompanion = false) {
-  trapped([&] { viaCompanion ? companionDo(statement) : mapInfo().Do(statement); },
-          [](const std::string& error) {
-            if (!platform::lower(error).starts_with("a table named"))
-              writelog("Error from initstylewin " + error);
-          });
+  initTrap([&] { viaCompanion ? companionDo(statement) : mapInfo().Do(statement); });
 }
 
 // TessalyX's working tables: made at every call, whatever is open; each refusal is logged and
@@ -63,7 +70,7 @@ void initEarlierTables() {
        platform::mbQuote(programFile("vqstyle").string()));
   step("create map for vqstyle");
   step(std::string("set table vqStyle") + kSettings);
-  step("Dim tobj as object");
+  goOn("Error from initstylewin ", [] { dimWorking("Dim tobj as object", {"tobj"}); });
   step("create table vqBounds (Name char(30)) File " +
        platform::mbQuote(programFile("vqbounds").string()));
   step("create map for vqbounds");
@@ -140,7 +147,9 @@ void initstylewin(bool recreate) {
     initStep(
         "set table ~vqstyle fastedit on undo off usermap off userbrowse off userdisplaymap off "
         "userremovemap off userclose off");
-    initStep("Dim tobj as object, tstr as string, tsym as symbol");
+    initTrap([] {
+      dimWorking("Dim tobj as object, tstr as string, tsym as symbol", {"tobj", "tstr", "tsym"});
+    });
   }
   if (!tableOpen("~vqbounds")) {
     initStep("create table ~vqbounds (Name char(30)) File " +
@@ -250,31 +259,39 @@ void closestylewindow() {
   s.gStyleWin = 0;
 }
 
+// Each statement runs even when an earlier one failed; a variable whose UnDim failed is undimmed
+// once more at the end, as MapInfo would keep it to the end of its session.
 void dropstyletable() {
-  leaveOnError([] {
-    if (platform::App::isEarlierBuild()) {
-      companionDo("drop table vqStyle");
-      mapInfo().Do("UnDim tobj");
-    } else {
-      companionDo("drop table ~vqstyle");
-      mapInfo().Do("UnDim tobj");
-      mapInfo().Do("UnDim tstr");
-      mapInfo().Do("UnDim tsym");
-    }
-    closestylewindow();
-  });
+  constexpr std::string_view kFrom = "Error from dropstyletable ";
+  const bool earlier = platform::App::isEarlierBuild();
+  goOn(kFrom, [&] { companionDo(earlier ? "drop table vqStyle" : "drop table ~vqstyle"); });
+  const std::vector<std::string_view> names =
+      earlier ? std::vector<std::string_view>{"tobj"}
+              : std::vector<std::string_view>{"tobj", "tstr", "tsym"};
+  std::vector<std::string_view> left;
+  for (std::string_view name : names) {
+    if (!goOn(kFrom, [&] { mapInfo().Do("UnDim " + std::string(name)); })) left.push_back(name);
+  }
+  for (std::string_view name : left) goOn(kFrom, [&] { undimIfDefined(name); });
+  goOn(kFrom, [] { closestylewindow(); });
 }
 
+// Each table is looked at on its own. When the count, a name or a close failed, the working
+// tables are closed by name once more so that none stays open in MapInfo.
 void closetemptables() {
-  leaveOnError([] {
-    const int32_t n = Variant(mapInfo().Eval("NumTables()")).toLong();
-    // Counting down keeps the numbers of the tables still to look at valid as tables close.
-    for (int32_t i = n; i >= 1; --i) {
-      const std::string name =
-          mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
-      if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
-    }
-  });
+  constexpr std::string_view kFrom = "Error from closetemptables ";
+  int32_t n = 0;
+  bool whole = goOn(kFrom, [&] { n = Variant(mapInfo().Eval("NumTables()")).toLong(); });
+  // Counting down keeps the numbers of the tables still to look at valid as tables close.
+  for (int32_t i = n; i >= 1; --i) {
+    whole = goOn(kFrom, [&] {
+              const std::string name =
+                  mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
+              if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
+            }) && whole;
+  }
+  if (whole) return;
+  for (std::string_view table : {"~vqstyle", "~vqbounds"}) goOn(kFrom, [&] { closeIfOpen(table); });
 }
 
 }  // namespace tessaly

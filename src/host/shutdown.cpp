@@ -3,6 +3,10 @@
 // shared object, going on past each statement that fails.
 #include "host/services.h"
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/prefs_file.h"
@@ -17,6 +21,8 @@
 namespace tessaly {
 namespace {
 
+constexpr std::string_view kFrom = "Error from unloadform ";
+
 void hideLayerForm() {
   if (state.gLayerForm) state.gLayerForm->hide();
 }
@@ -28,6 +34,34 @@ void hideIfLoaded(platform::controls::Form& form) {
 void mapInfoDo(const std::string& statement) {
   if (!state.gMapInfo) platform::raise(platform::err::kObjectNotSet);
   state.gMapInfo->Do(statement);
+}
+
+// Undoes the attach statement by statement. The statements that give MapInfo back its pad,
+// callback and settings are tried once more after the others when they fail, and the failure
+// is logged only when the second try fails too.
+void undoAttach() {
+  std::vector<std::function<void()>> again;
+  const auto restore = [&again](std::function<void()> statement) {
+    if (!goOn(statement)) again.push_back(std::move(statement));
+  };
+  goOn(kFrom, [] { dropstyletable(); });
+  // The earlier build closes no temporary tables.
+  if (!platform::App::isEarlierBuild()) goOn(kFrom, [] { closetemptables(); });
+  restore([] { mapInfoDo("statusbar Show"); });
+  restore([] { mapInfoDo("Alter Buttonpad \"Callback\" Destroy"); });
+  goOn(kFrom, [] {
+    if (windowexists(state.gMapWin) && !state.gImmediate && state.gMapWin != 0)
+      mapInfoDo("Close window " + platform::mbSigned(int64_t{state.gMapWin}));
+  });
+  goOn(kFrom, [] {
+    if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
+      mapInfoDo("Close window " + platform::mbSigned(int64_t{state.gSpareWin}));
+  });
+  restore([] { mapInfoDo("Set progressbars on"); });
+  restore([] { mapInfoDo("Set event processing on"); });
+  restore([] { mapInfoDo("Set Application Window 0"); });
+  restore([] { state.gMapInfo->SetCallback(nullptr); });
+  for (const auto& statement : again) goOn(kFrom, statement);
 }
 
 }  // namespace
@@ -53,26 +87,7 @@ void unloadform() {
   state.gClosing = true;
   if (state.gMapInfoMode) {
     state.gGridReady = false;
-    goOn([] { dropstyletable(); });
-    // The earlier build closes no temporary tables.
-    if (!platform::App::isEarlierBuild()) goOn([] { closetemptables(); });
-    goOn([] { mapInfoDo("statusbar Show"); });
-    goOn([] { mapInfoDo("Alter Buttonpad \"Callback\" Destroy"); });
-    goOn([] {
-      if (windowexists(state.gMapWin) && !state.gImmediate && state.gMapWin != 0)
-        mapInfoDo("Close window " + platform::mbSigned(int64_t{state.gMapWin}));
-    });
-    goOn([] {
-      if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
-        mapInfoDo("Close window " + platform::mbSigned(int64_t{state.gSpareWin}));
-    });
-    goOn([] { mapInfoDo("Set progressbars on"); });
-    goOn([] { mapInfoDo("Set event processing on"); });
-    goOn([] { mapInfoDo("Set Application Window 0"); });
-    goOn([] {
-      if (!state.gMapInfo) platform::raise(platform::err::kObjectNotSet);
-      state.gMapInfo->SetCallback(nullptr);
-    });
+    if (state.gMapInfo) undoAttach();
     state.gMapInfo.reset();
   }
   state.gMapper.reset();

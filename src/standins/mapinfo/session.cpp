@@ -139,6 +139,14 @@ void Session::revokeActive() {
   }
 }
 
+void Session::failProgramCall(int64_t nth, int32_t code, std::string text) {
+  programFault_ = {programCalls_ + nth, false, code, std::move(text)};
+}
+
+void Session::rejectProgramCall(int64_t nth) {
+  programFault_ = {programCalls_ + nth, true, 0, {}};
+}
+
 void Session::setGone() {
   if (gone_) return;
   gone_ = true;
@@ -156,6 +164,12 @@ Session::Call::Call(Session& session, Channel channel, const Origin& origin, std
     : session_(session), entry_(session.transcript_.open(origin, channel, text)) {
   try {
     if (session.gone_) errors::serverGone();
+    if (origin.kind == OriginKind::Program &&
+        ++session.programCalls_ == session.programFault_.at) {
+      session.programFault_.at = 0;
+      if (session.programFault_.busy) errors::callRejected();
+      throw platform::Error(session.programFault_.code, session.programFault_.text);
+    }
     if (origin.kind == OriginKind::Program && session.busyCalls_ != 0) {
       if (session.busyCalls_ > 0) --session.busyCalls_;
       errors::callRejected();

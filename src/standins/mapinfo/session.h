@@ -228,6 +228,13 @@ class Session {
   static constexpr int32_t kUntilCleared = -1;
   void setBusy(int32_t calls) noexcept { busyCalls_ = calls; }
   void clearBusy() noexcept { busyCalls_ = 0; }
+  // One program call chosen by its place, whatever its channel and text: the nth program call
+  // from now (1 the next) fails with `code` and `text`, or with busy is rejected as by a busy
+  // MapInfo. A call it fails does not run. One fault is held at a time; a new one replaces it.
+  void failProgramCall(int64_t nth, int32_t code, std::string text);
+  void rejectProgramCall(int64_t nth);
+  // The program calls made since the session started, those refused included.
+  int64_t programCalls() const noexcept { return programCalls_; }
   // MapInfo gone: every call fails with the remote-server text from now on.
   bool gone() const noexcept { return gone_; }
   void setGone();
@@ -390,6 +397,13 @@ class Session {
 
   bool gone_ = false;
   int32_t busyCalls_ = 0;
+  int64_t programCalls_ = 0;
+  struct ProgramCallFault {
+    int64_t at = 0;  // the value of programCalls_ that the failing call makes; 0 none
+    bool busy = false;
+    int32_t code = 0;
+    std::string text;
+  } programFault_;
   int32_t callDepth_ = 0;
 
   std::shared_ptr<platform::mapinfo::Callback> callback_;

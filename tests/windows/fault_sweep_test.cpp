@@ -1,0 +1,309 @@
+// The fault sweep: a whole flow beside the simulated MapInfo (the companion starts the layer
+// window, the user acts, the window ends) is run once cleanly to count the program's calls to
+// MapInfo, then once more for each call k with call k failing, and once with call k answered
+// busy. Each run uses a fresh MapInfo; after it, and after a second clean start in the same
+// MapInfo, MapInfo must be as the clean run leaves it and the start must answer as it did.
+//
+// A flow is one row of kFlows. The normal suite runs every kSampleStep-th k; the environment
+// variable TESSALY_SWEEP=full (./run sweep) runs every k.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "core/prefs_file.h"
+#include "core/state.h"
+#include "grid/services.h"
+#include "host/shutdown.h"
+#include "platform/automation/error.h"
+#include "platform/controls/command_button.h"
+#include "platform/controls/event_loop.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/input.h"
+#include "platform/os/window_manager.h"
+#include "platform/text.h"
+#include "windows/services.h"
+#include "windows_test.h"
+
+namespace tessaly::testing {
+namespace {
+
+using namespace platform::controls;
+using standins::mapinfo::Channel;
+using standins::mapinfo::Outcome;
+using standins::mapinfo::OriginKind;
+
+constexpr int64_t kSampleStep = 17;
+// What a failing call answers: an error MapInfo raises for a statement it cannot run.
+constexpr int32_t kFaultCode = 1001;
+constexpr const char* kFaultText = "Injected failure.";
+
+void clickButton(Form& window, const char* name) {
+  auto& button = window.control<CommandButton>(name);
+  input::click(button, button.width() / 2, button.height() / 2);
+}
+
+// The "visible" cell of States, when the grid shows it.
+void clickStatesVisible(Form& window) {
+  auto& grid = window.control<FlexGrid>("LyrGrid");
+  const int32_t col = getcolnum("visible");
+  if (col < 0 || col >= grid.cols()) return;
+  for (int32_t row = 0; row < grid.rows(); ++row) {
+    if (grid.textMatrix(row, 0) != "States") continue;
+    input::click(grid, grid.colPos(col) + grid.colWidth(col) / 2,
+                 grid.rowPos(row) + grid.rowHeight(row) / 2);
+    return;
+  }
+}
+
+// A flow's user: the steps queued before the start, run while the window is shown.
+struct Flow {
+  const char* name;
+  std::function<void(standins::mapinfo::Session&)> queue;
+};
+
+void act(std::string what, std::function<void()> step) {
+  platform::headlessLoop().enqueueAction(std::move(what), std::move(step));
+}
+
+const Flow kFlows[] = {
+    {"main road",
+     [](standins::mapinfo::Session&) {
+       act("click States' visible cell", [] { clickStatesVisible(ztLayerDocked()); });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"OK",
+     [](standins::mapinfo::Session&) {
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    // Docked, the Cancel button is disabled: its procedure runs as the button of a window that
+    // is not docked runs it.
+    {"Cancel", [](standins::mapinfo::Session&) { act("Cancel", [] { cancelclick(); }); }},
+    {"exit vq",
+     [](standins::mapinfo::Session& session) {
+       act("the companion asks the window to close",
+           [&session] { standins::companion::find(session)->raiseAdvice("exit vq"); });
+       // Without the callback the advice cannot reach the window: the user closes it.
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"resize of MapInfo's frame",
+     [](standins::mapinfo::Session& session) {
+       act("MapInfo's frame is resized", [&session] {
+         platform::os::windowManager().setRect(session.frameHandle(), {100, 50, 900, 650});
+       });
+       platform::headlessLoop().enqueueWait(2500);
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+};
+
+// What MapInfo holds that the program may change and must give back.
+struct MapInfoLook {
+  bool events = false;
+  bool progressBars = false;
+  bool statusBar = false;
+  uint32_t applicationWindow = 0;
+  bool pad = false;
+  bool callback = false;
+  std::string windows;
+  std::vector<std::string> workingTables;
+  size_t variables = 0;
+  bool operator==(const MapInfoLook&) const = default;
+};
+
+std::string describe(const MapInfoLook& look) {
+  std::string text = std::string("events ") + (look.events ? "on" : "off") + ", progress bars " +
+                     (look.progressBars ? "on" : "off") + ", status bar " +
+                     (look.statusBar ? "shown" : "hidden") + ", application window " +
+                     std::to_string(look.applicationWindow) + (look.pad ? ", pad" : "") +
+                     (look.callback ? ", callback" : "") + ", windows " + look.windows +
+                     ", variables " + std::to_string(look.variables);
+  for (const std::string& table : look.workingTables) text += ", table " + table;
+  return text;
+}
+
+// One start of the flow: the companion's answer, the program's failed calls, and what happened
+// that no start may do.
+struct Start {
+  std::string answer;
+  std::vector<std::string> failedCalls;
+  std::string fault;  // an exception reaching the caller, a window left waiting
+};
+
+class FaultSweepTest : public DockedWindowTest, public ::testing::WithParamInterface<Flow> {
+ protected:
+  MapInfoLook look() {
+    auto& s = session();
+    MapInfoLook l;
+    l.events = s.eventProcessing();
+    l.progressBars = s.progressBars();
+    l.statusBar = s.statusBarShown();
+    l.applicationWindow = static_cast<uint32_t>(s.applicationWindow());
+    l.pad = s.findPad("Callback") != nullptr;
+    l.callback = s.callback() != nullptr;
+    l.windows = s.eval("NumWindows()");
+    const int64_t tables = platform::leadingNumber(s.eval("NumTables()"));
+    for (int64_t i = 1; i <= tables; ++i) {
+      const std::string name = s.eval("TableInfo(" + std::to_string(i) + ", 1)");
+      if (platform::lower(name).starts_with("~vq")) l.workingTables.push_back(name);
+    }
+    l.variables = s.interpreter().variables().size();
+    return l;
+  }
+
+  Start start(const Flow& flow) {
+    platform::headlessLoop().reset();
+    const size_t from = session().transcript().size();
+    flow.queue(session());
+    Start result;
+    try {
+      companion().startProgram();
+      result.answer = companion().lastStartAnswer();
+    } catch (const platform::ModalWaitFailure& e) {
+      result.fault = std::string("left waiting: ") + e.what();
+    } catch (const std::exception& e) {
+      result.fault = std::string("exception: ") + e.what();
+    }
+    if (ztLayerDocked().loaded() && ztLayerDocked().visible())
+      result.fault += " the layer window left shown";
+    const auto& entries = session().transcript().entries();
+    for (size_t i = from; i < entries.size(); ++i) {
+      const auto& e = entries[i];
+      if (e.origin.kind == OriginKind::Program && e.outcome == Outcome::Failed)
+        result.failedCalls.push_back(std::string(channelName(e.channel)) + " " + e.text + ": " +
+                                     e.errorText);
+    }
+    platform::headlessLoop().reset();
+    return result;
+  }
+
+  // Preferences the next start can read.
+  std::string prefsFault() {
+    try {
+      getotherprefs();
+      closeLog();
+      return {};
+    } catch (const std::exception& e) {
+      closeLog();
+      return e.what();
+    }
+  }
+
+  // A fresh MapInfo on the sample map and a fresh program, as the fixture gives each test.
+  void freshSession() {
+    TearDown();
+    SetUp();
+    startMapInfo();
+  }
+};
+
+// What the reference run of a flow records.
+struct Reference {
+  int64_t calls = 0;
+  MapInfoLook found;
+  MapInfoLook after;
+  Start first;
+  Start second;
+  MapInfoLook afterSecond;
+};
+
+bool fullSweep() {
+  const char* mode = std::getenv("TESSALY_SWEEP");
+  return mode && std::string(mode) == "full";
+}
+
+TEST_P(FaultSweepTest, EveryCallFailingOrBusyLeavesMapInfoAsFound) {
+  const int64_t step = fullSweep() ? 1 : kSampleStep;
+  const Flow& flow = GetParam();
+  {
+    const auto began = std::chrono::steady_clock::now();
+    Reference ref;
+    freshSession();
+    ref.found = look();
+    ref.first = start(flow);
+    ref.calls = session().programCalls();
+    ref.after = look();
+    ref.second = start(flow);
+    ref.afterSecond = look();
+    ASSERT_EQ(ref.first.fault, "");
+    ASSERT_EQ(ref.first.answer, "ok");
+    ASSERT_EQ(ref.second.answer, "ok");
+    // The clean path itself gives MapInfo back as found.
+    EXPECT_TRUE(ref.after.events && ref.after.progressBars && !ref.after.pad &&
+                !ref.after.callback && ref.after.workingTables.empty())
+        << describe(ref.after);
+    EXPECT_EQ(ref.after.variables, ref.found.variables);
+    EXPECT_EQ(ref.afterSecond, ref.after) << describe(ref.afterSecond);
+
+    std::vector<std::string> harms;
+    int64_t runs = 0, changed = 0, laterHarmed = 0;
+    for (int64_t k = 1; k <= ref.calls; k += step) {
+      for (const bool busy : {false, true}) {
+        const std::string what = std::string(busy ? "busy" : "failing") + " call " +
+                                 std::to_string(k) + ": ";
+        freshSession();
+        if (busy)
+          session().rejectProgramCall(k);
+        else
+          session().failProgramCall(k, kFaultCode, kFaultText);
+        ++runs;
+        const Start first = start(flow);
+        std::string harm;
+        if (!first.fault.empty()) harm += " " + first.fault;
+        if (first.answer != "ok") harm += " the start answered \"" + first.answer + "\"";
+        if (const MapInfoLook after = look(); !(after == ref.after))
+          harm += " MapInfo left: " + describe(after);
+        if (const std::string prefs = prefsFault(); !prefs.empty())
+          harm += " preferences unreadable: " + prefs;
+        if (!harm.empty()) {
+          ++changed;
+          harms.push_back(what + harm);
+        }
+        // A second start in the same MapInfo runs as the clean second start does.
+        const Start second = start(flow);
+        std::string later;
+        if (!second.fault.empty()) later += " " + second.fault;
+        if (second.answer != ref.second.answer)
+          later += " the start answered \"" + second.answer + "\"";
+        if (second.failedCalls != ref.second.failedCalls) {
+          later += " its failed calls:";
+          for (const std::string& call : second.failedCalls) later += " [" + call + "]";
+        }
+        if (const MapInfoLook after = look(); !(after == ref.afterSecond))
+          later += " MapInfo left: " + describe(after);
+        if (!later.empty()) {
+          ++laterHarmed;
+          harms.push_back(what + "the next start:" + later);
+        }
+      }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("[ sweep    ] %s: %lld calls, %lld runs (every %lld. call), %lld left MapInfo "
+                "changed, %lld later starts harmed, %.1f s\n",
+                flow.name, static_cast<long long>(ref.calls), static_cast<long long>(runs),
+                static_cast<long long>(step), static_cast<long long>(changed),
+                static_cast<long long>(laterHarmed), seconds);
+    std::string shown;
+    for (size_t i = 0; i < harms.size() && i < 20; ++i) shown += "\n  " + harms[i];
+    EXPECT_TRUE(harms.empty()) << harms.size() << " harmed runs:" << shown;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, FaultSweepTest, ::testing::ValuesIn(kFlows),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace tessaly::testing
