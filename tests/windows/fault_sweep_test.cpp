@@ -5,7 +5,9 @@
 // MapInfo, MapInfo must be as the clean run leaves it and the start must answer as it did.
 //
 // A flow is one row of kFlows. The normal suite runs every kSampleStep-th k; the environment
-// variable TESSALY_SWEEP=full (./run sweep) runs every k.
+// variable TESSALY_SWEEP=full (./run sweep) runs every k, TESSALY_SWEEP=calls also prints the
+// numbered calls of each flow's clean run. Beside the sweep, the calls whose failure used to
+// harm MapInfo fail one by one by their text, whatever the sampling.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -70,6 +72,8 @@ struct Flow {
   std::function<void(standins::mapinfo::Session&)> queue;
 };
 
+void PrintTo(const Flow& flow, std::ostream* os) { *os << flow.name; }
+
 void act(std::string what, std::function<void()> step) {
   platform::headlessLoop().enqueueAction(std::move(what), std::move(step));
 }
@@ -133,11 +137,22 @@ std::string describe(const MapInfoLook& look) {
 // that no start may do.
 struct Start {
   std::string answer;
+  std::vector<std::string> calls;  // the program's calls: channel and text
   std::vector<std::string> failedCalls;
   std::string fault;  // an exception reaching the caller, a window left waiting
 };
 
-class FaultSweepTest : public DockedWindowTest, public ::testing::WithParamInterface<Flow> {
+// What the reference run of a flow records: two clean starts in one MapInfo.
+struct Reference {
+  int64_t calls = 0;
+  MapInfoLook found;
+  MapInfoLook after;
+  Start first;
+  Start second;
+  MapInfoLook afterSecond;
+};
+
+class FlowTest : public DockedWindowTest {
  protected:
   MapInfoLook look() {
     auto& s = session();
@@ -158,10 +173,14 @@ class FaultSweepTest : public DockedWindowTest, public ::testing::WithParamInter
     return l;
   }
 
-  Start start(const Flow& flow) {
-    platform::headlessLoop().reset();
+  // Runs one start of the flow; `queue`: the flow's steps are queued here (else the caller
+  // queued them).
+  Start start(const Flow& flow, bool queue = true) {
     const size_t from = session().transcript().size();
-    flow.queue(session());
+    if (queue) {
+      platform::headlessLoop().reset();
+      flow.queue(session());
+    }
     Start result;
     try {
       companion().startProgram();
@@ -176,9 +195,10 @@ class FaultSweepTest : public DockedWindowTest, public ::testing::WithParamInter
     const auto& entries = session().transcript().entries();
     for (size_t i = from; i < entries.size(); ++i) {
       const auto& e = entries[i];
-      if (e.origin.kind == OriginKind::Program && e.outcome == Outcome::Failed)
-        result.failedCalls.push_back(std::string(channelName(e.channel)) + " " + e.text + ": " +
-                                     e.errorText);
+      if (e.origin.kind != OriginKind::Program) continue;
+      const std::string call = std::string(channelName(e.channel)) + " " + e.text;
+      result.calls.push_back(call);
+      if (e.outcome == Outcome::Failed) result.failedCalls.push_back(call + ": " + e.errorText);
     }
     platform::headlessLoop().reset();
     return result;
@@ -202,28 +222,10 @@ class FaultSweepTest : public DockedWindowTest, public ::testing::WithParamInter
     SetUp();
     startMapInfo();
   }
-};
 
-// What the reference run of a flow records.
-struct Reference {
-  int64_t calls = 0;
-  MapInfoLook found;
-  MapInfoLook after;
-  Start first;
-  Start second;
-  MapInfoLook afterSecond;
-};
-
-bool fullSweep() {
-  const char* mode = std::getenv("TESSALY_SWEEP");
-  return mode && std::string(mode) == "full";
-}
-
-TEST_P(FaultSweepTest, EveryCallFailingOrBusyLeavesMapInfoAsFound) {
-  const int64_t step = fullSweep() ? 1 : kSampleStep;
-  const Flow& flow = GetParam();
-  {
-    const auto began = std::chrono::steady_clock::now();
+  // Two clean starts of the flow in a fresh MapInfo; the clean path itself must give MapInfo
+  // back as found.
+  Reference reference(const Flow& flow) {
     Reference ref;
     freshSession();
     ref.found = look();
@@ -232,68 +234,147 @@ TEST_P(FaultSweepTest, EveryCallFailingOrBusyLeavesMapInfoAsFound) {
     ref.after = look();
     ref.second = start(flow);
     ref.afterSecond = look();
-    ASSERT_EQ(ref.first.fault, "");
-    ASSERT_EQ(ref.first.answer, "ok");
-    ASSERT_EQ(ref.second.answer, "ok");
-    // The clean path itself gives MapInfo back as found.
+    EXPECT_EQ(ref.first.calls.size(), static_cast<size_t>(ref.calls));
+    EXPECT_EQ(ref.first.fault, "");
+    EXPECT_EQ(ref.first.answer, "ok");
+    EXPECT_EQ(ref.second.answer, "ok");
     EXPECT_TRUE(ref.after.events && ref.after.progressBars && !ref.after.pad &&
                 !ref.after.callback && ref.after.workingTables.empty())
         << describe(ref.after);
     EXPECT_EQ(ref.after.variables, ref.found.variables);
     EXPECT_EQ(ref.afterSecond, ref.after) << describe(ref.afterSecond);
+    return ref;
+  }
 
-    std::vector<std::string> harms;
-    int64_t runs = 0, changed = 0, laterHarmed = 0;
-    for (int64_t k = 1; k <= ref.calls; k += step) {
-      for (const bool busy : {false, true}) {
-        const std::string what = std::string(busy ? "busy" : "failing") + " call " +
-                                 std::to_string(k) + ": ";
-        freshSession();
-        if (busy)
-          session().rejectProgramCall(k);
-        else
-          session().failProgramCall(k, kFaultCode, kFaultText);
-        ++runs;
-        const Start first = start(flow);
-        std::string harm;
-        if (!first.fault.empty()) harm += " " + first.fault;
-        if (first.answer != "ok") harm += " the start answered \"" + first.answer + "\"";
-        if (const MapInfoLook after = look(); !(after == ref.after))
-          harm += " MapInfo left: " + describe(after);
-        if (const std::string prefs = prefsFault(); !prefs.empty())
-          harm += " preferences unreadable: " + prefs;
-        if (!harm.empty()) {
-          ++changed;
-          harms.push_back(what + harm);
-        }
-        // A second start in the same MapInfo runs as the clean second start does.
-        const Start second = start(flow);
-        std::string later;
-        if (!second.fault.empty()) later += " " + second.fault;
-        if (second.answer != ref.second.answer)
-          later += " the start answered \"" + second.answer + "\"";
-        if (second.failedCalls != ref.second.failedCalls) {
-          later += " its failed calls:";
-          for (const std::string& call : second.failedCalls) later += " [" + call + "]";
-        }
-        if (const MapInfoLook after = look(); !(after == ref.afterSecond))
-          later += " MapInfo left: " + describe(after);
-        if (!later.empty()) {
-          ++laterHarmed;
-          harms.push_back(what + "the next start:" + later);
-        }
+  // What a start with a failing call did that it must not; empty when nothing.
+  std::string firstStartHarm(const Reference& ref, const Start& first) {
+    std::string harm;
+    if (!first.fault.empty()) harm += " " + first.fault;
+    if (first.answer != "ok") harm += " the start answered \"" + first.answer + "\"";
+    if (const MapInfoLook after = look(); !(after == ref.after))
+      harm += " MapInfo left: " + describe(after);
+    if (const std::string prefs = prefsFault(); !prefs.empty())
+      harm += " preferences unreadable: " + prefs;
+    return harm;
+  }
+
+  // How the clean start after it differs from the clean run's second start.
+  std::string secondStartHarm(const Reference& ref, const Start& second) {
+    std::string harm;
+    if (!second.fault.empty()) harm += " " + second.fault;
+    if (second.answer != ref.second.answer) harm += " the start answered \"" + second.answer + "\"";
+    if (second.failedCalls != ref.second.failedCalls) {
+      harm += " its failed calls:";
+      for (const std::string& call : second.failedCalls) harm += " [" + call + "]";
+    }
+    if (const MapInfoLook after = look(); !(after == ref.afterSecond))
+      harm += " MapInfo left: " + describe(after);
+    return harm;
+  }
+};
+
+std::string sweepMode() {
+  const char* mode = std::getenv("TESSALY_SWEEP");
+  return mode ? mode : "";
+}
+
+class FaultSweepTest : public FlowTest, public ::testing::WithParamInterface<Flow> {};
+
+TEST_P(FaultSweepTest, EveryCallFailingOrBusyLeavesMapInfoAsFound) {
+  const int64_t step = sweepMode() == "full" ? 1 : kSampleStep;
+  const Flow& flow = GetParam();
+  const auto began = std::chrono::steady_clock::now();
+  const Reference ref = reference(flow);
+  if (sweepMode() == "calls") {
+    for (size_t i = 0; i < ref.first.calls.size(); ++i)
+      std::printf("%zu %s\n", i + 1, ref.first.calls[i].c_str());
+  }
+
+  std::vector<std::string> harms;
+  int64_t runs = 0, changed = 0, laterHarmed = 0;
+  for (int64_t k = 1; k <= ref.calls; k += step) {
+    for (const bool busy : {false, true}) {
+      const std::string what = std::string(busy ? "busy" : "failing") + " call " +
+                               std::to_string(k) + " (" + ref.first.calls[k - 1] + "): ";
+      freshSession();
+      if (busy)
+        session().rejectProgramCall(k);
+      else
+        session().failProgramCall(k, kFaultCode, kFaultText);
+      ++runs;
+      if (const std::string harm = firstStartHarm(ref, start(flow)); !harm.empty()) {
+        ++changed;
+        harms.push_back(what + harm);
+      }
+      if (const std::string harm = secondStartHarm(ref, start(flow)); !harm.empty()) {
+        ++laterHarmed;
+        harms.push_back(what + "the next start:" + harm);
       }
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("[ sweep    ] %s: %lld calls, %lld runs (every %lld. call), %lld left MapInfo "
-                "changed, %lld later starts harmed, %.1f s\n",
-                flow.name, static_cast<long long>(ref.calls), static_cast<long long>(runs),
-                static_cast<long long>(step), static_cast<long long>(changed),
-                static_cast<long long>(laterHarmed), seconds);
-    std::string shown;
-    for (size_t i = 0; i < harms.size() && i < 20; ++i) shown += "\n  " + harms[i];
-    EXPECT_TRUE(harms.empty()) << harms.size() << " harmed runs:" << shown;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  std::printf("[ sweep    ] %s: %lld calls, %lld runs (every %lld. call, failing and busy), "
+              "%lld left MapInfo changed, %lld later starts harmed, %.1f s\n",
+              flow.name, static_cast<long long>(ref.calls), static_cast<long long>(runs),
+              static_cast<long long>(step), static_cast<long long>(changed),
+              static_cast<long long>(laterHarmed), seconds);
+  std::string shown;
+  for (size_t i = 0; i < harms.size() && i < 20; ++i) shown += "\n  " + harms[i];
+  EXPECT_TRUE(harms.empty()) << harms.size() << " harmed runs:" << shown;
+}
+
+// The calls whose single failure used to leave MapInfo changed or break the next start, each
+// failing once by its text: during the attach, or from the user's OK on (the shut-down's).
+struct NamedFault {
+  const char* call;
+  Channel channel;
+  const char* text;
+  bool fromOk;
+};
+
+const NamedFault kNamedFaults[] = {
+    {"the companion look-up: the list", Channel::MBApplications, "MBApplications", false},
+    {"the companion look-up: Count", Channel::MBApplications, "Count", false},
+    {"the companion look-up: Item(1)", Channel::MBApplications, "Item(1)", false},
+    {"the companion look-up: its Name", Channel::MBApplications, "Orvane.mbx.Name", false},
+    {"the traversal variables' UnDim", Channel::Do,
+     "UnDim vq_i_traversal UnDim  vq_s_keyname UnDim vq_s_keyvalue", false},
+    {"drop table ~vqstyle", Channel::AppDo, "drop table ~vqstyle", true},
+    {"UnDim tobj", Channel::Do, "UnDim tobj", true},
+    {"UnDim tstr", Channel::Do, "UnDim tstr", true},
+    {"UnDim tsym", Channel::Do, "UnDim tsym", true},
+    {"NumTables()", Channel::Eval, "NumTables()", true},
+    {"Tableinfo( 4,1)", Channel::Eval, "Tableinfo( 4,1)", true},
+    {"Close Table ~vqbounds", Channel::Do, "Close Table ~vqbounds", true},
+    {"statusbar Show", Channel::Do, "statusbar Show", true},
+    {"the pad's Destroy", Channel::Do, "Alter Buttonpad \"Callback\" Destroy", true},
+    {"SetCallback Nothing", Channel::SetCallback, "Nothing", true},
+};
+
+TEST_F(FlowTest, EachCallThatUsedToHarmMapInfoFailingOnceLeavesItAsFound) {
+  const Flow okFlow = kFlows[1];
+  ASSERT_EQ(std::string(okFlow.name), "OK");
+  const Reference ref = reference(okFlow);
+  for (const NamedFault& fault : kNamedFaults) {
+    SCOPED_TRACE(fault.call);
+    freshSession();
+    auto& injections = session().injections();
+    const auto inject = [&] {
+      injections.fail(fault.channel, standins::mapinfo::Injections::Match::Exact, fault.text,
+                      kFaultCode, kFaultText);
+    };
+    if (fault.fromOk) {
+      act("the call fails from now on", inject);
+      act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+    } else {
+      inject();
+      okFlow.queue(session());
+    }
+    EXPECT_EQ(firstStartHarm(ref, start(okFlow, false)), "");
+    ASSERT_EQ(injections.rules().size(), 1u);
+    EXPECT_EQ(injections.rules()[0].times, 0) << "the call was never made";
+    EXPECT_EQ(secondStartHarm(ref, start(okFlow)), "");
   }
 }
 
