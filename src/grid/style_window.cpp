@@ -70,7 +70,7 @@ void initEarlierTables() {
        platform::mbQuote(programFile("vqstyle").string()));
   step("create map for vqstyle");
   step(std::string("set table vqStyle") + kSettings);
-  goOn("Error from initstylewin ", [] { dimWorking("Dim tobj as object", {"tobj"}); });
+  step("Dim tobj as object");
   step("create table vqBounds (Name char(30)) File " +
        platform::mbQuote(programFile("vqbounds").string()));
   step("create map for vqbounds");
