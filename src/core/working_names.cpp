@@ -8,8 +8,8 @@
 #include "core/state.h"
 #include "platform/automation/error.h"
 #include "platform/controls/event_loop.h"
-#include "platform/text.h"
 #include "platform/mapinfo.h"
+#include "platform/text.h"
 
 namespace tessaly {
 namespace {

@@ -284,11 +284,12 @@ void closetemptables() {
   bool whole = goOn(kFrom, [&] { n = Variant(mapInfo().Eval("NumTables()")).toLong(); });
   // Counting down keeps the numbers of the tables still to look at valid as tables close.
   for (int32_t i = n; i >= 1; --i) {
-    whole = goOn(kFrom, [&] {
-              const std::string name =
-                  mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
-              if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
-            }) && whole;
+    const bool looked = goOn(kFrom, [&] {
+      const std::string name =
+          mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
+      if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
+    });
+    whole = whole && looked;
   }
   if (whole) return;
   for (std::string_view table : {"~vqstyle", "~vqbounds"}) goOn(kFrom, [&] { closeIfOpen(table); });

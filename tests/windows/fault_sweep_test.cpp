@@ -40,8 +40,8 @@ namespace {
 
 using namespace platform::controls;
 using standins::mapinfo::Channel;
-using standins::mapinfo::Outcome;
 using standins::mapinfo::OriginKind;
+using standins::mapinfo::Outcome;
 
 constexpr int64_t kSampleStep = 17;
 // What a failing call answers: an error MapInfo raises for a statement it cannot run.
@@ -72,7 +72,9 @@ struct Flow {
   std::function<void(standins::mapinfo::Session&)> queue;
 };
 
-void PrintTo(const Flow& flow, std::ostream* os) { *os << flow.name; }
+void PrintTo(const Flow& flow, std::ostream* os) {
+  *os << flow.name;
+}
 
 void act(std::string what, std::function<void()> step) {
   platform::headlessLoop().enqueueAction(std::move(what), std::move(step));
@@ -314,11 +316,12 @@ TEST_P(FaultSweepTest, EveryCallFailingOrBusyLeavesMapInfoAsFound) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::printf("[ sweep    ] %s: %lld calls, %lld runs (every %lld. call, failing and busy), "
-              "%lld left MapInfo changed, %lld later starts harmed, %.1f s\n",
-              flow.name, static_cast<long long>(ref.calls), static_cast<long long>(runs),
-              static_cast<long long>(step), static_cast<long long>(changed),
-              static_cast<long long>(laterHarmed), seconds);
+  std::printf(
+      "[ sweep    ] %s: %lld calls, %lld runs (every %lld. call, failing and busy), "
+      "%lld left MapInfo changed, %lld later starts harmed, %.1f s\n",
+      flow.name, static_cast<long long>(ref.calls), static_cast<long long>(runs),
+      static_cast<long long>(step), static_cast<long long>(changed),
+      static_cast<long long>(laterHarmed), seconds);
   std::string shown;
   for (size_t i = 0; i < harms.size() && i < 20; ++i) shown += "\n  " + harms[i];
   EXPECT_TRUE(harms.empty()) << harms.size() << " harmed runs:" << shown;
@@ -378,13 +381,12 @@ TEST_F(FlowTest, EachCallThatUsedToHarmMapInfoFailingOnceLeavesItAsFound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Flows, FaultSweepTest, ::testing::ValuesIn(kFlows),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char c : std::string(info.param.name))
-                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Flows, FaultSweepTest, ::testing::ValuesIn(kFlows), [](const auto& info) {
+  std::string name;
+  for (const char c : std::string(info.param.name))
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name;
+});
 
 }  // namespace
 }  // namespace tessaly::testing

@@ -164,8 +164,7 @@ Session::Call::Call(Session& session, Channel channel, const Origin& origin, std
     : session_(session), entry_(session.transcript_.open(origin, channel, text)) {
   try {
     if (session.gone_) errors::serverGone();
-    if (origin.kind == OriginKind::Program &&
-        ++session.programCalls_ == session.programFault_.at) {
+    if (origin.kind == OriginKind::Program && ++session.programCalls_ == session.programFault_.at) {
       session.programFault_.at = 0;
       if (session.programFault_.busy) errors::callRejected();
       throw platform::Error(session.programFault_.code, session.programFault_.text);
