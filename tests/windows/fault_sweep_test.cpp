@@ -22,7 +22,7 @@
 #include "core/prefs_file.h"
 #include "core/state.h"
 #include "grid/services.h"
-#include "host/shutdown.h"
+#include "host/services.h"
 #include "platform/automation/error.h"
 #include "platform/controls/command_button.h"
 #include "platform/controls/event_loop.h"
