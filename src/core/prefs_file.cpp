@@ -182,6 +182,7 @@ void getotherprefs() {
   leaveOnError("Error from getotherprefs " + s.gErrMark + " ", [&] {
     PrefsFile file;
     s.gImmediate = file.getFlag(kRecImmediate);
+    s.gImmediateNext.reset();
     s.gDocked = file.getFlag(kRecDocked);
     s.gSaveUserPos = file.getFlag(kRecSaveUserPos);
     s.gShowStatusBar = file.getFlag(kRecShowStatusBar);
@@ -201,7 +202,7 @@ void writeprefs() {
   const SharedState& s = state;
   leaveOnError("Error from writeprefs ", [&] {
     PrefsFile file;
-    file.putFlag(kRecImmediate, s.gImmediate);
+    file.putFlag(kRecImmediate, s.gImmediateNext.value_or(s.gImmediate));
     file.putFlag(kRecDocked, s.gDocked);
     file.putFlag(kRecSaveUserPos, s.gSaveUserPos);
     file.putFlag(kRecShowStatusBar, s.gShowStatusBar);

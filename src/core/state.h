@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ struct SharedState {
 
   // --- Preferences (records 1 to 11 of the preferences file) ---
   bool gImmediate = false;
+  // Immediate mode the user chose for the next start (the MapImmediate box); the session keeps
+  // the mode it started with. Unset: the next start keeps gImmediate.
+  std::optional<bool> gImmediateNext;
   bool gDocked = false;
   bool gSaveUserPos = false;
   bool gShowStatusBar = false;

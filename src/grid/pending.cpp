@@ -20,9 +20,6 @@ void lyrgridDragdrop(platform::controls::Control&, float, float) {
   notYetAvailable("lyrgridDragdrop");
 }
 
-void setgridmenus() {
-  notYetAvailable("setgridmenus");
-}
 void SortGrid(int16_t) {
   notYetAvailable("SortGrid");
 }

@@ -27,6 +27,7 @@
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
+#include "windows/services.h"
 
 namespace tessaly {
 namespace {
@@ -194,7 +195,7 @@ void LoadMapGrid2() {
     if (state.gDocked && state.gMapInfoMode) {
       if (auto* item = layerForm().findItem("show_MI_statusbar"))
         item->setChecked(!state.gShowStatusBar);
-      notYetAvailable("showMIstatusbar");
+      showMIstatusbar();
     }
     if (state.gMapInfoMode && usesWorkingCopy() && state.gMapWin != 0)
       mapInfo().Do("Set Map Window " + sig(state.gMapWin) + " redraw on");

@@ -26,6 +26,7 @@
 #include "resources/pictures.h"
 #include "windows/docked_layout.h"
 #include "windows/grid_input.h"
+#include "windows/layer_handlers.h"
 #include "windows/pending_windows.h"
 #include "windows/services.h"
 
@@ -459,16 +460,6 @@ void saveUserPositionClick(Form& form) {
   });
 }
 
-// The window's public procedures whose bodies are built with the options, menus, map tools
-// and the information window: each logs that it is not available yet.
-void registerPendingProcedures(Form& form) {
-  for (const char* name : {"remove_group_prefs_clicK", "show_MI_statusbar_click", "Info_Click",
-                           "ToggleProperty", "Pan_Click", "RedrawMAP_Click", "view_entire_click",
-                           "Remove_layer_Click", "Add_layer_Click"}) {
-    form.on(name, [name](EventArgs&) { notYetAvailable(name); });
-  }
-}
-
 // One default instance for each build, as each build has its own design.
 Form* docked[2] = {nullptr, nullptr};
 
@@ -519,8 +510,9 @@ FormDesign dockedWindowDesign() {
 }
 
 void registerDockedHandlers(Form& form) {
-  registerPendingProcedures(form);
   registerGridInputHandlers(form);
+  registerMenuHandlers(form, LayerWindowKind::Docked);
+  registerMapToolHandlers(form, LayerWindowKind::Docked);
   const bool earlier = platform::App::isEarlierBuild();
   form.on("Form_Load", [&form, earlier] {
     // A load during a shut-down does nothing at all.

@@ -46,10 +46,4 @@ Form& VQInfo() {
   return placeholder(vqInfo, "VQInfo");
 }
 
-void Unitclick(const std::string&) {}
-
-void setmapcaptions(float) {
-  notYetAvailable("setmapcaptions");
-}
-
 }  // namespace tessaly

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+namespace platform {
+class Variant;
+}
 namespace platform::controls {
 class Form;
 }
@@ -53,7 +56,21 @@ void layDockedControls(platform::controls::Form& form, bool symbolPreview);
 // --- Procedures of the layer windows ---
 // Turns keep-on-top over from the state the menu item VQ_on_top shows.
 void vq_on_top();
-// Ticks the units item of `unit` and sends the layout and paper units to MapInfo.
+// Beside MapInfo: turns MapInfo's status bar over from the state the item show_MI_statusbar
+// shows, and lays the window out again. Failures are logged.
+void showMIstatusbar();
+// Turns the check mark of Expand_Row over: the row heights fit their samples while it is set.
+void Expand_Row_Click();
+// Asks whether to forget the stored maps; Yes sets the map-slot count to 0 (written at OK).
+void removegroupprefsclick();
+// The MapImmediate box chose immediate mode for the next start; with the grid ready the user is
+// told that it takes effect then. The session keeps the mode it started with.
+void mapimmediateclick();
+// The window's public ToggleProperty: turns `toggled` over, copies it into newstate and shows
+// it in the grid's current cell; answers Empty.
+platform::Variant ToggleProperty(bool& toggled, bool& newstate);
+// Ticks the units item of `unit` ("in", "mm", "cm", "pt" or "pica"; anything else is "cm") and
+// sends the layout and paper units to MapInfo. Failures are logged.
 void Unitclick(const std::string& unit);
 // Shows the map's zoom width, scale and units in the map frame's captions.
 void setmapcaptions(float zoom);

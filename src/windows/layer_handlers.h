@@ -1,0 +1,20 @@
+// The handlers both layer windows register for their popup menus, buttons and map frames. The
+// docked window registers the MapInfo-only forms of the map tools; the floating window adds
+// the view map's branch for a MapX host.
+#pragma once
+
+namespace platform::controls {
+class Form;
+}
+
+namespace tessaly {
+
+// Which window registers: the two share most handlers, and the map tools differ.
+enum class LayerWindowKind { Docked, Floating };
+
+// Every popup-menu item's click, wired to the procedure it runs.
+void registerMenuHandlers(platform::controls::Form& form, LayerWindowKind kind);
+// The tool buttons, the zoom options, the redraw switch and the map picture's click.
+void registerMapToolHandlers(platform::controls::Form& form, LayerWindowKind kind);
+
+}  // namespace tessaly

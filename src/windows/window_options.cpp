@@ -1,0 +1,93 @@
+// The options of the layer windows that their popup menus and buttons turn over: MapInfo's
+// status bar, expanded rows, forgetting the stored maps and immediate mode. Keep-on-top, save
+// position, tooltips and the dock switch live with each window's handlers.
+#include <string>
+
+#include "core/failure.h"
+#include "core/state.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
+#include "platform/controls/check_box.h"
+#include "platform/controls/form.h"
+#include "platform/controls/menu.h"
+#include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
+#include "windows/services.h"
+
+namespace tessaly {
+namespace {
+
+using platform::controls::CheckBox;
+using platform::controls::Form;
+using platform::controls::MenuItem;
+
+MenuItem& item(const Form& form, std::string_view name) {
+  MenuItem* found = form.findItem(name);
+  if (!found) platform::raise(platform::err::kObjectNotSet);
+  return *found;
+}
+
+}  // namespace
+
+void showMIstatusbar() {
+  SharedState& s = state;
+  const bool earlier = platform::App::isEarlierBuild();
+  leaveOnError(earlier ? "Error from show_MI_statusbar " : "Error from showMIstatusbar ", [&] {
+    // A MapX host has no MapInfo whose status bar could show; the earlier build does not ask.
+    if (!earlier && !s.gMapInfoMode) return;
+    Form& form = layerForm();
+    MenuItem& shown = item(form, "show_MI_statusbar");
+    if (shown.checked()) {
+      s.gShowStatusBar = false;
+      shown.setChecked(false);
+      mapInfo().Do("Statusbar hide");
+    } else {
+      s.gShowStatusBar = true;
+      shown.setChecked(true);
+      mapInfo().Do("Statusbar show");
+    }
+    // The docked layout leaves room for the status bar while it shows.
+    form.call("Resize_LayerForm");
+  });
+}
+
+void Expand_Row_Click() {
+  MenuItem& expand = item(layerForm(), "Expand_Row");
+  expand.setChecked(!expand.checked());
+}
+
+void removegroupprefsclick() {
+  SharedState& s = state;
+  const std::string prompt = "Your current stored map preferences count is " +
+                             platform::mbSigned(int64_t{s.gMapSlotCount}) + "\r\n" +
+                             "Do you wish to remove these references?";
+  if (platform::os::dialogs().MsgBox(prompt, platform::os::kMbYesNo) != platform::os::kIdYes)
+    return;
+  // The file keeps its map records; the count written at the next OK no longer reaches them.
+  s.gMapSlotCount = 0;
+  s.gMapSlot = 0;
+}
+
+void mapimmediateclick() {
+  SharedState& s = state;
+  const int16_t value = layerForm().control<CheckBox>("MapImmediate").value();
+  // The new mode waits for the next start: this session keeps its working copy (or none), and
+  // with it Cancel and the bounds box, for every attach, close and discard.
+  const bool next = s.gImmediateNext.value_or(s.gImmediate);
+  if (value == CheckBox::kChecked && !next) {
+    if (s.gGridReady)
+      platform::os::dialogs().MsgBox(
+          "Warning: Map changes are made immediately with no undo.\r"
+          "You will need to exit Tessaly and restart for this setting to take effect.",
+          platform::os::kMbOk);
+    s.gImmediateNext = true;
+  } else if (value == CheckBox::kUnchecked && next) {
+    if (s.gGridReady)
+      platform::os::dialogs().MsgBox(
+          "You will need to exit Tessaly and restart for this setting to take effect.",
+          platform::os::kMbOk);
+    s.gImmediateNext = false;
+  }
+}
+
+}  // namespace tessaly
