@@ -43,6 +43,9 @@ const Form kForms[] = {
     {"print cell", {Arg::Text, Arg::Text}},
     {"print transcript", {}, 1},
     {"print layer", {Arg::Text}, 1},
+    {"print control", {Arg::Text}},
+    {"print menu", {Arg::Text}},
+    {"print window", {Arg::Text}},
     {"expect", {Arg::Text}},
 };
 

@@ -18,6 +18,7 @@
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
+#include "session/form_prints.h"
 #include "session/host_session.h"
 #include "session/layer_grid.h"
 #include "session/screenshots.h"
@@ -334,6 +335,8 @@ void ScriptRunner::execute(const Command& command) {
     printTranscript(command);
   } else if (verb == "print layer") {
     printLayer(command);
+  } else if (verb == "print control" || verb == "print menu" || verb == "print window") {
+    printForm(command);
   } else if (verb == "expect") {
     expect(command);
   }
@@ -479,6 +482,29 @@ void ScriptRunner::printLayer(const Command& command) {
   }
   if (lines.empty()) throw CommandFailure{"no layer setting \"" + command.args[1] + "\""};
   output(std::move(lines));
+}
+
+void ScriptRunner::printForm(const Command& command) {
+  const std::string& name = command.args[0];
+  const auto& loaded = Forms::loaded();
+  // The window taking input first, then the others from the last loaded.
+  std::vector<Form*> forms;
+  if (Form* active = activeForm()) forms.push_back(active);
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) forms.push_back(*it);
+  if (command.verb == "print window") {
+    for (Form* form : forms)
+      if (platform::iequals(form->name(), name)) return output(windowLines(*form));
+    throw CommandFailure{"no window " + name + " is loaded"};
+  }
+  if (command.verb == "print menu") {
+    for (Form* form : forms)
+      if (const MenuItem* menu = form->findItem(name)) return output(menuLines(*menu));
+    throw CommandFailure{"no loaded window has a menu " + name};
+  }
+  const auto [control, index] = controlName(name);
+  for (Form* form : forms)
+    if (const Control* c = form->find(control, index)) return output(controlLines(*c));
+  throw CommandFailure{"no loaded window has a control " + name};
 }
 
 void ScriptRunner::expect(const Command& command) {

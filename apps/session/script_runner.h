@@ -42,6 +42,7 @@ class ScriptRunner {
   void printTranscript(const Command& command);
   void printWindows();
   void printLayer(const Command& command);
+  void printForm(const Command& command);
   void expect(const Command& command);
 
   HostSession& session_;

@@ -1,0 +1,81 @@
+// The prints of a control, a menu and a window.
+#include "session/form_prints.h"
+
+#include <string>
+
+#include "platform/controls/check_box.h"
+#include "platform/controls/command_button.h"
+#include "platform/controls/control.h"
+#include "platform/controls/form.h"
+#include "platform/controls/label.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/option_button.h"
+#include "platform/os/window_manager.h"
+
+namespace tessaly::apps {
+namespace {
+
+using namespace platform::controls;
+
+std::string yesNo(bool yes) {
+  return yes ? "yes" : "no";
+}
+
+std::string captionOf(const Control& c) {
+  if (auto* l = dynamic_cast<const Label*>(&c)) return l->caption();
+  if (auto* b = dynamic_cast<const CheckBox*>(&c)) return b->caption();
+  if (auto* o = dynamic_cast<const OptionButton*>(&c)) return o->caption();
+  if (auto* k = dynamic_cast<const CommandButton*>(&c)) return k->caption();
+  return "";
+}
+
+std::string valueOf(const Control& c) {
+  if (auto* b = dynamic_cast<const CheckBox*>(&c)) return std::to_string(b->value());
+  if (auto* o = dynamic_cast<const OptionButton*>(&c)) return o->value() ? "1" : "0";
+  return "";
+}
+
+std::string itemLine(const MenuItem& item, const std::string& indent) {
+  std::string marks;
+  auto mark = [&marks](bool on, const char* word) {
+    if (on) marks += (marks.empty() ? "" : " ") + std::string(word);
+  };
+  mark(item.checked(), "checked");
+  mark(!item.enabled(), "disabled");
+  mark(!item.visible(), "hidden");
+  return indent + item.name() + "\t" + item.caption() + (marks.empty() ? "" : "\t" + marks);
+}
+
+void addItems(const MenuItem& menu, const std::string& indent, std::vector<std::string>& lines) {
+  for (const auto& child : menu.children()) {
+    lines.push_back(itemLine(*child, indent));
+    addItems(*child, indent + "  ", lines);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> controlLines(const Control& control) {
+  return {"caption\t" + captionOf(control), "tooltip\t" + control.toolTipText(),
+          "value\t" + valueOf(control), "visible\t" + yesNo(control.visible()),
+          "enabled\t" + yesNo(control.enabled())};
+}
+
+std::vector<std::string> menuLines(const MenuItem& menu) {
+  std::vector<std::string> lines;
+  if (menu.children().empty()) {
+    lines.push_back(itemLine(menu, ""));
+    return lines;
+  }
+  addItems(menu, "", lines);
+  return lines;
+}
+
+std::vector<std::string> windowLines(const Form& form) {
+  const auto* record = platform::os::windowManager().find(form.hWnd());
+  return {"place\t" + std::to_string(form.left()) + " " + std::to_string(form.top()),
+          "size\t" + std::to_string(form.width()) + " " + std::to_string(form.height()),
+          "top-most\t" + yesNo(record && record->topMost)};
+}
+
+}  // namespace tessaly::apps
