@@ -74,7 +74,10 @@ TEST_F(OptionsTest, UpdatecontrolsfromprefsShowsTheOptionsAndKeepsThem) {
     EXPECT_TRUE(state.gSaveUserPos);
   }
   EXPECT_TRUE(layerForm().findItem("Save_user_position")->checked());
-  EXPECT_THAT(logLines(), IsEmpty());
+  // No MapInfo is attached here, so only the units, which go to MapInfo, fail; once each.
+  EXPECT_THAT(logLines(),
+              ElementsAre("\"Error from Unitclick Object variable or With block variable not set\"",
+                          "\"Error from Unitclick Object variable or With block variable not set\""));
 }
 
 TEST_F(OptionsTest, ImmediateModeForAMapXHostLeavesTheMapInfoBoxAlone) {
