@@ -24,6 +24,10 @@ const Form kForms[] = {
     {"click", {Arg::Text, Arg::Text}, 1},
     {"double-click", {Arg::Text, Arg::Text}, 1},
     {"right-click", {Arg::Text, Arg::Text}, 1},
+    {"tree click", {Arg::Text}, 1},
+    {"tree double-click", {Arg::Text}},
+    {"tree right-click", {Arg::Text}, 1},
+    {"drag", {Arg::Text, Arg::Text, Arg::Number, Arg::Number}},
     {"press", {Arg::Text}},
     {"pick", {Arg::Text}},
     {"dismiss", {}},
@@ -39,6 +43,7 @@ const Form kForms[] = {
     {"mapinfo activate", {Arg::Number}},
     {"print grid", {}},
     {"print windows", {}},
+    {"print tree", {}},
     {"print row", {Arg::Text}},
     {"print cell", {Arg::Text, Arg::Text}},
     {"print transcript", {}, 1},
@@ -129,7 +134,8 @@ Script parseScript(std::string_view text, std::string file) {
     }
     Command command{number, words.front(), {}};
     size_t first = 1;
-    if ((command.verb == "mapinfo" || command.verb == "print") && words.size() > 1) {
+    if ((command.verb == "mapinfo" || command.verb == "print" || command.verb == "tree") &&
+        words.size() > 1) {
       command.verb += " " + words[1];
       first = 2;
     }

@@ -15,12 +15,14 @@
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
 #include "platform/controls/menu.h"
+#include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "session/form_prints.h"
 #include "session/host_session.h"
 #include "session/layer_grid.h"
+#include "session/layer_tree.h"
 #include "session/screenshots.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/transcript.h"
@@ -53,6 +55,17 @@ int16_t modifierMask(std::string_view name) {
   if (platform::iequals(name, "ctrl")) return kCtrlMask;
   if (platform::iequals(name, "alt")) return kAltMask;
   throw CommandFailure{"unknown modifier \"" + std::string(name) + "\""};
+}
+
+// Keys held during a click: "Shift", "Ctrl", "Shift+Ctrl" ...
+int16_t heldKeys(const Command& command, size_t at) {
+  int16_t shift = 0;
+  if (command.args.size() <= at) return shift;
+  std::string_view held = command.args[at];
+  for (size_t plus; (plus = held.find('+')) != std::string_view::npos;
+       held.remove_prefix(plus + 1))
+    shift |= modifierMask(held.substr(0, plus));
+  return shift | modifierMask(held);
 }
 
 // Keys by name; the ones that type no character go through specialKey.
@@ -180,6 +193,26 @@ const MenuItem* findByCaption(const MenuItem& menu, std::string_view caption) {
   return nullptr;
 }
 
+// A control of the open windows by name ("OK", "Name(2)"): the active window's first.
+Control& requireControl(const std::string& word) {
+  const auto [name, index] = controlName(word);
+  Control* control = nullptr;
+  if (Form* form = activeForm()) control = form->find(name, index);
+  const auto& loaded = Forms::loaded();
+  for (auto it = loaded.rbegin(); !control && it != loaded.rend(); ++it)
+    control = (*it)->find(name, index);
+  if (!control) throw CommandFailure{"no loaded window has a control " + word};
+  if (!control->takesInput())
+    throw CommandFailure{word + " takes no input (hidden, disabled or behind a modal window)"};
+  return *control;
+}
+
+platform::controls::TreeView& requireTree() {
+  platform::controls::TreeView* tree = layerTree();
+  if (!tree) throw CommandFailure{"no layer window with a tree is loaded"};
+  return *tree;
+}
+
 FlexGrid& requireGrid() {
   FlexGrid* grid = layerGrid();
   if (!grid) throw CommandFailure{"no layer window is loaded"};
@@ -283,6 +316,10 @@ void ScriptRunner::execute(const Command& command) {
       throw CommandFailure{"the program answered \"" + answer + "\""};
   } else if (verb == "click" || verb == "double-click" || verb == "right-click") {
     click(command);
+  } else if (verb == "tree click" || verb == "tree double-click" || verb == "tree right-click") {
+    treeClick(command);
+  } else if (verb == "drag") {
+    drag(command);
   } else if (verb == "press") {
     pressControl(command);
   } else if (verb == "pick") {
@@ -331,6 +368,8 @@ void ScriptRunner::execute(const Command& command) {
     printCell(command);
   } else if (verb == "print windows") {
     printWindows();
+  } else if (verb == "print tree") {
+    output(treeLines(requireTree()));
   } else if (verb == "print transcript") {
     printTranscript(command);
   } else if (verb == "print layer") {
@@ -347,15 +386,7 @@ void ScriptRunner::click(const Command& command) {
   const auto [row, col] = requireCell(grid, command);
   const auto point = cellPoint(grid, row, col);
   if (!point) throw CommandFailure{"the cell is hidden"};
-  // Keys held during the click: "Shift", "Ctrl", "Shift+Ctrl" ...
-  int16_t shift = 0;
-  if (command.args.size() > 2) {
-    std::string_view held = command.args[2];
-    for (size_t plus; (plus = held.find('+')) != std::string_view::npos;
-         held.remove_prefix(plus + 1))
-      shift |= modifierMask(held.substr(0, plus));
-    shift |= modifierMask(held);
-  }
+  const int16_t shift = heldKeys(command, 2);
   const int16_t button = command.verb == "right-click" ? kRightButton : kLeftButton;
   const int times = command.verb == "double-click" ? 2 : 1;
   for (int k = 0; k < times; ++k) {
@@ -378,20 +409,40 @@ void ScriptRunner::pick(const std::string& item) {
                        "\" (it shows" + shown + ")"};
 }
 
+void ScriptRunner::treeClick(const Command& command) {
+  platform::controls::TreeView& tree = requireTree();
+  platform::controls::Node* node = findNode(tree, command.args[0]);
+  if (!node) throw CommandFailure{"the tree has no node \"" + command.args[0] + "\""};
+  const auto point = nodePoint(tree, *node);
+  if (!point) throw CommandFailure{"the tree shows no row for \"" + command.args[0] + "\""};
+  const int16_t shift = heldKeys(command, 1);
+  const int16_t button = command.verb == "tree right-click" ? kRightButton : kLeftButton;
+  const int times = command.verb == "tree double-click" ? 2 : 1;
+  for (int k = 0; k < times; ++k) {
+    input::press(tree, button, shift, point->x, point->y);
+    if (input::captured() == &tree) input::release(tree, button, shift, point->x, point->y);
+  }
+}
+
+void ScriptRunner::drag(const Command& command) {
+  Control& source = requireControl(command.args[0]);
+  Control& target = requireControl(command.args[1]);
+  const int32_t x = std::stoi(command.args[2]), y = std::stoi(command.args[3]);
+  input::press(source, kLeftButton, 0, source.width() / 2, source.height() / 2);
+  if (input::dragSource() != &source) {
+    if (input::captured() == &source)
+      input::release(source, kLeftButton, 0, source.width() / 2, source.height() / 2);
+    throw CommandFailure{command.args[0] + " cannot be dragged"};
+  }
+  input::moveTo(target, kLeftButton, 0, x, y);
+  input::release(target, kLeftButton, 0, x, y);
+}
+
 void ScriptRunner::pressControl(const Command& command) {
-  const auto [name, index] = controlName(command.args[0]);
-  Control* control = nullptr;
-  if (Form* form = activeForm()) control = form->find(name, index);
-  const auto& loaded = Forms::loaded();
-  for (auto it = loaded.rbegin(); !control && it != loaded.rend(); ++it)
-    control = (*it)->find(name, index);
-  if (!control) throw CommandFailure{"no loaded window has a control " + command.args[0]};
-  if (!control->takesInput())
-    throw CommandFailure{command.args[0] +
-                         " takes no input (hidden, disabled or behind a modal window)"};
-  const int32_t x = control->width() / 2, y = control->height() / 2;
-  input::press(*control, kLeftButton, 0, x, y);
-  if (input::captured() == control) input::release(*control, kLeftButton, 0, x, y);
+  Control& control = requireControl(command.args[0]);
+  const int32_t x = control.width() / 2, y = control.height() / 2;
+  input::press(control, kLeftButton, 0, x, y);
+  if (input::captured() == &control) input::release(control, kLeftButton, 0, x, y);
 }
 
 void ScriptRunner::key(const Command& command) {

@@ -36,6 +36,8 @@ class ScriptRunner {
 
   void click(const Command& command);
   void pick(const std::string& item);
+  void treeClick(const Command& command);
+  void drag(const Command& command);
   void pressControl(const Command& command);
   void key(const Command& command);
   void printCell(const Command& command);

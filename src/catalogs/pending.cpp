@@ -7,23 +7,7 @@
 
 namespace tessaly {
 
-void tv1click() {
-  notYetAvailable("tv1click");
-}
-void tv1_dblclick() {
-  notYetAvailable("tv1_dblclick");
-}
-void tv1_nodeclick(platform::controls::Node&) {
-  notYetAvailable("tv1_nodeclick");
-}
-void showpopup(std::string_view) {
-  notYetAvailable("showpopup");
-}
-void dragbardrop(float, float) {
-  notYetAvailable("dragbardrop");
-}
-
-void buildtablecatalog() {
+void buildtablecatalog(bool) {
   notYetAvailable("buildtablecatalog");
 }
 void buildworkspacecatalog() {

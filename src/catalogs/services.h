@@ -19,12 +19,18 @@ namespace tessaly {
 void buildtree();
 // True when a node of TV1 has exactly this key; its index goes to gNodeIndex (0: none).
 bool IsNode(std::string& key);
+// A click on the tree's selected node: its window to the front, its table picked, its menu on
+// the right button; the grid greyed for another window or table and enabled for its own.
 void tv1click();
+// A double-click (or Enter) on the selected node: the shown map saved, then the node's
+// window, table or workspace loaded into the grid, or its catalog filled.
 void tv1_dblclick();
+// The picks: a plain click picks the node alone, Ctrl turns its pick over, Shift picks from
+// the anchor to it; the right button opens the Tables menu.
 void tv1_nodeclick(platform::controls::Node& node);
 // "copypaste", "window", "catalog", "workspace", "workspaceTree", "Appactive", "Appcat".
 void showpopup(std::string_view context);
-// The splitter dropped at X (twips): the tree takes that width.
+// The splitter dropped at X (twips from the window's left edge): the tree reaches there.
 void dragbardrop(float x, float y);
 // False for "" and for the program's own tables ("~vq...").
 bool IsUserTable(std::string_view table);
@@ -32,7 +38,8 @@ bool IsUserTable(std::string_view table);
 std::string wintypename(int16_t wintype);
 
 // --- Catalogs ---
-void buildtablecatalog();
+// Fills the "Catalog" root; `expand` opens it afterwards.
+void buildtablecatalog(bool expand);
 void buildworkspacecatalog();
 void buildappcatalog();
 void BuildTableCat();

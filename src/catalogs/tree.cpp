@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogs/services.h"
+#include "catalogs/tree_nodes.h"
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/query_functions.h"
@@ -39,10 +40,6 @@ std::string sig(int64_t n) {
 
 int32_t evalInt(const std::string& expression) {
   return static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval(expression)));
-}
-
-TreeView& tree() {
-  return layerForm().control<TreeView>("TV1");
 }
 
 bool hasKey(TreeView& tv, const std::string& key) {
@@ -105,6 +102,43 @@ void addAfter(TreeView& tv, const char* after, const char* key, const char* text
 
 }  // namespace
 
+TreeView& treeView() {
+  return layerForm().control<TreeView>("TV1");
+}
+
+int32_t numberAfter(std::string_view key, size_t from) {
+  if (from >= key.size()) return 0;
+  return Variant(platform::leadingNumber(key.substr(from))).toLong();
+}
+
+const std::vector<Node*>& siblingsOf(const Node& node) {
+  if (const Node* parent = node.parent()) return parent->childNodes();
+  return node.treeView().nodes().roots();
+}
+
+void pick(Node& node) {
+  node.setBackColor(kPickedBack);
+  node.setForeColor(kPickedFore);
+}
+
+void unpick(Node& node) {
+  node.setBackColor(kUnpickedBack);
+  node.setForeColor(kUnpickedFore);
+}
+
+bool isPicked(const Node& node) {
+  return node.backColor() == kPickedBack;
+}
+
+Node* liveNode(const TreeView& tv, const Node* node) {
+  if (!node) return nullptr;
+  for (int32_t i = 1; i <= tv.nodes().count(); ++i) {
+    Node& candidate = tv.nodes().item(Variant(i));
+    if (&candidate == node) return &candidate;
+  }
+  return nullptr;
+}
+
 std::string wintypename(int16_t wintype) {
   switch (wintype) {
     case kWinTypeMap:
@@ -134,7 +168,7 @@ bool IsNode(std::string& key) {
   bool found = false;
   state.gNodeIndex = 0;
   leaveOnError("Error from IsNode ", [&] {
-    const auto& nodes = tree().nodes();
+    const auto& nodes = treeView().nodes();
     for (state.gLoopIndex = 1; state.gLoopIndex <= nodes.count(); ++state.gLoopIndex) {
       if (nodes.item(Variant(state.gLoopIndex)).key() == key) {
         found = true;
@@ -147,7 +181,7 @@ bool IsNode(std::string& key) {
 
 void buildtree() {
   TreeView* tvp = nullptr;
-  goOn([&] { tvp = &tree(); });
+  goOn([&] { tvp = &treeView(); });
   if (!tvp) return;
   TreeView& tv = *tvp;
   int32_t windows = 0;
@@ -157,6 +191,7 @@ void buildtree() {
   goOn([&] { tv.setImageList(&layerForm().control<platform::controls::ImageList>("ImageList1")); });
   goOn([&] { tv.setToolTipText(""); });
   goOn([&] { tv.nodes().clear(); });
+  state.gTreeNode = nullptr;
   for (int32_t n = 1; n <= windows; ++n) goOn([&] { addWindow(tv, n); });
   addRoot(tv, "Appactive", "Applications", "Appactive");
   addRoot(tv, "Tables", "Tables", "Tables");

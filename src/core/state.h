@@ -178,6 +178,14 @@ struct SharedState {
   int16_t gNumTables = 0;                         // the open tables the last tree build listed
   platform::controls::Node* gTreeNode = nullptr;  // owned by the tree
   bool gTreeRightButton = false, gTreeShift = false, gTreeCtrl = false;
+  int32_t gGridOffWin = 0;  // the gTreeWin a tree click greyed the grid for; 0 while enabled
+  int32_t gPickRowid = 0;   // the frame number of the last frame node clicked
+  // The grid's own table pick, kept aside while a table node's click holds gTableId,
+  // gBrowseTable and gBrowseMappable for the Tables menu; given back when the grid is enabled.
+  bool gGridPickKept = false;
+  int32_t gGridTableId = 0;
+  std::string gGridBrowseTable;
+  bool gGridBrowseMappable = false;
   bool gCatalogPick = false;
 
   // --- Diagnostics and scratch ---

@@ -29,6 +29,7 @@
 #include "windows/layer_handlers.h"
 #include "windows/pending_windows.h"
 #include "windows/services.h"
+#include "windows/tree_input.h"
 
 namespace tessaly {
 namespace {
@@ -514,6 +515,7 @@ void registerDockedHandlers(Form& form) {
   registerMenuHandlers(form, LayerWindowKind::Docked);
   registerMapToolHandlers(form, LayerWindowKind::Docked);
   const bool earlier = platform::App::isEarlierBuild();
+  if (!earlier) registerDockedTreeHandlers(form);
   form.on("Form_Load", [&form, earlier] {
     // A load during a shut-down does nothing at all.
     if (state.gClosing) return;

@@ -1,6 +1,7 @@
 // The control base: geometry, state, focus, drag and event raising.
 #include "platform/controls/control.h"
 
+#include "platform/automation/error.h"
 #include "platform/controls/form.h"
 #include "platform/controls/input.h"
 
@@ -19,6 +20,7 @@ void Control::applyDesign(const ControlDesign& d) {
 }
 
 void Control::move(int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (width < 0 || height < 0) raise(err::kInvalidPropertyValue);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   left_ = left, top_ = top, width_ = width, height_ = height;
   placeWindows();

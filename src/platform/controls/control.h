@@ -85,6 +85,8 @@ class Control {
   int32_t height() const { return height_; }
   void setLeft(int32_t v) { move(v, top_, width_, height_); }
   void setTop(int32_t v) { move(left_, v, width_, height_); }
+  // A negative width or height is refused with 380 (invalid property value), as is a Move to
+  // one.
   virtual void setWidth(int32_t v) { move(left_, top_, v, height_); }
   virtual void setHeight(int32_t v) { move(left_, top_, width_, v); }
   virtual void move(int32_t left, int32_t top, int32_t width, int32_t height);

@@ -254,6 +254,7 @@ void TreeView::forgetNodes(const std::vector<Node*>& removed) {
     return std::find(removed.begin(), removed.end(), n) != removed.end();
   };
   if (selected_ && gone(selected_)) setSelectedItem(nullptr);
+  if (lastPressNode_ && gone(lastPressNode_)) lastPressNode_ = nullptr;
   for (Node*& n : eventNodes_)
     if (n && gone(n)) n = nullptr;
 }
@@ -327,6 +328,7 @@ void TreeView::onMouseDown(int16_t button, int16_t shift, int32_t x, int32_t y) 
   if (button != kLeftButton && button != kRightButton) return;
   // Hit after MouseDown: its handler may have changed the tree.
   const Hit hit = hitTest(x, y);
+  lastPressNode_ = hit.onExpander ? nullptr : hit.node;
   if (!hit.node) return;
   if (!hit.onExpander) {
     clickNode(*hit.node);
@@ -357,7 +359,7 @@ void TreeView::onDblClick(int16_t shift, int32_t x, int32_t y) {
 
 bool TreeView::sameClickTarget(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
   const Hit a = hitTest(x1, y1), b = hitTest(x2, y2);
-  return a.node == b.node && !a.onExpander && !b.onExpander;
+  return a.node == b.node && b.node == lastPressNode_ && !a.onExpander && !b.onExpander;
 }
 
 void TreeView::onKeyDown(int16_t keyCode, int16_t shift) {

@@ -191,7 +191,8 @@ class TreeView : public Control {
   void onMouseUp(int16_t button, int16_t shift, int32_t x, int32_t y,
                  bool endsDoubleClick) override;
   void onDblClick(int16_t shift, int32_t x, int32_t y) override;
-  // Presses on expanders never pair into a double click: each one toggles.
+  // Presses on expanders never pair into a double click: each one toggles. Nor do presses on
+  // two nodes, also when the tree scrolled the second under the place of the first.
   bool sameClickTarget(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const override;
   void onKeyDown(int16_t keyCode, int16_t shift) override;
 
@@ -214,6 +215,7 @@ class TreeView : public Control {
   std::vector<Node*> eventNodes_;  // the nodes of the node events running, innermost last
   int32_t topRow_ = 0;
   bool pressOnExpander_ = false;  // the last press toggled a node: its release makes no Click
+  Node* lastPressNode_ = nullptr;  // the node the last press landed on (not on its expander)
 };
 
 }  // namespace platform::controls

@@ -1,0 +1,38 @@
+// What the tree procedures share about TV1's nodes: the tree itself, the numbers in node keys
+// ("K4101", "T3", "Layout1/2"), a node's siblings in display order, and the pick marks.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace platform::controls {
+class Node;
+class TreeView;
+}  // namespace platform::controls
+
+namespace tessaly {
+
+// TV1 of the layer window in use (91 without a window, 438 without a tree).
+platform::controls::TreeView& treeView();
+
+// The leading number of the key from character `from` (from 0): the window id after "K", the
+// table number after "T", the frame number after "/"; 0 when none stands there.
+int32_t numberAfter(std::string_view key, size_t from);
+
+// The node and its siblings, in display order.
+const std::vector<platform::controls::Node*>& siblingsOf(const platform::controls::Node& node);
+
+// A picked node shows white on blue (&HFF0000, &HFFFFFF), an unpicked one black on white.
+inline constexpr int32_t kPickedBack = 0xFF0000, kPickedFore = 0xFFFFFF;
+inline constexpr int32_t kUnpickedBack = 0xFFFFFF, kUnpickedFore = 0;
+void pick(platform::controls::Node& node);
+void unpick(platform::controls::Node& node);
+bool isPicked(const platform::controls::Node& node);
+
+// The node when the tree still holds it, else nullptr (a node kept across a rebuild or a
+// removal is gone).
+platform::controls::Node* liveNode(const platform::controls::TreeView& tv,
+                                   const platform::controls::Node* node);
+
+}  // namespace tessaly
