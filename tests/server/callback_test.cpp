@@ -205,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         AdviceCase{"getdir C:\\maps", 2001, {}, kOn},
         AdviceCase{"Style", 2001, {StylePickTaken}, kOn},
         AdviceCase{"close 12", 2001, {WindowNodeRemoved, FocusGivenToMapInfo}, kOn},
-        // "focus" releases the handlers itself, once.
-        AdviceCase{"focus 12", 2001, {WindowNodeSelected, FocusGivenToMapInfo}, kOn},
+        // "focus" selects the node and clicks it, the click holding and releasing the handlers,
+        // then releases them itself, once. MapInfo has no window 12: the click removes its node.
+        AdviceCase{"focus 12", 2001, {WindowNodeRemoved, FocusGivenToMapInfo}, {"1", "0", "0"}},
         // "sel" holds the handlers while it mirrors the selection.
         AdviceCase{"sel 12", 2001, {}, {"1", "0", "0"}},
         AdviceCase{"exit vq", 2001, {WindowHidden}, kOn},
