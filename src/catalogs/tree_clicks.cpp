@@ -172,8 +172,16 @@ void topLevelClick(TreeView& tv, const std::string& key) {
   }
 }
 
+// A catalog entry or running application: its menu, then the pick. An item chosen from the
+// menu may have rebuilt the branch; a node gone with it is not picked.
+void entryWithMenu(Node& node, std::string_view context) {
+  state.gTreeNode = &node;
+  TreeView& tv = node.treeView();
+  showpopup(context);
+  if (Node* still = liveNode(tv, &node)) tv1_nodeclick(*still);
+}
+
 void childClick(Node& node, const std::string& parentKey) {
-  SharedState& s = state;
   if (parentKey.starts_with("K")) {
     layerOrFrameClick(node, parentKey);
   } else if (parentKey.starts_with("T")) {
@@ -184,17 +192,11 @@ void childClick(Node& node, const std::string& parentKey) {
     setItemVisible(form, "Tables_Open_Selected", true);
     tv1_nodeclick(node);
   } else if (parentKey.starts_with("W")) {
-    s.gTreeNode = &node;
-    showpopup("workspaceTree");
-    tv1_nodeclick(node);
+    entryWithMenu(node, "workspaceTree");
   } else if (parentKey.starts_with("Appcat")) {
-    s.gTreeNode = &node;
-    showpopup("Appcat");
-    tv1_nodeclick(node);
+    entryWithMenu(node, "Appcat");
   } else if (parentKey.starts_with("Appactive")) {
-    s.gTreeNode = &node;
-    showpopup("Appactive");
-    tv1_nodeclick(node);
+    entryWithMenu(node, "Appactive");
   }
 }
 

@@ -37,9 +37,13 @@ bool isSplitter(const Control* source) {
 
 }  // namespace
 
-void registerDockedTreeHandlers(Form& form) {
+void registerFloatingTreeHandlers(Form& form) {
   form.on("TV1_Click", [] { tv1click(); });
   form.on("TV1_DblClick", [] { tv1_dblclick(); });
+}
+
+void registerDockedTreeHandlers(Form& form) {
+  registerFloatingTreeHandlers(form);
   form.on("TV1_KeyPress", [](EventArgs& e) {
     if (e[0].toInteger() == kEnter) tv1_dblclick();
   });
