@@ -48,6 +48,9 @@ const Form kForms[] = {
     {"print cell", {Arg::Text, Arg::Text}},
     {"print transcript", {}, 1},
     {"print layer", {Arg::Text}, 1},
+    {"map click", {Arg::Number, Arg::Number}},
+    {"map drag", {Arg::Number, Arg::Number, Arg::Number, Arg::Number}},
+    {"print map", {}},
     {"print control", {Arg::Text}},
     {"print menu", {Arg::Text}},
     {"print window", {Arg::Text}},
@@ -134,7 +137,8 @@ Script parseScript(std::string_view text, std::string file) {
     }
     Command command{number, words.front(), {}};
     size_t first = 1;
-    if ((command.verb == "mapinfo" || command.verb == "print" || command.verb == "tree") &&
+    if ((command.verb == "mapinfo" || command.verb == "print" || command.verb == "tree" ||
+         command.verb == "map") &&
         words.size() > 1) {
       command.verb += " " + words[1];
       first = 2;

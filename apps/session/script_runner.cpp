@@ -14,6 +14,7 @@
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
+#include "platform/controls/map_control.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
@@ -28,6 +29,7 @@
 #include "standins/mapinfo/transcript.h"
 #include "standins/mapinfo/units.h"
 #include "standins/mapinfo/windows.h"
+#include "standins/mapx/map.h"
 
 namespace tessaly::apps {
 namespace {
@@ -374,6 +376,10 @@ void ScriptRunner::execute(const Command& command) {
     printTranscript(command);
   } else if (verb == "print layer") {
     printLayer(command);
+  } else if (verb == "print map") {
+    printMap();
+  } else if (verb == "map click" || verb == "map drag") {
+    mapMouse(command);
   } else if (verb == "print control" || verb == "print menu" || verb == "print window") {
     printForm(command);
   } else if (verb == "expect") {
@@ -556,6 +562,51 @@ void ScriptRunner::printForm(const Command& command) {
   for (Form* form : forms)
     if (const Control* c = form->find(control, index)) return output(controlLines(*c));
   throw CommandFailure{"no loaded window has a control " + name};
+}
+
+namespace {
+
+// The view map of the open layer window: MapDisplay, shown for a MapX host.
+std::shared_ptr<standins::mapx::MapObject> shownViewMap() {
+  platform::controls::MapControl* display = nullptr;
+  for (Form* form : Forms::loaded()) {
+    auto* c = dynamic_cast<platform::controls::MapControl*>(form->find("MapDisplay"));
+    if (c && c->visible()) display = c;
+  }
+  if (!display) throw CommandFailure{"no window shows a view map"};
+  if (!Forms::takesInput(display->form()))
+    throw CommandFailure{"the view map takes no input (behind a modal window)"};
+  auto map = std::dynamic_pointer_cast<standins::mapx::MapObject>(display->map());
+  if (!map) throw CommandFailure{"the view map holds no map"};
+  return map;
+}
+
+}  // namespace
+
+void ScriptRunner::mapMouse(const Command& command) {
+  const auto map = shownViewMap();
+  const auto& a = command.args;
+  const double x1 = std::stod(a[0]), y1 = std::stod(a[1]);
+  if (x1 < 0 || y1 < 0 || x1 >= map->pixelWidth() || y1 >= map->pixelHeight())
+    throw CommandFailure{"the point lies outside the view map"};
+  map->press(x1, y1);
+  if (command.verb == "map drag") {
+    const double x2 = std::stod(a[2]), y2 = std::stod(a[3]);
+    map->dragTo(x2, y2);
+    map->release(x2, y2);
+  } else {
+    map->release(x1, y1);
+  }
+}
+
+void ScriptRunner::printMap() {
+  const auto map = shownViewMap();
+  std::string unit = "?";
+  for (const auto& u : platform::mapx::kDistanceUnits)
+    if (u.code == map->mapUnit()) unit = u.name;
+  output({"zoom\t" + number(map->zoom()),
+          "center\t" + number(map->centerX()) + " " + number(map->centerY()),
+          "unit\t" + unit, "tool\t" + map->cursor()});
 }
 
 void ScriptRunner::expect(const Command& command) {

@@ -45,6 +45,8 @@ class ScriptRunner {
   void printWindows();
   void printLayer(const Command& command);
   void printForm(const Command& command);
+  void mapMouse(const Command& command);
+  void printMap();
   void expect(const Command& command);
 
   HostSession& session_;

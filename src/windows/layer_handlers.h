@@ -17,4 +17,12 @@ void registerMenuHandlers(platform::controls::Form& form, LayerWindowKind kind);
 // The tool buttons, the zoom options, the redraw switch and the map picture's click.
 void registerMapToolHandlers(platform::controls::Form& form, LayerWindowKind kind);
 
+// The floating window's keep-on-top: SetWindowPos with the flags 67 (no size, no move, show),
+// just above MapInfo's frame when the item is checked, else top-most; the companion is not
+// told. Failures are logged.
+void floatingKeepOnTop();
+// The floating window's dock switch: the earlier build only turns the preference over; for a
+// MapX host nothing happens; beside MapInfo as the docked window's.
+void floatingDockedClick();
+
 }  // namespace tessaly

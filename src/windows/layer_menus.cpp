@@ -199,6 +199,10 @@ void registerMenuHandlers(Form& form, LayerWindowKind kind) {
     form.on("workspace_opensel_Click", [] { workspaceOpenselClick(); });
     form.on("Optimal_order_Click", [] { optimalOrderClick(); });
   }
+  if (kind == LayerWindowKind::Floating) {
+    form.on("VQ_on_Top_Click", [] { floatingKeepOnTop(); });
+    form.on("Docked_Click", [] { floatingDockedClick(); });
+  }
   // The earlier build's floating window has no handler behind "View Entire Selected".
   const bool viewEntireDoesNothing =
       kind == LayerWindowKind::Floating && platform::App::isEarlierBuild();

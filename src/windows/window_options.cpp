@@ -5,6 +5,7 @@
 
 #include "core/failure.h"
 #include "core/state.h"
+#include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/check_box.h"
@@ -12,6 +13,8 @@
 #include "platform/controls/menu.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/window_manager.h"
+#include "windows/layer_handlers.h"
 #include "windows/services.h"
 
 namespace tessaly {
@@ -88,6 +91,41 @@ void mapimmediateclick() {
           platform::os::kMbOk);
     s.gImmediateNext = false;
   }
+}
+
+void floatingKeepOnTop() {
+  SharedState& s = state;
+  leaveOnError("Error from vq_on_top ", [&] {
+    Form& form = layerForm();
+    MenuItem& onTop = item(form, "VQ_on_Top");
+    namespace os = platform::os;
+    // 67: the window keeps its place and size and is shown.
+    constexpr uint32_t kFlags = os::SWP_NOSIZE | os::SWP_NOMOVE | os::SWP_SHOWWINDOW;
+    auto& windows = os::windowManager();
+    if (onTop.checked()) {
+      windows.SetWindowPos(form.hWnd(), s.gMIFrameHwnd, 0, 0, 0, 0, kFlags);
+      onTop.setChecked(false);
+      s.gOnTop = false;
+    } else {
+      windows.SetWindowPos(form.hWnd(), os::HWND_TOPMOST, 0, 0, 0, 0, kFlags);
+      onTop.setChecked(true);
+      s.gOnTop = true;
+    }
+  });
+}
+
+void floatingDockedClick() {
+  // The earlier build's floating window only turns the preference over.
+  if (platform::App::isEarlierBuild()) {
+    docked_change();
+    return;
+  }
+  // A MapX host has nothing to dock to: its box is disabled and a click does nothing.
+  if (!state.gMapInfoMode) return;
+  docked_change();
+  if (!state.gGridReady) return;
+  state.gDockSwitch = true;
+  okclick();
 }
 
 }  // namespace tessaly
