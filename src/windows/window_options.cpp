@@ -103,7 +103,10 @@ void floatingKeepOnTop() {
     constexpr uint32_t kFlags = os::SWP_NOSIZE | os::SWP_NOMOVE | os::SWP_SHOWWINDOW;
     auto& windows = os::windowManager();
     if (onTop.checked()) {
-      windows.SetWindowPos(form.hWnd(), s.gMIFrameHwnd, 0, 0, 0, 0, kFlags);
+      // Just above MapInfo's frame; a MapX host has none, and inserting after no window would
+      // keep a top-most window top-most, so the window leaves the top-most band instead.
+      const int64_t after = s.gMIFrameHwnd != 0 ? int64_t{s.gMIFrameHwnd} : os::HWND_NOTOPMOST;
+      windows.SetWindowPos(form.hWnd(), after, 0, 0, 0, 0, kFlags);
       onTop.setChecked(false);
       s.gOnTop = false;
     } else {

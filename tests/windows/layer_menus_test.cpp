@@ -25,6 +25,7 @@
 #include "platform/os/window_manager.h"
 #include "standins/mapinfo/transcript.h"
 #include "support/layer_window.h"
+#include "windows/layer_handlers.h"
 #include "windows/services.h"
 #include "windows_test.h"
 
@@ -487,6 +488,38 @@ INSTANTIATE_TEST_SUITE_P(
                       "You will need to exit Tessaly and restart for this setting to take "
                       "effect."},
         ImmediateCase{true, false, CheckBox::kUnchecked, nullptr}));
+
+// The floating window's keep-on-top: each choice shows the window (flags 67: no size, no move,
+// show), top-most or just above MapInfo's frame; the companion is not told.
+TEST_F(ImmediateBoxTest, FloatingKeepOnTopShowsTheWindowEachTime) {
+  openLog();
+  Form& form = loadLayerForm(3, 38);
+  auto& windows = platform::os::windowManager();
+  MenuItem* item = form.findItem("VQ_on_Top");
+  for (const bool on : {true, false, true}) {
+    SCOPED_TRACE(on);
+    windows.setVisible(form.hWnd(), false);
+    floatingKeepOnTop();
+    const auto* record = windows.find(form.hWnd());
+    EXPECT_TRUE(record->visible);
+    EXPECT_EQ(record->topMost, on);
+    EXPECT_EQ(item->checked(), on);
+    EXPECT_EQ(state.gOnTop, on);
+  }
+  EXPECT_THAT(logLines(), IsEmpty());
+}
+
+// For a MapX host the dock switch does nothing: there is nothing to dock to.
+TEST_F(ImmediateBoxTest, FloatingDockSwitchForAMapXHostDoesNothing) {
+  openLog();
+  loadLayerForm(3, 38);
+  state.gMapInfoMode = false;
+  state.gGridReady = true;
+  floatingDockedClick();
+  EXPECT_FALSE(state.gDocked);
+  EXPECT_FALSE(state.gDockSwitch);
+  EXPECT_FALSE(state.gOkResult);
+}
 
 }  // namespace
 }  // namespace tessaly::testing
