@@ -23,6 +23,9 @@ const Form kForms[] = {
     {"start", {}},
     {"click", {Arg::Text, Arg::Text}, 1},
     {"double-click", {Arg::Text, Arg::Text}, 1},
+    {"click header", {Arg::Text}},
+    {"double-click header", {Arg::Text}},
+    {"drag layer", {Arg::Text, Arg::Text, Arg::Text}},
     {"right-click", {Arg::Text, Arg::Text}, 1},
     {"tree click", {Arg::Text}, 1},
     {"tree double-click", {Arg::Text}},
@@ -141,6 +144,14 @@ Script parseScript(std::string_view text, std::string file) {
          command.verb == "map") &&
         words.size() > 1) {
       command.verb += " " + words[1];
+      first = 2;
+    }
+    // A layer's row dragged by its order cell: "drag Cities to States".
+    if (command.verb == "drag" && words.size() == 4 && words[2] == "to") command.verb = "drag layer";
+    // A header cell is clicked by its column alone: "click header visible".
+    if ((command.verb == "click" || command.verb == "double-click") && words.size() == 3 &&
+        words[1] == "header") {
+      command.verb += " header";
       first = 2;
     }
     const Form* form = std::find_if(std::begin(kForms), std::end(kForms),

@@ -14,6 +14,7 @@
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
+#include "platform/controls/combo_box.h"
 #include "platform/controls/map_control.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/treeview.h"
@@ -320,6 +321,10 @@ void ScriptRunner::execute(const Command& command) {
     click(command);
   } else if (verb == "tree click" || verb == "tree double-click" || verb == "tree right-click") {
     treeClick(command);
+  } else if (verb == "click header" || verb == "double-click header") {
+    clickHeader(command);
+  } else if (verb == "drag layer") {
+    dragLayer(command);
   } else if (verb == "drag") {
     drag(command);
   } else if (verb == "press") {
@@ -402,10 +407,56 @@ void ScriptRunner::click(const Command& command) {
   }
 }
 
+void ScriptRunner::clickHeader(const Command& command) {
+  FlexGrid& grid = requireGrid();
+  const auto col = findColumn(grid, command.args[0]);
+  if (!col) throw CommandFailure{"the grid has no column \"" + command.args[0] + "\""};
+  const auto point = cellPoint(grid, 0, *col);
+  if (!point) throw CommandFailure{"the column is hidden"};
+  const int times = command.verb == "double-click header" ? 2 : 1;
+  for (int k = 0; k < times; ++k) {
+    input::press(grid, kLeftButton, 0, point->x, point->y);
+    if (input::captured() == &grid) input::release(grid, kLeftButton, 0, point->x, point->y);
+  }
+}
+
+void ScriptRunner::dragLayer(const Command& command) {
+  FlexGrid& grid = requireGrid();
+  const auto order = findColumn(grid, "order");
+  if (!order) throw CommandFailure{"the grid has no order column"};
+  const auto from = findRow(grid, command.args[0]);
+  if (!from) throw CommandFailure{"the grid has no row \"" + command.args[0] + "\""};
+  const auto to = findRow(grid, command.args[2]);
+  if (!to) throw CommandFailure{"the grid has no row \"" + command.args[2] + "\""};
+  const auto start = cellPoint(grid, *from, *order);
+  if (!start) throw CommandFailure{"the row \"" + command.args[0] + "\" is hidden"};
+  input::press(grid, kLeftButton, 0, start->x, start->y);
+  // Released in the upper part of the target's order cell: "Move ... to before" that row.
+  auto end = cellPoint(grid, *to, *order);
+  if (!end) {
+    input::release(grid, kLeftButton, 0, start->x, start->y);
+    throw CommandFailure{"the row \"" + command.args[2] + "\" is hidden"};
+  }
+  const int32_t y = grid.rowPos(*to) + grid.rowHeight(*to) / 4;
+  input::moveTo(grid, kLeftButton, 0, end->x, y);
+  input::release(grid, kLeftButton, 0, end->x, y);
+}
+
 void ScriptRunner::pick(const std::string& item) {
   auto& popups = platform::controls::headlessPopups();
   MenuItem* menu = popups.open();
-  if (!menu) throw CommandFailure{"no popup menu is open"};
+  // Without a popup, the item of an open drop-down list on the window taking input.
+  if (!menu) {
+    Form* form = activeForm();
+    Control* focused = form ? form->focusedControl() : nullptr;
+    auto* list = dynamic_cast<platform::controls::ComboBox*>(focused);
+    if (!list || !list->visible()) throw CommandFailure{"no popup menu or list is open"};
+    for (int32_t i = 0; i < list->listCount(); ++i)
+      if (list->list(i) == item) return list->userPick(i);
+    std::string shown;
+    for (int32_t i = 0; i < list->listCount(); ++i) shown += " \"" + list->list(i) + "\"";
+    throw CommandFailure{"the list offers no item \"" + item + "\" (it shows" + shown + ")"};
+  }
   const MenuItem* byCaption = findByCaption(*menu, item);
   if (popups.choose(byCaption ? byCaption->name() : item)) return;
   std::string shown;

@@ -35,6 +35,8 @@ class ScriptRunner {
   void takeScreenshots(const std::string& name, bool asPrint);
 
   void click(const Command& command);
+  void clickHeader(const Command& command);
+  void dragLayer(const Command& command);
   void pick(const std::string& item);
   void treeClick(const Command& command);
   void drag(const Command& command);

@@ -8,8 +8,6 @@
 
 namespace tessaly {
 
-void dblclick(bool) {}
-
 void Framegridclick() {
   notYetAvailable("Framegridclick");
 }
@@ -32,16 +30,6 @@ void FindSelection(bool&) {
 }
 void viewentireclick() {
   notYetAvailable("viewentireclick");
-}
-
-void groupselected() {
-  notYetAvailable("groupselected");
-}
-void ungrouplayers() {
-  notYetAvailable("ungrouplayers");
-}
-void group_ungroup() {
-  notYetAvailable("group_ungroup");
 }
 
 void addlayerclick() {

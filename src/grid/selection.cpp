@@ -254,6 +254,14 @@ void UpdateGridSelection(int32_t mode) {
   }
 }
 
+void selectgridrows(const std::vector<int32_t>& rows) {
+  FlexGrid& grid = lyrGrid();
+  UpdateGridSelection(kClear);
+  makeRoom(grid, static_cast<int32_t>(rows.size()));
+  for (const int32_t row : rows) addselrow(grid, row);
+  lyrgridselchange();
+}
+
 std::vector<int32_t> listedRows() {
   const SharedState& s = state;
   std::vector<int32_t> rows;

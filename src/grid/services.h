@@ -35,10 +35,10 @@ int16_t getcolnum(std::string_view colname);
 // beyond gColCount), so that such an answer is never taken for the name column.
 int16_t findcolumn(std::string_view colname);
 
-// The layer grid's double-click on its current cell: a group head's header folds or unfolds
-// the group's columns (True always folds); the name cell of a grouped layer collapses or
-// expands the layer group's rows.
-void dblclick(bool fold);
+// The layer grid's double-click on its current cell: a column group's header folds or unfolds
+// the group's columns, an unfold reading their cells from the map again (True always folds);
+// the name cell of a grouped layer collapses or expands the layer group's rows.
+void dblclick(bool forceCollapse);
 
 // --- Click procedures of the three grid kinds, on the grid's current cell ---
 void Layergridclick();
@@ -143,6 +143,8 @@ void SortGrid(int16_t order);
 // toggle, -1 or 65535 clear.
 void UpdateGridSelection(int32_t mode);
 bool isselrow(int32_t row);
+// The selected-rows list anew: exactly these rows, painted as selected.
+void selectgridrows(const std::vector<int32_t>& rows);
 // The rows a change of the selected layers reaches: the selected rows in list order, or, with
 // none selected, the one row the click or the load left first in the list.
 std::vector<int32_t> listedRows();
@@ -153,9 +155,15 @@ void FindSelection(bool& inOrvane);
 void viewentireclick();
 
 // --- Groups ---
+// Gives every selected row one group name: the first name found among them, else "Group " and
+// the last row's number.
 void groupselected();
+// Clears the first group name found from Row to RowSel in the rows of that range holding it.
 void ungrouplayers();
+// The group toggle on the grid's current cell (the name cell of a grouped layer).
 void group_ungroup();
+// Moves the group names with their layers after the top layer came ("Add") or went.
+void shiftgroupnames(std::string_view direction);
 
 // --- Layer list changes ---
 void addlayerclick();

@@ -40,6 +40,24 @@ TEST(ScriptParse, CommandsKeepTheirLinesAndSubVerbs) {
   EXPECT_EQ(s.commands[3].args, (Words{"3000"}));
 }
 
+// A header cell is named by its column alone; a cell of a row named "header" stays a cell.
+TEST(ScriptParse, HeaderClicksAndDragsTakeTheirOwnForms) {
+  const Script s = parseScript(
+      "double-click header \"zoom layer\"\n"
+      "click header visible\n"
+      "click visible header Shift\n"
+      "drag Cities to States",
+      "t.tvs");
+  ASSERT_EQ(s.commands.size(), 4u);
+  EXPECT_EQ(s.commands[0].verb, "double-click header");
+  EXPECT_EQ(s.commands[0].args, (Words{"zoom layer"}));
+  EXPECT_EQ(s.commands[1].verb, "click header");
+  EXPECT_EQ(s.commands[2].verb, "click");
+  EXPECT_EQ(s.commands[2].args, (Words{"visible", "header", "Shift"}));
+  EXPECT_EQ(s.commands[3].verb, "drag layer");
+  EXPECT_EQ(s.commands[3].args, (Words{"Cities", "to", "States"}));
+}
+
 TEST(ScriptParse, BadLinesFailWithTheirPlaceAndReason) {
   struct Case {
     const char* text;

@@ -1,0 +1,223 @@
+// The layer grid's double-click on the sample map beside the simulated MapInfo: folding and
+// unfolding each column group from its header, the forced fold, a member's header acting on
+// its group, headers that fold nothing, an unfold that reads MapInfo and writes nothing to it,
+// the info head's width, and the state put back when MapInfo fails in the middle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/codes.h"
+#include "core/state.h"
+#include "grid/column_tables.h"
+#include "grid/services.h"
+#include "platform/automation/error.h"
+#include "platform/controls/flexgrid.h"
+#include "sample_map_grid.h"
+#include "standins/mapinfo/transcript.h"
+
+namespace tessaly::testing {
+namespace {
+
+using platform::controls::FlexGrid;
+using standins::mapinfo::Channel;
+using standins::mapinfo::OriginKind;
+
+class HeaderDblClickTest : public SampleMapGridTest {
+ protected:
+  void SetUp() override {
+    SampleMapGridTest::SetUp();
+    startSampleMap();
+    setMapcolatts();
+    labelgrid();
+    LoadMapGrid(false);
+    // As a finished map grid is left: every group folded from its head.
+    FlexGrid& g = grid();
+    for (int32_t c = 0; c < g.cols(); ++c) state.gColWidths[c] = g.colWidth(c);
+    for (int32_t c = 1; c < g.cols(); ++c)
+      if (state.gColGroup[c] == c) headerDblClick(c, true);
+    session().transcript().clear();
+  }
+
+  // A double-click on the header of column `col`, the press just inside the cell.
+  void headerDblClick(int32_t col, bool force = false) {
+    FlexGrid& g = grid();
+    g.setRow(0);
+    g.setCol(col);
+    state.gClickY = static_cast<float>(g.rowHeight(0)) - 10;
+    state.gClickX = static_cast<float>(g.colWidth(0)) + 10;
+    dblclick(force);
+  }
+  std::vector<int32_t> members(int32_t head) const {
+    std::vector<int32_t> cols;
+    for (int32_t c = 1; c < state.gColCount; ++c)
+      if (c != head && state.gColGroup[c] == head) cols.push_back(c);
+    return cols;
+  }
+  bool folded(int32_t head) const {
+    for (const int32_t c : members(head))
+      if (grid().colWidth(c) != 0 || grid().cell(0, c).picture != nullptr) return false;
+    return !holder("CollapseColsPic", state.gColGroupNo[head] - 1).visible() &&
+           holder("ExpandColsPic", state.gColGroupNo[head] - 1).visible();
+  }
+  bool unfolded(int32_t head) const {
+    for (const int32_t c : members(head))
+      if (grid().colWidth(c) == 0) return false;
+    return holder("CollapseColsPic", state.gColGroupNo[head] - 1).visible();
+  }
+  std::vector<int32_t> heads() const {
+    std::vector<int32_t> found;
+    for (int32_t c = 1; c < state.gColCount; ++c)
+      if (state.gColGroupNo[c] > 0) found.push_back(c);
+    return found;
+  }
+  std::vector<std::string> does() const {
+    return session().transcript().texts(Channel::Do, OriginKind::Program);
+  }
+};
+
+TEST_F(HeaderDblClickTest, EachGroupUnfoldsFromItsHeadAndFoldsAgain) {
+  ASSERT_EQ(heads().size(), 7u);
+  for (const int32_t head : heads()) {
+    SCOPED_TRACE(state.gColNames[head]);
+    ASSERT_TRUE(folded(head));
+    headerDblClick(head);
+    EXPECT_TRUE(unfolded(head));
+    // The user eval column takes the width of its values instead.
+    for (const int32_t c : members(head))
+      if (c != getcolnum("user eval")) {
+        EXPECT_EQ(grid().colWidth(c), state.gColWidths[c]);
+      }
+    headerDblClick(head);
+    EXPECT_TRUE(folded(head));
+    // A fold leaves no picture anywhere in the member columns.
+    for (const int32_t c : members(head))
+      for (int32_t r = 0; r < grid().rows(); ++r) EXPECT_EQ(grid().cell(r, c).picture, nullptr);
+  }
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_TRUE(grid().redraw());
+}
+
+TEST_F(HeaderDblClickTest, AForcedFoldFoldsAnUnfoldedGroupAndLeavesAFoldedOne) {
+  const int32_t zoom = getcolnum("zoom layer");
+  headerDblClick(zoom, true);
+  EXPECT_TRUE(folded(zoom));
+  headerDblClick(zoom);
+  ASSERT_TRUE(unfolded(zoom));
+  headerDblClick(zoom, true);
+  EXPECT_TRUE(folded(zoom));
+}
+
+TEST_F(HeaderDblClickTest, AMembersHeaderActsOnItsWholeGroup) {
+  const int32_t labels = getcolnum("label properties");
+  headerDblClick(labels);
+  ASSERT_TRUE(unfolded(labels));
+  headerDblClick(getcolnum("label zoom max"));
+  EXPECT_TRUE(folded(labels));
+}
+
+TEST_F(HeaderDblClickTest, HeadersInNoGroupAndTheNameHeaderChangeNothing) {
+  std::vector<int32_t> widths;
+  for (int32_t c = 0; c < grid().cols(); ++c) widths.push_back(grid().colWidth(c));
+  for (const char* name : {"order", "group", "selectable"}) {
+    SCOPED_TRACE(name);
+    headerDblClick(getcolnum(name));
+  }
+  grid().setRow(0);
+  grid().setCol(0);
+  state.gClickX = 10;
+  state.gClickY = 10;
+  dblclick(false);
+  for (int32_t c = 0; c < grid().cols(); ++c) EXPECT_EQ(grid().colWidth(c), widths[c]) << c;
+  for (const int32_t head : heads()) EXPECT_TRUE(folded(head));
+}
+
+// An unfold shows what MapInfo holds and writes none of it back, even when a click left the
+// apply flag on: the only statements on the user's map are its redraw off and on (the samples
+// are drawn in the program's own sample window).
+TEST_F(HeaderDblClickTest, AnUnfoldReadsMapInfoAndWritesNothing) {
+  for (const char* group : {"visible", "editable", "style", "zoom layer", "label properties",
+                            "info"}) {
+    SCOPED_TRACE(group);
+    session().transcript().clear();
+    state.gApplyEdits = true;
+    headerDblClick(getcolnum(group));
+    EXPECT_TRUE(state.gApplyEdits);
+    state.gApplyEdits = false;
+    for (const std::string& statement : does())
+      if (statement.find(" 4101") != std::string::npos) {
+        EXPECT_NE(statement.find("redraw"), std::string::npos) << statement;
+      }
+  }
+  EXPECT_FALSE(grid().textMatrix(layertorow(2), getcolnum("zoom max")).empty());
+  EXPECT_EQ(grid().textMatrix(layertorow(3), getcolnum("label field")), "Name");
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+// The info head shows each layer's object count with its leading blank, and is as wide as the
+// longest count and two characters more; the members show the table path and projection.
+TEST_F(HeaderDblClickTest, InfoUnfoldCountsObjectsAndSizesTheHead) {
+  const int32_t info = getcolnum("info");
+  headerDblClick(info);
+  int32_t longest = 0;
+  for (int32_t layer = 0; layer <= 3; ++layer) {
+    const std::string count = grid().textMatrix(layertorow(layer), info);
+    ASSERT_FALSE(count.empty());
+    EXPECT_EQ(count.front(), ' ');
+    longest = std::max(longest, static_cast<int32_t>(count.size()));
+  }
+  EXPECT_EQ(grid().colWidth(info), (longest + 2) * kTwipsPerCaptionChar);
+  EXPECT_NE(grid().textMatrix(layertorow(1), getcolnum("table path")).find("States"),
+            std::string::npos);
+  EXPECT_FALSE(grid().textMatrix(layertorow(1), getcolnum("coordsys")).empty());
+}
+
+// MapInfo refusing a statement of the double-click: the failure is logged, and the grid, the
+// ready flag and the map's redraw are back on for the next action.
+TEST_F(HeaderDblClickTest, AFailedRefillPutsTheGridAndTheMapRedrawBack) {
+  session().injections().fail(Channel::Do, standins::mapinfo::Injections::Match::Contains,
+                              "redraw off", 1234, "refused");
+  headerDblClick(getcolnum("visible"));
+  ASSERT_FALSE(logLines().empty());
+  EXPECT_NE(logLines().front().find("From dblclick "), std::string::npos) << logLines().front();
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_TRUE(grid().redraw());
+  ASSERT_FALSE(does().empty());
+  EXPECT_EQ(does().back(), "Set Map Window  4101 redraw on");
+}
+
+// A name double-click on the cosmetic row, on an ungrouped layer or on a table grid's rows
+// changes no row; on a grouped layer of the layer grid it collapses the group.
+TEST_F(HeaderDblClickTest, NameDoubleClickTogglesOnlyAGroupedLayersGroup) {
+  state.gGroupNames[1] = "Base";
+  state.gGroupNames[2] = "Base";
+  const auto heights = [&] {
+    std::vector<int32_t> h;
+    for (int32_t r = 1; r < grid().rows(); ++r) h.push_back(grid().rowHeight(r));
+    return h;
+  };
+  const auto nameDblClick = [&](int32_t row) {
+    grid().setRow(row);
+    grid().setCol(0);
+    state.gClickX = 10;
+    state.gClickY = static_cast<float>(grid().rowPos(row) + 10);
+    dblclick(false);
+  };
+  const auto before = heights();
+  nameDblClick(layertorow(0));
+  nameDblClick(layertorow(3));
+  state.gGridKind = kTableGrid;
+  nameDblClick(1);
+  nameDblClick(2);
+  EXPECT_EQ(heights(), before);
+  state.gGridKind = kLayerGrid;
+  nameDblClick(layertorow(1));
+  EXPECT_EQ(grid().rowHeight(layertorow(2)), 0);
+  EXPECT_FALSE(state.gGroupExpanded[1]);
+  nameDblClick(layertorow(1));
+  EXPECT_EQ(heights(), before);
+}
+
+}  // namespace
+}  // namespace tessaly::testing
