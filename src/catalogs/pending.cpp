@@ -60,6 +60,9 @@ void packtableclick() {
 void AppendRowClick() {
   notYetAvailable("AppendRowClick");
 }
+void deleterowclick() {
+  notYetAvailable("deleterowclick");
+}
 void insertrowclick() {
   notYetAvailable("insertrowclick");
 }

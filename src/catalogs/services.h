@@ -61,6 +61,8 @@ void packtableclick();
 // --- Table rows and temporary tables ---
 void AppendRowClick();
 void insertrowclick();
+// Deletes the selected frames of a layout grid or rows of a table grid.
+void deleterowclick();
 // Frees a table name: closes the table and deletes its files when they are temporary.
 void closedeltemp(const std::string& table);
 // Lifts the rows of the query table `table` out of its base table into a writable table.

@@ -199,7 +199,8 @@ void relayOut() {
 void foldColumnGroup(FlexGrid& grid, bool forceCollapse, bool earlier) {
   SharedState& s = state;
   s.gClickedLayer = 0;
-  const int16_t head = checkedAt(s.gColGroup, grid.col());
+  const int32_t clickedCol = grid.col();
+  const int16_t head = checkedAt(s.gColGroup, clickedCol);
   int32_t first = s.gColCount - 1;
   for (int32_t c = 1; c <= s.gColCount - 1; ++c)
     if (checkedAt(s.gColGroup, c) == head) {
@@ -233,6 +234,11 @@ void foldColumnGroup(FlexGrid& grid, bool forceCollapse, bool earlier) {
     grid.setCellPicture(platform::Picture{});
   }
   grid.setFillStyle(0);
+  // The column selections of the fold end on the clicked header cell alone.
+  grid.setCol(clickedCol);
+  grid.setColSel(clickedCol);
+  grid.setRow(0);
+  grid.setRowSel(0);
 
   bool keepUserEvalWidth = false;
   if (expand) {

@@ -103,13 +103,6 @@ TEST_F(MapPrefsTest, GetmapprefsRestoresGroupsAndUserInfoAndFoldsEachGroupFromIt
   state.gMapSlotCount = 2;
   showMap({"Roads", "Rail", "Towns", "Lakes", "Rivers", "Coast"});
   state.gGroupExpanded[6] = false;  // already collapsed: no second fold
-  grid().setRow(0);
-  grid().setCol(0);
-  std::vector<std::string> visited;
-  layerForm().on("LyrGrid_SelChange", [&] {
-    visited.push_back(std::to_string(grid().row()) + "," + std::to_string(grid().col()));
-  });
-
   getmapprefs("Map1");
 
   EXPECT_EQ(state.gMapKey, "Map1");
@@ -125,8 +118,15 @@ TEST_F(MapPrefsTest, GetmapprefsRestoresGroupsAndUserInfoAndFoldsEachGroupFromIt
   EXPECT_EQ(grid().textMatrix(1, 2), "");  // the cosmetic row
   EXPECT_EQ(state.gClickX, static_cast<float>(grid().colWidth(0) + 10));
   EXPECT_EQ(state.gClickY, static_cast<float>(grid().rowHeight(0) + 10));
-  // The name cell of the first layer of each expanded group is made current for its fold.
-  EXPECT_THAT(visited, ElementsAre("2,0", "5,0"));
+  // Each restored group collapsed under its first layer; the one already collapsed is not
+  // folded a second time (that would expand it).
+  for (const int32_t layer : {1, 2, 4, 5, 6}) EXPECT_FALSE(state.gGroupExpanded[layer]) << layer;
+  EXPECT_TRUE(state.gGroupExpanded[3]);
+  // Beside MapInfo row = layer + 1.
+  EXPECT_GT(grid().rowHeight(2), 0);
+  EXPECT_EQ(grid().rowHeight(3), 0);
+  EXPECT_GT(grid().rowHeight(5), 0);
+  EXPECT_EQ(grid().rowHeight(6), 0);
   EXPECT_THAT(logLines(), IsEmpty());
 }
 
