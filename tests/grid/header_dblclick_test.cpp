@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,12 @@
 #include "grid/services.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/map_control.h"
+#include "platform/mapx.h"
 #include "sample_map_grid.h"
 #include "standins/mapinfo/transcript.h"
+#include "standins/mapx/install.h"
 
 namespace tessaly::testing {
 namespace {
@@ -217,6 +223,68 @@ TEST_F(HeaderDblClickTest, NameDoubleClickTogglesOnlyAGroupedLayersGroup) {
   EXPECT_FALSE(state.gGroupExpanded[1]);
   nameDblClick(layertorow(1));
   EXPECT_EQ(heights(), before);
+}
+
+
+// For a MapX host the info head counts at least four characters and the user info unfold
+// works out no user eval: that column takes six characters' width.
+class MapXHeaderDblClickTest : public GridTest {
+ protected:
+  void SetUp() override {
+    platform::resetObjectTables();
+    standins::mapx::install();
+    GridTest::SetUp();
+    forMapX();
+    view = std::dynamic_pointer_cast<platform::mapx::Map>(
+        form().control<platform::controls::MapControl>("MapDisplay").map());
+    ASSERT_TRUE(view);
+    for (const char* table : {"States", "Roads", "Cities"})
+      view->layers()->add(
+          (std::filesystem::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string(),
+          view->layers()->count() + 1);
+    state.gLayerCount = view->layers()->count();
+    setMapcolatts();
+    labelgrid();
+    LoadMapGrid(false);
+    for (int32_t c = 0; c < grid().cols(); ++c) state.gColWidths[c] = grid().colWidth(c);
+  }
+  void TearDown() override {
+    view.reset();
+    GridTest::TearDown();
+    standins::mapx::uninstall();
+  }
+  void headerDblClick(int32_t col) {
+    grid().setRow(0);
+    grid().setCol(col);
+    state.gClickY = 10;
+    state.gClickX = static_cast<float>(grid().colWidth(0)) + 10;
+    dblclick(false);
+  }
+  std::shared_ptr<platform::mapx::Map> view;
+};
+
+TEST_F(MapXHeaderDblClickTest, InfoAndUserInfoHeadWidths) {
+  const int32_t info = getcolnum("info");
+  headerDblClick(info);  // unfolded by labelgrid: this folds
+  headerDblClick(info);
+  int32_t longest = 4;
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    const std::string count = grid().textMatrix(layer, info);
+    EXPECT_EQ(count, " " + std::to_string(view->layers()->item(layer)->allFeatures()->count()));
+    longest = std::max(longest, static_cast<int32_t>(count.size()));
+  }
+  EXPECT_EQ(grid().colWidth(info), (longest + 2) * kTwipsPerCaptionChar);
+  EXPECT_EQ(grid().textMatrix(1, getcolnum("coordsys")), "Type:  1, Units: Degree");
+
+  const int32_t userInfo = getcolnum("user info");
+  grid().setTextMatrix(2, userInfo, "  a longer note  ");
+  headerDblClick(userInfo);
+  headerDblClick(userInfo);
+  EXPECT_EQ(grid().colWidth(userInfo), (13 + 2) * kTwipsPerCaptionChar);
+  EXPECT_EQ(grid().colWidth(getcolnum("user eval")), 6 * kTwipsPerCaptionChar);
+  for (int32_t layer = 1; layer <= 3; ++layer)
+    EXPECT_EQ(grid().textMatrix(layer, getcolnum("user eval")), "");
+  EXPECT_TRUE(logLines().empty()) << logLines().front();
 }
 
 }  // namespace
