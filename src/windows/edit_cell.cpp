@@ -27,6 +27,7 @@
 #include "platform/mbtext.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
+#include "windows/cell_paste.h"
 #include "windows/pending_windows.h"
 #include "windows/services.h"
 
@@ -186,6 +187,12 @@ bool PrepareEditor(Form& form) {
 
     const int16_t flags = state.gColFlags.at(static_cast<size_t>(state.gEditCol));
     const int32_t height = Max(grid.cellHeight(), kMinHeight);
+    // A paste is the user's confirmed entry: the editor takes it without opening.
+    if (pastedCellText()) {
+      state.gEditValue = *pastedCellText();
+      state.gEditCancelled = false;
+      return;
+    }
     if ((flags & kListColumn) == 0) {
       if (state.gAutoOrient) {
         state.gEditValue = "23";

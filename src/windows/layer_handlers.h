@@ -25,4 +25,22 @@ void floatingKeepOnTop();
 // MapX host nothing happens; beside MapInfo as the docked window's.
 void floatingDockedClick();
 
+// Beside MapInfo (docked window): MapInfo's document windows fitted above the layer grid, in
+// the paper units gPaperUnits names. Failures are logged and end the run.
+void fit_windows();
+// The tree's Window menu on gTreeWin: nothing when MapInfo no longer has the window; the
+// optimal layer order only for a map.
+void Window_Close_Click();
+void Window_minimise_Click();
+void Window_maximise_Click();
+void Window_Restore_Click();
+void Window_Optimal_order_Click();
+// The docked grid menu's Copy and Paste of the current cell, when it is the one selected cell
+// and a data cell. A paste applies the clipboard's first line as a confirmed edit of that cell.
+void mni_Cell_copy_Click();
+void mni_Cell_paste_Click();
+// The hidden self test: a click into every cell of the grid in use and keystrokes into the
+// editable data cells, with the editors in automatic mode (gAutoOrient) meanwhile.
+void selftestclick();
+
 }  // namespace tessaly

@@ -1,0 +1,144 @@
+// Copy and Paste of one grid cell on the sample map, and the hidden self test: which cells take
+// a paste, what MapInfo receives, and the automatic mode the self test leaves off.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "grid/services.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/menu.h"
+#include "platform/os/clipboard.h"
+#include "platform/os/dialogs.h"
+#include "shown_window_test.h"
+
+namespace tessaly::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr int32_t kClipStatesRow = 2, kClipRoadsRow = 3, kClipCitiesRow = 4;
+
+class CellClipboardTest : public ShownWindowTest {
+ protected:
+  void choose(const char* item) { window().findItem(item)->click(); }
+  void makeCurrent(int32_t row, int32_t col) {
+    grid().setRow(row);
+    grid().setCol(col);
+  }
+  int32_t zoomMax() { return findcolumn("zoom max"); }
+};
+
+// Copy then Paste of a zoom max: the second layer takes the value in MapInfo and its cell shows
+// it; the clipboard's first line is what a one-line box would take.
+TEST_F(CellClipboardTest, PasteOfAZoomMaxIsAConfirmedEditOfThatCell) {
+  whileShown([&] {
+    const int32_t col = zoomMax();
+    ASSERT_GT(col, 0);
+    grid().setTextMatrix(kClipRoadsRow, col, grid().textMatrix(kClipRoadsRow, col));
+    makeCurrent(kClipRoadsRow, col);
+    choose("mni_Cell_copy");
+    EXPECT_EQ(platform::os::clipboard().GetText(), grid().textMatrix(kClipRoadsRow, col));
+
+    platform::os::clipboard().SetText("2500\r\nsecond line");
+    makeCurrent(kClipCitiesRow, col);
+    const size_t mark = programDos().size();
+    choose("mni_Cell_paste");
+    const auto sent = dosSince(mark);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_THAT(sent[0], HasSubstr("2500"));
+    EXPECT_EQ(grid().textMatrix(kClipCitiesRow, col), "2500");
+    EXPECT_TRUE(state.gGridReady);
+    EXPECT_FALSE(state.gApplyEdits);
+  });
+}
+
+// Cells a paste leaves alone: a switch, a picture, the header, the name column, a block of
+// cells, and any cell with an empty clipboard. The clipboard keeps its text after a refused
+// Copy.
+TEST_F(CellClipboardTest, CellsThatRefuseCopyAndPasteStayAsTheyWere) {
+  struct Case {
+    const char* what;
+    const char* column;  // nullptr: the name column
+    int32_t row;
+    bool block;
+    const char* clipboard;
+    bool copies;
+  };
+  const Case cases[] = {
+      {"visible switch", "visible", kClipStatesRow, false, "xyz", true},
+      {"style picture", "style", kClipStatesRow, false, "xyz", true},
+      {"label properties picture", "label properties", kClipStatesRow, false, "xyz", true},
+      {"header", "zoom max", 0, false, "1234", false},
+      {"name column", nullptr, kClipStatesRow, false, "1234", false},
+      {"block of cells", "zoom max", kClipStatesRow, true, "1234", false},
+      {"empty clipboard", "zoom max", kClipStatesRow, false, "", true},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const int32_t col = c.column ? findcolumn(c.column) : 0;
+      ASSERT_GE(col, 0);
+      makeCurrent(c.row, col);
+      if (c.block) grid().setRowSel(c.row + 1);
+      const std::string before = grid().textMatrix(c.row, col);
+      platform::os::clipboard().SetText("kept");
+      choose("mni_Cell_copy");
+      EXPECT_EQ(platform::os::clipboard().GetText(), c.copies ? before : "kept");
+      platform::os::clipboard().SetText(c.clipboard);
+      const size_t mark = programDos().size();
+      choose("mni_Cell_paste");
+      EXPECT_THAT(dosSince(mark), IsEmpty());
+      EXPECT_EQ(grid().textMatrix(c.row, col), before);
+      EXPECT_TRUE(state.gGridReady);
+    }
+  });
+}
+
+// MapInfo busy: the probe's message, nothing sent, the cell as it was.
+TEST_F(CellClipboardTest, PasteWhileMapInfoIsBusyShowsTheProbesMessageOnly) {
+  whileShown([&] {
+    const int32_t col = zoomMax();
+    makeCurrent(kClipStatesRow, col);
+    const std::string before = grid().textMatrix(kClipStatesRow, col);
+    platform::os::clipboard().SetText("777");
+    companion().setBusy(true);
+    const size_t mark = programDos().size();
+    choose("mni_Cell_paste");
+    companion().setBusy(false);
+    bool shown = false;
+    for (const auto& r : platform::os::scriptedDialogs().requests())
+      shown = shown || r.prompt == "MapInfo currently busy or dialog active. Please wait.";
+    EXPECT_TRUE(shown);
+    EXPECT_THAT(dosSince(mark), IsEmpty());
+    EXPECT_EQ(grid().textMatrix(kClipStatesRow, col), before);
+  });
+}
+
+// The self test clicks and types through the grid with the editors in automatic mode, and
+// leaves that mode off whether it ends normally or on an error. The style and label columns
+// are never clicked: the layers' labels stay as they were.
+TEST_F(CellClipboardTest, SelfTestLeavesAutomaticModeOffHoweverItEnds) {
+  whileShown([&] {
+    const std::string labels = session().eval("LayerInfo(FrontWindow(), 1, 24)");
+    choose("self_test");
+    EXPECT_FALSE(state.gAutoOrient);
+    EXPECT_FALSE(logHas("Error from selftestclick "));
+    EXPECT_EQ(session().eval("LayerInfo(FrontWindow(), 1, 24)"), labels);
+    EXPECT_TRUE(state.gGridReady);
+
+    // A flag table too short for the grid fails the test on its first data cell.
+    const auto flags = state.gColFlags;
+    state.gColFlags.resize(1);
+    choose("self_test");
+    state.gColFlags = flags;
+    EXPECT_FALSE(state.gAutoOrient);
+    EXPECT_THAT(logLines(), ::testing::Contains(HasSubstr("Error from selftestclick ")));
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing
