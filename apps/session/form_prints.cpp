@@ -10,6 +10,8 @@
 #include "platform/controls/label.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/option_button.h"
+#include "platform/controls/rich_text_box.h"
+#include "platform/controls/text_box.h"
 #include "platform/os/window_manager.h"
 
 namespace tessaly::apps {
@@ -53,7 +55,29 @@ void addItems(const MenuItem& menu, const std::string& indent, std::vector<std::
   }
 }
 
+// Lines split at CR LF or LF; a text ending in a break has no empty last line.
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace
+
+std::vector<std::string> textLines(const Control& control) {
+  if (auto* box = dynamic_cast<const RichTextBox*>(&control)) return splitLines(box->text());
+  if (auto* box = dynamic_cast<const TextBox*>(&control)) return splitLines(box->text());
+  if (auto* label = dynamic_cast<const Label*>(&control)) return splitLines(label->caption());
+  return {};
+}
 
 std::vector<std::string> controlLines(const Control& control) {
   return {"caption\t" + captionOf(control), "tooltip\t" + control.toolTipText(),

@@ -18,6 +18,9 @@ namespace tessaly::apps {
 // of a check box is 0 (unchecked), 1 (checked) or 2 (greyed), of an option button 1 or 0; other
 // controls have none (empty).
 std::vector<std::string> controlLines(const platform::controls::Control& control);
+// The text a control shows, a line each: a label's caption, a text box's text, a rich-text
+// box's page as plain text (one line a paragraph or line break). Other controls show none.
+std::vector<std::string> textLines(const platform::controls::Control& control);
 // One line an item below the menu, in order, two blanks of indent a submenu level:
 // "NAME\tCAPTION" and, when any applies, a tab and the marks "checked", "disabled", "hidden"
 // joined by blanks (a separator's caption is "-"). An item without items prints its own line.

@@ -26,6 +26,14 @@ bool isWorkspace(const fs::path& file) {
   return platform::iequals(file.extension().string(), ".wor");
 }
 
+// The help pages go with every program folder, in its "docs" folder, unless it has one.
+void installHelpPages(const fs::path& programFolder) {
+  const fs::path docs = programFolder / "docs";
+  std::error_code ec;
+  if (programFolder.empty() || fs::exists(docs, ec)) return;
+  fs::copy(TESSALY_HELP_DIR, docs, fs::copy_options::recursive, ec);
+}
+
 }  // namespace
 
 fs::path sampleWorkspace() {
@@ -35,6 +43,7 @@ fs::path sampleWorkspace() {
 HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::path()) {
   platform::App::setBuild(options.build);
   platform::App::setPath(options.programFolder);
+  installHelpPages(options.programFolder);
   registerServerClasses();
   standins::companion::Options companion;
   if (options.build == platform::Build::TessalyX)

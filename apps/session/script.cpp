@@ -55,6 +55,7 @@ const Form kForms[] = {
     {"map drag", {Arg::Number, Arg::Number, Arg::Number, Arg::Number}},
     {"print map", {}},
     {"print control", {Arg::Text}},
+    {"print text", {Arg::Text}},
     {"print menu", {Arg::Text}},
     {"print window", {Arg::Text}},
     {"expect", {Arg::Text}},

@@ -385,7 +385,8 @@ void ScriptRunner::execute(const Command& command) {
     printMap();
   } else if (verb == "map click" || verb == "map drag") {
     mapMouse(command);
-  } else if (verb == "print control" || verb == "print menu" || verb == "print window") {
+  } else if (verb == "print control" || verb == "print menu" || verb == "print window" ||
+             verb == "print text") {
     printForm(command);
   } else if (verb == "expect") {
     expect(command);
@@ -611,7 +612,8 @@ void ScriptRunner::printForm(const Command& command) {
   }
   const auto [control, index] = controlName(name);
   for (Form* form : forms)
-    if (const Control* c = form->find(control, index)) return output(controlLines(*c));
+    if (const Control* c = form->find(control, index))
+      return output(command.verb == "print text" ? textLines(*c) : controlLines(*c));
   throw CommandFailure{"no loaded window has a control " + name};
 }
 

@@ -42,5 +42,8 @@ void mni_Cell_paste_Click();
 // The hidden self test: a click into every cell of the grid in use and keystrokes into the
 // editable data cells, with the editors in automatic mode (gAutoOrient) meanwhile.
 void selftestclick();
+// Opens the information window VQInfo modally over the layer window in use, which leaves the
+// top-most band meanwhile and takes it back afterwards when keep-on-top is set.
+void Info_Click();
 
 }  // namespace tessaly

@@ -1,6 +1,6 @@
-// Window procedures and windows that the host link already calls and that are built with the
-// layer windows, the editors and the map tools. Until then the procedures log that they are
-// not yet available, and each window is an empty one whose load says the same.
+// How the program's windows are made: a default instance from its design, and the placeholder
+// of a window not built yet (the floating window), whose load logs that it is not yet
+// available.
 #include "windows/services.h"
 
 #include <string>
@@ -35,15 +35,11 @@ Form& placeholder(Form*& slot, const std::string& name) {
 namespace {
 
 Form* floating = nullptr;
-Form* vqInfo = nullptr;
 
 }  // namespace
 
 Form& floatingDefaultInstance() {
   return placeholder(floating, "ztLayerControl");
-}
-Form& VQInfo() {
-  return placeholder(vqInfo, "VQInfo");
 }
 
 }  // namespace tessaly

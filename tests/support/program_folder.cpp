@@ -21,6 +21,8 @@ void ProgramFolderTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-test-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
+  // Every program folder has the help pages in its "docs" folder, as the build installs them.
+  std::filesystem::copy(TESSALY_HELP_DIR, folder_ / "docs", std::filesystem::copy_options::recursive);
   savedPath_ = platform::App::path();
   platform::App::setPath(folder_);
   platform::App::setBuild(platform::Build::Tessaly);
