@@ -36,11 +36,6 @@ struct Forwarder {
   std::function<void()> run;
 };
 
-// A procedure whose work is not built yet: its click says so in the log.
-Forwarder pending(std::string_view handler, std::string_view procedure) {
-  return {handler, [procedure] { notYetAvailable(procedure); }};
-}
-
 void findSelection(bool inOrvane) {
   FindSelection(inOrvane);
 }
