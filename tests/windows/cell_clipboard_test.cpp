@@ -48,8 +48,8 @@ TEST_F(CellClipboardTest, PasteOfAZoomMaxIsAConfirmedEditOfThatCell) {
     const size_t mark = programDos().size();
     choose("mni_Cell_paste");
     const auto sent = dosSince(mark);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_THAT(sent[0], HasSubstr("2500"));
+    EXPECT_THAT(sent, ::testing::Contains(::testing::MatchesRegex(
+                          "set map window  [0-9]+ Layer  [0-9]+ Zoom \\( 0, 2500\\) .*")));
     EXPECT_EQ(grid().textMatrix(kClipCitiesRow, col), "2500");
     EXPECT_TRUE(state.gGridReady);
     EXPECT_FALSE(state.gApplyEdits);
@@ -57,7 +57,7 @@ TEST_F(CellClipboardTest, PasteOfAZoomMaxIsAConfirmedEditOfThatCell) {
 }
 
 // Cells a paste leaves alone: a switch, a picture, the header, the name column, a block of
-// cells, and any cell with an empty clipboard. The clipboard keeps its text after a refused
+// cells; and a zoom cell with an empty clipboard or a text that is no number. The clipboard keeps its text after a refused
 // Copy.
 TEST_F(CellClipboardTest, CellsThatRefuseCopyAndPasteStayAsTheyWere) {
   struct Case {
@@ -76,6 +76,7 @@ TEST_F(CellClipboardTest, CellsThatRefuseCopyAndPasteStayAsTheyWere) {
       {"name column", nullptr, kClipStatesRow, false, "1234", false},
       {"block of cells", "zoom max", kClipStatesRow, true, "1234", false},
       {"empty clipboard", "zoom max", kClipStatesRow, false, "", true},
+      {"not a number in a zoom", "zoom max", kClipStatesRow, false, "abc", true},
   };
   whileShown([&] {
     for (const Case& c : cases) {

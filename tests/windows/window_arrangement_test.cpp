@@ -96,8 +96,10 @@ TEST_F(WindowArrangementTest, FitWindowsFitsEachWindowAboveTheGridInThePaperUnit
                            " Position (3,10) Height 8 Width 4");
     size_t mark = programDos().size();
     choose("mni_fit_windows");
-    EXPECT_THAT(dosSince(mark),
-                ElementsAre("Set window  " + std::to_string(map) + " Position ( 3, 7)"));
+    // x and y as MapInfo answered them, to the pixel: about 3 and 7 cm.
+    EXPECT_THAT(dosSince(mark), ElementsAre(::testing::MatchesRegex(
+                                    "Set window  " + std::to_string(map) +
+                                    " Position \\( (2\\.9|3\\.0)[0-9]*, (6\\.9|7\\.0)[0-9]*\\)")));
     // A grid as tall as the document area leaves no room: nothing is sent.
     roomOf(-1);
     mark = programDos().size();
