@@ -332,14 +332,12 @@ TEST_F(LayerMenusTest, ItemsNotBuiltYetLogTheirProcedure) {
   startMapInfo();
   whileShown([&] {
     const size_t mark = sentCount();
-    for (const char* item : {"mni_fit_windows", "Window_Close", "Sort_on_Column_Asc", "App_Pause"})
+    for (const char* item : {"Sort_on_Column_Asc", "App_Pause"})
       choose(item);
     EXPECT_THAT(sentSince(mark), IsEmpty());
   });
   const auto log = logLines();
-  for (const char* line : {"\"fit_windows: not yet available\"",
-                           "\"Window_Close_Click: not yet available\"",
-                           "\"SortGrid: not yet available\"",
+  for (const char* line : {"\"SortGrid: not yet available\"",
                            "\"ControlApplication: not yet available\""})
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
 }
