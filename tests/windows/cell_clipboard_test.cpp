@@ -92,7 +92,8 @@ TEST_F(CellClipboardTest, CellsThatRefuseCopyAndPasteStayAsTheyWere) {
       platform::os::clipboard().SetText(c.clipboard);
       const size_t mark = programDos().size();
       choose("mni_Cell_paste");
-      EXPECT_THAT(dosSince(mark), IsEmpty());
+      // Nothing reaches a layer (a refused number still turns the map's redraw off and on).
+      EXPECT_THAT(dosSince(mark), ::testing::Each(::testing::Not(HasSubstr(" Layer "))));
       EXPECT_EQ(grid().textMatrix(c.row, col), before);
       EXPECT_TRUE(state.gGridReady);
     }
