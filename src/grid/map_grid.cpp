@@ -21,6 +21,7 @@
 #include "platform/controls/menu.h"
 #include "platform/mapx.h"
 #include "platform/mbtext.h"
+#include "platform/os/files.h"
 
 namespace tessaly {
 namespace {
@@ -140,6 +141,8 @@ void LoadMapGrid(bool apply) {
   s.gSorted = false;
   // Rows still painted as selected would keep their colours over the new rows.
   if (s.gSelCount > 0) UpdateGridSelection(-1);
+  // Several cells of a row ask whether the layer's table file is read-only.
+  const platform::os::ReadOnlyLooksHeld readOnlyLooks;
   const auto load = [&] {
     if (s.gMapInfoMode) {
       ShowMouseCursor(0);

@@ -160,6 +160,33 @@ TEST_F(FilesTest, ReadOnlyAttributeRoundTrips) {
   EXPECT_FALSE(isReadOnly(path));
 }
 
+TEST_F(FilesTest, HeldReadOnlyLooksAnswerFromTheFirstLookAndSeeTheProgramsChanges) {
+  touch("States.tab");
+  const std::string path = (dir / "States.tab").string();
+  {
+    const ReadOnlyLooksHeld held;
+    EXPECT_FALSE(isReadOnly(path));
+    // Changed behind the program's back: the held look still answers.
+    fs::permissions(dir / "States.tab", fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(isReadOnly(path));
+    // Changed through the program: seen at once, whatever spelling was looked at.
+    setReadOnly((dir / "STATES.TAB").string(), false);
+    EXPECT_FALSE(isReadOnly(path));
+    setReadOnly(path, true);
+    EXPECT_TRUE(isReadOnly(path));
+    EXPECT_EQ(errorOf([&] { isReadOnly((dir / "missing.tab").string()); }), err::kFileNotFound);
+  }
+  // Out of the scope every call looks again.
+  fs::permissions(dir / "States.tab", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(isReadOnly(path));
+}
+
+TEST_F(FilesTest, DeletingAFolderRaises53AndLeavesIt) {
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(errorOf([&] { deleteFile((dir / "sub").string()); }), err::kFileNotFound);
+  EXPECT_TRUE(fs::is_directory(dir / "sub"));
+}
+
 TEST_F(FilesTest, TemporaryNamesAreFreshAndUnique) {
   setTempFolder(dir);
   EXPECT_EQ(tempFolder(), dir);

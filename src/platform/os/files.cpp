@@ -2,10 +2,14 @@
 // separator, and names matched without regard to case when the exact name is not there.
 #include "platform/os/files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
+#include <unordered_map>
 
 #include "platform/automation/error.h"
 #include "platform/text.h"
@@ -62,6 +66,17 @@ int32_t attributesOf(const fs::directory_entry& entry) {
 fs::path& tempOverride() {
   static fs::path folder;
   return folder;
+}
+
+// The attributes isReadOnly looked at while a ReadOnlyLooksHeld is alive, by path as given.
+struct ReadOnlyLooks {
+  int held = 0;
+  std::unordered_map<std::string, bool> byPath;
+};
+
+ReadOnlyLooks& readOnlyLooks() {
+  static ReadOnlyLooks looks;
+  return looks;
 }
 
 }  // namespace
@@ -179,7 +194,7 @@ void TextWriter::WriteLine(std::string_view text) {
   out_ << text << "\r\n";
 }
 
-fs::path tempFolder() {
+const fs::path& tempFolder() {
   if (!tempOverride().empty()) return tempOverride();
   // The system's, looked up once: every style sample asks for it.
   static const fs::path system = [] {
@@ -197,18 +212,27 @@ void setTempFolder(fs::path folder) {
 std::string tempFileName() {
   static uint32_t counter = std::random_device{}() & 0xFFFFF;
   static std::set<std::string> given;
+  std::string path = tempFolder().native();
+  if (!path.empty() && path.back() != fs::path::preferred_separator)
+    path.push_back(fs::path::preferred_separator);
+  const size_t folder = path.size();
   for (;;) {
     counter = (counter + 1) & 0xFFFFF;
     char name[16];
     std::snprintf(name, sizeof name, "rad%05X.tmp", static_cast<unsigned>(counter));
-    std::error_code ec;
-    if (fs::exists(tempFolder() / name, ec) || given.contains(name)) continue;
+    path.resize(folder);
+    path += name;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 || given.contains(name)) continue;
     given.insert(name);
     return name;
   }
 }
 
 void deleteFile(std::string_view path) {
+  // The common case, a file named exactly, in one look; a folder, a missing file or a name
+  // in another case take the way below.
+  if (!path.empty() && ::unlink(nativePath(path).c_str()) == 0) return;
   const Resolved r = resolveWithStatus(path);
   if (!fs::is_regular_file(r.status)) platform::raise(err::kFileNotFound);
   std::error_code ec;
@@ -216,12 +240,29 @@ void deleteFile(std::string_view path) {
 }
 
 bool isReadOnly(std::string_view path) {
+  ReadOnlyLooks& looks = readOnlyLooks();
+  if (looks.held > 0)
+    if (const auto it = looks.byPath.find(std::string(path)); it != looks.byPath.end())
+      return it->second;
   const Resolved r = resolveWithStatus(path);
   if (!fs::exists(r.status)) platform::raise(err::kFileNotFound);
-  return (r.status.permissions() & fs::perms::owner_write) == fs::perms::none;
+  const bool readOnly = (r.status.permissions() & fs::perms::owner_write) == fs::perms::none;
+  if (looks.held > 0) looks.byPath.emplace(path, readOnly);
+  return readOnly;
+}
+
+ReadOnlyLooksHeld::ReadOnlyLooksHeld() {
+  ++readOnlyLooks().held;
+}
+
+ReadOnlyLooksHeld::~ReadOnlyLooksHeld() {
+  ReadOnlyLooks& looks = readOnlyLooks();
+  if (--looks.held == 0) looks.byPath.clear();
 }
 
 void setReadOnly(std::string_view path, bool readOnly) {
+  // Another spelling of the path may be held as well: every look is forgotten.
+  readOnlyLooks().byPath.clear();
   const fs::path p = resolvePath(path);
   std::error_code ec;
   if (!fs::exists(p, ec)) platform::raise(err::kFileNotFound);

@@ -66,7 +66,7 @@ class TextWriter {
 };
 
 // The temporary folder (the system's unless tests set one; an empty path restores it).
-std::filesystem::path tempFolder();
+const std::filesystem::path& tempFolder();
 void setTempFolder(std::filesystem::path folder);
 // A fresh file name ("radXXXXX.tmp", no folder), unique in the session and not present in
 // the temporary folder.
@@ -77,6 +77,18 @@ void deleteFile(std::string_view path);
 // The read-only attribute of a file (no write permission); 53 when missing.
 bool isReadOnly(std::string_view path);
 void setReadOnly(std::string_view path, bool readOnly);
+
+// While one is alive, isReadOnly answers a path from its first look at the file: a procedure
+// that asks for the same files' attribute over and over (the grid load asks several times a
+// layer) looks at each file once. setReadOnly through the program is seen at once; a change
+// made outside the program is seen after the scope. Scopes nest; the outermost forgets.
+class ReadOnlyLooksHeld {
+ public:
+  ReadOnlyLooksHeld();
+  ~ReadOnlyLooksHeld();
+  ReadOnlyLooksHeld(const ReadOnlyLooksHeld&) = delete;
+  ReadOnlyLooksHeld& operator=(const ReadOnlyLooksHeld&) = delete;
+};
 
 // One entry of a folder listing: its name and attributes (16 for a folder).
 struct FindEntry {

@@ -500,16 +500,29 @@ void Windows::tableChanged(const Table& table) {
 
 void Windows::noteEditedTables() {
   if (!tables_.anyEdited()) return;
-  std::vector<Table*> edited = tables_.takeEdited();
-  // Windows in creation order: each edited table is noted at the first window that shows it.
-  for (const auto& w : windows_) {
-    if (edited.empty()) return;
-    forEachShownTable(*w, [&](const Table& t) {
-      const auto it = std::find(edited.begin(), edited.end(), &t);
-      if (it == edited.end()) return;
-      edited.erase(it);
-      tableChanged(t);
+  const std::vector<Table*> edited = tables_.takeEdited();
+  // One walk over the windows' layers: the edited tables each window shows, in the order it
+  // shows them (a map of many layers is walked once, whatever the number of edits).
+  std::vector<std::vector<const Table*>> shown(windows_.size());
+  for (size_t k = 0; k < windows_.size(); ++k) {
+    forEachShownTable(*windows_[k], [&](const Table& t) {
+      std::vector<const Table*>& mine = shown[k];
+      if (std::find(edited.begin(), edited.end(), &t) != edited.end() &&
+          std::find(mine.begin(), mine.end(), &t) == mine.end())
+        mine.push_back(&t);
     });
+  }
+  // Windows in creation order: each edited table is noted at the first window that shows it,
+  // and then every window that shows it hears, in creation order.
+  std::vector<const Table*> noted;
+  for (const std::vector<const Table*>& tables : shown) {
+    for (const Table* t : tables) {
+      if (std::find(noted.begin(), noted.end(), t) != noted.end()) continue;
+      noted.push_back(t);
+      for (size_t k = 0; k < windows_.size(); ++k)
+        if (std::find(shown[k].begin(), shown[k].end(), t) != shown[k].end())
+          session_.noteWindowChanged(windows_[k]->id);
+    }
   }
 }
 
