@@ -166,6 +166,18 @@ struct SharedState {
   bool gGroupClick = false;  // the click applies to the clicked layer's whole group
   std::string gSamplePath;   // the last style sample bitmap
 
+  // --- The view-map change log of a MapX host ---
+  // Every change of the view map's layer list in order, so that OK can make the same changes
+  // to the host's map: the operation ("move", "add", "remove"), the layer number at the time
+  // of the change (for a move the position before it), a move's new position and an added
+  // layer's table file. Entries from 1; the log has no fixed size, so no change is ever
+  // dropped from the replay.
+  int32_t gViewChangeCount = 0;
+  std::vector<std::string> gViewChangeOp = std::vector<std::string>(1);
+  std::vector<int16_t> gViewChangeLayer = std::vector<int16_t>(1);
+  std::vector<int16_t> gViewChangeTo = std::vector<int16_t>(1);
+  std::vector<std::string> gViewChangeFile = std::vector<std::string>(1);
+
   // --- Tables and tree ---
   std::string gBrowseTable;
   std::string gFrameTable;

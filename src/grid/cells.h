@@ -10,8 +10,10 @@
 #include "platform/automation/variant.h"
 
 namespace platform::mapx {
+class LabelProps;
 class Style;
-}
+class StyleProps;
+}  // namespace platform::mapx
 
 namespace tessaly {
 
@@ -26,6 +28,10 @@ void setpropandcell(std::string_view colname, const platform::Variant& value, bo
 // The layer object's feature type: its PredominantFeatureType for a normal layer, else 4. A
 // failure is logged ("Error from GetFeatureType " and the error text) and answers 0.
 int16_t GetFeatureType();
+
+// The text font and its effects of a label style `t` written to the labels `dst`.
+void copyTextStyle(const platform::mapx::StyleProps& t,
+                   const std::shared_ptr<platform::mapx::LabelProps>& dst);
 
 // --- The style sample window beside MapInfo ---
 // Makes sure ~vqstyle exists and the sample window is open; False after an error.

@@ -50,18 +50,6 @@ void copyFont(const Font& from, Font& to) {
   to.setWeight(from.weight());
 }
 
-// The text font and its effects of a label style.
-void copyTextStyle(const StyleProps& t, const std::shared_ptr<LabelProps>& dst) {
-  copyFont(must(t.textFont()), must(must(must(dst).style()).textFont()));
-  must(dst->style()).setTextFontAllCaps(t.textFontAllCaps());
-  must(dst->style()).setTextFontBackColor(t.textFontBackColor());
-  must(dst->style()).setTextFontColor(t.textFontColor());
-  must(dst->style()).setTextFontDblSpace(t.textFontDblSpace());
-  must(dst->style()).setTextFontHalo(t.textFontHalo());
-  must(dst->style()).setTextFontOpaque(t.textFontOpaque());
-  must(dst->style()).setTextFontRotation(t.textFontRotation());
-  must(dst->style()).setTextFontShadow(t.textFontShadow());
-}
 
 // The "Label Orient" cell of the layer's row: greyed and locked for the cosmetic and raster
 // layers, otherwise the picture of the label position (not drawn into a folded column, except
@@ -80,6 +68,18 @@ void showOrientCell(FlexGrid& grid, const LabelProps& src, int32_t layer) {
 }
 
 }  // namespace
+
+void copyTextStyle(const StyleProps& t, const std::shared_ptr<LabelProps>& dst) {
+  copyFont(must(t.textFont()), must(must(must(dst).style()).textFont()));
+  must(dst->style()).setTextFontAllCaps(t.textFontAllCaps());
+  must(dst->style()).setTextFontBackColor(t.textFontBackColor());
+  must(dst->style()).setTextFontColor(t.textFontColor());
+  must(dst->style()).setTextFontDblSpace(t.textFontDblSpace());
+  must(dst->style()).setTextFontHalo(t.textFontHalo());
+  must(dst->style()).setTextFontOpaque(t.textFontOpaque());
+  must(dst->style()).setTextFontRotation(t.textFontRotation());
+  must(dst->style()).setTextFontShadow(t.textFontShadow());
+}
 
 void copystyle(std::shared_ptr<LayerProps>& src, std::shared_ptr<LayerProps>& dst) {
   leaveOnError("Error from copystyle ", [&] {

@@ -103,7 +103,7 @@ int16_t getlayerobjects(int32_t layerNo, bool fromHost) {
     s.gLayerKind = static_cast<int16_t>(source->type());
     if (s.gLayerKind == kLayerKindNormal) s.gLabelObj = source->labelProperties();
     s.gErrMark = "0.01";
-    if (fromHost) notYetAvailable("createlayer");
+    if (fromHost) createlayer(viewMap(), layerNo, source);
     std::shared_ptr<platform::mapx::Layer> view = viewMap()->layers()->item(layerNo);
     s.gProps = view;
     s.gErrMark = "0.02 ";

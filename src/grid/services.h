@@ -14,6 +14,7 @@ class Control;
 }
 namespace platform::mapx {
 class LabelProps;
+class Layer;
 class LayerProps;
 class Map;
 }  // namespace platform::mapx
@@ -164,6 +165,37 @@ void ungrouplayers();
 void group_ungroup();
 // Moves the group names with their layers after the top layer came ("Add") or went.
 void shiftgroupnames(std::string_view direction);
+
+// --- Layer order and the view-map change log ---
+// Moves the layer at position `from` to position `to` (1 the top layer): beside MapInfo by
+// "Set Map Window <id> Order <list>", for a MapX host in the view map, appending a "move" to
+// the change log. False, with nothing sent, when the grid shows no map's layers, a position
+// is below 1 or the two are equal; False after an error (logged as "Error from MoveLayers: ").
+bool MoveLayers(int32_t from, int32_t to);
+// Appends one entry to the view-map change log (gViewChangeCount and its arrays): `op` is
+// "move", "add" or "remove"; `layer` the layer number at the time of the change (a move's
+// position before it, an add's insert position, the removed layer's number as the map counted
+// it at that removal); `to` a move's new position; `file` an added layer's table file. The
+// log has no fixed size. Every procedure that changes the view map's layer list calls this
+// right after the change, so that OK replays the changes in order on the host's map.
+void appendViewChange(std::string_view op, int32_t layer, int32_t to, std::string_view file);
+// Empties the change log (each load of the floating window).
+void clearViewChanges();
+
+// --- A MapX host's map and the view map ---
+// Adds to `map` (the view map) at `position` a copy of the host's layer `source`: a grid
+// layer from its file, a temporary layer with its features (or an empty layer of its name),
+// any other from its table file. A failure is logged ("Error from createlayer: ") and the view
+// map lacks that layer.
+void createlayer(const std::shared_ptr<platform::mapx::Map>& map, int32_t position,
+                 const std::shared_ptr<platform::mapx::Layer>& source);
+// OK for a MapX host: replays the change log on the host's map (gMapper), then copies every
+// layer's settings, style and labels from the view map. True when the copy is complete (and
+// always beside MapInfo, where it does nothing). When the log does not lead from the host's
+// layer count to the view's, the layer-mismatch message is shown and the host's map is not
+// touched; any other failure is logged ("From copytomap2 " with the step's mark), told to the
+// user, and the host's map redraws as far as it was changed.
+bool copytomap2();
 
 // --- Layer list changes ---
 void addlayerclick();

@@ -208,11 +208,15 @@ void saveclosemap() {
   ReadyAgain ready;
   trapped(
       [&] {
-        state.gOkResult = true;
+        // A MapX host's OK stands only once the host's map holds the whole copy.
+        state.gOkResult = state.gMapInfoMode;
         state.gGridReady = false;
         if (state.gGridKind == kLayerGrid) writemapprefs(trimmapname(getwindowtitle()));
         writeprefs();
-        if (!state.gMapInfoMode) return;
+        if (!state.gMapInfoMode) {
+          state.gOkResult = copytomap2();
+          return;
+        }
         bool cloned = false;
         if (windowexists(state.gMapWin) && !state.gImmediate) {
           const std::string win = sig(state.gMapWin);
