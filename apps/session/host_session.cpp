@@ -1,6 +1,8 @@
 // Starting and ending the stand-in host session of the programs.
 #include "session/host_session.h"
 
+#include <QPainter>
+#include <QRectF>
 #include <exception>
 #include <vector>
 
@@ -8,9 +10,12 @@
 #include "platform/controls/event_loop.h"
 #include "platform/controls/form.h"
 #include "platform/mbtext.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
+#include "platform/qt/widgets.h"
 #include "server/registration.h"
 #include "standins/mapinfo/windows.h"
+#include "standins/mapx/install.h"
 
 namespace tessaly::apps {
 namespace {
@@ -40,11 +45,32 @@ fs::path sampleWorkspace() {
   return fs::path(TESSALY_SAMPLE_DIR) / "sample.wor";
 }
 
+std::vector<fs::path> sampleMapTables() {
+  std::vector<fs::path> tables;
+  for (const char* name : {"Cities", "Roads", "States"})
+    tables.push_back(fs::path(TESSALY_SAMPLE_DIR) / (std::string(name) + ".tab"));
+  return tables;
+}
+
 HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::path()) {
   platform::App::setBuild(options.build);
   platform::App::setPath(options.programFolder);
   installHelpPages(options.programFolder);
   registerServerClasses();
+  platform::os::registerFileSystemObject();
+  if (options.mapx) {
+    standins::mapx::install();
+    standins::mapx::HostOptions host;
+    host.geoset = options.geoset.empty() ? std::string() : fs::absolute(options.geoset).string();
+    for (const fs::path& file : options.files.empty() ? sampleMapTables() : options.files)
+      host.tables.push_back(fs::absolute(file).string());
+    try {
+      mapx_ = std::make_unique<standins::mapx::HostApplication>(std::move(host));
+    } catch (const platform::Error& e) {
+      throw StartError(e.text());
+    }
+    return;
+  }
   standins::companion::Options companion;
   if (options.build == platform::Build::TessalyX)
     companion.target = standins::companion::Options::Target::TessalyX;
@@ -71,6 +97,17 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
       throw StartError(file.string() + ": " + e.text());
     }
   }
+  // A document window MapInfo makes inside one of the program's picture boxes (the working
+  // copy in the floating window's map frame) is drawn there as MapInfo draws it.
+  platform::qt::setChildWindowPainter(
+      [session = session_.get()](platform::os::HWND child, QPainter& painter, const QRect& target) {
+        for (const standins::mapinfo::DocumentWindow* w : session->windows().all()) {
+          if (w->handle != child) continue;
+          standins::mapinfo::drawDocumentWindow(*session, *w, painter, QRectF(target));
+          return true;
+        }
+        return false;
+      });
   if (!mappable.empty()) {
     std::string statement = "Map From ";
     for (size_t k = 0; k < mappable.size(); ++k) statement += (k ? ", " : "") + mappable[k];
@@ -88,8 +125,20 @@ HostSession::~HostSession() {
       // A window that fails its unload at exit leaves nothing to tell.
     }
   }
+  platform::qt::setChildWindowPainter(nullptr);
+  mapx_.reset();
   session_.reset();
   platform::App::setPath(savedPath_);
+}
+
+standins::mapinfo::Session& HostSession::mapInfo() {
+  if (!session_) throw StartError("a MapX host has no MapInfo");
+  return *session_;
+}
+
+standins::mapx::HostApplication& HostSession::mapx() {
+  if (!mapx_) throw StartError("this session has no MapX host");
+  return *mapx_;
 }
 
 standins::companion::Companion& HostSession::companion() {
@@ -99,6 +148,7 @@ standins::companion::Companion& HostSession::companion() {
 }
 
 void HostSession::bringFirstMapForward() {
+  if (!session_) return;
   standins::mapinfo::Windows& windows = session_->windows();
   const standins::mapinfo::DocumentWindow* front = windows.find(windows.frontId());
   if (!front || front->type == standins::mapinfo::kMapWindow) return;
@@ -111,8 +161,13 @@ void HostSession::bringFirstMapForward() {
 }
 
 std::string HostSession::startProgram() {
-  companion().startProgram();
-  return companion().lastStartAnswer();
+  if (mapx_) {
+    lastAnswer_ = mapx_->runLayer();
+  } else {
+    companion().startProgram();
+    lastAnswer_ = companion().lastStartAnswer();
+  }
+  return lastAnswer_;
 }
 
 }  // namespace tessaly::apps

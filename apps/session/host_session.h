@@ -12,6 +12,7 @@
 #include "platform/app.h"
 #include "standins/companion/companion.h"
 #include "standins/mapinfo/session.h"
+#include "standins/mapx/host_application.h"
 
 namespace tessaly::apps {
 
@@ -27,36 +28,53 @@ struct SessionOptions {
   std::filesystem::path programFolder;
   // MapInfo's temporary files go to <tempRoot>/temp ("": the system's).
   std::filesystem::path tempRoot;
-  // Opened in order: a workspace (.wor) is run, any other file opened as a table.
+  // Opened in order: a workspace (.wor) is run, any other file opened as a table. For a MapX
+  // host: the tables of its map, the first on top.
   std::vector<std::filesystem::path> files;
+  // A MapX host application instead of MapInfo; its map from `geoset` when given, else from
+  // `files` (default: the tables of the sample workspace's first map).
+  bool mapx = false;
+  std::filesystem::path geoset;
 };
 
-// The sample workspace the build writes (data/README.md).
+// The sample workspace the build writes (data/README.md), and the tables of its first map,
+// the first on top.
 std::filesystem::path sampleWorkspace();
+std::vector<std::filesystem::path> sampleMapTables();
 
 class HostSession {
  public:
-  // Starts MapInfo and opens the files; a file that fails raises StartError.
+  // Starts MapInfo and opens the files, or builds the MapX host's map; a file that fails
+  // raises StartError.
   explicit HostSession(SessionOptions options);
   // Unloads the program's windows still loaded, then ends MapInfo.
   ~HostSession();
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
-  standins::mapinfo::Session& mapInfo() { return *session_; }
+  // The simulated MapInfo; StartError in a MapX session, which has none.
+  standins::mapinfo::Session& mapInfo();
   standins::companion::Companion& companion();
+  bool isMapX() const { return mapx_ != nullptr; }
+  // The MapX host application; StartError beside MapInfo.
+  standins::mapx::HostApplication& mapx();
   // The program starts on the window in front. A person cannot bring another window of the
   // stand-in MapInfo to the front before it starts (its frame takes no clicks on them), so a
   // session that opens with a layout or browser in front, as the sample workspace does, brings
   // its first map forward instead. Nothing changes without a map or with one in front.
   void bringFirstMapForward();
-  // The companion starts the program's layer window; returns when the window closed, with
-  // RunMapInfoLayer's answer ("ok", "cancel", or the error text).
+  // The companion starts the program's layer window (a MapX host runs its "Layer Control..."
+  // command); returns when the window closed, with RunMapInfoLayer's answer ("ok", "cancel",
+  // or the error text) or RunLayer's ("ok", "cancel" or "").
   std::string startProgram();
+  // The last answer startProgram had.
+  const std::string& lastAnswer() const { return lastAnswer_; }
 
  private:
   std::filesystem::path savedPath_;
   std::unique_ptr<standins::mapinfo::Session> session_;
+  std::unique_ptr<standins::mapx::HostApplication> mapx_;
+  std::string lastAnswer_;
 };
 
 }  // namespace tessaly::apps

@@ -27,9 +27,9 @@ std::vector<std::filesystem::path> Screenshots::take(const std::string& name) {
   // has no part in a scripted run.
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   std::vector<std::filesystem::path> written;
-  if (mapInfo_ && mapInfo_->isVisible()) {
-    const std::filesystem::path png = file("MapInfo", name);
-    if (mapInfo_->grab().toImage().save(QString::fromStdString(png.string()), "PNG"))
+  if (host_ && host_->isVisible()) {
+    const std::filesystem::path png = file(hostName_, name);
+    if (host_->grab().toImage().save(QString::fromStdString(png.string()), "PNG"))
       written.push_back(png);
   }
   for (const platform::controls::Form* form : platform::controls::Forms::loaded()) {

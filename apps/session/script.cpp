@@ -58,6 +58,8 @@ const Form kForms[] = {
     {"print text", {Arg::Text}},
     {"print menu", {Arg::Text}},
     {"print window", {Arg::Text}},
+    {"print view", {Arg::Text}, 1},
+    {"print answer", {}},
     {"expect", {Arg::Text}},
 };
 

@@ -31,6 +31,8 @@
 #include "standins/mapinfo/units.h"
 #include "standins/mapinfo/windows.h"
 #include "standins/mapx/map.h"
+#include "standins/mapx/transcript.h"
+#include "platform/mapx.h"
 
 namespace tessaly::apps {
 namespace {
@@ -237,8 +239,12 @@ ScriptRunner::ScriptRunner(HostSession& session, Script script, std::ostream& ou
     : session_(session), script_(std::move(script)), out_(out), shots_(shots) {}
 
 std::vector<std::string> ScriptRunner::run() {
-  const auto& entries = session_.mapInfo().transcript().entries();
-  transcriptMark_ = entries.empty() ? 0 : entries.back().sequence;
+  if (session_.isMapX()) {
+    mapxMark_ = standins::mapx::transcript().entries().size();
+  } else {
+    const auto& entries = session_.mapInfo().transcript().entries();
+    transcriptMark_ = entries.empty() ? 0 : entries.back().sequence;
+  }
   bool starts = false, shoots = false;
   for (const Command& c : script_.commands) {
     starts = starts || c.verb == "start";
@@ -311,11 +317,11 @@ void ScriptRunner::takeScreenshots(const std::string& name, bool asPrint) {
 void ScriptRunner::execute(const Command& command) {
   const std::string& verb = command.verb;
   const auto& args = command.args;
-  mi::Session& mapInfo = session_.mapInfo();
   if (verb == "start") {
     started_ = true;
     const std::string answer = session_.startProgram();
-    if (answer != "ok" && answer != "cancel")
+    // A MapX host's answer is the script's to look at (`print answer`): "" is one of them.
+    if (!session_.isMapX() && answer != "ok" && answer != "cancel")
       throw CommandFailure{"the program answered \"" + answer + "\""};
   } else if (verb == "click" || verb == "double-click" || verb == "right-click") {
     click(command);
@@ -347,6 +353,7 @@ void ScriptRunner::execute(const Command& command) {
   } else if (verb == "screenshot") {
     takeScreenshots(args.empty() ? std::string() : args[0], true);
   } else if (verb == "mapinfo resize") {
+    mi::Session& mapInfo = session_.mapInfo();
     const int32_t left = std::stoi(args[0]), top = std::stoi(args[1]);
     // The far edges in 64 bits: a place and size near the limits would overflow.
     const int64_t right = int64_t{left} + std::stoi(args[2]);
@@ -355,12 +362,13 @@ void ScriptRunner::execute(const Command& command) {
       throw CommandFailure{"the rectangle lies beyond the screen's coordinates"};
     mapInfo.userMoveFrame({left, top, static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
   } else if (verb == "mapinfo minimise") {
-    mapInfo.userSetFrameState(platform::os::WindowState::Minimised);
+    session_.mapInfo().userSetFrameState(platform::os::WindowState::Minimised);
   } else if (verb == "mapinfo maximise") {
-    mapInfo.userSetFrameState(platform::os::WindowState::Maximised);
+    session_.mapInfo().userSetFrameState(platform::os::WindowState::Maximised);
   } else if (verb == "mapinfo restore") {
-    mapInfo.userSetFrameState(platform::os::WindowState::Normal);
+    session_.mapInfo().userSetFrameState(platform::os::WindowState::Normal);
   } else if (verb == "mapinfo activate") {
+    mi::Session& mapInfo = session_.mapInfo();
     const int32_t id = std::stoi(args[0]);
     if (!mapInfo.windows().find(id)) throw CommandFailure{"MapInfo has no window " + args[0]};
     mapInfo.windows().userActivate(id);
@@ -378,9 +386,20 @@ void ScriptRunner::execute(const Command& command) {
   } else if (verb == "print tree") {
     output(treeLines(requireTree()));
   } else if (verb == "print transcript") {
-    printTranscript(command);
+    if (session_.isMapX())
+      printMapXTranscript(command);
+    else
+      printTranscript(command);
   } else if (verb == "print layer") {
-    printLayer(command);
+    if (session_.isMapX())
+      printMapXLayer(command, false);
+    else
+      printLayer(command);
+  } else if (verb == "print view") {
+    if (!session_.isMapX()) throw CommandFailure{"only a MapX host has a view map"};
+    printMapXLayer(command, true);
+  } else if (verb == "print answer") {
+    output({session_.lastAnswer()});
   } else if (verb == "print map") {
     printMap();
   } else if (verb == "map click" || verb == "map drag") {
@@ -672,6 +691,78 @@ void ScriptRunner::expect(const Command& command) {
       script_.where(command) + ": expected \"" + escaped(command.args[0]) + "\", got " +
       (present ? "\"" + escaped(got) + "\""
                : "nothing (the print had " + std::to_string(printed_.size()) + " lines)"));
+}
+
+void ScriptRunner::printMapXTranscript(const Command& command) {
+  if (!command.args.empty())
+    throw CommandFailure{"a MapX host's transcript has no channels to choose"};
+  const std::string map = session_.mapx().map()->name();
+  const auto& entries = standins::mapx::transcript().entries();
+  std::vector<std::string> lines;
+  // The transcript may have been cleared since the last print.
+  if (mapxMark_ > entries.size()) mapxMark_ = 0;
+  for (size_t k = mapxMark_; k < entries.size(); ++k) {
+    const std::string& path = entries[k].path;
+    if (path == map || path.starts_with(map + ".")) lines.push_back(entries[k].text());
+  }
+  mapxMark_ = entries.size();
+  out_ << "# " << script_.where(command) << ": " << command.verb << ", " << lines.size()
+       << (lines.size() == 1 ? " entry" : " entries") << '\n';
+  output(std::move(lines));
+}
+
+void ScriptRunner::printMapXLayer(const Command& command, bool view) {
+  std::shared_ptr<platform::mapx::Map> map;
+  if (view) {
+    Form* window = nullptr;
+    for (Form* form : Forms::loaded())
+      if (form->name() == "ztLayerControl") window = form;
+    if (!window) throw CommandFailure{"the floating layer window is not loaded"};
+    map = std::dynamic_pointer_cast<platform::mapx::Map>(
+        window->control<platform::controls::MapControl>("MapDisplay").map());
+    if (!map) throw CommandFailure{"the floating layer window shows no view map"};
+  } else {
+    map = session_.mapx().map();
+  }
+  std::shared_ptr<platform::mapx::Layer> layer;
+  try {
+    layer = map->layers()->item(std::string_view(command.args[0]));
+  } catch (const platform::Error&) {
+    throw CommandFailure{std::string(view ? "the view map" : "the host's map") +
+                         " has no layer \"" + command.args[0] + "\""};
+  }
+  auto yesNo = [](bool b) { return std::string(b ? "True" : "False"); };
+  // The layer's place in the list, 1 the top.
+  int32_t position = 0;
+  for (int32_t k = 1; k <= map->layers()->count() && !position; ++k)
+    if (map->layers()->item(k) == layer) position = k;
+  const auto labels = layer->labelProperties();
+  const std::vector<std::pair<std::string, std::string>> settings = {
+      {"Visible", yesNo(layer->visible())},
+      {"Selectable", yesNo(layer->selectable())},
+      {"Editable", yesNo(layer->editable())},
+      {"ShowNodes", yesNo(layer->showNodes())},
+      {"ShowLineDirection", yesNo(layer->showLineDirection())},
+      {"ShowCentroids", yesNo(layer->showCentroids())},
+      {"AutoLabel", yesNo(layer->autoLabel())},
+      {"ZoomLayer", yesNo(layer->zoomLayer())},
+      {"ZoomMin", number(layer->zoomMin())},
+      {"ZoomMax", number(layer->zoomMax())},
+      {"OverrideStyle", yesNo(layer->overrideStyle())},
+      {"Position", std::to_string(position)},
+      {"LabelProperties.Visible", labels ? yesNo(labels->visible()) : ""},
+      {"LabelProperties.Position", labels ? std::to_string(labels->position()) : ""},
+  };
+  std::vector<std::string> lines;
+  for (const auto& [setting, value] : settings) {
+    if (command.args.size() > 1) {
+      if (platform::iequals(setting, command.args[1])) lines.push_back(value);
+    } else {
+      lines.push_back(setting + "\t" + value);
+    }
+  }
+  if (lines.empty()) throw CommandFailure{"no layer setting \"" + command.args[1] + "\""};
+  output(std::move(lines));
 }
 
 }  // namespace tessaly::apps

@@ -49,6 +49,8 @@ class ScriptRunner {
   void printForm(const Command& command);
   void mapMouse(const Command& command);
   void printMap();
+  void printMapXTranscript(const Command& command);
+  void printMapXLayer(const Command& command, bool view);
   void expect(const Command& command);
 
   HostSession& session_;
@@ -62,6 +64,8 @@ class ScriptRunner {
   bool printedAny_ = false;
   // Transcript entries up to this sequence number were printed already.
   uint64_t transcriptMark_ = 0;
+  // A MapX host's transcript entries up to this index were printed already.
+  size_t mapxMark_ = 0;
   // No `screenshot` in the script: one is taken at the first command after the start, when
   // the program's window waits for the user.
   bool autoShot_ = false;

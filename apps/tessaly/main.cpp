@@ -25,6 +25,7 @@
 #include "platform/qt/display.h"
 #include "session/host_session.h"
 #include "session/mapinfo_frame.h"
+#include "session/mapx_host_window.h"
 #include "session/screenshots.h"
 #include "session/script.h"
 #include "session/script_runner.h"
@@ -61,6 +62,7 @@ struct Arguments {
   bool help = false;
   std::string host;  // "mapinfo" or "mapx"
   std::vector<fs::path> files;
+  std::optional<fs::path> geoset;  // mapx only
   std::optional<fs::path> script;
   std::optional<fs::path> screenshots;
   // The program's folder named on the command line, kept after the session.
@@ -72,7 +74,9 @@ void usage(std::ostream& out) {
       << " mapinfo [--workspace FILE.wor] [TABLE.tab ...] [--program-folder DIR]\n"
       << "       " << std::string(kProgram.size(), ' ')
       << "         [--script FILE [--screenshot DIR]]\n"
-      << "       " << kProgram << " mapx [TABLE.tab ...]\n"
+      << "       " << kProgram << " mapx [--geoset FILE.gst] [TABLE.tab ...]\n"
+      << "       " << std::string(kProgram.size(), ' ')
+      << "      [--script FILE [--screenshot DIR]]\n"
       << "       " << kProgram << " --help\n"
       << "Session scripts, their commands and the exit statuses: docs/scripting.md\n";
 }
@@ -92,9 +96,12 @@ std::optional<Arguments> parse(int argc, char** argv) {
   for (int k = 2; k < argc; ++k) {
     const std::string_view arg = argv[k];
     const bool valued = arg == "--workspace" || arg == "--script" || arg == "--screenshot" ||
-                        arg == "--program-folder";
+                        arg == "--program-folder" || arg == "--geoset";
     if (valued && k + 1 >= argc) return std::nullopt;
-    if (arg == "--workspace")
+    if (arg == "--geoset") {
+      if (a.host != "mapx") return std::nullopt;
+      a.geoset = argv[++k];
+    } else if (arg == "--workspace")
       a.files.emplace_back(argv[++k]);
     else if (arg == "--script")
       a.script = argv[++k];
@@ -186,7 +193,10 @@ int scripted(const Arguments& args, SessionOptions options, int argc, char** arg
     HostSession session(std::move(options));
     session.bringFirstMapForward();
     std::unique_ptr<QWidget> frame;
-    if (shots) {
+    if (shots && session.isMapX()) {
+      frame = showMapXHostWindow(session);
+      shots->setHostWindow(frame.get(), "MapX");
+    } else if (shots) {
       frame = showMapInfoFrame(session.mapInfo());
       shots->setMapInfoWindow(frame.get());
     }
@@ -233,6 +243,12 @@ int interactive(const Arguments& args, SessionOptions options, int argc, char** 
     options.programFolder = fs::absolute(argv[0]).parent_path();
   }
   HostSession session(std::move(options));
+  if (session.isMapX()) {
+    // The host waits for its command; the program's window comes and goes with each call.
+    const std::unique_ptr<QWidget> host = showMapXHostWindow(session);
+    QApplication::exec();
+    return kPassed;
+  }
   // Nothing reads the transcript back in a session on screen: its last calls are enough.
   session.mapInfo().transcript().keepLast(kTranscriptKept);
   session.bringFirstMapForward();
@@ -255,15 +271,13 @@ int main(int argc, char** argv) {
     usage(std::cout);
     return kPassed;
   }
-  if (args->host == "mapx") {
-    std::cerr << kProgram << " mapx: the floating layer window a MapX host shows is not built "
-              << "yet, so the MapX host has nothing to run\n";
-    return kCannotStart;
-  }
   SessionOptions options;
   options.build = kBuild;
   options.files = args->files;
-  if (options.files.empty()) options.files.push_back(sampleWorkspace());
+  options.mapx = args->host == "mapx";
+  if (args->geoset) options.geoset = *args->geoset;
+  // Beside MapInfo the sample workspace; a MapX host's map is the tables of its first map.
+  if (options.files.empty() && !options.mapx) options.files.push_back(sampleWorkspace());
   try {
     return args->script ? scripted(*args, std::move(options), argc, argv)
                         : interactive(*args, std::move(options), argc, argv);

@@ -49,6 +49,7 @@ inline constexpr int64_t kWinInfoId = 13;
 
 // --- MapperInfo codes ---
 inline constexpr int64_t kMapperInfoZoom = 1;
+inline constexpr int64_t kMapperInfoScale = 2;
 inline constexpr int64_t kMapperInfoCenterX = 3;
 inline constexpr int64_t kMapperInfoCenterY = 4;
 inline constexpr int64_t kMapperInfoLayers = 9;

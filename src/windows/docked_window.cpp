@@ -297,20 +297,6 @@ void resizelayerform() {
   layerForm().call("Resize_LayerForm");
 }
 
-void showTooltipsClick(Form& form) {
-  leaveOnError("Error from show_tooltips_click ", [&] {
-    auto* item = form.findItem("show_tooltips");
-    if (!item) return;
-    if (item->checked()) {
-      state.gShowTooltips = false;
-      item->setChecked(false);
-      form.control<FlexGrid>("LyrGrid").setToolTipText("");
-    } else {
-      state.gShowTooltips = true;
-      item->setChecked(true);
-    }
-  });
-}
 
 // The load steps both builds share, in their order: keep-on-top when docked, immediate mode
 // with the fast first tick, the self-test item hidden, the remembered height, the grid's
@@ -439,6 +425,28 @@ void timerTick(Form& form) {
   }
 }
 
+
+
+// One default instance for each build, as each build has its own design.
+Form* docked[2] = {nullptr, nullptr};
+
+}  // namespace
+
+void showTooltipsClick(Form& form) {
+  leaveOnError("Error from show_tooltips_click ", [&] {
+    auto* item = form.findItem("show_tooltips");
+    if (!item) return;
+    if (item->checked()) {
+      state.gShowTooltips = false;
+      item->setChecked(false);
+      form.control<FlexGrid>("LyrGrid").setToolTipText("");
+    } else {
+      state.gShowTooltips = true;
+      item->setChecked(true);
+    }
+  });
+}
+
 // The dock switch: the Docked box turns the docked preference over; with the grid ready the
 // window accepts, hides and is loaded anew by the entry call's loop. The box's own value
 // change raises this again (docked_change), which then finds nothing left to turn.
@@ -460,11 +468,6 @@ void saveUserPositionClick(Form& form) {
     item->setChecked(on);
   });
 }
-
-// One default instance for each build, as each build has its own design.
-Form* docked[2] = {nullptr, nullptr};
-
-}  // namespace
 
 void vq_on_top() {
   leaveOnError("Error from vq_on_top ", [] {

@@ -8,8 +8,12 @@
 #include "platform/automation/object.h"
 #include "platform/controls/control.h"
 #include "platform/controls/form.h"
+#include "platform/controls/picture.h"
 
 namespace platform::controls {
+
+// The mouse on a map control's widget, as its tools take it.
+enum class MapMouse { Press, Drag, Release };
 
 class MapControl : public Control {
  public:
@@ -17,9 +21,16 @@ class MapControl : public Control {
   // map (`make`, a Map that reads the control's size and window members) and hears when the
   // control lets a map go (`release`), so no map keeps a dead control. Without a binding a
   // control starts with no map.
+  // A display reaches the map through the same binding: `draw` answers the map drawn at a
+  // size in pixels as its widget shows it, `listen` has `repainted` run after each repaint of
+  // the map (nullptr: no more), `mouse` gives the map's current tool a press, drag or
+  // release at a point in pixels.
   struct MapBinding {
     std::function<std::shared_ptr<Object>(MapControl&)> make;
     std::function<void(Object& map, MapControl& control)> release;
+    std::function<Picture(Object& map, int32_t width, int32_t height)> draw;
+    std::function<void(Object& map, std::function<void()> repainted)> listen;
+    std::function<void(Object& map, MapMouse what, double x, double y, bool shift)> mouse;
   };
   static void setMapBinding(MapBinding binding) { mapBinding() = std::move(binding); }
 
@@ -37,6 +48,18 @@ class MapControl : public Control {
     releaseMap();
     map_ = std::move(map);
     changed("Map");
+  }
+
+  // The display's side: the map drawn (no picture without a map or a drawing binding), the
+  // repaints heard, the mouse passed on.
+  Picture draw(int32_t width, int32_t height) const {
+    return map_ && mapBinding().draw ? mapBinding().draw(*map_, width, height) : Picture{};
+  }
+  void listen(std::function<void()> repainted) const {
+    if (map_ && mapBinding().listen) mapBinding().listen(*map_, std::move(repainted));
+  }
+  void mouse(MapMouse what, double x, double y, bool shift) const {
+    if (map_ && mapBinding().mouse) mapBinding().mouse(*map_, what, x, y, shift);
   }
 
  private:

@@ -12,6 +12,8 @@
 #include <unordered_map>
 
 #include "platform/automation/error.h"
+#include "platform/automation/factory.h"
+#include "platform/automation/object.h"
 #include "platform/text.h"
 
 namespace platform::os {
@@ -313,6 +315,17 @@ void setCurrentFolder(std::string_view path) {
   if (!fs::is_directory(p, ec)) throw Error(kErrPathNotFound, "Path not found");
   fs::current_path(p, ec);
   if (ec) throw Error(kErrPathNotFound, "Path not found");
+}
+
+namespace {
+class FileSystemObject final : public Object {
+ public:
+  std::string className() const override { return "FileSystemObject"; }
+};
+}  // namespace
+
+void registerFileSystemObject() {
+  registerClass(kFileSystemObjectProgId, [] { return std::make_shared<FileSystemObject>(); });
 }
 
 }  // namespace platform::os

@@ -106,4 +106,11 @@ std::vector<FindEntry> findFiles(std::string_view pattern);
 std::string currentFolder();
 void setCurrentFolder(std::string_view path);
 
+// The scripting runtime's file-system object ("Scripting.FileSystemObject"), which every
+// Windows machine has: the layer windows create one as they load and hold it unused. A
+// process registers it once with its other installed components (the programs' sessions do;
+// a test chooses).
+inline constexpr std::string_view kFileSystemObjectProgId = "Scripting.FileSystemObject";
+void registerFileSystemObject();
+
 }  // namespace platform::os

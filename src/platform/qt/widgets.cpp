@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -206,10 +209,25 @@ class LineWidget : public QWidget, public ControlHost {
 
 // --- Picture box and image ---
 
+ChildWindowPainter& childWindowPainter() {
+  static ChildWindowPainter painter;
+  return painter;
+}
+
+// How often a picture box holding another program's windows draws them again, milliseconds.
+constexpr int kChildWindowPollMs = 250;
+
 class PictureBoxWidget : public QWidget, public ControlHost {
  public:
   PictureBoxWidget(QtFormView& view, PictureBox& box, QWidget* parent)
-      : QWidget(parent), ControlHost(view, box), box_(box) {}
+      : QWidget(parent), ControlHost(view, box), box_(box) {
+    auto* poll = new QTimer(this);
+    poll->setInterval(kChildWindowPollMs);
+    QObject::connect(poll, &QTimer::timeout, this, [this] {
+      if (!detached() && hasChildWindows()) update();
+    });
+    poll->start();
+  }
   QWidget* widget() override { return this; }
   void modelChanged(std::string_view) override { update(); }
 
@@ -217,10 +235,27 @@ class PictureBoxWidget : public QWidget, public ControlHost {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), modelColor(kSysButtonFace));
-    if (!detached()) p.drawPixmap(0, 0, toPixmap(box_.picture()));  // unscaled, at the top-left
+    if (detached()) return;
+    p.drawPixmap(0, 0, toPixmap(box_.picture()));  // unscaled, at the top-left
+    if (!childWindowPainter() || !box_.hWnd()) return;
+    const auto& wm = os::windowManager();
+    for (const os::HWND child : wm.children(box_.hWnd())) {
+      const os::WindowRecord* record = wm.find(child);
+      if (!record || !record->visible) continue;
+      const QRect target(record->rect.left, record->rect.top,
+                         record->rect.right - record->rect.left,
+                         record->rect.bottom - record->rect.top);
+      p.save();
+      p.setClipRect(target);
+      childWindowPainter()(child, p, target);
+      p.restore();
+    }
   }
 
  private:
+  bool hasChildWindows() const {
+    return childWindowPainter() && box_.hWnd() && !os::windowManager().children(box_.hWnd()).empty();
+  }
   PictureBox& box_;
 };
 
@@ -572,21 +607,57 @@ class RichTextWidget : public QTextEdit, public ControlHost {
   RichTextBox& box_;
 };
 
-// Stands in for the map control's map until the map stand-in draws itself here.
-class MapPlaceholder : public QWidget, public ControlHost {
+// The map control: the map as its binding draws it, drawn again after each repaint of the map
+// (which happens while its AutoRedraw is on, and on Refresh), and the mouse passed to the
+// map's current tool. The program handles none of the control's events.
+class MapWidget : public QWidget, public ControlHost {
  public:
-  MapPlaceholder(QtFormView& view, MapControl& map, QWidget* parent)
-      : QWidget(parent), ControlHost(view, map) {}
+  MapWidget(QtFormView& view, MapControl& map, QWidget* parent)
+      : QWidget(parent), ControlHost(view, map), map_(map) {
+    listen();
+  }
+  ~MapWidget() override {
+    if (!detached()) map_.listen(nullptr);
+  }
   QWidget* widget() override { return this; }
-  void modelChanged(std::string_view) override { update(); }
+  bool routesMouse() const override { return false; }
+  void modelChanged(std::string_view property) override {
+    if (property == "Map") listen();
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    if (!detached()) {
+      const Picture picture = map_.draw(width(), height());
+      if (picture) p.drawPixmap(0, 0, toPixmap(picture));
+    }
     p.setPen(kButtonShadow);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
   }
+  void mousePressEvent(QMouseEvent* e) override { pass(MapMouse::Press, e); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() & Qt::LeftButton) pass(MapMouse::Drag, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override { pass(MapMouse::Release, e); }
+
+ private:
+  void listen() {
+    if (detached()) return;
+    QPointer<MapWidget> self(this);
+    map_.listen([self] {
+      if (self) self->update();
+    });
+  }
+  void pass(MapMouse what, QMouseEvent* e) {
+    if (detached() || e->button() == Qt::RightButton || !map_.takesInput()) return;
+    const QPointF at = e->position();
+    map_.mouse(what, at.x(), at.y(), (e->modifiers() & Qt::ShiftModifier) != 0);
+    update();
+  }
+  MapControl& map_;
 };
 
 template <typename W, typename M>
@@ -595,6 +666,10 @@ ControlHost* make(QtFormView& view, Control& control, QWidget* parent) {
 }
 
 }  // namespace
+
+void setChildWindowPainter(ChildWindowPainter painter) {
+  childWindowPainter() = std::move(painter);
+}
 
 ControlHost* createHost(QtFormView& view, Control& control, QWidget* parent) {
   ControlHost* host = nullptr;
@@ -651,7 +726,7 @@ ControlHost* createHost(QtFormView& view, Control& control, QWidget* parent) {
       host = make<RichTextWidget, RichTextBox>(view, control, parent);
       break;
     case Kind::MapControl:
-      host = make<MapPlaceholder, MapControl>(view, control, parent);
+      host = make<MapWidget, MapControl>(view, control, parent);
       break;
     case Kind::ImageList:
     case Kind::CommonDialog:

@@ -1,0 +1,381 @@
+// The floating layer window under RunLayer for the stand-in MapX host: the view map built like
+// the host's, a toggle that stays in the view map, OK that copies exactly the change to the
+// host's map, Cancel and ExitLayer that leave it alone; the load's bad cases; the layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "grid/services.h"
+#include "platform/app.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/command_button.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/input.h"
+#include "platform/controls/map_control.h"
+#include "platform/controls/timer.h"
+#include "platform/mapx.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/files.h"
+#include "platform/os/window_manager.h"
+#include "server/registration.h"
+#include "standins/mapinfo/windows.h"
+#include "standins/mapx/host_application.h"
+#include "standins/mapx/install.h"
+#include "standins/mapx/transcript.h"
+#include "support/program_folder.h"
+#include "windows/floating_window.h"
+#include "windows/services.h"
+#include "windows_test.h"
+#include "platform/controls/label.h"
+
+namespace tessaly::testing {
+namespace {
+
+using namespace platform::controls;
+namespace px = platform::mapx;
+namespace fs = std::filesystem;
+
+std::string sample(const char* table) {
+  return (fs::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string();
+}
+
+class FloatingWindowTest : public ProgramFolderTest {
+ public:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    platform::os::scriptedDialogs().setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+    platform::resetObjectTables();
+    registerServerClasses();
+    platform::os::registerFileSystemObject();
+    standins::mapx::install();
+    setLayerWindowSources({}, {});
+  }
+  void TearDown() override {
+    if (window().loaded()) window().unload();
+    host.reset();
+    standins::mapx::uninstall();
+    ProgramFolderTest::TearDown();
+  }
+
+  Form& window() { return ztLayerControl(); }
+  void makeHost(std::vector<std::string> tables) {
+    standins::mapx::HostOptions options;
+    options.tables = std::move(tables);
+    host = std::make_unique<standins::mapx::HostApplication>(options);
+  }
+  void whileShown(std::string what, std::function<void()> action) {
+    platform::headlessLoop().enqueueAction(std::move(what), std::move(action));
+  }
+  std::shared_ptr<px::Map> view() {
+    return std::dynamic_pointer_cast<px::Map>(window().control<MapControl>("MapDisplay").map());
+  }
+  // A click in the middle of a cell of the window's grid.
+  void clickCell(int32_t row, const char* column) {
+    auto& grid = window().control<FlexGrid>("LyrGrid");
+    const int32_t col = getcolnum(column);
+    input::click(grid, grid.colPos(col) + grid.colWidth(col) / 2,
+                 grid.rowPos(row) + grid.rowHeight(row) / 2);
+  }
+  void press(const char* button) {
+    auto& b = window().control<CommandButton>(button);
+    input::click(b, b.width() / 2, b.height() / 2);
+  }
+  std::vector<std::string> hostEntries() const {
+    return standins::mapx::transcript().textsUnder("Map 1");
+  }
+  // The host map's entries that change it: its sets and calls but the sample pictures drawn
+  // from its styles, and the host's own title and redraw switch.
+  std::vector<std::string> hostChanges() const {
+    std::vector<std::string> out;
+    for (const auto& e : standins::mapx::transcript().entries()) {
+      if (e.path != "Map 1" && !e.path.starts_with("Map 1.")) continue;
+      if (e.member.starts_with("Export")) continue;
+      const std::string text = e.text();
+      if (!text.starts_with("Map 1.AutoRedraw") && !text.starts_with("Map 1.Title"))
+        out.push_back(text);
+    }
+    return out;
+  }
+  // The log without the lines of procedures still to come.
+  std::vector<std::string> programLog() const {
+    std::vector<std::string> out;
+    for (const std::string& line : logLines())
+      if (line.find("not yet available") == std::string::npos) out.push_back(line);
+    return out;
+  }
+
+  std::unique_ptr<standins::mapx::HostApplication> host;
+};
+
+TEST_F(FloatingWindowTest, AToggleStaysInTheViewUntilOkCopiesIt) {
+  makeHost({sample("Cities"), sample("Roads"), sample("States")});
+  bool sawWindow = false;
+  whileShown("the user looks at the window", [&] {
+    sawWindow = window().isModal() && window().visible();
+    EXPECT_EQ(window().caption(), "Tessaly 2.33");
+    auto& grid = window().control<FlexGrid>("LyrGrid");
+    EXPECT_EQ(grid.cols(), 39);
+    ASSERT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.textMatrix(3, 0), "States");
+    ASSERT_TRUE(view());
+    ASSERT_EQ(view()->layers()->count(), 3);
+    for (int32_t i = 1; i <= 3; ++i)
+      EXPECT_EQ(view()->layers()->item(i)->fileSpec(), host->map()->layers()->item(i)->fileSpec());
+    EXPECT_TRUE(window().control<Control>("MapDisplay").visible());
+    EXPECT_FALSE(window().control<Control>("MapInfoFrame").visible());
+    EXPECT_FALSE(window().control<Control>("TV1").visible());
+    EXPECT_FALSE(window().control<Control>("MapImmediate").enabled());
+    EXPECT_TRUE(window().control<Timer>("Timer2").enabled());
+    standins::mapx::transcript().clear();
+  });
+  whileShown("the user hides States", [&] {
+    clickCell(3, "visible");
+    EXPECT_FALSE(view()->layers()->item(3)->visible());
+    EXPECT_TRUE(host->map()->layers()->item(3)->visible());
+    EXPECT_TRUE(hostEntries().empty());
+  });
+  // The user makes the window shorter: the next tick lays it out again.
+  int32_t laidOut = 0;
+  whileShown("the user shortens the window", [&] {
+    laidOut = window().height();
+    window().setHeight(laidOut - 600);
+  });
+  platform::headlessLoop().enqueueWait(1100);
+  whileShown("the user looks again", [&] {
+    EXPECT_EQ(window().height(), laidOut);
+    EXPECT_TRUE(state.gRelayout);
+  });
+  whileShown("the user presses OK", [&] { press("OK"); });
+  EXPECT_EQ(host->runLayer(), "ok");
+  EXPECT_TRUE(sawWindow);
+  EXPECT_FALSE(window().loaded());
+  EXPECT_FALSE(host->map()->layers()->item(3)->visible());
+  EXPECT_TRUE(host->map()->autoRedraw());
+  // The copy sets every member of every layer; the only value that differs is the toggle.
+  const auto changes = hostChanges();
+  EXPECT_NE(std::find(changes.begin(), changes.end(),
+                      "Map 1.Layers(3 \"States\").Visible = False"),
+            changes.end());
+  for (const std::string& e : changes) {
+    if (e.find(".Visible = False") != std::string::npos) {
+      EXPECT_EQ(e, "Map 1.Layers(3 \"States\").Visible = False");
+    }
+  }
+  EXPECT_TRUE(programLog().empty()) << programLog().front();
+}
+
+TEST_F(FloatingWindowTest, CancelAndExitLayerLeaveTheHostAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(FloatingWindowTest&)> end;
+  };
+  const Case cases[] = {
+      {"Cancel", [](FloatingWindowTest& t) { t.press("Cancel"); }},
+      {"ExitLayer", [](FloatingWindowTest& t) { t.host->postExitLayer(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeHost({sample("Roads"), sample("States")});
+    standins::mapx::transcript().clear();
+    whileShown("the user hides Roads", [&] { clickCell(1, "visible"); });
+    whileShown(c.name, [&] { c.end(*this); });
+    EXPECT_EQ(host->runLayer(), "cancel");
+    EXPECT_TRUE(host->map()->layers()->item(1)->visible());
+    EXPECT_TRUE(hostChanges().empty()) << hostChanges().front();
+    EXPECT_FALSE(window().loaded());
+  }
+}
+
+TEST_F(FloatingWindowTest, AHostMapWithoutLayersOpensAHeaderOnlyGridAndOkAnswersOk) {
+  makeHost({});
+  whileShown("the user looks and accepts", [&] {
+    EXPECT_EQ(window().control<FlexGrid>("LyrGrid").rows(), 1);
+    press("OK");
+  });
+  EXPECT_EQ(host->runLayer(), "ok");
+}
+
+TEST_F(FloatingWindowTest, ALayerTheViewCannotCopyIsLoggedAndOkChangesNothing) {
+  const fs::path gone = folder() / "Gone.tab";
+  fs::copy_file(sample("Roads"), gone);
+  for (const char* ext : {".dat", ".map", ".id"})
+    fs::copy_file(fs::path(sample("Roads")).replace_extension(ext),
+                  fs::path(gone).replace_extension(ext));
+  makeHost({sample("States"), gone.string()});
+  for (const char* ext : {".tab", ".dat", ".map", ".id"})
+    fs::remove(fs::path(gone).replace_extension(ext));
+  standins::mapx::transcript().clear();
+  whileShown("the user accepts", [&] { press("OK"); });
+  EXPECT_EQ(host->runLayer(), "cancel");
+  const auto log = programLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(log[0].starts_with("\"Error from createlayer: ")) << log[0];
+  EXPECT_TRUE(hostChanges().empty());
+  const auto& asked = platform::os::scriptedDialogs().requests();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().prompt, "Orvane error: Layer mismatch on save (changes too complex) 2 1");
+}
+
+TEST_F(FloatingWindowTest, ALoadErrorIsLoggedAndAnswersCancelWithoutAWindow) {
+  makeHost({sample("States")});
+  platform::unregisterClass(platform::os::kFileSystemObjectProgId);
+  EXPECT_EQ(host->runLayer(), "cancel");
+  ASSERT_EQ(logLines().size(), 1u);
+  EXPECT_EQ(logLines()[0], "\"From load ztlayer ActiveX component can't create object\"");
+}
+
+TEST_F(FloatingWindowTest, WithoutMapXRunLayerAnswersNothingAndOpensNoWindow) {
+  makeHost({sample("States")});
+  standins::mapx::uninstall();
+  EXPECT_EQ(host->runLayer(), "");
+  EXPECT_FALSE(window().loaded());
+}
+
+// The layout on its own, on a loaded window of a MapX host.
+class FloatingLayoutTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    platform::resetObjectTables();
+    standins::mapx::install();
+    form = std::make_unique<Form>(floatingWindowDesign());
+    form->load();
+    // A MapX host's window: no tree left of the grid.
+    form->control<Control>("TV1").setVisible(false);
+    state.gLayerForm = form.get();
+    state.gMapInfoMode = false;
+    state.gMapWin = 0;
+  }
+  void TearDown() override {
+    form->unload();
+    form.reset();
+    standins::mapx::uninstall();
+    ProgramFolderTest::TearDown();
+  }
+  FlexGrid& grid() { return form->control<FlexGrid>("LyrGrid"); }
+  Control& part(const char* name) { return form->control<Control>(name); }
+  std::unique_ptr<Form> form;
+};
+
+TEST_F(FloatingLayoutTest, AHeaderOnlyGridPutsTheMapFrame400BelowIt) {
+  grid().setRows(1);
+  grid().setCols(3);
+  layFloatingWindow(*form);
+  EXPECT_EQ(grid().height(), grid().rowHeight(0) + 200);
+  EXPECT_EQ(part("Mapframe").top(), grid().height() + 400);
+  EXPECT_EQ(part("Mapframe").left(), 360);
+  EXPECT_EQ(part("MapPropsFrame").left(), 360 + 3230 + 20);
+  EXPECT_EQ(part("MapButtonFrame").left(), 20);
+  EXPECT_EQ(form->height(), part("Mapframe").top() + 2415 + 600);
+  EXPECT_EQ(form->width(), 2 * 360 + 1200 + 3230 + 1200 + 20);
+  EXPECT_EQ(part("Buttonframe").left(), std::max(360 + 3230 + 1200 + 10,
+                                                 form->width() - 2 * 360 - 1200));
+  EXPECT_EQ(part("msg").left(), 360 + grid().width() - 1200 - part("msg").width());
+  EXPECT_EQ(state.gFormWidth, form->width());
+  EXPECT_EQ(state.gFormHeight, form->height());
+}
+
+TEST_F(FloatingLayoutTest, ManyColumnsOnAWideScreenKeepTheWindowOnIt) {
+  auto& wm = platform::os::windowManager();
+  wm.setScreenSize(2560, 1440);
+  grid().setCols(39);
+  for (int32_t c = 0; c < 39; ++c) grid().setColWidth(c, 2000);
+  const int32_t screen = 2560 * 15;
+  layFloatingWindow(*form);
+  EXPECT_EQ(grid().width(), screen - 2 * 360);
+  EXPECT_EQ(form->width(), screen);
+  EXPECT_EQ(form->left(), 10);
+
+  // A narrow grid dragged partly off the right edge comes back with 500 twips to spare.
+  grid().setCols(3);
+  layFloatingWindow(*form);
+  form->setLeft(screen - 2000);
+  layFloatingWindow(*form);
+  EXPECT_EQ(form->left(), screen - form->width() - 500);
+  wm.setScreenSize(1920, 1080);
+}
+
+TEST_F(FloatingLayoutTest, BesideMapInfoOnlyAnEditedWindowIsLaidOut) {
+  state.gMapInfoMode = true;
+  const int32_t height = form->height();
+  layFloatingWindow(*form);
+  EXPECT_EQ(form->height(), height);
+  platform::App::setBuild(platform::Build::TessalyX);
+  layFloatingWindow(*form);
+  platform::App::setBuild(platform::Build::Tessaly);
+  EXPECT_NE(form->height(), height);
+}
+
+TEST_F(FloatingLayoutTest, MapRedrawSwitchesTheViewMapOnlyForExactWords) {
+  auto map = std::dynamic_pointer_cast<px::Map>(form->control<MapControl>("MapDisplay").map());
+  ASSERT_TRUE(map);
+  map->setAutoRedraw(true);
+  MapRedraw("off");
+  EXPECT_FALSE(map->autoRedraw());
+  MapRedraw("On");
+  EXPECT_FALSE(map->autoRedraw());
+  MapRedraw("on");
+  EXPECT_TRUE(map->autoRedraw());
+}
+
+// Beside MapInfo Tessaly always docks: its floating window's own MapInfo steps run only when it
+// is loaded directly.
+class FloatingBesideMapInfoTest : public DockedWindowTest {
+ protected:
+  void SetUp() override {
+    DockedWindowTest::SetUp();
+    platform::os::registerFileSystemObject();
+  }
+  void TearDown() override {
+    if (ztLayerControl().loaded()) ztLayerControl().unload();
+    DockedWindowTest::TearDown();
+  }
+};
+
+TEST_F(FloatingBesideMapInfoTest, ADirectLoadWorksOnACopyOfTheUsersMap) {
+  startMapInfo();
+  Form& window = ztLayerControl();
+  state.gMapInfoMode = true;
+  state.gDocked = false;
+  state.gImmediate = false;
+  state.gLayerForm = &window;
+  int32_t copy = 0, user = 0;
+  platform::headlessLoop().enqueueAction("the user looks", [&] {
+    EXPECT_TRUE(window.isModal());
+    EXPECT_EQ(window.control<FlexGrid>("LyrGrid").cols(), 38);
+    EXPECT_TRUE(window.control<Control>("TV1").visible());
+    EXPECT_TRUE(window.control<Control>("MapInfoFrame").visible());
+    EXPECT_EQ(window.control<FlexGrid>("LyrGrid").left(), 120 + 2295);
+    copy = state.gMapWin;
+    user = state.gOrigWin;
+    EXPECT_NE(copy, user);
+    const auto dos = programDos();
+    EXPECT_NE(std::find_if(dos.begin(), dos.end(),
+                           [&](const std::string& d) {
+                             return d.starts_with("Set Map Window  " + std::to_string(copy) +
+                                                  " zoom ");
+                           }),
+              dos.end());
+    EXPECT_TRUE(window.control<platform::controls::Label>("ZoomScale").caption().starts_with("1: "));
+  });
+  platform::headlessLoop().enqueueAction("the user cancels", [&] {
+    auto& cancel = window.control<CommandButton>("Cancel");
+    input::click(cancel, cancel.width() / 2, cancel.height() / 2);
+  });
+  window.load();
+  window.unload();
+  ASSERT_NE(copy, 0);
+  EXPECT_EQ(session().windows().find(copy), nullptr);
+  EXPECT_NE(session().windows().find(user), nullptr);
+}
+
+}  // namespace
+}  // namespace tessaly::testing
