@@ -608,8 +608,9 @@ class RichTextWidget : public QTextEdit, public ControlHost {
 };
 
 // The map control: the map as its binding draws it, drawn again after each repaint of the map
-// (which happens while its AutoRedraw is on, and on Refresh), and the mouse passed to the
-// map's current tool. The program handles none of the control's events.
+// (which happens while its AutoRedraw is on, and on Refresh), so that a change made while
+// AutoRedraw is off stays off screen until then; and the mouse passed to the map's current
+// tool. The program handles none of the control's events.
 class MapWidget : public QWidget, public ControlHost {
  public:
   MapWidget(QtFormView& view, MapControl& map, QWidget* parent)
@@ -623,6 +624,7 @@ class MapWidget : public QWidget, public ControlHost {
   bool routesMouse() const override { return false; }
   void modelChanged(std::string_view property) override {
     if (property == "Map") listen();
+    stale_ = true;
     update();
   }
 
@@ -631,8 +633,11 @@ class MapWidget : public QWidget, public ControlHost {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (!detached()) {
-      const Picture picture = map_.draw(width(), height());
-      if (picture) p.drawPixmap(0, 0, toPixmap(picture));
+      if (stale_ || !shown_ || shown_->width != width() || shown_->height != height()) {
+        shown_ = map_.draw(width(), height());
+        stale_ = false;
+      }
+      if (shown_) p.drawPixmap(0, 0, toPixmap(shown_));
     }
     p.setPen(kButtonShadow);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -648,16 +653,20 @@ class MapWidget : public QWidget, public ControlHost {
     if (detached()) return;
     QPointer<MapWidget> self(this);
     map_.listen([self] {
-      if (self) self->update();
+      if (!self) return;
+      self->stale_ = true;
+      self->update();
     });
   }
   void pass(MapMouse what, QMouseEvent* e) {
     if (detached() || e->button() == Qt::RightButton || !map_.takesInput()) return;
     const QPointF at = e->position();
     map_.mouse(what, at.x(), at.y(), (e->modifiers() & Qt::ShiftModifier) != 0);
-    update();
   }
   MapControl& map_;
+  // The map as its last repaint left it.
+  Picture shown_;
+  bool stale_ = true;
 };
 
 template <typename W, typename M>
