@@ -33,6 +33,8 @@
 #include "resources/pictures.h"
 #include "windows/docked_window.h"
 #include "windows/grid_input.h"
+#include "windows/layer_handlers.h"
+#include "windows/tree_input.h"
 #include "windows/pending_windows.h"
 #include "windows/services.h"
 
@@ -331,16 +333,6 @@ void cancelEarlier() {
   s.gGridReady = true;
 }
 
-// The window's public procedures whose bodies come with the options, menus, map tools and the
-// information window: each logs that it is not available yet.
-void registerPendingProcedures(Form& form) {
-  for (const char* name : {"remove_group_prefs_clicK", "show_MI_statusbar_click", "Info_Click",
-                           "ToggleProperty", "Pan_Click", "RedrawMAP_Click", "view_entire_click",
-                           "Remove_layer_Click", "Add_layer_Click"}) {
-    form.on(name, [name](EventArgs&) { notYetAvailable(name); });
-  }
-}
-
 // One default instance for each build, as each build has its own design.
 Form* floating[2] = {nullptr, nullptr};
 
@@ -360,9 +352,11 @@ FormDesign floatingWindowDesign() {
 }
 
 void registerFloatingHandlers(Form& form) {
-  registerPendingProcedures(form);
   registerGridInputHandlers(form);
+  registerMenuHandlers(form, LayerWindowKind::Floating);
+  registerMapToolHandlers(form, LayerWindowKind::Floating);
   const bool earlier = platform::App::isEarlierBuild();
+  if (!earlier) registerFloatingTreeHandlers(form);
   form.on("Form_Load", [&form, earlier] {
     if (state.gClosing) return;
     // A failure ends the load: the window is not shown and RunLayer answers "cancel".
