@@ -382,9 +382,7 @@ void registerFloatingHandlers(Form& form) {
     form.on("Timer2_Timer", [&form] { timerTick(form); });
   }
   form.on("show_tooltips_Click", [&form] { showTooltipsClick(form); });
-  form.on("vq_on_top_click", [] { vq_on_top(); });
   form.on("save_user_position_click", [&form] { saveUserPositionClick(form); });
-  form.on("Docked_Click", [] { leaveOnError("From Docked ztlayer ", [] { dockedClick(); }); });
   form.on("RedrawNOW_Click", [] { leaveOnError("From refresh ztlayer ", [] { RefreshMap(); }); });
   if (earlier) {
     form.on("OK_Click", [&form] {
