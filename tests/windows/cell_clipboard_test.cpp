@@ -30,12 +30,22 @@ class CellClipboardTest : public ShownWindowTest {
     grid().setCol(col);
   }
   int32_t zoomMax() { return findcolumn("zoom max"); }
+  // A new grid shows each column group folded: the zoom columns unfolded from their header,
+  // as a user does before editing them.
+  void unfoldZoom() {
+    grid().setRow(0);
+    grid().setCol(findcolumn("zoom layer"));
+    state.gClickY = static_cast<float>(grid().rowHeight(0)) - 10;
+    state.gClickX = static_cast<float>(grid().colWidth(0)) + 10;
+    dblclick(false);
+  }
 };
 
 // Copy then Paste of a zoom max: the second layer takes the value in MapInfo and its cell shows
 // it; the clipboard's first line is what a one-line box would take.
 TEST_F(CellClipboardTest, PasteOfAZoomMaxIsAConfirmedEditOfThatCell) {
   whileShown([&] {
+    unfoldZoom();
     const int32_t col = zoomMax();
     ASSERT_GT(col, 0);
     grid().setTextMatrix(kClipRoadsRow, col, grid().textMatrix(kClipRoadsRow, col));
@@ -79,6 +89,7 @@ TEST_F(CellClipboardTest, CellsThatRefuseCopyAndPasteStayAsTheyWere) {
       {"not a number in a zoom", "zoom max", kClipStatesRow, false, "abc", true},
   };
   whileShown([&] {
+    unfoldZoom();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       const int32_t col = c.column ? findcolumn(c.column) : 0;
@@ -103,6 +114,7 @@ TEST_F(CellClipboardTest, CellsThatRefuseCopyAndPasteStayAsTheyWere) {
 // MapInfo busy: the probe's message, nothing sent, the cell as it was.
 TEST_F(CellClipboardTest, PasteWhileMapInfoIsBusyShowsTheProbesMessageOnly) {
   whileShown([&] {
+    unfoldZoom();
     const int32_t col = zoomMax();
     makeCurrent(kClipStatesRow, col);
     const std::string before = grid().textMatrix(kClipStatesRow, col);
