@@ -12,6 +12,7 @@
 #include "platform/controls/form.h"
 #include "platform/controls/rich_text_box.h"
 #include "platform/os/window_manager.h"
+#include "resources/pictures.h"
 #include "windows/layer_handlers.h"
 #include "windows/pending_windows.h"
 #include "windows/services.h"
@@ -111,6 +112,8 @@ void showPage(Form& form, std::string_view document) {
 }
 
 void vqInfoLoad(Form& form) {
+  // The picture buttons carry the same pictures as the layer windows' buttons of those names.
+  loadResourcePictures(form);
   platform::os::windowManager().SetWindowPos(form.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0,
                                              kKeepPlace);
   showPage(form, state.gBrowseTable == kSymbolCatalogTable ? kSymbolCatalogPage : kReleaseNotes);
