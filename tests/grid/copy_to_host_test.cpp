@@ -41,24 +41,16 @@ std::vector<std::string> names(const px::Map& map) {
   return out;
 }
 
-class CopyToHostTest : public GridTest {
+class CopyToHostTest : public MapXViewTest {
  protected:
   void SetUp() override {
-    platform::resetObjectTables();
-    standins::mapx::install();
-    GridTest::SetUp();
-    forMapX();
-    view = std::dynamic_pointer_cast<px::Map>(
-        form().control<platform::controls::MapControl>("MapDisplay").map());
-    ASSERT_TRUE(view);
+    ASSERT_NO_FATAL_FAILURE(MapXViewTest::SetUp());
     host = std::make_shared<standins::mapx::MapObject>("Map 1");
     state.gMapper = host;
   }
   void TearDown() override {
-    view.reset();
     host.reset();
-    GridTest::TearDown();
-    standins::mapx::uninstall();
+    MapXViewTest::TearDown();
   }
   // The host's map of these tables, and the grid loaded from it as the window's load does.
   void load(std::initializer_list<const char*> tables) {
@@ -89,7 +81,6 @@ class CopyToHostTest : public GridTest {
     return standins::mapx::transcript().textsUnder("Map 1");
   }
 
-  std::shared_ptr<px::Map> view;
   std::shared_ptr<standins::mapx::MapObject> host;
 };
 

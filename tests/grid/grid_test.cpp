@@ -3,8 +3,11 @@
 
 #include "core/state.h"
 #include "platform/automation/error.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/map_control.h"
 #include "platform/text.h"
 #include "resources/pictures.h"
+#include "standins/mapx/install.h"
 
 namespace tessaly::testing {
 
@@ -111,6 +114,30 @@ FlexGrid& GridTest::grid() const {
 
 Control& GridTest::holder(std::string_view name, int32_t index) const {
   return form_->control<Control>(name, index);
+}
+
+void MapXViewTest::SetUp() {
+  platform::resetObjectTables();
+  standins::mapx::install();
+  GridTest::SetUp();
+  forMapX();
+  view = std::dynamic_pointer_cast<platform::mapx::Map>(
+      form().control<platform::controls::MapControl>("MapDisplay").map());
+  ASSERT_TRUE(view);
+}
+
+void MapXViewTest::TearDown() {
+  view.reset();
+  GridTest::TearDown();
+  standins::mapx::uninstall();
+}
+
+void MapXViewTest::addSampleLayers() {
+  for (const char* table : {"States", "Roads", "Cities"})
+    view->layers()->add(
+        (std::filesystem::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string(),
+        view->layers()->count() + 1);
+  state.gLayerCount = view->layers()->count();
 }
 
 }  // namespace tessaly::testing

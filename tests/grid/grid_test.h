@@ -122,4 +122,17 @@ class GridTest : public ProgramFolderTest {
   std::unique_ptr<platform::controls::Form> form_;
 };
 
+// A MapX host: the stand-in MapX installed, the grid set up for it, and the window's view map
+// (`MapDisplay`), empty until a test adds layers; the tear-down uninstalls MapX again.
+class MapXViewTest : public GridTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // States, Roads and Cities from the sample tables, as layers 1 to 3 of the view map.
+  void addSampleLayers();
+
+  std::shared_ptr<platform::mapx::Map> view;
+};
+
 }  // namespace tessaly::testing

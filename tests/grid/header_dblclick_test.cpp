@@ -228,30 +228,15 @@ TEST_F(HeaderDblClickTest, NameDoubleClickTogglesOnlyAGroupedLayersGroup) {
 
 // For a MapX host the info head counts at least four characters and the user info unfold
 // works out no user eval: that column takes six characters' width.
-class MapXHeaderDblClickTest : public GridTest {
+class MapXHeaderDblClickTest : public MapXViewTest {
  protected:
   void SetUp() override {
-    platform::resetObjectTables();
-    standins::mapx::install();
-    GridTest::SetUp();
-    forMapX();
-    view = std::dynamic_pointer_cast<platform::mapx::Map>(
-        form().control<platform::controls::MapControl>("MapDisplay").map());
-    ASSERT_TRUE(view);
-    for (const char* table : {"States", "Roads", "Cities"})
-      view->layers()->add(
-          (std::filesystem::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string(),
-          view->layers()->count() + 1);
-    state.gLayerCount = view->layers()->count();
+    ASSERT_NO_FATAL_FAILURE(MapXViewTest::SetUp());
+    addSampleLayers();
     setMapcolatts();
     labelgrid();
     LoadMapGrid(false);
     for (int32_t c = 0; c < grid().cols(); ++c) state.gColWidths[c] = grid().colWidth(c);
-  }
-  void TearDown() override {
-    view.reset();
-    GridTest::TearDown();
-    standins::mapx::uninstall();
   }
   void headerDblClick(int32_t col) {
     grid().setRow(0);
@@ -260,7 +245,6 @@ class MapXHeaderDblClickTest : public GridTest {
     state.gClickX = static_cast<float>(grid().colWidth(0)) + 10;
     dblclick(false);
   }
-  std::shared_ptr<platform::mapx::Map> view;
 };
 
 TEST_F(MapXHeaderDblClickTest, InfoAndUserInfoHeadWidths) {

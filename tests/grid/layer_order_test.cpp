@@ -70,26 +70,11 @@ TEST_F(MoveLayersBesideMapInfo, RefusesOtherGridsAndLogsARefusedStatement) {
   EXPECT_EQ(state.gViewChangeCount, 0);
 }
 
-class MoveLayersForMapX : public GridTest {
+class MoveLayersForMapX : public MapXViewTest {
  protected:
   void SetUp() override {
-    platform::resetObjectTables();
-    standins::mapx::install();
-    GridTest::SetUp();
-    forMapX();
-    view = std::dynamic_pointer_cast<platform::mapx::Map>(
-        form().control<platform::controls::MapControl>("MapDisplay").map());
-    ASSERT_TRUE(view);
-    for (const char* table : {"States", "Roads", "Cities"})
-      view->layers()->add(
-          (std::filesystem::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string(),
-          view->layers()->count() + 1);
-    state.gLayerCount = 3;
-  }
-  void TearDown() override {
-    view.reset();
-    GridTest::TearDown();
-    standins::mapx::uninstall();
+    ASSERT_NO_FATAL_FAILURE(MapXViewTest::SetUp());
+    addSampleLayers();
   }
   std::vector<std::string> order() const {
     std::vector<std::string> names;
@@ -97,7 +82,6 @@ class MoveLayersForMapX : public GridTest {
       names.push_back(view->layers()->item(i)->name());
     return names;
   }
-  std::shared_ptr<platform::mapx::Map> view;
 };
 
 TEST_F(MoveLayersForMapX, MovesTheViewLayerAndLogsEachMove) {

@@ -22,29 +22,14 @@
 namespace tessaly::testing {
 namespace {
 
-class MapXClickTest : public GridTest {
+class MapXClickTest : public MapXViewTest {
  protected:
   void SetUp() override {
-    platform::resetObjectTables();
-    standins::mapx::install();
-    GridTest::SetUp();
-    forMapX();
-    view = std::dynamic_pointer_cast<platform::mapx::Map>(
-        form().control<platform::controls::MapControl>("MapDisplay").map());
-    ASSERT_TRUE(view);
-    for (const char* table : {"States", "Roads", "Cities"})
-      view->layers()->add(
-          (std::filesystem::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string(),
-          view->layers()->count() + 1);
-    state.gLayerCount = view->layers()->count();
+    ASSERT_NO_FATAL_FAILURE(MapXViewTest::SetUp());
+    addSampleLayers();
     setMapcolatts();
     labelgrid();
     LoadMapGrid(false);
-  }
-  void TearDown() override {
-    view.reset();
-    GridTest::TearDown();
-    standins::mapx::uninstall();
   }
 
   void clickCell(int32_t layer, std::string_view column) {
@@ -66,7 +51,6 @@ class MapXClickTest : public GridTest {
     EXPECT_TRUE(view->autoRedraw());
   }
 
-  std::shared_ptr<platform::mapx::Map> view;
 };
 
 TEST_F(MapXClickTest, VisibleCellHidesTheViewLayer) {

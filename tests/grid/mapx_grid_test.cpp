@@ -21,31 +21,15 @@
 namespace tessaly::testing {
 namespace {
 
-class MapXGridTest : public GridTest {
+class MapXGridTest : public MapXViewTest {
  protected:
   void SetUp() override {
-    platform::resetObjectTables();
-    standins::mapx::install();
-    GridTest::SetUp();
-    forMapX();
-    view = std::dynamic_pointer_cast<platform::mapx::Map>(
-        form().control<platform::controls::MapControl>("MapDisplay").map());
-    ASSERT_TRUE(view);
-    for (const char* table : {"States", "Roads", "Cities"})
-      view->layers()->add(
-          (std::filesystem::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string(),
-          view->layers()->count() + 1);
-    state.gLayerCount = view->layers()->count();
+    ASSERT_NO_FATAL_FAILURE(MapXViewTest::SetUp());
+    addSampleLayers();
     setMapcolatts();
     labelgrid();
   }
-  void TearDown() override {
-    view.reset();
-    GridTest::TearDown();
-    standins::mapx::uninstall();
-  }
 
-  std::shared_ptr<platform::mapx::Map> view;
 };
 
 TEST_F(MapXGridTest, ViewMapLayersLoadOneRowEach) {
