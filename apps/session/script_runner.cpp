@@ -43,6 +43,16 @@ using platform::controls::Form;
 using platform::controls::Forms;
 using platform::controls::MenuItem;
 namespace input = platform::controls::input;
+
+// A click (`times` 1) or double-click (2) at (x, y) of the control: each press is released
+// there unless a popup or box that the press opened took the release.
+void clickAt(Control& control, int16_t button, int16_t shift, int32_t x, int32_t y, int times) {
+  for (int k = 0; k < times; ++k) {
+    input::press(control, button, shift, x, y);
+    if (input::captured() == &control) input::release(control, button, shift, x, y);
+  }
+}
+
 namespace mi = standins::mapinfo;
 
 constexpr int16_t kLeftButton = 1;
@@ -420,11 +430,7 @@ void ScriptRunner::click(const Command& command) {
   const int16_t shift = heldKeys(command, 2);
   const int16_t button = command.verb == "right-click" ? kRightButton : kLeftButton;
   const int times = command.verb == "double-click" ? 2 : 1;
-  for (int k = 0; k < times; ++k) {
-    input::press(grid, button, shift, point->x, point->y);
-    // A popup or box that the press opened took the release.
-    if (input::captured() == &grid) input::release(grid, button, shift, point->x, point->y);
-  }
+  clickAt(grid, button, shift, point->x, point->y, times);
 }
 
 void ScriptRunner::clickHeader(const Command& command) {
@@ -434,10 +440,7 @@ void ScriptRunner::clickHeader(const Command& command) {
   const auto point = cellPoint(grid, 0, *col);
   if (!point) throw CommandFailure{"the column is hidden"};
   const int times = command.verb == "double-click header" ? 2 : 1;
-  for (int k = 0; k < times; ++k) {
-    input::press(grid, kLeftButton, 0, point->x, point->y);
-    if (input::captured() == &grid) input::release(grid, kLeftButton, 0, point->x, point->y);
-  }
+  clickAt(grid, kLeftButton, 0, point->x, point->y, times);
 }
 
 void ScriptRunner::dragLayer(const Command& command) {
@@ -495,10 +498,7 @@ void ScriptRunner::treeClick(const Command& command) {
   const int16_t shift = heldKeys(command, 1);
   const int16_t button = command.verb == "tree right-click" ? kRightButton : kLeftButton;
   const int times = command.verb == "tree double-click" ? 2 : 1;
-  for (int k = 0; k < times; ++k) {
-    input::press(tree, button, shift, point->x, point->y);
-    if (input::captured() == &tree) input::release(tree, button, shift, point->x, point->y);
-  }
+  clickAt(tree, button, shift, point->x, point->y, times);
 }
 
 void ScriptRunner::drag(const Command& command) {
