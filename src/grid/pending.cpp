@@ -14,9 +14,6 @@ void Framegridclick() {
 void Tablegridclick() {
   notYetAvailable("Tablegridclick");
 }
-void lyrgridDragdrop(platform::controls::Control&, float, float) {
-  notYetAvailable("lyrgridDragdrop");
-}
 
 void SortGrid(int16_t) {
   notYetAvailable("SortGrid");
@@ -32,15 +29,6 @@ void viewentireclick() {
   notYetAvailable("viewentireclick");
 }
 
-void addlayerclick() {
-  notYetAvailable("addlayerclick");
-}
-void removelayerclick() {
-  notYetAvailable("removelayerclick");
-}
-void switchlayers() {
-  notYetAvailable("switchlayers");
-}
 void mapboundsclick() {
   notYetAvailable("mapboundsclick");
 }

@@ -12,7 +12,9 @@ void openSampleTables(standins::mapinfo::Session& session, const std::filesystem
   fs::create_directories(data);
   for (const char* table : {"States", "Roads", "Cities"}) {
     for (const auto& entry : fs::directory_iterator(TESSALY_SAMPLE_DIR))
-      if (entry.path().stem() == table) fs::copy(entry.path(), data / entry.path().filename());
+      if (entry.path().stem() == table)
+        fs::copy(entry.path(), data / entry.path().filename(),
+                 fs::copy_options::overwrite_existing);
     session.doStatements("Open Table \"" + (data / table).string() + ".tab\"");
   }
   if (map) session.doStatements("Map From States, Roads, Cities");

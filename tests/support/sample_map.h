@@ -8,8 +8,8 @@
 
 namespace tessaly::testing {
 
-// Copies the three tables into `folder`/data and opens them there; with `map`, "Map From
-// States, Roads, Cities" makes the session's first map window.
+// Copies the three tables into `folder`/data, over earlier copies, and opens them there; with
+// `map`, "Map From States, Roads, Cities" makes the session's first map window.
 void openSampleTables(standins::mapinfo::Session& session, const std::filesystem::path& folder,
                       bool map = true);
 

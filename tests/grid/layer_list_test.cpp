@@ -86,8 +86,9 @@ class LayerOrderTest : public SampleMapGridTest {
   std::vector<std::string> layerListStatements() const {
     std::vector<std::string> sent;
     for (const std::string& s : does())
-      if (s.find(" Order ") != std::string::npos || s.find("map window") != std::string::npos)
-        sent.push_back(s);
+      for (const char* start : {"Set Map Window  4101 Order ", "Add map window  4101 ",
+                                "Remove map window  4101 "})
+        if (s.rfind(start, 0) == 0) sent.push_back(s);
     return sent;
   }
   // A drop on the grid at a share of the row's height, the drag begun on `layer`.
