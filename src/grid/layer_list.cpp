@@ -4,6 +4,7 @@
 // recorded in the view-map change log for OK. Every change ends with the grid rebuilt from the
 // map, the layer groups following their layers.
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -73,8 +74,8 @@ int32_t dropRow(const FlexGrid& grid, float y) {
   const int32_t under = grid.rowAt(static_cast<int32_t>(y));
   if (under < 1) return -1;
   int32_t t = under;
-  const float middle = static_cast<float>(grid.rowPos(under)) +
-                       static_cast<float>(grid.rowHeight(under)) / 2.0f;
+  const float middle =
+      static_cast<float>(grid.rowPos(under)) + static_cast<float>(grid.rowHeight(under)) / 2.0f;
   if (y < middle) {
     // The boundary above the row: the shown row before it.
     t = under - 1;
@@ -115,8 +116,8 @@ bool insertBesideMapInfo() {
   return true;
 }
 
-// Inserts a table file picked by the user into the view map at the current row's layer. A
-// cancelled dialog raises (CancelError).
+// Inserts a table file picked by the user into the view map above the current row's layer (at
+// the top from the header row). A cancelled dialog raises (CancelError).
 bool insertForMapX() {
   SharedState& s = state;
   auto& dialog = layerForm().control<platform::controls::CommonDialog>("CommonDialog1");
@@ -127,19 +128,21 @@ bool insertForMapX() {
   dialog.showOpen();
   const std::string file = dialog.fileName();
   if (file.empty()) return false;
+  // MapX counts positions from 1; the log keeps the position used, for the replay on OK.
+  const int32_t position = Max(s.gEditLayer, 1);
   auto layers = viewMap()->layers();
   const int32_t before = layers->count();
-  layers->add(file, s.gEditLayer);
+  layers->add(file, position);
   const int32_t after = layers->count();
   s.gLayerCount = after;
   if (after != before + 1) return true;
-  appendViewChange("add", s.gEditLayer, 0, file);
-  insertGroupEntry(Min(Max(s.gEditLayer, 1), after));
+  appendViewChange("add", position, 0, file);
+  insertGroupEntry(Min(position, after));
   return true;
 }
 
-}  // namespace
-
+// Puts the whole layer grid together again from the map after its layer list changed, the
+// layer groups' names and collapsed rows shown again for the layers they now belong to.
 void rebuildlayergrid() {
   FlexGrid& grid = lyrGrid();
   grid.setVisible(false);
@@ -152,9 +155,12 @@ void rebuildlayergrid() {
   grid.setVisible(true);
 }
 
+}  // namespace
+
 void addlayerclick() {
   SharedState& s = state;
   if (isTableGrid(s.gGridKind)) return AppendRowClick();
+  if (s.gGridKind != kLayerGrid) return;
   // A cancelled pick and a refused statement end it without a word.
   leaveOnError([&] {
     FlexGrid& grid = lyrGrid();
@@ -168,60 +174,61 @@ void addlayerclick() {
 void removelayerclick() {
   SharedState& s = state;
   if (s.gGridKind == kLayoutGrid || isTableGrid(s.gGridKind)) return deleterowclick();
-  const auto fail = [&](const std::string& error) {
-    writelog("Error from removelayerclick " + s.gErrMark + " " + error);
+  if (s.gGridKind != kLayerGrid) return;
+  // The view map's layers removed so far, should a later removal fail.
+  std::vector<int32_t> removed;
+  const auto remove = [&] {
+    FlexGrid& grid = lyrGrid();
+    s.gErrMark = "1";
+    if (rowtolayer(grid.row()) < 1 || s.gLayerCount < 2) {
+      if (s.gLayerCount == 1) platform::os::dialogs().MsgBox("Close map to remove last layer");
+      return;
+    }
+    std::vector<int32_t> layers;
+    if (s.gSelCount < 1) {
+      layers.push_back(rowtolayer(grid.row()));
+    } else {
+      for (int32_t k = 1; k <= s.gSelCount; ++k)
+        layers.push_back(rowtolayer(checkedAt(s.gSelRows, k)));
+    }
+    std::string list;
+    for (const int32_t layer : layers) {
+      if (layer < 1) refuseCosmetic();
+      list += (list.empty() ? "" : ",") + std::to_string(layer);
+    }
+    std::sort(layers.begin(), layers.end(), std::greater<>());
+    layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+    s.gErrMark = "2";
+    if (s.gMapInfoMode) {
+      mapInfo().Do("Remove map window " + sig(s.gMapWin) + " layer " + list);
+      removed = layers;
+    } else {
+      s.gErrMark = "3";
+      // From the bottom up, so that each number is the layer's number when it goes and the
+      // replay on the host's map removes the same layers.
+      auto view = viewMap()->layers();
+      for (const int32_t layer : layers) {
+        view->remove(layer);
+        removed.push_back(layer);
+        appendViewChange("remove", layer, 0, {});
+      }
+    }
+    s.gErrMark = "5";
   };
-  trapped(
-        [&] {
-          FlexGrid& grid = lyrGrid();
-          s.gErrMark = "1";
-          if (rowtolayer(grid.row()) < 1 || s.gLayerCount < 2) {
-            if (s.gLayerCount == 1)
-              platform::os::dialogs().MsgBox("Close map to remove last layer");
-            return;
-          }
-          std::vector<int32_t> layers;
-          if (s.gSelCount < 1) {
-            layers.push_back(rowtolayer(grid.row()));
-          } else {
-            for (int32_t k = 1; k <= s.gSelCount; ++k)
-              layers.push_back(rowtolayer(checkedAt(s.gSelRows, k)));
-          }
-          std::vector<std::string> names;
-          std::string list;
-          for (const int32_t layer : layers) {
-            if (layer < 1) refuseCosmetic();
-            names.push_back(grid.textMatrix(layertorow(layer), 0));
-            list += (list.empty() ? "" : ",") + std::to_string(layer);
-          }
-          s.gErrMark = "2";
-          if (s.gMapInfoMode) {
-            mapInfo().Do("Remove map window " + sig(s.gMapWin) + " layer " + list);
-          } else {
-            s.gErrMark = "3";
-            // From the bottom up, so that each number is the layer's number when it goes and
-            // the replay on the host's map removes the same layers.
-            std::vector<int32_t> order = layers;
-            std::sort(order.begin(), order.end(), std::greater<>());
-            order.erase(std::unique(order.begin(), order.end()), order.end());
-            auto view = viewMap()->layers();
-            for (const int32_t layer : order) {
-              view->remove(layer);
-              appendViewChange("remove", layer, 0, {});
-            }
-            layers = order;
-          }
-          s.gErrMark = "5";
-          removeGroupEntries(layers);
-          std::sort(layers.begin(), layers.end());
-          layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
-          s.gLayerCount -= static_cast<int32_t>(layers.size());
-          rebuildlayergrid();
-        },
-        fail);
+  const auto showRemoved = [&] {
+    if (removed.empty()) return;
+    removeGroupEntries(removed);
+    s.gLayerCount -= static_cast<int32_t>(removed.size());
+    rebuildlayergrid();
+  };
+  trapped(remove, [&](const std::string& error) {
+    writelog("Error from removelayerclick " + s.gErrMark + " " + error);
+  });
+  // Also after a failure: a view map left with some of the layers gone is shown as it stands.
+  leaveOnError("Error from removelayerclick ", showRemoved);
 }
 
-void lyrgridDragdrop(platform::controls::Control& source, float, float y) {
+void lyrgridDragdrop(platform::controls::Control&, float, float y) {
   SharedState& s = state;
   leaveOnError("From lyrgridDragdrop ", [&] {
     FlexGrid& grid = lyrGrid();
@@ -230,7 +237,7 @@ void lyrgridDragdrop(platform::controls::Control& source, float, float y) {
     grid.setRow(t);
     const int32_t layer = rowtolayer(t);
     const int32_t target = s.gDragLayer > layer ? layer + 1 : layer;
-    source.drag(platform::controls::kDragEnd);
+    grid.drag(platform::controls::kDragEnd);
     if (s.gDragLayer == layer || s.gDragLayer <= 0) return;
     if (moveLayer(s.gDragLayer, target)) rebuildlayergrid();
   });
@@ -238,7 +245,7 @@ void lyrgridDragdrop(platform::controls::Control& source, float, float y) {
 
 void switchlayers() {
   SharedState& s = state;
-  if (s.gSelCount != 2) return;
+  if (s.gGridKind != kLayerGrid || s.gSelCount != 2) return;
   const int32_t first = checkedAt(s.gSelRows, 1), second = checkedAt(s.gSelRows, 2);
   const int32_t a = rowtolayer(Min(first, second));
   const int32_t b = rowtolayer(Max(first, second));

@@ -71,6 +71,8 @@ void GridTest::SetUp() {
   d.controls.push_back(ControlDesign{Kind::PictureBox, "MapInfoframe2", -1, "", 0, 0, 600, 600});
   // The view map of a MapX host; it holds a map only while the MapX stand-in is installed.
   d.controls.push_back(ControlDesign{Kind::MapControl, "MapDisplay", -1, "", 0, 0, 3000, 3000});
+  // The open dialog of a MapX host's layer insert.
+  d.controls.push_back(ControlDesign{Kind::CommonDialog, "CommonDialog1", -1, "", 0, 0, 480, 480});
   d.menus.push_back(MenuDesign{"Options",
                                "Options",
                                false,

@@ -10,14 +10,17 @@
 #include "core/state.h"
 #include "grid/groups.h"
 #include "grid/services.h"
+#include "platform/app.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
+#include "platform/mapx.h"
 #include "platform/os/dialogs.h"
 #include "sample_map_grid.h"
 #include "standins/mapinfo/transcript.h"
+#include "standins/mapx/map.h"
 #include "windows/services.h"
 
 namespace tessaly::testing {
@@ -64,8 +67,8 @@ class LayerOrderTest : public SampleMapGridTest {
     std::string names;
     const int32_t n = std::stoi(session().eval("MapperInfo(4101, 9)"));
     for (int32_t layer = 1; layer <= n; ++layer)
-      names += (layer > 1 ? "," : "") + session().eval("LayerInfo(4101, " + std::to_string(layer) +
-                                                       ", 1)");
+      names += (layer > 1 ? "," : "") +
+               session().eval("LayerInfo(4101, " + std::to_string(layer) + ", 1)");
     return names;
   }
   std::string gridOrder() const {
@@ -86,8 +89,8 @@ class LayerOrderTest : public SampleMapGridTest {
   std::vector<std::string> layerListStatements() const {
     std::vector<std::string> sent;
     for (const std::string& s : does())
-      for (const char* start : {"Set Map Window  4101 Order ", "Add map window  4101 ",
-                                "Remove map window  4101 "})
+      for (const char* start :
+           {"Set Map Window  4101 Order ", "Add map window  4101 ", "Remove map window  4101 "})
         if (s.rfind(start, 0) == 0) sent.push_back(s);
     return sent;
   }
@@ -176,9 +179,8 @@ TEST_F(LayerOrderTest, SwitchSwapsTwoLayersKeepsBothSelectedAndMovesTheirGroups)
   state.gGroupNames[1] = "A";
   select({1, 3});
   switchlayers();
-  EXPECT_EQ(layerListStatements(),
-            (std::vector<std::string>{"Set Map Window  4101 Order 3,1,2",
-                                      "Set Map Window  4101 Order 1,3,2"}));
+  EXPECT_EQ(layerListStatements(), (std::vector<std::string>{"Set Map Window  4101 Order 3,1,2",
+                                                             "Set Map Window  4101 Order 1,3,2"}));
   EXPECT_EQ(mapInfoOrder(), "Cities,Roads,States");
   EXPECT_EQ(groups(), ",,A");
   ASSERT_EQ(state.gSelCount, 2);
@@ -198,8 +200,7 @@ TEST_F(LayerOrderTest, RemovalSendsTheListAndDropsOnlyTheRemovedLayersGroups) {
   state.gGroupNames[5] = "C";
   select({2, 4});
   removelayerclick();
-  EXPECT_EQ(layerListStatements(),
-            std::vector<std::string>{"Remove map window  4101 layer 2,4"});
+  EXPECT_EQ(layerListStatements(), std::vector<std::string>{"Remove map window  4101 layer 2,4"});
   EXPECT_EQ(state.gLayerCount, 3);
   EXPECT_EQ(mapInfoOrder(), "Parks,States,Cities");
   EXPECT_EQ(gridOrder(), "Parks,States,Cities");
@@ -259,18 +260,38 @@ class LayerInsertTest : public LayerOrderTest {
   }
 };
 
+// The new layer comes on top and moves just above the current row's layer; from the cosmetic
+// row or the top layer's row it stays on top.
 TEST_F(LayerInsertTest, TheTableGoesJustAboveTheCurrentRowsLayerWithTheGroupsFollowing) {
-  openTable("Extra");
-  loadGrid();
-  state.gGroupNames[2] = state.gGroupNames[3] = "Lines";
-  pickTable("Extra");
-  insertAt(2);
-  EXPECT_EQ(layerListStatements(),
-            (std::vector<std::string>{"Add map window  4101 layer Extra",
-                                      "Set Map Window  4101 Order 2,1,3,4"}));
-  EXPECT_EQ(state.gLayerCount, 4);
-  EXPECT_EQ(gridOrder(), "States,Extra,Roads,Cities");
-  EXPECT_EQ(groups(), ",,Lines,Lines");
+  struct Case {
+    int32_t layer;
+    const char* order;
+    const char* move;  // the order statement, "" when none
+    const char* groups;
+  } cases[] = {
+      {2, "States,Extra,Roads,Cities", "Set Map Window  4101 Order 2,1,3,4", ",,Lines,Lines"},
+      {3, "States,Roads,Extra,Cities", "Set Map Window  4101 Order 2,3,1,4", ",Lines,,Lines"},
+      {1, "Extra,States,Roads,Cities", "", ",,Lines,Lines"},
+      {0, "Extra,States,Roads,Cities", "", ",,Lines,Lines"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer);
+    startSampleMap();
+    openTable("Extra");
+    loadGrid();
+    state.gGroupNames.assign(state.gGroupNames.size(), "");
+    state.gGroupNames[2] = state.gGroupNames[3] = "Lines";
+    pickTable("Extra");
+    insertAt(c.layer);
+    std::vector<std::string> sent{"Add map window  4101 layer Extra"};
+    if (*c.move) sent.push_back(c.move);
+    EXPECT_EQ(layerListStatements(), sent);
+    EXPECT_EQ(state.gLayerCount, 4);
+    EXPECT_EQ(mapInfoOrder(), c.order);
+    EXPECT_EQ(gridOrder(), c.order);
+    EXPECT_EQ(groups(), c.groups);
+    EXPECT_TRUE(messages().empty());
+  }
 }
 
 TEST_F(LayerInsertTest, CancelledSendsNothing) {
@@ -282,19 +303,117 @@ TEST_F(LayerInsertTest, CancelledSendsNothing) {
   EXPECT_EQ(gridOrder(), "States,Roads,Cities");
 }
 
-// MapInfo takes the statement but its count of layers does not grow: the message, and no layer
-// moved.
+// MapInfo takes the statement but its count of layers does not grow: no layer moved, and the
+// current build says so (the earlier build says nothing).
 TEST_F(LayerInsertTest, AnAddThatAddsNothingMovesNoLayer) {
-  openTable("Extra");
-  loadGrid();
-  session().injections().answer(Channel::Eval, Injections::Match::Exact, "Mapperinfo( 4101, 9)",
-                                "3");
-  pickTable("Extra");
-  platform::os::scriptedDialogs().answer("ok");
-  insertAt(2);
-  EXPECT_EQ(messages().back(), "Layer could not be added: Extra");
-  for (const std::string& s : does()) EXPECT_EQ(s.find(" Order "), std::string::npos) << s;
-  EXPECT_EQ(mapInfoOrder(), "Extra,States,Roads,Cities");
+  struct Case {
+    platform::Build build;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {platform::Build::Tessaly, {"Layer could not be added: Extra"}},
+      {platform::Build::TessalyX, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.messages.size());
+    platform::App::setBuild(c.build);
+    startSampleMap();
+    openTable("Extra");
+    loadGrid();
+    session().injections().answer(Channel::Eval, Injections::Match::Exact, "Mapperinfo( 4101, 9)",
+                                  "3");
+    pickTable("Extra");
+    if (!c.messages.empty()) platform::os::scriptedDialogs().answer("ok");
+    const auto before = static_cast<ptrdiff_t>(messages().size());
+    insertAt(2);
+    platform::App::setBuild(platform::Build::Tessaly);
+    const std::vector<std::string> shown = messages();
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + before, shown.end()), c.messages);
+    for (const std::string& s : does()) EXPECT_EQ(s.find(" Order "), std::string::npos) << s;
+    EXPECT_EQ(state.gLayerCount, 3);
+    EXPECT_EQ(mapInfoOrder(), "Extra,States,Roads,Cities");
+  }
+}
+
+// A MapX host: each change goes to the view map and into the change log, and OK's replay on the
+// host's map leaves the host with the view map's layers.
+class MapXLayerListTest : public MapXViewTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MapXViewTest::SetUp());
+    host = std::make_shared<standins::mapx::MapObject>("Map 1");
+    state.gMapper = host;
+    for (const char* table : {"States", "Roads", "Cities"})
+      host->layers()->add(std::string_view(sampleTable(table)), host->layers()->count() + 1);
+    state.gLayerCount = host->layers()->count();
+    setMapcolatts();
+    labelgrid();
+    clearViewChanges();
+    LoadMapGrid(true);
+  }
+  void TearDown() override {
+    host.reset();
+    MapXViewTest::TearDown();
+  }
+  static std::string sampleTable(const char* table) {
+    return (std::filesystem::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string();
+  }
+  static std::string layerNames(const platform::mapx::Map& map) {
+    std::string out;
+    for (int32_t i = 1; i <= map.layers()->count(); ++i)
+      out += (i > 1 ? "," : "") + map.layers()->item(i)->name();
+    return out;
+  }
+  std::string changes() const {
+    std::string out;
+    for (int32_t i = 1; i <= state.gViewChangeCount; ++i)
+      out += (i > 1 ? ";" : "") + state.gViewChangeOp[i] + " " +
+             std::to_string(state.gViewChangeLayer[i]);
+    return out;
+  }
+  std::string groupNames() const {
+    std::string out;
+    for (int32_t layer = 1; layer <= state.gLayerCount; ++layer)
+      out += (layer > 1 ? "," : "") + state.gGroupNames[layer];
+    return out;
+  }
+  std::shared_ptr<standins::mapx::MapObject> host;
+};
+
+// Layers 1 and 2 chosen in that order: removed from the bottom up, each logged with its number
+// at its removal, so the host loses the same two layers.
+TEST_F(MapXLayerListTest, ARemovalOfSeveralLayersLeavesTheHostWithTheViewsLayers) {
+  state.gGroupNames[3] = "C";
+  selectgridrows({1, 2});
+  removelayerclick();
+  EXPECT_EQ(layerNames(*view), "Cities");
+  EXPECT_EQ(changes(), "remove 2;remove 1");
+  EXPECT_EQ(state.gLayerCount, 1);
+  EXPECT_EQ(grid().textMatrix(1, 0), "Cities");
+  EXPECT_EQ(groupNames(), "C");
+  ASSERT_TRUE(copytomap2());
+  EXPECT_EQ(layerNames(*host), "Cities");
+}
+
+TEST_F(MapXLayerListTest, AnInsertAddsTheFileAtTheRowAndOkAddsItToTheHost) {
+  state.gGroupNames[2] = "R";
+  grid().setRow(2);
+  platform::os::scriptedDialogs().answer(sampleTable("Cities"));
+  addlayerclick();
+  EXPECT_EQ(layerNames(*view), "States,Cities,Roads,Cities");
+  EXPECT_EQ(changes(), "add 2");
+  EXPECT_EQ(state.gViewChangeFile[1], sampleTable("Cities"));
+  EXPECT_EQ(state.gLayerCount, 4);
+  EXPECT_EQ(groupNames(), ",,R,");
+  ASSERT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
+  EXPECT_EQ(platform::os::scriptedDialogs().requests()[0].filter, "MapInfo tables (*.tab)|*.tab");
+  ASSERT_TRUE(copytomap2());
+  EXPECT_EQ(layerNames(*host), layerNames(*view));
+
+  // Cancelled: nothing added, nothing logged.
+  platform::os::scriptedDialogs().answer("cancel");
+  addlayerclick();
+  EXPECT_EQ(layerNames(*view), "States,Cities,Roads,Cities");
+  EXPECT_EQ(changes(), "add 2");
 }
 
 }  // namespace
