@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "grid/services.h"
 #include "core/state.h"
+#include "grid/services.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/input.h"
 #include "platform/controls/menu.h"
@@ -237,14 +237,24 @@ TEST_F(GridInputTest, LeftPressInTheOrderColumnStartsALayerDrag) {
   });
 }
 
+// Released in the upper part of States' row: Cities goes before States, MapInfo told the new
+// order, and the grid rebuilt in it.
 TEST_F(GridInputTest, DragDropsOnTheGridAndMovesTheLayer) {
   whileShown([&] {
+    const size_t before = programDos().size();
+    const int32_t over = grid().rowPos(kStatesRow) + grid().rowHeight(kStatesRow) / 4;
     input::press(grid(), kLeftButton, 0, xOf(kOrderCol), yOf(kCitiesRow));
-    input::moveTo(grid(), kLeftButton, 0, xOf(kOrderCol), yOf(kStatesRow));
-    input::release(grid(), kLeftButton, 0, xOf(kOrderCol), yOf(kStatesRow));
+    input::moveTo(grid(), kLeftButton, 0, xOf(kOrderCol), over);
+    input::release(grid(), kLeftButton, 0, xOf(kOrderCol), over);
     EXPECT_EQ(input::dragSource(), nullptr);
-    EXPECT_TRUE(logHas("lyrgridDragdrop: not yet available") ||
-                grid().textMatrix(kStatesRow, kNameCol) == "Cities");
+    std::vector<std::string> orders;
+    for (const std::string& s : dosSince(before))
+      if (s.find(" Order ") != std::string::npos) orders.push_back(s);
+    EXPECT_EQ(orders,
+              std::vector<std::string>{
+                  "Set Map Window " + platform::mbSigned(int64_t{state.gMapWin}) + " Order 3,1,2"});
+    EXPECT_EQ(grid().textMatrix(kStatesRow, kNameCol), "Cities");
+    EXPECT_EQ(grid().textMatrix(kCitiesRow, kNameCol), "Roads");
     EXPECT_EQ(state.gDragLayer, 0);
   });
 }
