@@ -66,6 +66,23 @@ void clickStatesVisible(Form& window) {
   }
 }
 
+// Presses on the order cell of the layer `from` and releases in the upper part of the row of
+// `to`: the layer goes before that one. Nothing when the grid lacks either row.
+void dragLayerBefore(Form& window, const std::string& from, const std::string& to) {
+  auto& grid = window.control<FlexGrid>("LyrGrid");
+  int32_t fromRow = 0, toRow = 0;
+  for (int32_t row = 1; row < grid.rows(); ++row) {
+    if (grid.textMatrix(row, 0) == from) fromRow = row;
+    if (grid.textMatrix(row, 0) == to) toRow = row;
+  }
+  if (fromRow == 0 || toRow == 0 || grid.cols() < 2) return;
+  const int32_t x = grid.colPos(1) + grid.colWidth(1) / 2;
+  input::press(grid, kLeftButton, 0, x, grid.rowPos(fromRow) + grid.rowHeight(fromRow) / 2);
+  const int32_t y = grid.rowPos(toRow) + grid.rowHeight(toRow) / 4;
+  input::moveTo(grid, kLeftButton, 0, x, y);
+  input::release(grid, kLeftButton, 0, x, y);
+}
+
 // A flow's user: the steps queued before the start, run while the window is shown.
 struct Flow {
   const char* name;
@@ -84,6 +101,12 @@ const Flow kFlows[] = {
     {"main road",
      [](standins::mapinfo::Session&) {
        act("click States' visible cell", [] { clickStatesVisible(ztLayerDocked()); });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"layer order",
+     [](standins::mapinfo::Session&) {
+       act("drag Cities before States",
+           [] { dragLayerBefore(ztLayerDocked(), "Cities", "States"); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
     {"OK",
