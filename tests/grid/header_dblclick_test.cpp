@@ -14,9 +14,10 @@
 #include "core/state.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
-#include "platform/controls/flexgrid.h"
 #include "platform/automation/factory.h"
+#include "platform/controls/flexgrid.h"
 #include "platform/controls/map_control.h"
 #include "platform/mapx.h"
 #include "sample_map_grid.h"
@@ -143,8 +144,8 @@ TEST_F(HeaderDblClickTest, HeadersInNoGroupAndTheNameHeaderChangeNothing) {
 // apply flag on: the only statements on the user's map are its redraw off and on (the samples
 // are drawn in the program's own sample window).
 TEST_F(HeaderDblClickTest, AnUnfoldReadsMapInfoAndWritesNothing) {
-  for (const char* group : {"visible", "editable", "style", "zoom layer", "label properties",
-                            "info"}) {
+  for (const char* group :
+       {"visible", "editable", "style", "zoom layer", "label properties", "info"}) {
     SCOPED_TRACE(group);
     session().transcript().clear();
     state.gApplyEdits = true;
@@ -225,6 +226,77 @@ TEST_F(HeaderDblClickTest, NameDoubleClickTogglesOnlyAGroupedLayersGroup) {
   EXPECT_EQ(heights(), before);
 }
 
+// The earlier build's double-click: no forced fold (every header double-click toggles), the
+// map's redraw left alone, a fold clearing the members' header pictures only, an unfold
+// reading the map again for the info group alone (object counts, no path or projection), and
+// the window laid out again after each double-click.
+class EarlierHeaderDblClickTest : public HeaderDblClickTest {
+ protected:
+  void SetUp() override {
+    HeaderDblClickTest::SetUp();
+    platform::App::setBuild(platform::Build::TessalyX);
+    form().on("Resize_LayerForm", [this] { ++layouts; });
+  }
+  std::vector<std::string> programCalls() const {
+    std::vector<std::string> calls;
+    for (const auto& e : session().transcript().entries())
+      if (e.origin.kind == OriginKind::Program) calls.push_back(e.text);
+    return calls;
+  }
+  int32_t layouts = 0;
+};
+
+TEST_F(EarlierHeaderDblClickTest, EveryDoubleClickTogglesAndOnlyTheInfoUnfoldReadsTheMap) {
+  for (const int32_t head : heads()) {
+    const std::string group = state.gColNames[head];
+    SCOPED_TRACE(group);
+    session().transcript().clear();
+    layouts = 0;
+    headerDblClick(head, true);
+    EXPECT_TRUE(unfolded(head));
+    // The user eval column takes the width of its values instead.
+    for (const int32_t c : members(head))
+      if (c != getcolnum("user eval")) {
+        EXPECT_EQ(grid().colWidth(c), state.gColWidths[c]);
+      }
+    if (group == "info" || group == "user info") {
+      EXPECT_FALSE(programCalls().empty());
+    } else {
+      EXPECT_EQ(programCalls(), std::vector<std::string>{});
+    }
+    for (const std::string& statement : does())
+      EXPECT_EQ(statement.find("redraw"), std::string::npos) << statement;
+    headerDblClick(head, true);
+    EXPECT_FALSE(unfolded(head));
+    EXPECT_EQ(layouts, 2);
+  }
+  // The info unfold counts the objects and leaves the path and projection cells as they were.
+  const int32_t info = getcolnum("info");
+  for (const char* member : {"table path", "coordsys"})
+    grid().setTextMatrix(layertorow(1), getcolnum(member), "");
+  headerDblClick(info);
+  EXPECT_EQ(grid().textMatrix(layertorow(1), info).front(), ' ');
+  EXPECT_EQ(grid().textMatrix(layertorow(1), getcolnum("table path")), "");
+  EXPECT_EQ(grid().textMatrix(layertorow(1), getcolnum("coordsys")), "");
+  EXPECT_TRUE(state.gGridReady);
+  EXPECT_TRUE(grid().redraw());
+}
+
+TEST_F(EarlierHeaderDblClickTest, AFoldClearsTheMembersHeaderPicturesOnly) {
+  const int32_t visible = getcolnum("visible");
+  headerDblClick(visible);
+  ASSERT_TRUE(unfolded(visible));
+  const int32_t member = members(visible).front();
+  ASSERT_NE(grid().cell(0, member).picture, nullptr);
+  const platform::Picture header = grid().cell(0, member).picture;
+  grid().setRow(layertorow(1));
+  grid().setCol(member);
+  grid().setCellPicture(header);
+  headerDblClick(visible);
+  EXPECT_EQ(grid().colWidth(member), 0);
+  EXPECT_EQ(grid().cell(0, member).picture, nullptr);
+  EXPECT_NE(grid().cell(layertorow(1), member).picture, nullptr);
+}
 
 // For a MapX host the info head counts at least four characters and the user info unfold
 // works out no user eval: that column takes six characters' width.

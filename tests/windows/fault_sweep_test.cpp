@@ -103,12 +103,6 @@ const Flow kFlows[] = {
        act("click States' visible cell", [] { clickStatesVisible(ztLayerDocked()); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
-    {"layer order",
-     [](standins::mapinfo::Session&) {
-       act("drag Cities before States",
-           [] { dragLayerBefore(ztLayerDocked(), "Cities", "States"); });
-       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
-     }},
     {"OK",
      [](standins::mapinfo::Session&) {
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
@@ -129,6 +123,12 @@ const Flow kFlows[] = {
          platform::os::windowManager().setRect(session.frameHandle(), {100, 50, 900, 650});
        });
        platform::headlessLoop().enqueueWait(2500);
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"layer order",
+     [](standins::mapinfo::Session&) {
+       act("drag Cities before States",
+           [] { dragLayerBefore(ztLayerDocked(), "Cities", "States"); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
 };

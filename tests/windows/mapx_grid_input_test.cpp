@@ -113,7 +113,8 @@ TEST_F(MapXGridInputTest, DragAndItsTooltipsNameTheViewMapsLayers) {
   EXPECT_EQ(state.gDragLayer, 2);
   EXPECT_EQ(input::dragSource(), &grid());
   EXPECT_EQ(grid().toolTipText(), "Move Roads to before ...");
-  input::release(grid(), kLeftButton, 0, xOf(kMapXOrderCol), yOf(3));
+  // Released on its own row: nothing moves.
+  input::release(grid(), kLeftButton, 0, xOf(kMapXOrderCol), yOf(2));
   EXPECT_EQ(input::dragSource(), nullptr);
   EXPECT_EQ(state.gDragLayer, 0);
   // While a layer is named for dragging, the order column under the mouse names both layers.
