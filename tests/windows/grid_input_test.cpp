@@ -183,6 +183,25 @@ TEST_F(GridInputTest, TypedKeyOpensTheEditorWithTheKeyBeforeTheOldText) {
   });
 }
 
+// The press that opened the editor gave the grid the focus: once Esc has closed the editor, a
+// key the user types goes to the grid and opens the editor again.
+TEST_F(GridInputTest, AfterEscClosesTheEditorTheNextKeyOpensItAgain) {
+  whileShown([&] {
+    thenUser("Esc leaves the editor", [] { input::key(EditCell().control<TextBox>("ecell"), 27); });
+    input::click(grid(), xOf(kGroupCol), yOf(kStatesRow));
+    ASSERT_FALSE(EditCell().loaded());
+    ASSERT_EQ(window().focusedControl(), &grid());
+    bool reopened = false;
+    thenUser("Enter takes the typed key", [&] {
+      reopened = true;
+      input::key(EditCell().control<TextBox>("ecell"), 13);
+    });
+    input::key(*window().focusedControl(), 'Q');
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(grid().textMatrix(kStatesRow, kGroupCol), "q");
+  });
+}
+
 TEST_F(GridInputTest, KeyOnAColumnThatTakesNoEditDoesNothing) {
   whileShown([&] {
     state.gGridKind = 3;

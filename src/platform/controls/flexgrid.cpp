@@ -403,6 +403,9 @@ void FlexGrid::trackMouse(int32_t x, int32_t y) {
 }
 
 void FlexGrid::onMouseDown(int16_t button, int16_t shift, int32_t x, int32_t y) {
+  // A press gives the grid the focus before its MouseDown, so that the keys typed next come to
+  // the grid, also once a window the press opened over it has closed.
+  if (!hasFocus()) setFocus();
   trackMouse(x, y);
   sweeping_ = false;
   if (button == kLeftButton) {
