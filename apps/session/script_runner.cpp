@@ -638,8 +638,8 @@ void ScriptRunner::printForm(const Command& command) {
 
 namespace {
 
-// The view map of the open layer window: MapDisplay, shown for a MapX host.
-std::shared_ptr<standins::mapx::MapObject> shownViewMap() {
+// The view map control of the open layer window: MapDisplay, shown for a MapX host.
+platform::controls::MapControl& shownViewDisplay() {
   platform::controls::MapControl* display = nullptr;
   for (Form* form : Forms::loaded()) {
     auto* c = dynamic_cast<platform::controls::MapControl*>(form->find("MapDisplay"));
@@ -648,26 +648,33 @@ std::shared_ptr<standins::mapx::MapObject> shownViewMap() {
   if (!display) throw CommandFailure{"no window shows a view map"};
   if (!Forms::takesInput(display->form()))
     throw CommandFailure{"the view map takes no input (behind a modal window)"};
-  auto map = std::dynamic_pointer_cast<standins::mapx::MapObject>(display->map());
+  return *display;
+}
+
+std::shared_ptr<standins::mapx::MapObject> shownViewMap() {
+  auto map = std::dynamic_pointer_cast<standins::mapx::MapObject>(shownViewDisplay().map());
   if (!map) throw CommandFailure{"the view map holds no map"};
   return map;
 }
 
 }  // namespace
 
+// The mouse goes in where the display's widget passes it on: the control's mouse entry.
 void ScriptRunner::mapMouse(const Command& command) {
+  using platform::controls::MapMouse;
+  const auto& display = shownViewDisplay();
   const auto map = shownViewMap();
   const auto& a = command.args;
   const double x1 = std::stod(a[0]), y1 = std::stod(a[1]);
   if (x1 < 0 || y1 < 0 || x1 >= map->pixelWidth() || y1 >= map->pixelHeight())
     throw CommandFailure{"the point lies outside the view map"};
-  map->press(x1, y1);
+  display.mouse(MapMouse::Press, x1, y1, false);
   if (command.verb == "map drag") {
     const double x2 = std::stod(a[2]), y2 = std::stod(a[3]);
-    map->dragTo(x2, y2);
-    map->release(x2, y2);
+    display.mouse(MapMouse::Drag, x2, y2, false);
+    display.mouse(MapMouse::Release, x2, y2, false);
   } else {
-    map->release(x1, y1);
+    display.mouse(MapMouse::Release, x1, y1, false);
   }
 }
 

@@ -198,6 +198,8 @@ void prepareWindow(Form& form, bool earlier) {
     auto& immediate = form.control<CheckBox>("MapImmediate");
     immediate.setValue(CheckBox::kUnchecked);
     immediate.setEnabled(false);
+    // A MapX host has nothing to dock to.
+    form.control<CheckBox>("Docked").setEnabled(false);
   }
   s.gGridReady = false;
   clearViewChanges();
@@ -242,6 +244,18 @@ void showViewMap(Form& form) {
   form.control<Control>("MapInfoFrame").setVisible(false);
 }
 
+// A MapX host's view as it opened, which Scale and Zoom take the view map back to: its zoom
+// serves as both the zoom width and the scale's zoom, as the view shows the host's map at the
+// host's own size.
+void rememberOpeningView() {
+  SharedState& s = state;
+  const auto map = viewMap();
+  s.gOrigZoomWidth = static_cast<float>(map->zoom());
+  s.gOrigScaleZoom = s.gOrigZoomWidth;
+  s.gOrigCenterX = static_cast<float>(map->centerX());
+  s.gOrigCenterY = static_cast<float>(map->centerY());
+}
+
 // Step 13: the set-up of a map grid, with the layers loaded to be written (a MapX host's
 // layers are copied into the view map on the way).
 void buildMapGrid() {
@@ -272,6 +286,7 @@ void formLoad(Form& form) {
     showViewMap(form);
   }
   buildMapGrid();
+  if (!s.gMapInfoMode) rememberOpeningView();
   s.gGridReady = true;
   resizelayerform();
   form.control<Timer>("Timer2").setEnabled(true);
@@ -297,6 +312,7 @@ void formLoadEarlier(Form& form) {
     showViewMap(form);
   }
   buildMapGrid();
+  if (!s.gMapInfoMode) rememberOpeningView();
   s.gGridReady = true;
   layFloatingWindow(form);
   if (s.gMapInfoMode) {

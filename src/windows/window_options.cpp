@@ -118,14 +118,11 @@ void floatingKeepOnTop() {
 }
 
 void floatingDockedClick() {
-  // The earlier build's floating window only turns the preference over.
-  if (platform::App::isEarlierBuild()) {
-    docked_change();
-    return;
-  }
   // A MapX host has nothing to dock to: its box is disabled and a click does nothing.
   if (!state.gMapInfoMode) return;
   docked_change();
+  // The earlier build's floating window only turns the preference over.
+  if (platform::App::isEarlierBuild()) return;
   if (!state.gGridReady) return;
   state.gDockSwitch = true;
   okclick();

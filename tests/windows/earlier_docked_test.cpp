@@ -1,6 +1,7 @@
 // The earlier build's docked layer window beside the simulated MapInfo: its smaller design,
 // its load without step markers, its own attach (refusing a front window that is no map), the
 // advice words it knows, and how OK, Cancel and the companion end the call.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/files.h"
 #include "platform/os/window_manager.h"
 #include "server/registration.h"
 #include "standins/companion/companion.h"
@@ -376,6 +378,94 @@ INSTANTIATE_TEST_SUITE_P(Endings, EarlierEndingTest,
                            }
                            return std::string();
                          });
+
+// The earlier build's floating window beside MapInfo, with the docked preference off and the
+// immediate mode the preferences give.
+class EarlierFloatingTest : public EarlierDockedTest {
+ protected:
+  void SetUp() override {
+    EarlierDockedTest::SetUp();
+    platform::os::registerFileSystemObject();
+  }
+  void TearDown() override {
+    if (ztLayerControl().loaded()) ztLayerControl().unload();
+    EarlierDockedTest::TearDown();
+  }
+  void startFloating(bool immediate) {
+    state.gDocked = false;
+    state.gImmediate = immediate;
+    writeprefs();
+    start();
+  }
+};
+
+// Its refresh button runs the earlier build's refresh: with no map in front, a word to the user
+// and the grid reloaded.
+TEST_F(EarlierFloatingTest, RefreshButtonAsksForAMapWhenNoneIsInFront) {
+  startFloating(false);
+  whileShown("a browser comes to the front and the user refreshes", [&] {
+    Form& form = ztLayerControl();
+    ASSERT_TRUE(form.visible());
+    session().doStatements("Browse * From Cities");
+    platform::headlessLoop().doEvents();
+    click("RedrawNOW", form);
+    const auto asked = prompts();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "Click on a map first");
+    EXPECT_EQ(form.control<FlexGrid>("LyrGrid").textMatrix(2, 0), "States");
+    EXPECT_TRUE(state.gGridReady);
+    click("OK", form);
+  });
+  companion().startProgram();
+  EXPECT_EQ(companion().lastStartAnswer(), "ok");
+}
+
+// The immediate box chooses the mode of the next start: the session keeps working as it
+// started, on the user's map or on a copy, and Cancel stays as it was, so neither Cancel's
+// procedure nor the end closes the user's window. OK writes the choice; Cancel writes nothing.
+TEST_F(EarlierFloatingTest, TheImmediateBoxLeavesTheSessionInTheModeItStartedWith) {
+  struct Case {
+    bool immediate;
+    const char* end;  // the click procedure that ends the window
+  };
+  for (const Case& c : {Case{true, "Cancel_Click"}, Case{true, "OK_Click"},
+                        Case{false, "Cancel_Click"}, Case{false, "OK_Click"}}) {
+    SCOPED_TRACE(std::string(c.immediate ? "started immediate, " : "started on a copy, ") + c.end);
+    TearDown();
+    SetUp();
+    startFloating(c.immediate);
+    auto mapInfo = session().application();
+    const std::string userWindow = mapInfo->Eval("WindowID(frontwindow())");
+    const std::string windows = mapInfo->Eval("NumWindows()");
+    whileShown("the user turns the box over and ends", [&] {
+      Form& form = ztLayerControl();
+      auto& box = form.control<CheckBox>("MapImmediate");
+      EXPECT_EQ(box.value(), c.immediate ? CheckBox::kChecked : CheckBox::kUnchecked);
+      input::click(box, box.width() / 2, box.height() / 2);
+      EXPECT_EQ(box.value(), c.immediate ? CheckBox::kUnchecked : CheckBox::kChecked);
+      EXPECT_EQ(state.gImmediate, c.immediate);
+      EXPECT_EQ(form.control<Control>("Cancel").enabled(), !c.immediate);
+      EXPECT_EQ(std::to_string(state.gMapWin) == userWindow, c.immediate);
+      form.call(c.end);
+    });
+    companion().startProgram();
+    EXPECT_EQ(companion().lastStartAnswer(), "ok");
+    const bool ok = std::string(c.end) == "OK_Click";
+    // OK on a copy puts a clone of the copy in the user's window's place.
+    if (c.immediate || !ok) {
+      EXPECT_EQ(mapInfo->Eval("WindowInfo(" + userWindow + ", 3)"), "1");
+    }
+    EXPECT_EQ(mapInfo->Eval("NumWindows()"), windows);
+    EXPECT_THAT(prompts(), ::testing::Contains(
+              c.immediate ? "You will need to exit Tessaly and restart for this setting to take "
+                            "effect."
+                          : "Warning: Map changes are made immediately with no undo.\rYou will "
+                            "need to exit Tessaly and restart for this setting to take effect."));
+    EXPECT_TRUE(logLines().empty()) << logLines().front();
+    getotherprefs();
+    EXPECT_EQ(state.gImmediate, ok ? !c.immediate : c.immediate);
+  }
+}
 
 }  // namespace
 }  // namespace tessaly::testing

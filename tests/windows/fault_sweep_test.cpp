@@ -30,6 +30,9 @@
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/treeview.h"
+#include "platform/os/clipboard.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "windows/services.h"
@@ -83,6 +86,41 @@ void dragLayerBefore(Form& window, const std::string& from, const std::string& t
   input::release(grid, kLeftButton, 0, x, y);
 }
 
+void choose(Form& window, const char* item) {
+  window.findItem(item)->click();
+}
+
+// A double-click on the node of the table `name` in the tree's Tables branch.
+void doubleClickTable(Form& window, const char* name) {
+  auto& tree = window.control<TreeView>("TV1");
+  for (Node* node : tree.nodes().item(platform::Variant(std::string("Tables"))).childNodes()) {
+    if (node->text() != name) continue;
+    tree.setSelectedItem(node);
+    EventArgs none;
+    window.raise("TV1_DblClick", none);
+    return;
+  }
+}
+
+// Paste of a number into Cities' zoom max, with the zoom columns unfolded from their header
+// first as a user does.
+void pasteZoomMax(Form& window) {
+  auto& grid = window.control<FlexGrid>("LyrGrid");
+  grid.setRow(0);
+  grid.setCol(findcolumn("zoom layer"));
+  state.gClickY = static_cast<float>(grid.rowHeight(0)) - 10;
+  state.gClickX = static_cast<float>(grid.colWidth(0)) + 10;
+  dblclick(false);
+  for (int32_t row = 1; row < grid.rows(); ++row) {
+    if (grid.textMatrix(row, 0) != "Cities") continue;
+    platform::os::clipboard().SetText("2500");
+    grid.setRow(row);
+    grid.setCol(findcolumn("zoom max"));
+    choose(window, "mni_Cell_paste");
+    return;
+  }
+}
+
 // A flow's user: the steps queued before the start, run while the window is shown.
 struct Flow {
   const char* name;
@@ -115,6 +153,21 @@ const Flow kFlows[] = {
        act("the companion asks the window to close",
            [&session] { standins::companion::find(session)->raiseAdvice("exit vq"); });
        // Without the callback the advice cannot reach the window: the user closes it.
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"tree double-click",
+     [](standins::mapinfo::Session&) {
+       act("double-click the States table", [] { doubleClickTable(ztLayerDocked(), "States"); });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"Fit Windows",
+     [](standins::mapinfo::Session&) {
+       act("choose Fit Windows", [] { choose(ztLayerDocked(), "mni_fit_windows"); });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"Paste",
+     [](standins::mapinfo::Session&) {
+       act("paste into Cities' zoom max", [] { pasteZoomMax(ztLayerDocked()); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
     {"resize of MapInfo's frame",

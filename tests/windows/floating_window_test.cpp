@@ -1,6 +1,7 @@
 // The floating layer window under RunLayer for the stand-in MapX host: the view map built like
 // the host's, a toggle that stays in the view map, OK that copies exactly the change to the
 // host's map, Cancel and ExitLayer that leave it alone; the load's bad cases; the layout.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "grid/services.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
+#include "platform/controls/check_box.h"
 #include "platform/controls/command_button.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -22,6 +24,7 @@
 #include "platform/controls/map_control.h"
 #include "platform/controls/timer.h"
 #include "platform/mapx.h"
+#include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
 #include "platform/os/window_manager.h"
@@ -42,6 +45,7 @@ namespace {
 using namespace platform::controls;
 namespace px = platform::mapx;
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 
 std::string sample(const char* table) {
   return (fs::path(TESSALY_SAMPLE_DIR) / (std::string(table) + ".tab")).string();
@@ -84,9 +88,23 @@ class FloatingWindowTest : public ProgramFolderTest {
     input::click(grid, grid.colPos(col) + grid.colWidth(col) / 2,
                  grid.rowPos(row) + grid.rowHeight(row) / 2);
   }
-  void press(const char* button) {
-    auto& b = window().control<CommandButton>(button);
-    input::click(b, b.width() / 2, b.height() / 2);
+  void press(const char* control) {
+    auto& c = window().control<Control>(control);
+    input::click(c, c.width() / 2, c.height() / 2);
+  }
+  // A click on the view map, through the control's mouse entry as its widget passes it on.
+  void clickView(double x, double y) {
+    const auto& display = window().control<MapControl>("MapDisplay");
+    display.mouse(MapMouse::Press, x, y, false);
+    display.mouse(MapMouse::Release, x, y, false);
+  }
+  // The members set on the view map itself, in order.
+  std::vector<std::string> viewSets() const {
+    std::vector<std::string> out;
+    for (const auto& e : standins::mapx::transcript().entries())
+      if (e.kind == standins::mapx::TranscriptEntry::Kind::Set && e.path == "MapDisplay")
+        out.push_back(e.member);
+    return out;
   }
   std::vector<std::string> hostEntries() const {
     return standins::mapx::transcript().textsUnder("Map 1");
@@ -172,6 +190,89 @@ TEST_F(FloatingWindowTest, AToggleStaysInTheViewUntilOkCopiesIt) {
       EXPECT_EQ(e, "Map 1.Layers(3 \"States\").Visible = False");
     }
   }
+  EXPECT_TRUE(programLog().empty()) << programLog().front();
+}
+
+// For a MapX host the dock switch is out of reach, and its procedure does nothing: there is
+// nothing to dock to, and the window stays open with the user's edits.
+TEST_F(FloatingWindowTest, ForAMapXHostTheDockSwitchIsDisabledAndDoesNothing) {
+  makeHost({sample("States")});
+  const bool docked = state.gDocked;
+  whileShown("the user tries the dock switch", [&] {
+    auto& box = window().control<CheckBox>("Docked");
+    EXPECT_FALSE(box.enabled());
+    const int16_t value = box.value();
+    press("Docked");
+    window().call("Docked_Click");
+    EXPECT_EQ(box.value(), value);
+    EXPECT_EQ(state.gDocked, docked);
+    EXPECT_FALSE(state.gDockSwitch);
+    EXPECT_TRUE(window().visible());
+  });
+  whileShown("the user presses OK", [&] { press("OK"); });
+  EXPECT_EQ(host->runLayer(), "ok");
+  EXPECT_TRUE(programLog().empty()) << programLog().front();
+}
+
+// The map tools of a MapX host work on the view map: Custom shows the four tools, a tool goes
+// to the view map alone, Scale and Zoom take the view back to where it opened and hide the
+// tools (their frame stays), and the captions read the zoom in the host's unit.
+TEST_F(FloatingWindowTest, MapXToolsZoomTheViewAndScaleTakesItBack) {
+  makeHost({sample("Cities"), sample("Roads"), sample("States")});
+  whileShown("the user zooms in and goes back", [&] {
+    Form& form = window();
+    const double zoom = view()->zoom();
+    const double x = view()->centerX(), y = view()->centerY();
+    const double hostZoom = host->map()->zoom();
+    EXPECT_EQ(state.gOrigZoomWidth, static_cast<float>(zoom));
+    EXPECT_EQ(state.gOrigScaleZoom, static_cast<float>(zoom));
+    EXPECT_EQ(state.gOrigCenterX, static_cast<float>(x));
+    EXPECT_EQ(state.gOrigCenterY, static_cast<float>(y));
+
+    press("Map_custom");
+    for (const char* name : {"MapButtonFrame", "ZoomIn", "ZoomOut", "Pan", "SelectTool"})
+      EXPECT_TRUE(form.control<Control>(name).visible()) << name;
+    struct ToolCase {
+      const char* button;
+      int32_t tool;
+    };
+    for (const ToolCase& t : {ToolCase{"SelectTool", px::kToolSelect},
+                              ToolCase{"Pan", px::kToolPan}, ToolCase{"ZoomOut", px::kToolZoomOut},
+                              ToolCase{"ZoomIn", px::kToolZoomIn}}) {
+      press(t.button);
+      EXPECT_EQ(view()->currentTool(), t.tool) << t.button;
+    }
+    clickView(10, 10);
+    EXPECT_DOUBLE_EQ(view()->zoom(), zoom / 2);
+    EXPECT_DOUBLE_EQ(host->map()->zoom(), hostZoom);
+
+    for (const char* option : {"Map_SameScale", "map_samezoom"}) {
+      SCOPED_TRACE(option);
+      clickView(10, 10);
+      standins::mapx::transcript().clear();
+      // Chosen twice: a click, and a second one after the double-click time.
+      press(option);
+      form.call(std::string(option) + "_Click");
+      EXPECT_EQ(view()->zoom(), static_cast<double>(static_cast<float>(zoom)));
+      EXPECT_EQ(view()->centerX(), static_cast<double>(static_cast<float>(x)));
+      EXPECT_EQ(view()->centerY(), static_cast<double>(static_cast<float>(y)));
+      EXPECT_THAT(viewSets(), ElementsAre("Zoom", "CenterX", "CenterY", "Zoom", "CenterX",
+                                          "CenterY"));
+      EXPECT_TRUE(form.control<Control>("MapButtonFrame").visible());
+      for (const char* name : {"ZoomIn", "ZoomOut", "Pan", "SelectTool"})
+        EXPECT_FALSE(form.control<Control>(name).visible()) << name;
+      EXPECT_EQ(form.control<Label>("ZoomWidth").caption(),
+                platform::mbSigned(double{static_cast<float>(zoom)}) + " Mile");
+      EXPECT_EQ(form.control<Label>("ScaleUnits").caption(), "paperunit:Mile");
+      EXPECT_EQ(form.control<Label>("ZoomScale").caption(), "");
+      for (const char* label : {"ScaleUnits", "ZoomScale"})
+        EXPECT_EQ(form.control<Label>(label).toolTipText(),
+                  "Scale is shown in form paperunits:mapunits");
+    }
+    press("OK");
+  });
+  EXPECT_EQ(host->runLayer(), "ok");
+  // Nothing tried to reach a MapInfo: no tool, option or caption logged a failure.
   EXPECT_TRUE(programLog().empty()) << programLog().front();
 }
 

@@ -295,7 +295,8 @@ TEST_F(TreeClickTest, RightClickOpensTheNodesMenu) {
     };
     const Case cases[] = {
         {[&]() -> Node& { return node(K(gridMap_)); }, "Window_popup",
-         {"Close", "Minimise", "Maximise", "Restore", "Optimal Layer Order"}, {}},
+         {"Close", "Minimise", "Maximise", "Restore", "Optimal Layer Order"},
+         {"Workspace Catalog", "Application Catalog", "Application"}},
         {[&]() -> Node& { return node(K(layout_)); }, "Window_popup", {"Close"},
          {"Optimal Layer Order"}},
         {[&]() -> Node& { return node("Catalog"); }, "Table_catalog_popup",

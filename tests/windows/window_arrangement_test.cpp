@@ -18,6 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using standins::mapinfo::Channel;
 
 class WindowArrangementTest : public ShownWindowTest {
  protected:
@@ -116,6 +117,24 @@ TEST_F(WindowArrangementTest, FitWindowsWithoutDocumentWindowsSendsNothing) {
     choose("mni_fit_windows");
     EXPECT_THAT(dosSince(mark), IsEmpty());
   });
+}
+
+// A statement MapInfo refuses ends the run with a log line: the windows after it stay where
+// they are, and the layer window goes on.
+TEST_F(WindowArrangementTest, AStatementMapInfoRefusesEndsFitWindowsWithALogLine) {
+  whileShown([&] {
+    Unitclick("cm");
+    roomOf(15);
+    const int32_t map = frontMap();
+    session().doStatements("Set Window " + std::to_string(map) +
+                           " Position (3,10) Height 8 Width 4");
+    session().injections().fail(Channel::Do, standins::mapinfo::Injections::Match::Prefix,
+                                "Set window", 1001, "Window is locked");
+    choose("mni_fit_windows");
+    EXPECT_NEAR(info(map, 7), 10, 0.1);
+    EXPECT_TRUE(state.gGridReady);
+  });
+  EXPECT_THAT(logLines(), ::testing::Contains("\"Error from fit_windows Window is locked\""));
 }
 
 // The Window menu acts on gTreeWin; a window closed meanwhile, or the layer order asked of a
