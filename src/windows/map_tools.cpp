@@ -2,6 +2,7 @@
 // and Zoom, the redraw switch, the scale captions (setmapcaptions) and the layout and paper
 // units of the docked grid menu (Unitclick). Beside MapInfo they act on MapInfo's map window
 // gMapWin; for a MapX host the floating window's handlers act on its view map.
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,16 @@ struct PaperUnit {
 constexpr PaperUnit kPaperUnits[] = {
     {"in", "Unit_in"}, {"mm", "Unit_mm"}, {"cm", "Unit_cm"}, {"pt", "Unit_pt"}, {"pica", "Unit_pica"}};
 constexpr PaperUnit kDefaultUnit = {"cm", "Unit_cm"};
+
+// A Single in the signed number form with a Single's own digits: the zoom 463.948 reads so,
+// not as the double it widens to.
+std::string signedSingle(float x) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed).ptr;
+  std::string digits(text, end);
+  if (digits == "-0") digits = "0";
+  return digits.starts_with('-') ? digits : " " + digits;
+}
 
 // Sends the tool to MapInfo, or for a MapX host in the floating window to the view map. A tool
 // MapInfo refuses is logged; the window stays as it was.
@@ -136,7 +147,7 @@ void setmapcaptions(float zoom) {
     auto& scaleUnits = form.control<Label>("ScaleUnits");
     scaleUnits.setCaption("paperunit:" + unitName);
     scaleUnits.setToolTipText(std::string(kScaleTip));
-    form.control<Label>("ZoomWidth").setCaption(mbSigned(double{zoom}) + " " + unitName);
+    form.control<Label>("ZoomWidth").setCaption(signedSingle(zoom) + " " + unitName);
     auto& zoomScale = form.control<Label>("ZoomScale");
     if (s.gMapInfoMode)
       zoomScale.setCaption("1: " + mapInfo().Eval("mapperinfo(" + mbSigned(int64_t{s.gMapWin}) +

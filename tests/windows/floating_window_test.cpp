@@ -24,7 +24,6 @@
 #include "platform/controls/map_control.h"
 #include "platform/controls/timer.h"
 #include "platform/mapx.h"
-#include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
 #include "platform/os/window_manager.h"
@@ -261,8 +260,8 @@ TEST_F(FloatingWindowTest, MapXToolsZoomTheViewAndScaleTakesItBack) {
       EXPECT_TRUE(form.control<Control>("MapButtonFrame").visible());
       for (const char* name : {"ZoomIn", "ZoomOut", "Pan", "SelectTool"})
         EXPECT_FALSE(form.control<Control>(name).visible()) << name;
-      EXPECT_EQ(form.control<Label>("ZoomWidth").caption(),
-                platform::mbSigned(double{static_cast<float>(zoom)}) + " Mile");
+      // The zoom as the Single it is kept in, in the host's unit.
+      EXPECT_EQ(form.control<Label>("ZoomWidth").caption(), " 463.94803 Mile");
       EXPECT_EQ(form.control<Label>("ScaleUnits").caption(), "paperunit:Mile");
       EXPECT_EQ(form.control<Label>("ZoomScale").caption(), "");
       for (const char* label : {"ScaleUnits", "ZoomScale"})
