@@ -161,8 +161,12 @@ const Flow kFlows[] = {
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
     {"Fit Windows",
-     [](standins::mapinfo::Session&) {
-       act("choose Fit Windows", [] { choose(ztLayerDocked(), "mni_fit_windows"); });
+     [](standins::mapinfo::Session& session) {
+       act("the user's map reaches below the room; choose Fit Windows", [&session] {
+         const std::string map = session.eval("WindowID(frontwindow())");
+         session.doStatements("Set Window " + map + " Position (1,30) Height 8 Width 4");
+         choose(ztLayerDocked(), "mni_fit_windows");
+       });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
     {"Paste",
