@@ -34,10 +34,6 @@ using platform::controls::TreeView;
 constexpr int kKeyTries = 500;
 constexpr int32_t kSysColorMenu = static_cast<int32_t>(0x80000004u);
 
-std::string sig(int64_t n) {
-  return platform::mbSigned(n);
-}
-
 int32_t evalInt(const std::string& expression) {
   return static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval(expression)));
 }

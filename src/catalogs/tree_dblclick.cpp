@@ -29,10 +29,6 @@ using platform::controls::TreeView;
 // UpdateGridSelection's clear.
 constexpr int32_t kClearSelection = 65535;
 
-std::string sig(int64_t n) {
-  return platform::mbSigned(n);
-}
-
 // A grid newly loaded: enabled, and no table pick of an earlier grid kept for it.
 void gridLoaded() {
   state.gGridOffWin = 0;

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/mbtext.h"
 
 namespace platform::controls {
 class Node;
@@ -12,6 +15,11 @@ class TreeView;
 }  // namespace platform::controls
 
 namespace tessaly {
+
+// A number as it stands in a MapBasic statement or expression.
+inline std::string sig(int64_t n) {
+  return platform::mbSigned(n);
+}
 
 // TV1 of the layer window in use (91 without a window, 438 without a tree).
 platform::controls::TreeView& treeView();

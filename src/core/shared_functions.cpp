@@ -23,7 +23,7 @@ namespace {
 using platform::controls::Control;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kPictureTypeColor = 0;
+using platform::controls::kPictureTypeColor;
 constexpr int16_t kPictureCenterTop = 3;  // CellPictureAlignment
 
 const platform::Picture& pictureOf(const Control& holder) {

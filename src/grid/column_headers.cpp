@@ -22,7 +22,7 @@ namespace {
 using platform::controls::Control;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kPictureTypeColor = 0;
+using platform::controls::kPictureTypeColor;
 constexpr int32_t kResetWidth = 5;  // twips: a column not yet labelled
 
 struct MemberHeader {

@@ -27,11 +27,7 @@ using platform::mapx::Layer;
 using platform::mapx::LayerProps;
 using platform::mapx::Map;
 
-template <typename T>
-T& must(const std::shared_ptr<T>& object) {
-  if (!object) platform::raise(platform::err::kObjectNotSet);
-  return *object;
-}
+using platform::must;
 
 std::shared_ptr<Map> hostMapObject() {
   auto map = std::dynamic_pointer_cast<Map>(state.gMapper);

@@ -32,8 +32,8 @@ using platform::Variant;
 using platform::controls::FlexGrid;
 using platform::controls::Forms;
 
-constexpr int16_t kPointerDefault = 0;
-constexpr int16_t kPointerHourglass = 11;
+using platform::controls::kPointerDefault;
+using platform::controls::kPointerHourglass;
 constexpr int16_t kFillSelection = 1;
 // An unfolded info or user info head is this many characters wider than its longest text.
 constexpr int32_t kWidthMargin = 2;

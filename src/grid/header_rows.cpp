@@ -30,7 +30,7 @@ constexpr int16_t kLayoutColumns = 11;
 constexpr int32_t kTableRowHeight = 250;  // twips
 constexpr int32_t kRowIdWidth = 595;      // twips, stored for column 0 of a table grid
 constexpr int32_t kMinSampleWidth = 350;  // twips
-constexpr int16_t kPictureTypeColor = 0;
+using platform::controls::kPictureTypeColor;
 constexpr int16_t kFlagTableField = 8;
 constexpr int16_t kFlagObjectColumn = 1;
 

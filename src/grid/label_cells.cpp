@@ -32,11 +32,7 @@ using platform::mapx::StyleProps;
 
 constexpr int32_t kBitmapSymbol = 1;
 
-template <typename T>
-T& must(const std::shared_ptr<T>& object) {
-  if (!object) platform::raise(platform::err::kObjectNotSet);
-  return *object;
-}
+using platform::must;
 
 // The eight members of a font, in the order the copy writes them.
 void copyFont(const Font& from, Font& to) {

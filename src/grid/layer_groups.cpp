@@ -24,7 +24,7 @@ namespace {
 
 using platform::controls::FlexGrid;
 
-constexpr int16_t kPointerDefault = 0;
+using platform::controls::kPointerDefault;
 constexpr int32_t kDefaultHeight = -1;
 constexpr int32_t kHiddenHeight = 0;
 constexpr int32_t kStandardBack = 0;

@@ -30,8 +30,8 @@ using platform::Variant;
 using platform::controls::FlexGrid;
 using platform::controls::Form;
 
-constexpr int16_t kPointerDefault = 0;
-constexpr int16_t kPointerHourglass = 11;
+using platform::controls::kPointerDefault;
+using platform::controls::kPointerHourglass;
 constexpr int32_t kGridForeColour = 0xFF0000;
 constexpr int16_t kPictureCenterTop = 3;
 constexpr int32_t kMinGroupWidth = 595;

@@ -58,10 +58,6 @@ void letBound(std::string_view into, int64_t code, float value, std::string_view
   });
 }
 
-int32_t rowsOfTemp() {
-  return longOf(eval("TableInfo(~vqtemp," + S(kTableInfoRows) + ")"));
-}
-
 std::vector<bool>& cellEnabledRow(int32_t row) {
   return checkedAt(state.gCellEnabled, row);
 }

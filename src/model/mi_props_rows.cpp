@@ -25,10 +25,6 @@ using platform::mbQuote;
 
 constexpr double kSmallintLimit = 32767;
 
-int32_t rowsOfTemp() {
-  return longOf(eval("TableInfo(~vqtemp," + S(kTableInfoRows) + ")"));
-}
-
 // "Select * from States where rowid =  17  into ~vqtemp" and the clause that may follow.
 void selectRow(int32_t editrow, std::string_view tail = {}) {
   send("Select * from " + state.gBrowseTable + " where rowid = " + S(int64_t{editrow}) +

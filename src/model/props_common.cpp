@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "core/codes.h"
 #include "core/state.h"
 #include "model/mb_syntax.h"
 #include "platform/automation/error.h"
@@ -46,6 +47,10 @@ int16_t integerOf(std::string_view answer) {
 
 int32_t longOf(std::string_view answer) {
   return Variant(number(answer)).toLong();
+}
+
+int32_t rowsOfTemp() {
+  return longOf(eval("TableInfo(~vqtemp," + S(kTableInfoRows) + ")"));
 }
 
 float singleOf(std::string_view answer) {

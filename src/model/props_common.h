@@ -50,6 +50,9 @@ double number(std::string_view answer);
 // The leading number as the toolkit's Integer / Long / Single (half to even; 6 on overflow).
 int16_t integerOf(std::string_view answer);
 int32_t longOf(std::string_view answer);
+
+// The rows of ~vqtemp, the one-row selection the row members work on.
+int32_t rowsOfTemp();
 float singleOf(std::string_view answer);
 // An answer that must be a number as a whole; 13 (Type mismatch) otherwise.
 int16_t strictInteger(std::string_view answer);

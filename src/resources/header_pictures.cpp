@@ -264,7 +264,7 @@ PixelCanvas labelZoomLimit(std::string_view word) {
   return c;
 }
 
-PixelCanvas info() {
+PixelCanvas infoPic() {
   PixelCanvas c(16, 16);
   c.stroke({3.0, 2.5}, {13.0, 2.5}, 1.8, kLabelInk);
   c.stroke({3.5, 3.0}, {8.5, 8.0}, 1.8, kLabelInk);
@@ -402,7 +402,7 @@ std::vector<PictureEntry> headerPictures() {
       one("LabelZoomPic", labelZoom),
       {"LabelZoomMinPic", 0, [](int32_t) { return labelZoomLimit("min"); }},
       {"LabelZoomMaxPic", 0, [](int32_t) { return labelZoomLimit("max"); }},
-      one("InfoPic", info),
+      one("InfoPic", infoPic),
       one("FileSpecPic", fileSpec),
       one("CoordsysPic", coordsys),
       one("UserInfoPic", userInfo),

@@ -128,7 +128,7 @@ PixelCanvas ok() {
   return c;
 }
 
-PixelCanvas info() {
+PixelCanvas infoButton() {
   PixelCanvas c(kButton, kButton);
   c.fillCircle({12.0, 12.0}, 10.5, ink::kBlue);
   c.fillCircle({12.0, 6.5}, 1.8, ink::kWhite);
@@ -218,7 +218,7 @@ std::vector<PictureEntry> overlayPictures() {
       {"Docked", 2, dockState},
       one("Cancel", cancel),
       one("OK", ok),
-      one("Info", info),
+      one("Info", infoButton),
       one("ProdBrief", document),
       one("cell", cellClick),
       one("SymCatInfo", symbolGrid),

@@ -92,7 +92,7 @@ void tag(PixelCanvas& c) {
   c.set(11, 11, ink::kBrown);
 }
 
-PixelCanvas mapper() {
+PixelCanvas mapperIcon() {
   PixelCanvas c(kSize, kSize);
   // Three panels folded like a paper map, the middle one in shadow.
   const double top[] = {2.5, 0.5, 2.5, 0.5};
@@ -301,7 +301,7 @@ struct TreeIcon {
 
 // In the order the image list holds them.
 const TreeIcon kTreeIcons[] = {
-    {"Mapper", mapper},
+    {"Mapper", mapperIcon},
     {"1workspace", oneWorkspace},
     {"Browser", browser},
     {"Graph", graph},

@@ -17,6 +17,7 @@
 #include "platform/os/clipboard.h"
 #include "platform/os/keys.h"
 #include "windows/cell_paste.h"
+#include "windows/grid_input.h"
 #include "windows/layer_handlers.h"
 
 namespace tessaly {
@@ -24,7 +25,6 @@ namespace {
 
 using platform::controls::FlexGrid;
 
-constexpr std::string_view kBusyMessage = "MapInfo currently busy or dialog active. Please wait.";
 
 // Column flag words: a toggle, and the bit of a column that takes no click.
 constexpr int16_t kToggleFlag = 1;
@@ -63,15 +63,6 @@ bool takesText(int32_t col) {
 std::string firstLine(std::string text) {
   text = text.substr(0, text.find_first_of("\r\n"));
   return text;
-}
-
-void clickByKind() {
-  if (state.gGridKind == kLayerGrid)
-    Layergridclick();
-  else if (state.gGridKind == kLayoutGrid)
-    Framegridclick();
-  else if (isTableGrid(state.gGridKind))
-    Tablegridclick();
 }
 
 // Puts the program's row selection, the click position and the pasted text back however the

@@ -43,7 +43,9 @@ using platform::controls::FormDesign;
 using platform::controls::Kind;
 using platform::controls::TextBox;
 
-constexpr int16_t kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
+using platform::controls::kKeyEnter;
+using platform::controls::kKeyEsc;
+using platform::controls::kKeyTab;
 // Column flag of the columns edited through the list.
 constexpr int16_t kListColumn = 32;
 // Twips taken as the width of one character when the list is sized.
@@ -233,7 +235,7 @@ bool PrepareEditor(Form& form) {
   return ready;
 }
 
-void formLoad(Form& form) {
+void editorFormLoad(Form& form) {
   // Until the user commits, the edit counts as cancelled.
   state.gEditCancelled = true;
   const std::string before = state.gEditValue;
@@ -285,7 +287,7 @@ void listClick(Form& form) {
 }
 
 void registerEditCellHandlers(Form& form) {
-  form.on("Form_Load", [&form] { formLoad(form); });
+  form.on("Form_Load", [&form] { editorFormLoad(form); });
   form.on("ecell_KeyDown", [&form](EventArgs& e) { keyDown(form, e, false); });
   form.on("EditList_KeyDown", [&form](EventArgs& e) { keyDown(form, e, true); });
   form.on("EditList_Click", [&form] { listClick(form); });

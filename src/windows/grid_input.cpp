@@ -34,7 +34,6 @@ using platform::controls::EventArgs;
 using platform::controls::FlexGrid;
 using platform::controls::Form;
 
-constexpr std::string_view kBusyMessage = "MapInfo currently busy or dialog active. Please wait.";
 constexpr std::string_view kAllSelectedRows = " - edit will be applied to all selected rows";
 constexpr std::string_view kSymbolCatalog = "~vqSymCat";
 // UpdateGridSelection's modes: extend the selection, clear it.
@@ -42,7 +41,7 @@ constexpr int32_t kSelExtend = 1;
 constexpr int32_t kSelClear = 65535;
 // Table rows are loaded this far beyond the top visible row.
 constexpr int32_t kRowsAhead = 200;
-constexpr int16_t kKeyEnter = 13;
+using platform::controls::kKeyEnter;
 
 // The handlers' variant: the docked window of the current build, or the simpler set.
 bool fullSet(const Form& form) {
@@ -65,16 +64,6 @@ std::string layerName(int32_t layer) {
 
 // Hands the grid's current cell to the click procedure of the grid kind; the earlier build
 // knows only layer grids.
-void clickByKind() {
-  if (platform::App::isEarlierBuild()) return Layergridclick();
-  if (state.gGridKind == kLayerGrid)
-    Layergridclick();
-  else if (state.gGridKind == kLayoutGrid)
-    Framegridclick();
-  else if (isTableGrid(state.gGridKind))
-    Tablegridclick();
-}
-
 void gridClick() {
   leaveOnError("From lyrgrid_click ", [] {
     if (state.gMapInfoMode && !platform::App::isEarlierBuild() && !MIactive(kBusyMessage)) return;
@@ -317,6 +306,16 @@ void lyrgridselchange() {
         item->setCaption("View Entire Selected Objects");
     }
   });
+}
+
+void clickByKind() {
+  if (platform::App::isEarlierBuild()) return Layergridclick();
+  if (state.gGridKind == kLayerGrid)
+    Layergridclick();
+  else if (state.gGridKind == kLayoutGrid)
+    Framegridclick();
+  else if (isTableGrid(state.gGridKind))
+    Tablegridclick();
 }
 
 }  // namespace tessaly

@@ -30,7 +30,7 @@ using platform::controls::OptionButton;
 
 constexpr int32_t kPositions = 9;
 constexpr int32_t kOptionSize = 495;
-constexpr int16_t kKeyEsc = 27;
+using platform::controls::kKeyEsc;
 // The position the automatic (self-test) mode applies.
 constexpr int32_t kAutoPosition = 2;
 
@@ -82,7 +82,7 @@ void applyPosition(Form& form, int32_t index) {
   });
 }
 
-void formLoad(Form& form) {
+void orientationFormLoad(Form& form) {
   leaveOnError("Error from label_orientation ", [&] {
     loadResourcePictures(form);
     platform::os::windowManager().SetWindowPos(form.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0,
@@ -104,7 +104,7 @@ void formLoad(Form& form) {
 }
 
 void registerLabelOrientationHandlers(Form& form) {
-  form.on("Form_Load", [&form] { formLoad(form); });
+  form.on("Form_Load", [&form] { orientationFormLoad(form); });
   form.on("LabOrient_DblClick", [&form](EventArgs& e) { applyPosition(form, e[0].toLong()); });
   // Esc on the picker or on any option hides it without a change.
   form.on("Form_KeyDown", [&form](EventArgs& e) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/codes.h"
 #include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
@@ -46,8 +47,6 @@ constexpr MapTool kTools[] = {
 constexpr const char* kToolOrder[] = {"ZoomIn", "ZoomOut", "Pan", "SelectTool"};
 
 constexpr std::string_view kScaleTip = "Scale is shown in form paperunits:mapunits";
-// MapperInfo attribute of the map's scale.
-constexpr int32_t kMapperInfoScale = 2;
 
 struct PaperUnit {
   const char* unit;
@@ -151,7 +150,7 @@ void setmapcaptions(float zoom) {
     auto& zoomScale = form.control<Label>("ZoomScale");
     if (s.gMapInfoMode)
       zoomScale.setCaption("1: " + mapInfo().Eval("mapperinfo(" + mbSigned(int64_t{s.gMapWin}) +
-                                                   "," + mbSigned(int64_t{kMapperInfoScale}) + ")"));
+                                                   "," + mbSigned(kMapperInfoScale) + ")"));
     else
       zoomScale.setCaption("");
     zoomScale.setToolTipText(std::string(kScaleTip));

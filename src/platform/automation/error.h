@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -42,6 +43,13 @@ inline constexpr int32_t kKeyNotUnique = 35602;
 
 // The standard texts of those numbers.
 [[noreturn]] void raise(int32_t number);
+
+// The object behind a reference, or error 91 when the reference is not set.
+template <typename T>
+T& must(const std::shared_ptr<T>& object) {
+  if (!object) raise(err::kObjectNotSet);
+  return *object;
+}
 std::string errorText(int32_t number);
 
 }  // namespace platform

@@ -55,6 +55,11 @@ struct EventArgs {
 inline constexpr int16_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 inline constexpr int16_t kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
+// Key codes of KeyDown and KeyUp (KeyPress passes the character itself).
+inline constexpr int16_t kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
+inline constexpr int16_t kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39,
+                         kKeyDown = 40, kKeyDelete = 46;
+
 // Drag actions of Drag().
 inline constexpr int16_t kDragCancel = 0, kDragBegin = 1, kDragEnd = 2;
 

@@ -15,7 +15,6 @@ namespace {
 
 // Key codes the grid moves by.
 constexpr int16_t kKeyPageUp = 33, kKeyPageDown = 34;
-constexpr int16_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 
 int32_t designValue(const ControlDesign& d, const char* prop, int32_t fallback) {
   auto it = d.props.find(prop);

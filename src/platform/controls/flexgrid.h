@@ -14,6 +14,9 @@
 
 namespace platform::controls {
 
+// Picture's kinds (PictureType).
+inline constexpr int16_t kPictureTypeColor = 0, kPictureTypeMonochrome = 1;
+
 class FlexGrid : public Control {
  public:
   static constexpr int32_t kDefaultColWidth = 960;   // twips

@@ -208,6 +208,9 @@ class Form {
   std::unique_ptr<FormView> view_;
 };
 
+// Screen.MousePointer's values.
+inline constexpr int16_t kPointerDefault = 0, kPointerHourglass = 11;
+
 // The forms the program has loaded, and the modal stack: while a modal form is shown, user
 // input reaches only the innermost modal form (or the open popup).
 class Forms {

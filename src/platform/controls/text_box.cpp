@@ -11,7 +11,6 @@ namespace platform::controls {
 namespace {
 
 // Key codes of the editing keys.
-constexpr int16_t kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46;
 
 bool isContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;

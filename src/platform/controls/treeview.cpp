@@ -11,7 +11,6 @@
 namespace platform::controls {
 namespace {
 
-inline constexpr int16_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 
 bool isDisplayed(const Node& node) {
   for (const Node* p = node.parent(); p; p = p->parent())

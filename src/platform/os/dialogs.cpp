@@ -4,16 +4,13 @@
 
 #include "platform/app.h"
 #include "platform/controls/event_loop.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 
 namespace platform::os {
 namespace {
 
 DialogService* gService = nullptr;
-
-bool hasWildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
-}
 
 std::string kindName(const DialogRecord& r) {
   switch (r.kind) {

@@ -20,10 +20,6 @@ namespace platform::os {
 namespace fs = std::filesystem;
 namespace {
 
-bool hasWildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
-}
-
 // The name in `folder` equal to `name` without regard to case (the first in name order when
 // several differ only in case).
 std::optional<fs::path> matchNoCase(const fs::path& folder, const std::string& name) {
@@ -158,6 +154,10 @@ size_t findInPath(std::string_view path, std::string_view part) {
     return out;
   };
   return unify(path).find(unify(part));
+}
+
+bool hasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
 }
 
 bool FileExists(std::string_view path) {

@@ -37,6 +37,9 @@ std::filesystem::path resolvePath(std::string_view path);
 // or npos.
 size_t findInPath(std::string_view path, std::string_view part);
 
+// True when the name holds a "*" or "?".
+bool hasWildcard(std::string_view s);
+
 // True for an existing file (not a folder).
 bool FileExists(std::string_view path);
 

@@ -30,10 +30,6 @@ std::string_view geoOpName(GeoOp op) noexcept {
 
 namespace {
 
-bool isWholeType(const Value& v) noexcept {
-  return v.is(Type::SmallInt) || v.is(Type::Integer);
-}
-
 // A number for arithmetic: numbers, and texts by their leading number.
 double arithmetic(const Value& v) {
   if (v.isNumber()) return v.number();

@@ -7,10 +7,6 @@ namespace standins::mapinfo {
 
 namespace {
 
-bool isWholeType(const Value& v) noexcept {
-  return v.is(Type::SmallInt) || v.is(Type::Integer);
-}
-
 Value whole(double x) {
   if (x >= -2147483648.0 && x <= 2147483647.0) return Value(static_cast<int32_t>(x));
   return Value(x);

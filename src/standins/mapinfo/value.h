@@ -177,4 +177,9 @@ bool parseNumericText(std::string_view text, double& out) noexcept;
 // Whole-number conversion of a numeric value: rounds half away from zero.
 int64_t roundToWhole(double x) noexcept;
 
+// SmallInt and Integer: the types whose arithmetic stays whole.
+inline bool isWholeType(const Value& v) noexcept {
+  return v.is(Type::SmallInt) || v.is(Type::Integer);
+}
+
 }  // namespace standins::mapinfo
