@@ -454,10 +454,15 @@ Table* Tables::at(int64_t number) const noexcept {
 Table* Tables::findByPath(std::string_view path) const {
   if (path.empty()) return nullptr;
   std::error_code ec;
-  const fs::path wanted = fs::weakly_canonical(fs::path(path), ec);
+  const std::string wanted = fs::weakly_canonical(fs::path(path), ec).string();
   for (const auto& t : owned_) {
     if (t->path().empty()) continue;
-    if (fs::weakly_canonical(fs::path(t->path()), ec) == wanted) return t.get();
+    CanonicalPath& known = canonical_[t.get()];
+    if (known.path != t->path()) {
+      known.path = t->path();
+      known.canonical = fs::weakly_canonical(fs::path(known.path), ec).string();
+    }
+    if (known.canonical == wanted) return t.get();
   }
   return nullptr;
 }
@@ -482,6 +487,7 @@ void Tables::close(Table& table) {
   std::erase(listed_, &table);
   if (table.listedEdited_) std::erase(edited_, &table);
   byName_.erase(table.name());
+  canonical_.erase(&table);
   std::erase_if(owned_, [&](const std::unique_ptr<Table>& t) { return t.get() == &table; });
   renumber();
 }

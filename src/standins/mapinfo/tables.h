@@ -364,6 +364,13 @@ class Tables {
   std::vector<Table*> listed_;
   std::vector<Table*> edited_;
   std::unordered_map<std::string, Table*, NoCaseHash, NoCaseEqual> byName_;
+  // Each open table's file path as last seen and its canonical form: resolving a path asks the
+  // file system once a component, too slow to repeat for every table at every lookup.
+  struct CanonicalPath {
+    std::string path;
+    std::string canonical;
+  };
+  mutable std::unordered_map<const Table*, CanonicalPath> canonical_;
   std::vector<std::function<void(Table&)>> closing_;
   std::function<bool(const Table&)> shown_;
   std::vector<std::function<void(Table&)>> packed_;
