@@ -22,14 +22,6 @@ using Args = std::span<const Variant>;
 // FrameCount sends its two steps again after a failure, four times in all.
 constexpr int kFrameCountTries = 5;
 
-bool earlier() {
-  return platform::App::isEarlierBuild();
-}
-
-[[noreturn]] void absent() {
-  platform::raise(platform::err::kMemberNotSupported);
-}
-
 }  // namespace
 
 int16_t Mapper::wintype(int32_t winid) const {

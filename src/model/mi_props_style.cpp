@@ -10,10 +10,6 @@
 namespace tessaly {
 namespace {
 
-[[noreturn]] void absent() {
-  platform::raise(platform::err::kMemberNotSupported);
-}
-
 }  // namespace
 
 int32_t AbsentStyle::lineStyle() const {

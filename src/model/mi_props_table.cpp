@@ -19,10 +19,6 @@ using namespace props;
 using platform::mbQuote;
 using platform::Variant;
 
-bool earlier() {
-  return platform::App::isEarlierBuild();
-}
-
 // The current table: the Name of the shared object.
 std::string currentTable() {
   return sharedProps().name();

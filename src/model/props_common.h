@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "core/failure.h"
+#include "platform/app.h"
+#include "platform/automation/error.h"
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
 #include "platform/mapx.h"
@@ -21,6 +23,16 @@ namespace tessaly::props {
 // A logical value as the Lets take it: True, False, or neither (a value other than -1 and 0),
 // for which a statement is sent without its final word and MapInfo refuses it.
 using Flag = std::optional<bool>;
+
+// True in the earlier build, whose members answer for the host's map alone.
+inline bool earlier() {
+  return platform::App::isEarlierBuild();
+}
+
+// A member the host's object does not have: error 438.
+[[noreturn]] inline void absent() {
+  platform::raise(platform::err::kMemberNotSupported);
+}
 
 // --- MapInfo ---
 std::string eval(std::string_view expression);

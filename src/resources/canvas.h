@@ -39,6 +39,9 @@ inline constexpr Argb kTan = 0xFFE0B070;
 inline constexpr Argb kPurple = 0xFF8030A0;
 }  // namespace ink
 
+// The ink of the words on pictures.
+inline constexpr Argb kLabelInk = ink::kNavy;
+
 // The bitmap fonts: 5 x 7 pixels (letters up to 5 wide) and 3 x 5 pixels.
 enum class PixelFont { Small5x7, Tiny3x5 };
 

@@ -12,7 +12,6 @@ using motif::arrowHead;
 using motif::dot;
 
 constexpr int32_t kCellWidth = 16, kCellHeight = 14;
-constexpr Argb kLabelInk = ink::kNavy;
 
 PixelCanvas onTick(Argb colour) {
   PixelCanvas c(kCellWidth, kCellHeight);

@@ -14,7 +14,6 @@ using motif::dot;
 using motif::magnifier;
 using motif::pencil;
 
-constexpr Argb kLabelInk = ink::kNavy;
 
 void ellipse(PixelCanvas& c, Point centre, double rx, double ry, Argb colour) {
   constexpr int kSteps = 40;

@@ -205,7 +205,7 @@ PixelCanvas layer() {
   return c;
 }
 
-PixelCanvas frame() {
+PixelCanvas frameIcon() {
   PixelCanvas c(kSize, kSize);
   c.line(1, 2, 14, 2, ink::kBlack, 2);
   c.line(1, 13, 14, 13, ink::kBlack, 2);
@@ -315,7 +315,7 @@ const TreeIcon kTreeIcons[] = {
     {"Appactive", appActive},
     {"Layer", layer},
     {"Legend", legend},
-    {"Frame", frame},
+    {"Frame", frameIcon},
     {"TableMeta", [] { return tableMeta(true); }},
     {"PrismMap", prismMap},
     {"Table_notavail", tableNotAvailable},
