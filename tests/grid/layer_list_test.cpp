@@ -1,7 +1,7 @@
-// Changing the layer list of the sample map beside the simulated MapInfo: a drop placed by the
+// Changing the layer list: beside the simulated MapInfo on the sample map, a drop placed by the
 // row under the mouse (scrolled, under a collapsed group), the switch, the insert and its
 // recount, the removal and its refusals, and the layer groups following their layers through
-// each of them.
+// each of them; for a MapX host, the view map's changes and their replay on the host's map.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -303,6 +303,23 @@ TEST_F(LayerInsertTest, CancelledSendsNothing) {
   EXPECT_EQ(gridOrder(), "States,Roads,Cities");
 }
 
+// MapInfo refusing the add: no message, no log line, no move, and the grid as it was and ready.
+TEST_F(LayerInsertTest, ARefusedAddEndsInSilence) {
+  openTable("Extra");
+  loadGrid();
+  session().injections().fail(Channel::Do, Injections::Match::Prefix, "Add map window", 1234,
+                              "refused");
+  pickTable("Extra");
+  insertAt(2);
+  for (const std::string& s : does()) EXPECT_EQ(s.find(" Order "), std::string::npos) << s;
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(logLines().empty());
+  EXPECT_EQ(mapInfoOrder(), "States,Roads,Cities");
+  EXPECT_EQ(gridOrder(), "States,Roads,Cities");
+  EXPECT_EQ(state.gLayerCount, 3);
+  EXPECT_TRUE(state.gGridReady);
+}
+
 // MapInfo takes the statement but its count of layers does not grow: no layer moved, and the
 // current build says so (the earlier build says nothing).
 TEST_F(LayerInsertTest, AnAddThatAddsNothingMovesNoLayer) {
@@ -392,6 +409,23 @@ TEST_F(MapXLayerListTest, ARemovalOfSeveralLayersLeavesTheHostWithTheViewsLayers
   EXPECT_EQ(groupNames(), "C");
   ASSERT_TRUE(copytomap2());
   EXPECT_EQ(layerNames(*host), "Cities");
+}
+
+// Row 1 is the top layer's: a drop on its upper half is above every row boundary and moves
+// nothing; on its lower half the layer goes just below it, in the view map and in the log.
+TEST_F(MapXLayerListTest, ADropAboveTheFirstRowMovesNothing) {
+  const auto dropAt = [&](int32_t row, double share) {
+    state.gDragLayer = 3;
+    lyrgridDragdrop(grid(), 100,
+                    static_cast<float>(grid().rowPos(row) + grid().rowHeight(row) * share));
+  };
+  dropAt(1, 0.25);
+  EXPECT_EQ(layerNames(*view), "States,Roads,Cities");
+  EXPECT_EQ(changes(), "");
+  dropAt(1, 0.75);
+  EXPECT_EQ(layerNames(*view), "States,Cities,Roads");
+  EXPECT_EQ(changes(), "move 3");
+  EXPECT_EQ(grid().textMatrix(2, 0), "Cities");
 }
 
 TEST_F(MapXLayerListTest, AnInsertAddsTheFileAtTheRowAndOkAddsItToTheHost) {
