@@ -19,21 +19,8 @@ void SortGrid(int16_t) {
   notYetAvailable("SortGrid");
 }
 
-void selectlayer(bool) {
-  notYetAvailable("selectlayer");
-}
 void FindSelection(bool&) {
   notYetAvailable("FindSelection");
-}
-void viewentireclick() {
-  notYetAvailable("viewentireclick");
-}
-
-void mapboundsclick() {
-  notYetAvailable("mapboundsclick");
-}
-void showbounds() {
-  notYetAvailable("showbounds");
 }
 
 void LoadTableRows(int32_t, int32_t) {

@@ -50,7 +50,7 @@ void letLabelClause(const std::string& clause, std::string_view failurePrefix) {
 }
 
 // MapInfo's last error message, when there is one, goes to the log.
-void logLastError() {
+void logLabelError() {
   const std::string message = mapInfo().LastErrorMessage();
   if (!message.empty()) writelog(message);
 }
@@ -135,14 +135,14 @@ void MIPropsLabelProps::letLabelZoom(Flag value) {
       if (visibility == kLabelsOff) clause = "Off";
     }
     send(layerStatement() + " Label Visibility " + clause);
-    logLastError();
+    logLabelError();
   });
 }
 
 double MIPropsLabelProps::labelZoomMin() const {
   return labelGet<double>("LabelZoomMin", [] {
     const double min = number(labelAnswer(kLayerInfoLabelZoomMin));
-    logLastError();
+    logLabelError();
     return min;
   });
 }
@@ -153,14 +153,14 @@ void MIPropsLabelProps::setLabelZoomMin(double width) {
   shown("LabelZoomMin: ", [&] {
     send(layerStatement() + " Label Visibility " +
          zoomClause(width, sharedLabelProps().labelZoomMax()));
-    logLastError();
+    logLabelError();
   });
 }
 
 double MIPropsLabelProps::labelZoomMax() const {
   return labelGet<double>("LabelZoomMax", [] {
     const double max = number(labelAnswer(kLayerInfoLabelZoomMax));
-    logLastError();
+    logLabelError();
     return max;
   });
 }
@@ -169,7 +169,7 @@ void MIPropsLabelProps::setLabelZoomMax(double width) {
   shown("LabelZoomMax: ", [&] {
     send(layerStatement() + " Label Visibility " +
          zoomClause(sharedLabelProps().labelZoomMin(), width));
-    logLastError();
+    logLabelError();
   });
 }
 

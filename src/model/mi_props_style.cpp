@@ -8,9 +8,8 @@
 #include "platform/text.h"
 
 namespace tessaly {
-namespace {
 
-}  // namespace
+using props::absent;
 
 int32_t AbsentStyle::lineStyle() const {
   absent();

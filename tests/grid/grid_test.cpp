@@ -73,6 +73,8 @@ void GridTest::SetUp() {
   d.controls.push_back(ControlDesign{Kind::MapControl, "MapDisplay", -1, "", 0, 0, 3000, 3000});
   // The open dialog of a MapX host's layer insert.
   d.controls.push_back(ControlDesign{Kind::CommonDialog, "CommonDialog1", -1, "", 0, 0, 480, 480});
+  // The bounds overlay's switch.
+  d.controls.push_back(ControlDesign{Kind::CheckBox, "map_bounds", -1, "", 0, 0, 975, 240});
   d.menus.push_back(MenuDesign{"Options",
                                "Options",
                                false,
