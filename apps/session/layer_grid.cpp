@@ -2,6 +2,7 @@
 #include "session/layer_grid.h"
 
 #include "grid/cells.h"
+#include "core/codes.h"
 #include "core/state.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -39,6 +40,12 @@ std::optional<int32_t> findColumn(const FlexGrid& grid, std::string_view keyword
 std::optional<int32_t> findRow(const FlexGrid& grid, std::string_view name) {
   for (int32_t r = 1; r < grid.rows(); ++r)
     if (platform::trim(grid.textMatrix(r, 0)) == name) return r;
+  // A layout's frame also by the window it shows.
+  if (state.gGridKind != kLayoutGrid) return std::nullopt;
+  const auto window = findColumn(grid, "window");
+  if (!window) return std::nullopt;
+  for (int32_t r = 1; r < grid.rows(); ++r)
+    if (platform::trim(grid.textMatrix(r, *window)) == name) return r;
   return std::nullopt;
 }
 

@@ -21,7 +21,9 @@ platform::controls::FlexGrid* layerGrid();
 // program's column names first, then the header texts; nullopt when none.
 std::optional<int32_t> findColumn(const platform::controls::FlexGrid& grid,
                                   std::string_view keyword);
-// The first data row whose name cell (column 0) reads `name`; nullopt when none.
+// The first data row whose first cell reads `name` (a layer's name, a frame's number, a
+// record's row id), else on a layout grid the first whose window cell reads it; nullopt when
+// none.
 std::optional<int32_t> findRow(const platform::controls::FlexGrid& grid, std::string_view name);
 
 // A cell as printed: its text, then "[<picture>]" when it holds one (a picture of the

@@ -44,6 +44,8 @@ const Form kForms[] = {
     {"mapinfo maximise", {}},
     {"mapinfo restore", {}},
     {"mapinfo activate", {Arg::Number}},
+    {"mapinfo select", {Arg::Text, Arg::Number}, 99},
+    {"scroll", {Arg::Number}},
     {"print grid", {}},
     {"print windows", {}},
     {"print tree", {}},

@@ -26,6 +26,7 @@
 #include "session/layer_grid.h"
 #include "session/layer_tree.h"
 #include "session/screenshots.h"
+#include "standins/mapinfo/query_parts.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/transcript.h"
 #include "standins/mapinfo/units.h"
@@ -382,6 +383,14 @@ void ScriptRunner::execute(const Command& command) {
     const int32_t id = std::stoi(args[0]);
     if (!mapInfo.windows().find(id)) throw CommandFailure{"MapInfo has no window " + args[0]};
     mapInfo.windows().userActivate(id);
+  } else if (verb == "mapinfo select") {
+    mapInfoSelect(command);
+  } else if (verb == "scroll") {
+    FlexGrid& grid = requireGrid();
+    const int32_t row = std::stoi(args[0]);
+    if (row < 1 || row >= grid.rows()) throw CommandFailure{"the grid has no row " + args[0]};
+    // The scroll bar dragged until that row is on top, as far as the grid lets it go.
+    grid.setTopRow(row);
   } else if (verb == "print grid") {
     output(gridLines(requireGrid()));
   } else if (verb == "print row") {
@@ -431,6 +440,21 @@ void ScriptRunner::click(const Command& command) {
   const int16_t button = command.verb == "right-click" ? kRightButton : kLeftButton;
   const int times = command.verb == "double-click" ? 2 : 1;
   clickAt(grid, button, shift, point->x, point->y, times);
+}
+
+void ScriptRunner::mapInfoSelect(const Command& command) {
+  mi::Session& mapInfo = session_.mapInfo();
+  mi::Table* table = mapInfo.tables().find(command.args[0]);
+  if (!table) throw CommandFailure{"MapInfo has no open table " + command.args[0]};
+  std::vector<int32_t> rows;
+  for (size_t k = 1; k < command.args.size(); ++k) {
+    const std::string& word = command.args[k];
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos ||
+        word.size() > 9)
+      throw CommandFailure{"\"" + word + "\" is no row id"};
+    rows.push_back(std::stoi(word));
+  }
+  mi::userSelect(mapInfo, *table, rows);
 }
 
 void ScriptRunner::clickHeader(const Command& command) {

@@ -36,6 +36,7 @@ class ScriptRunner {
 
   void click(const Command& command);
   void clickHeader(const Command& command);
+  void mapInfoSelect(const Command& command);
   void dragLayer(const Command& command);
   void pick(const std::string& item);
   void treeClick(const Command& command);

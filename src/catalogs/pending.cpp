@@ -110,5 +110,12 @@ void ControlApplication(const std::string&) {
 void ShowSym() {
   notYetAvailable("ShowSym");
 }
+std::string GetCustSymDir(const std::string&) {
+  notYetAvailable("GetCustSymDir");
+  return {};
+}
+void UpdateSelectedSyms() {
+  notYetAvailable("UpdateSelectedSyms");
+}
 
 }  // namespace tessaly

@@ -72,6 +72,12 @@ void setfileexts();
 // The text with every double quote doubled, as inside a MapBasic string literal.
 std::string doublequotes(std::string_view text);
 
+// --- Custom symbols ---
+// The folder in which the custom-symbol bitmap `bitmap` is looked up.
+std::string GetCustSymDir(const std::string& bitmap);
+// Applies the clicked symbol catalog cell to the selected points.
+void UpdateSelectedSyms();
+
 // --- Workspaces ---
 // Reads the picked catalog entry's workspace into ~vqWorTemp; False when it cannot be read.
 bool LoadWorkspaceView(platform::controls::Node* node);

@@ -9,6 +9,9 @@
 
 #include "platform/automation/variant.h"
 
+namespace platform::controls {
+class FlexGrid;
+}
 namespace platform::mapx {
 class LabelProps;
 class Style;
@@ -67,5 +70,8 @@ int16_t parsesymbol(std::string_view clause);
 // Disables the layer window's menu items that act on the selected layers (group, ungroup,
 // view entire, remove, add); the next selection change enables them again.
 void disableLayerMenuItems();
+// Empties the rows below the header for a new load: every cell enabled in gCellEnabled (one
+// row of flags a grid row), every text gone, the cells from column 1 white.
+void clearGridRows(platform::controls::FlexGrid& grid);
 
 }  // namespace tessaly

@@ -48,8 +48,9 @@ void greyCell(FlexGrid& grid, int32_t row, int32_t col) {
   setCellEnabled(row, col, false);
 }
 
-// Clears the grid's rows: every cell enabled, text gone, body cells white.
-void clearRows(FlexGrid& grid) {
+}  // namespace
+
+void clearGridRows(FlexGrid& grid) {
   const auto rows = static_cast<size_t>(grid.rows());
   const auto cols = static_cast<size_t>(grid.cols());
   state.gCellEnabled.assign(rows, std::vector<bool>(cols, true));
@@ -64,6 +65,8 @@ void clearRows(FlexGrid& grid) {
     }
   }
 }
+
+namespace {
 
 // One layer's row; `longest` keeps the longest name so far.
 void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
@@ -170,7 +173,7 @@ void LoadMapGrid(bool apply) {
     platform::controls::Forms::setScreenMousePointer(kPointerHourglass);
     s.gOverrideFlags.assign(static_cast<size_t>(Max(s.gLayerCount, 0)) + 1, false);
     s.gErrMark = ".004 ";
-    clearRows(grid);
+    clearGridRows(grid);
     s.gCurLayer = 1;
     s.gErrMark = ".0045 ";
 

@@ -8,24 +8,6 @@
 
 namespace tessaly {
 
-void Framegridclick() {
-  notYetAvailable("Framegridclick");
-}
-void Tablegridclick() {
-  notYetAvailable("Tablegridclick");
-}
-
-void SortGrid(int16_t) {
-  notYetAvailable("SortGrid");
-}
-
-void FindSelection(bool&) {
-  notYetAvailable("FindSelection");
-}
-
-void LoadTableRows(int32_t, int32_t) {
-  notYetAvailable("LoadTableRows");
-}
 void filluserinfolist() {
   notYetAvailable("filluserinfolist");
 }

@@ -65,6 +65,15 @@ void showtogglepic();
 // in row 1), every property in its column, the cells that do not apply greyed. `apply` copies a
 // MapX host's layers into the view map; beside MapInfo nothing is ever written.
 void LoadMapGrid(bool apply);
+// Fills the layout grid from the frames of the layout gFrameTable, in the layout's paper units
+// (gPaperUnits): one row a frame or object; leaves the grid ready. The argument is not used.
+void LoadLayoutGrid(bool flag);
+// Reads the row of frame gCurLayer again (after its style changed).
+void LoadFrameRow();
+// Fills the table grid of gBrowseTable (number gTableId): every column enabled unless the table
+// is read-only, and its first 200 records (the symbol catalog whole) through LoadTableRows.
+// Leaves gGridReady alone. The argument is not used.
+void LoadTableGrid(bool flag);
 
 // --- Cells ---
 // gCellEnabled, (row, column) from 0; a cell outside the table raises 9.
@@ -205,6 +214,9 @@ void mapboundsclick();
 void showbounds();
 
 // --- Table rows, user info and user eval ---
+// Loads records first to last (at most gLayerCount) of gBrowseTable into grid rows of the same
+// numbers: a deleted record shows "Deleted" in column 0 of its row. A failure is shown in a
+// message box and ends the load; the rows loaded so far stay.
 void LoadTableRows(int32_t first, int32_t last);
 void filluserinfolist();
 // A MapBasic script or program picked by the user, or "" on Cancel.

@@ -320,7 +320,8 @@ void setobjectstylecell(bool pick) {
       mapInfo().Do("Set Application Window 0");
       for (int i = 0; i < 5; ++i) mapInfo().Do("set event processing on");
       mapInfo().Do("set progressbars on");
-      notYetAvailable("LoadFrameRow");
+      // The row read again draws the object's picture.
+      LoadFrameRow();
       return;
     }
     grid.setCellPictureAlignment(FlexGrid::kPictureCenterCenter);

@@ -175,6 +175,25 @@ void setupmapgrid() {
   LoadMapGrid2();
 }
 
+// The layout and table set-ups clear the selected-rows list first: its rows would name other
+// frames or records in the new grid.
+void setuplayoutgrid() {
+  UpdateGridSelection(-1);
+  setLayoutcolatts();
+  setgridmenus();
+  labelLayoutgrid();
+  LoadLayoutGrid(false);
+}
+
+void setuptablegrid() {
+  UpdateGridSelection(-1);
+  setTablecolatts();
+  setgridmenus();
+  labelTablegrid();
+  if (!state.gSkipTableLoad) LoadTableGrid(false);
+  state.gSkipTableLoad = false;
+}
+
 void LoadMapGrid2() {
   ReadyAgain ready;
   leaveOnError("Error from LoadMapGrid2 ", [] {
@@ -344,7 +363,7 @@ void RefreshMap() {
     if (state.gGridKind == kLayerGrid) {
       reloadMapGrid();
     } else if (state.gGridKind == kLayoutGrid) {
-      notYetAvailable("LoadLayoutGrid");
+      LoadLayoutGrid(false);
     }
     grid.setRedraw(true);
     grid.setVisible(true);

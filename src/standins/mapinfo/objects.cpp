@@ -664,3 +664,51 @@ ObjectServices::ObjectServices() {
 }
 
 }  // namespace standins::mapinfo
+
+namespace standins::mapinfo {
+namespace {
+
+// Multiplies every coordinate by one factor: paper units to paper units share their origin.
+class Scale final : public OGRCoordinateTransformation {
+ public:
+  explicit Scale(double factor) : factor_(factor) {}
+  OGRSpatialReference* GetSourceCS() override { return nullptr; }
+  OGRSpatialReference* GetTargetCS() override { return nullptr; }
+  int Transform(int count, double* x, double* y, double*, double*, int* success) override {
+    for (int k = 0; k < count; ++k) {
+      x[k] *= factor_;
+      y[k] *= factor_;
+      if (success) success[k] = TRUE;
+    }
+    return TRUE;
+  }
+  OGRCoordinateTransformation* Clone() const override { return new Scale(factor_); }
+  OGRCoordinateTransformation* GetInverse() const override { return new Scale(1 / factor_); }
+
+ private:
+  double factor_;
+};
+
+}  // namespace
+
+ObjectPtr scaledObject(const GeometryObject& object, double factor) {
+  OGRGeometryUniquePtr g(object.geometry().clone());
+  Scale scale(factor);
+  g->transform(&scale);
+  if (const auto* frame = dynamic_cast<const FrameObject*>(&object))
+    return frame->withBox(std::move(g));
+  const auto* shape = dynamic_cast<const ShapeObject*>(&object);
+  if (!shape)
+    return std::make_shared<GeometryObject>(object.kind(), std::move(g), object.style(),
+                                            object.driverStyle());
+  ObjectExtras e = shape->extras();
+  for (double& c : e.corners) c *= factor;
+  e.radius *= factor;
+  e.lineX *= factor;
+  e.lineY *= factor;
+  if (e.centroid) e.centroid = std::pair{e.centroid->first * factor, e.centroid->second * factor};
+  return std::make_shared<ShapeObject>(object.kind(), std::move(g), object.style(), std::move(e),
+                                       object.driverStyle());
+}
+
+}  // namespace standins::mapinfo

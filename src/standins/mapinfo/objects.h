@@ -89,6 +89,9 @@ ObjectPtr makeText(std::string text, const std::array<double, 4>& corners, const
 // them (a layout frame keeps its window); or with another style text.
 ObjectPtr withExtras(const GeometryObject& object, ObjectExtras extras);
 ObjectPtr withStyle(const GeometryObject& object, std::string style);
+// The same object with every coordinate multiplied by factor: a layout object read or written
+// in other paper units than its table's.
+ObjectPtr scaledObject(const GeometryObject& object, double factor);
 
 // The point CentroidX/Y answer: points themselves, regions their label point (the centroid
 // when inside, else a point on the surface), lines the middle of their length, boxes their

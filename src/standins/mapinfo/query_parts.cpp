@@ -7,12 +7,15 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "standins/mapinfo/metadata.h"
 #include "standins/mapinfo/objects.h"
 #include "standins/mapinfo/seamless.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/sql.h"
+#include "standins/mapinfo/transcript.h"
 #include "standins/mapinfo/windows.h"
 
 namespace standins::mapinfo {
@@ -75,6 +78,22 @@ QueryEngine* queryEngine(const Session& session) {
   if (it == all.end()) return nullptr;
   auto parts = it->second.lock();
   return parts ? &parts->engine : nullptr;
+}
+
+void userSelect(Session& session, Table& table, const std::vector<int32_t>& rows) {
+  std::string text = "select rows of " + table.name() + ":";
+  std::vector<int32_t> live;
+  for (int32_t id : rows) {
+    text += " " + std::to_string(id);
+    if (id >= 1 && id <= table.rowCount() && table.isLive(id)) live.push_back(id);
+  }
+  session.transcript().add(Origin::test(), Channel::UserAction, text, Outcome::Done);
+  QueryEngine* engine = queryEngine(session);
+  if (!engine) return;
+  if (live.empty())
+    engine->clearSelection();
+  else
+    engine->select(table, std::move(live), 0);
 }
 
 }  // namespace standins::mapinfo

@@ -109,6 +109,9 @@ void Session::installParts() {
   tables_->setCurrentFolder(currentFolder_.string());
   if (!config_.tempRoot.empty()) tables_->setTempRoot(config_.tempRoot.string());
   tables_->setNameLimit(config_.tableNameLimit);
+  tables_->setSessionLayoutUnits([this] {
+    return coordSys_.kind == SessionCoordSys::Kind::Layout ? coordSys_.units : std::string();
+  });
   registerTableStatements(interp_, *tables_);
 
   windows_ = std::make_unique<Windows>(*this, *tables_);

@@ -326,6 +326,16 @@ class Tables {
     for (const auto& listener : packed_) listener(table);
   }
 
+  // The session's layout units while its coordsys is a layout's ("" otherwise): the objects
+  // of a layout's table are read and written in them.
+  void setSessionLayoutUnits(std::function<std::string()> units) {
+    layoutUnits_ = std::move(units);
+  }
+  // An object of table t as the session reads it, and an object the session writes to t:
+  // unchanged unless t holds layout objects and the session works in other paper units.
+  ObjectPtr toSession(const Table& t, ObjectPtr object) const;
+  ObjectPtr fromSession(const Table& t, ObjectPtr object) const;
+
   // The open tables touched since the last take, each once, in the order of their first touch;
   // the list starts again empty. Closed tables leave it.
   bool anyEdited() const noexcept { return !edited_.empty(); }
@@ -374,6 +384,7 @@ class Tables {
   std::vector<std::function<void(Table&)>> closing_;
   std::function<bool(const Table&)> shown_;
   std::vector<std::function<void(Table&)>> packed_;
+  std::function<std::string()> layoutUnits_;
   std::string currentFolder_;
   std::string tempRoot_;
   std::string newCoordSys_ = "Earth Projection 1, 104";

@@ -107,7 +107,7 @@ StatementPtr parseInsert(Parser& p, Tables& tables) {
           row[static_cast<size_t>(c)] = columns[static_cast<size_t>(c)].accept(v);
       }
     }
-    t.insertRow(std::move(row), std::move(object));
+    t.insertRow(std::move(row), tables.fromSession(t, std::move(object)));
   });
 }
 
@@ -206,7 +206,7 @@ StatementPtr parseUpdate(Parser& p, Tables& tables) {
     if (objects) t.checkEditable(true);
     for (Change& c : changes) {
       if (c.column < 0)
-        t.setObject(c.id, c.value.object());
+        t.setObject(c.id, tables.fromSession(t, c.value.object()));
       else
         t.setValue(c.id, static_cast<size_t>(c.column), std::move(c.value));
     }
@@ -239,17 +239,23 @@ StatementPtr parseDelete(Parser& p, Tables& tables) {
 Value readColumn(Tables& tables, EvalContext& ctx, std::string_view table,
                  std::string_view column) {
   Table& t = tables.resolveName(ctx.interp, table);
+  // Objects as the session sees them (a layout's in the session's paper units).
+  const auto read = [&](int32_t id) {
+    Value v = t.read(id, column);
+    if (v.is(Type::Object) && v.object()) return Value(tables.toSession(t, v.object()));
+    return v;
+  };
   int32_t id = 0;
   if (ctx.scope) {
     const auto* rows = dynamic_cast<const RowScope*>(ctx.scope);
-    if (rows && rows->rowOf(t, id)) return t.read(id, column);
+    if (rows && rows->rowOf(t, id)) return read(id);
   }
   id = t.currentRow();
   if (id == 0) {
     if (platform::iequals(column, "obj")) return Value::noObject();
     errors::noCurrentRecord(t.name());
   }
-  return t.read(id, column);
+  return read(id);
 }
 
 }  // namespace

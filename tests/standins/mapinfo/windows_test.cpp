@@ -245,5 +245,38 @@ TEST_F(WindowsTest, UserActionsActivateCloseAndDeleteLayoutFrames) {
                                       "close window 4101"}));
 }
 
+// A layout keeps its frames in inches; MapBasic reads and writes them in the session's paper
+// units once the coordsys is the layout's.
+TEST_F(WindowsTest, LayoutObjectsAreReadAndWrittenInTheSessionsPaperUnits) {
+  const struct {
+    const char* units;
+    const char* x1;       // ObjectGeography(obj, 1) of a frame at 0.5 in
+    const char* centreX;  // CentroidX of the frame 0.5 in to 2.5 in
+    const char* moved;    // x1 after it is set to 2 in those units, read in inches
+  } cases[] = {
+      {"in", ".5", "1.5", "2"},
+      {"cm", "1.27", "3.81", ".787402"},
+      {"mm", "12.7", "38.1", ".07874"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    Session& s = startWithMap();
+    s.doStatements("Layout");
+    s.doStatements("Create Frame (0.5,0.5) (2.5,1.5) From Window 4101");
+    s.doStatements(std::string("Set CoordSys Layout Units \"") + c.units + "\"");
+    s.doStatements("Select * from Layout1 where rowid = 1 into ~vqtemp noselect");
+    s.doStatements("Fetch first from ~vqtemp");
+    EXPECT_EQ(s.eval("format$(ObjectGeography(~vqtemp.obj, 1), \"###.######\")"), c.x1);
+    EXPECT_EQ(s.eval("format$(CentroidX(~vqtemp.obj), \"###.######\")"), c.centreX);
+    s.doStatements("Dim o As Object");
+    s.doStatements("o = ~vqtemp.obj");
+    s.doStatements("Alter Object o Geography 1, 2");
+    s.doStatements("Update ~vqtemp set obj = o where rowid = 1");
+    s.doStatements("Set CoordSys Layout Units \"in\"");
+    s.doStatements("Fetch first from Layout1");
+    EXPECT_EQ(s.eval("format$(ObjectGeography(Layout1.obj, 1), \"###.######\")"), c.moved);
+  }
+}
+
 }  // namespace
 }  // namespace standins::mapinfo
