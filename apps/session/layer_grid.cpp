@@ -73,6 +73,19 @@ std::string rowText(const FlexGrid& grid, int32_t row) {
   return line;
 }
 
+std::vector<std::string> selectionLines(const FlexGrid& grid) {
+  constexpr int32_t kHighlightBack = static_cast<int32_t>(0x8000000Du);
+  std::vector<std::string> lines;
+  for (int32_t k = 1; k <= state.gSelCount && static_cast<size_t>(k) < state.gSelRows.size(); ++k) {
+    const int32_t row = state.gSelRows[static_cast<size_t>(k)];
+    if (row < 1 || row >= grid.rows()) continue;
+    std::string line(platform::trim(grid.textMatrix(row, 0)));
+    if (grid.cell(row, 0).backColor == kHighlightBack) line += " [highlighted]";
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 std::vector<std::string> gridLines(const FlexGrid& grid) {
   std::vector<std::string> lines;
   for (int32_t r = 0; r < grid.rows(); ++r)

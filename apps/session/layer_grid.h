@@ -31,6 +31,9 @@ std::optional<int32_t> findRow(const platform::controls::FlexGrid& grid, std::st
 std::string cellText(const platform::controls::FlexGrid& grid, int32_t row, int32_t col);
 // A row's shown cells joined by tabs (hidden columns left out).
 std::string rowText(const platform::controls::FlexGrid& grid, int32_t row);
+// The grid's selected-rows list in its order, a line each: the row's first cell, then
+// " [highlighted]" when the row is painted as selected.
+std::vector<std::string> selectionLines(const platform::controls::FlexGrid& grid);
 // Every shown row, header first.
 std::vector<std::string> gridLines(const platform::controls::FlexGrid& grid);
 

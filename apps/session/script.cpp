@@ -49,6 +49,7 @@ const Form kForms[] = {
     {"print grid", {}},
     {"print windows", {}},
     {"print tree", {}},
+    {"print selection", {}},
     {"print row", {Arg::Text}},
     {"print cell", {Arg::Text, Arg::Text}},
     {"print transcript", {}, 1},

@@ -402,6 +402,8 @@ void ScriptRunner::execute(const Command& command) {
     printCell(command);
   } else if (verb == "print windows") {
     printWindows();
+  } else if (verb == "print selection") {
+    output(selectionLines(requireGrid()));
   } else if (verb == "print tree") {
     output(treeLines(requireTree()));
   } else if (verb == "print transcript") {

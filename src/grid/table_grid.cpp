@@ -141,7 +141,8 @@ void loadRows(int32_t& first, int32_t last) {
   FlexGrid& grid = lyrGrid();
   platform::mapx::LayerProps& props = currentProps();
   const std::string& table = s.gBrowseTable;
-  if (props.get("seamless").toBool()) return;
+  const Variant browsed[] = {Variant(int32_t{0}), Variant(table)};
+  if (props.get("seamless", browsed).toBool()) return;
   const bool symbols = table == kSymbolCatalog;
   platform::mapinfo::Application& mi = mapInfo();
 

@@ -21,6 +21,7 @@
 #include "core/log.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
+#include "catalogs/services.h"
 #include "grid/services.h"
 #include "host/services.h"
 #include "platform/automation/error.h"
@@ -121,6 +122,36 @@ void pasteZoomMax(Form& window) {
   }
 }
 
+// A double-click on a tree node: a window by its key ("K4102"), a table by its text under
+// "Tables". The node opens first, as the double-click's first click leaves it.
+void sweepOpenNode(const std::string& key, const std::string& table = {}) {
+  auto& tv = ztLayerDocked().control<TreeView>("TV1");
+  Node* node = nullptr;
+  if (table.empty()) {
+    node = &tv.nodes().item(platform::Variant(key));
+  } else {
+    for (Node* child : tv.nodes().item(platform::Variant(std::string("Tables"))).childNodes())
+      if (child->text() == table) node = child;
+  }
+  if (!node) return;
+  node->setExpanded(true);
+  tv.setSelectedItem(node);
+  tv1_dblclick();
+}
+
+// A cell of the grid by column keyword and the text of the row's first cell.
+void sweepClickCell(const char* column, const std::string& first) {
+  auto& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
+  const int32_t col = getcolnum(column);
+  if (col < 0 || col >= grid.cols()) return;
+  for (int32_t row = 1; row < grid.rows(); ++row) {
+    if (platform::trim(grid.textMatrix(row, 0)) != first) continue;
+    input::click(grid, grid.colPos(col) + grid.colWidth(col) / 2,
+                 grid.rowPos(row) + grid.rowHeight(row) / 2);
+    return;
+  }
+}
+
 // A flow's user: the steps queued before the start, run while the window is shown.
 struct Flow {
   const char* name;
@@ -186,6 +217,24 @@ const Flow kFlows[] = {
      [](standins::mapinfo::Session&) {
        act("drag Cities before States",
            [] { dragLayerBefore(ztLayerDocked(), "Cities", "States"); });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    // A layout of the sample map and the Cities table in the grid: a frame's fill toggled, the
+    // table's rows sorted and put back.
+    {"layout and table grids",
+     [](standins::mapinfo::Session& session) {
+       session.doStatements("Layout");
+       session.doStatements("Set CoordSys Layout Units \"in\"");
+       session.doStatements("Create Frame (0.5,0.5) (4.5,3.5) From Window 4101 FillFrame On");
+       session.doStatements("Set CoordSys Earth");
+       session.doStatements("Set Window 4101 Front");
+       act("double-click the layout in the tree", [] { sweepOpenNode("K4102"); });
+       act("click frame 1's fill cell", [] { sweepClickCell("fill frame", "1"); });
+       act("double-click Cities in the tree", [] { sweepOpenNode({}, "Cities"); });
+       act("sort the rows and put them back", [] {
+         SortGrid(1);
+         SortGrid(0);
+       });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
 };

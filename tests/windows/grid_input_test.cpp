@@ -31,12 +31,27 @@ constexpr int32_t kNameCol = 0, kOrderCol = 1, kGroupCol = 2, kVisibleCol = 3;
 
 class GridInputTest : public ShownWindowTest {
  protected:
-  // Log lines of a click procedure that is not built yet.
-  size_t logCount(const std::string& procedure) const {
-    const auto log = logLines();
-    return static_cast<size_t>(
-        std::count(log.begin(), log.end(), "\"" + procedure + ": not yet available\""));
+  // Runs of a click procedure, by what each leaves behind: the layout click first tells MapInfo
+  // the layout's paper units; the table click, finding no browsed table open, greys the grid
+  // (taken back here, so that the next click finds it usable). The layer click is left out: it
+  // opens the cell editor.
+  size_t logCount(const std::string& procedure) {
+    if (procedure == "Framegridclick") {
+      const auto dos = programDos();
+      return static_cast<size_t>(std::count_if(dos.begin(), dos.end(), [](const std::string& d) {
+        return d.starts_with("Set coordsys layout units ");
+      }));
+    }
+    if (procedure == "Tablegridclick") {
+      if (!grid().enabled()) {
+        ++tableClicks_;
+        grid().setEnabled(true);
+      }
+      return tableClicks_;
+    }
+    return 0;
   }
+  size_t tableClicks_ = 0;
   // Idle probes sent to the companion.
   size_t probeCount() const {
     const auto messages = companionMessages();
@@ -95,6 +110,8 @@ TEST_F(GridInputTest, ClickGoesToTheClickProcedureOfTheGridKind) {
                {2, nullptr},
                {0, nullptr}};
   whileShown([&] {
+    // The clicked column takes no edit: each click procedure stops before any editor.
+    state.gColFlags[kGroupCol] = 16;
     for (const auto& c : cases) {
       SCOPED_TRACE(c.kind);
       state.gGridKind = c.kind;
@@ -211,7 +228,7 @@ TEST_F(GridInputTest, KeyOnAColumnThatTakesNoEditDoesNothing) {
     state.gEditValue = "old";
     input::key(grid(), 'X', kShiftMask);
     EXPECT_EQ(state.gEditValue, "old");
-    EXPECT_FALSE(logHas("Framegridclick: not yet available"));
+    EXPECT_EQ(logCount("Framegridclick"), 0u);
   });
 }
 

@@ -105,7 +105,11 @@ class MapXGridInputTest : public ProgramFolderTest {
 TEST_F(MapXGridInputTest, ClickRunsTheClickProcedureWithoutAnIdleProbe) {
   state.gGridKind = 3;
   input::click(grid(), xOf(2), yOf(2));
-  EXPECT_TRUE(logHas("Framegridclick: not yet available"));
+  // The layout click's first step is MapInfo's layout units, which a MapX host lacks.
+  const auto lines = logLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("\"From Framegridclick ");
+  }));
 }
 
 TEST_F(MapXGridInputTest, DragAndItsTooltipsNameTheViewMapsLayers) {

@@ -1,0 +1,314 @@
+// Reading a table of 100,000 records (a point and four typed columns), written once as a
+// MapInfo .TAB: (a) GDAL/OGR reads every feature with its fields and geometry; (b) beside the
+// simulated MapInfo, with the table open, the table grid loads its first 200 rows and is
+// scrolled to the end in steps of 200 rows through the docked window's scroll handler. Both
+// report records a second (processor time); the grid also reports the share of its time spent
+// in MapInfo's calls and in each block's "Select col1" over the whole table. The goal (the grid
+// reads at least half as many records a second as GDAL) is printed after the runs.
+#include <benchmark/benchmark.h>
+#include <gdal.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "grid/services.h"
+#include "model/mapper.h"
+#include "model/mi_props.h"
+#include "platform/app.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/mapinfo.h"
+#include "standins/companion/companion.h"
+#include "standins/mapinfo/application.h"
+#include "standins/mapinfo/session.h"
+
+namespace {
+
+namespace mi = platform::mapinfo;
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+constexpr int32_t kRecords = 100000;
+constexpr int32_t kBlock = 200;
+constexpr const char* kTable = "Sites";
+
+Clock::duration threadTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+// A folder of its own for the run, removed at the end.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tessaly-tablegrid-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+BenchFolder& folder() {
+  static BenchFolder f;
+  return f;
+}
+
+// The table, written once through OGR's MapInfo driver: Name, Kind, Size, Value and a point.
+std::filesystem::path tablePath() {
+  static std::filesystem::path path;
+  if (!path.empty()) return path;
+  GDALAllRegister();
+  const std::filesystem::path file = folder().path() / (std::string(kTable) + ".tab");
+  GDALDriverH driver = GDALGetDriverByName("MapInfo File");
+  GDALDatasetH ds = GDALCreate(driver, file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+  OSRSetWellKnownGeogCS(srs, "WGS84");
+  OGRLayerH layer = GDALDatasetCreateLayer(ds, kTable, srs, wkbPoint, nullptr);
+  OSRDestroySpatialReference(srs);
+  const struct {
+    const char* name;
+    OGRFieldType type;
+    int width;
+  } fields[] = {{"Name", OFTString, 20}, {"Kind", OFTString, 10}, {"Size", OFTInteger, 0},
+                {"Value", OFTReal, 0}};
+  for (const auto& f : fields) {
+    OGRFieldDefnH defn = OGR_Fld_Create(f.name, f.type);
+    if (f.width) OGR_Fld_SetWidth(defn, f.width);
+    OGR_L_CreateField(layer, defn, TRUE);
+    OGR_Fld_Destroy(defn);
+  }
+  static const char* kinds[] = {"Well", "Cairn", "Shrine", "Ford", "Mill"};
+  OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+  for (int32_t i = 1; i <= kRecords; ++i) {
+    OGRFeatureH feature = OGR_F_Create(defn);
+    OGR_F_SetFieldString(feature, 0, ("Site " + std::to_string(i)).c_str());
+    OGR_F_SetFieldString(feature, 1, kinds[i % 5]);
+    OGR_F_SetFieldInteger(feature, 2, (i * 37) % 500);
+    OGR_F_SetFieldDouble(feature, 3, i * 0.25);
+    OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
+    OGR_G_SetPoint_2D(point, 0, 140 + (i % 300) * 0.01, -38 + (i / 300) * 0.01);
+    OGR_F_SetGeometryDirectly(feature, point);
+    OGR_L_CreateFeature(layer, feature);
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(ds);
+  path = file;
+  return path;
+}
+
+// (a) Every feature with its fields (as text, as a browser shows them) and its geometry.
+void BM_GdalReadsEveryFeature(benchmark::State& bench) {
+  const std::filesystem::path file = tablePath();
+  int64_t read = 0;
+  Clock::duration processor{};
+  for (auto _ : bench) {
+    const auto start = threadTime();
+    GDALDatasetH ds = GDALOpenEx(file.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+    OGR_L_ResetReading(layer);
+    size_t checksum = 0;
+    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+      for (int k = 0; k < OGR_F_GetFieldCount(f); ++k)
+        checksum += std::string(OGR_F_GetFieldAsString(f, k)).size();
+      if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) checksum += OGR_G_GetX(g, 0) > 0 ? 1 : 0;
+      OGR_F_Destroy(f);
+      ++read;
+    }
+    GDALClose(ds);
+    benchmark::DoNotOptimize(checksum);
+    processor += threadTime() - start;
+  }
+  bench.counters["rows_per_second"] = static_cast<double>(read) / Seconds(processor).count();
+}
+BENCHMARK(BM_GdalReadsEveryFeature)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// MapInfo's object with the time of its calls summed, and that of each block's Select apart.
+class TimedMapInfo final : public mi::Application {
+ public:
+  explicit TimedMapInfo(std::shared_ptr<mi::Application> inner) : inner_(std::move(inner)) {}
+  std::string className() const override { return inner_->className(); }
+  void Do(std::string_view statements) override {
+    const auto start = Clock::now();
+    inner_->Do(statements);
+    const auto spent = Clock::now() - start;
+    inside += spent;
+    if (statements.starts_with("Select col1 from")) selects += spent;
+  }
+  std::string Eval(std::string_view expression) override {
+    const auto start = Clock::now();
+    std::string answer = inner_->Eval(expression);
+    inside += Clock::now() - start;
+    return answer;
+  }
+  void RunMenuCommand(int32_t command) override { inner_->RunMenuCommand(command); }
+  void SetCallback(std::shared_ptr<mi::Callback> callback) override {
+    inner_->SetCallback(std::move(callback));
+  }
+  std::shared_ptr<mi::MBApplicationList> MBApplications() override {
+    return inner_->MBApplications();
+  }
+  int32_t LastErrorCode() override { return inner_->LastErrorCode(); }
+  std::string LastErrorMessage() override { return inner_->LastErrorMessage(); }
+
+  Clock::duration inside{}, selects{};
+
+ private:
+  std::shared_ptr<mi::Application> inner_;
+};
+
+// The session with the table open and a docked window's grid and progress bar bound to it as
+// the tree's double-click leaves the program.
+class TableGridScroll {
+ public:
+  TableGridScroll() {
+    const std::filesystem::path dir = folder().path();
+    platform::App::setPath(dir);
+    platform::headlessLoop().reset();
+    tessaly::resetState();
+    standins::mapinfo::SessionConfig config = standins::companion::defaultConfig();
+    config.programFolder = dir;
+    config.startFolder = dir;
+    config.tempRoot = dir;
+    session_ = std::make_unique<standins::mapinfo::Session>(config);
+    session_->transcript().keepLast(1000);
+    session_->doStatements("Open Table \"" + tablePath().string() + "\" As " + kTable);
+
+    using namespace platform::controls;
+    FormDesign d;
+    d.name = "ztLayerBench";
+    d.controls.push_back(ControlDesign{Kind::FlexGrid, "LyrGrid", -1, "", 600, 900, 12000, 3000});
+    d.controls.push_back(ControlDesign{Kind::ProgressBar, "ProgressBar1", -1, "", 0, 0, 8400, 255});
+    form_ = std::make_unique<Form>(d);
+    form_->load();
+
+    auto& s = tessaly::state;
+    s.gLayerForm = form_.get();
+    mapInfo = std::make_shared<TimedMapInfo>(session_->application());
+    s.gMapInfo = mapInfo;
+    s.gMapInfoMode = true;
+    auto props = std::make_shared<tessaly::MIProps>();
+    s.gProps = props;
+    s.gLayer = props;
+    s.gMapper = std::make_shared<tessaly::Mapper>();
+    s.gGridKind = 1099;
+    s.gBrowseTable = s.gFrameTable = kTable;
+    s.gBrowseMappable = true;
+    s.gTableId = 1;
+    s.gMapWin = 1;
+    s.gLayerCount = kRecords;
+    tessaly::setTablecolatts();
+    tessaly::labelTablegrid();
+  }
+  ~TableGridScroll() {
+    tessaly::state.gLayerForm = nullptr;
+    form_->unload();
+    form_.reset();
+    tessaly::resetState();
+    session_.reset();
+  }
+
+  // The load and the scroll to the end; false when a row is missing.
+  bool run() {
+    tessaly::LoadTableGrid(false);
+    auto& s = tessaly::state;
+    for (int32_t top = 1; s.gRowsLoaded < s.gLayerCount;) {
+      top += kBlock;
+      // The docked window's scroll handler at that top row.
+      tessaly::LoadTableRows(s.gRowsLoaded + 1, top + kBlock);
+      s.gRowsLoaded = top + kBlock;
+    }
+    auto& grid = tessaly::lyrGrid();
+    return grid.textMatrix(kRecords, 0) == std::to_string(kRecords) &&
+           grid.textMatrix(kRecords / 2, 1) == "Site " + std::to_string(kRecords / 2);
+  }
+
+  std::shared_ptr<TimedMapInfo> mapInfo;
+
+ private:
+  std::unique_ptr<standins::mapinfo::Session> session_;
+  std::unique_ptr<platform::controls::Form> form_;
+};
+
+// (b) The table grid's first block and the scroll to the end.
+void BM_TableGridScrollsToTheEnd(benchmark::State& bench) {
+  Clock::duration processor{}, wall{};
+  Clock::duration inside{}, selects{};
+  int64_t rows = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    TableGridScroll scroll;
+    bench.ResumeTiming();
+    const auto start = threadTime();
+    const auto startWall = Clock::now();
+    const bool whole = scroll.run();
+    processor += threadTime() - start;
+    wall += Clock::now() - startWall;
+    inside += scroll.mapInfo->inside;
+    selects += scroll.mapInfo->selects;
+    rows += kRecords;
+    if (!whole) {
+      bench.SkipWithError("the grid does not hold every record");
+      return;
+    }
+  }
+  bench.counters["rows_per_second"] = static_cast<double>(rows) / Seconds(processor).count();
+  bench.counters["mapinfo_share"] = Seconds(inside).count() / Seconds(wall).count();
+  bench.counters["select_share"] = Seconds(selects).count() / Seconds(wall).count();
+}
+BENCHMARK(BM_TableGridScrollsToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+class RateReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const auto it = run.counters.find("rows_per_second");
+      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
+    }
+  }
+  void printGoal() const {
+    const auto gdal = rates_.find("BM_GdalReadsEveryFeature");
+    const auto grid = rates_.find("BM_TableGridScrollsToTheEnd");
+    if (gdal == rates_.end() || grid == rates_.end()) return;
+    std::printf("rows a second: GDAL %.0f, table grid %.0f (%.1f%% of GDAL's)\n", gdal->second,
+                grid->second, 100 * grid->second / gdal->second);
+    std::printf("goal table grid at least half of GDAL's rate: %s\n",
+                grid->second >= gdal->second / 2 ? "met" : "MISSED");
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printGoal();
+  benchmark::Shutdown();
+  return 0;
+}

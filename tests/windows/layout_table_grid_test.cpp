@@ -1,0 +1,325 @@
+// The layout and table grids in the docked window, beside the simulated MapInfo: a click on a
+// frame's or a record's cell (where it lands, what the editor returns, what MapInfo is sent),
+// sorting and putting the rows back, and the find-selection commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "grid/services.h"
+#include "host/services.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/input.h"
+#include "platform/controls/text_box.h"
+#include "platform/os/dialogs.h"
+#include "shown_window_test.h"
+#include "windows/services.h"
+
+namespace tessaly::testing {
+namespace {
+
+using namespace platform::controls;
+
+constexpr int32_t kHighlight = static_cast<int32_t>(0x8000000Du);
+
+// What the user does in the cell editor: nothing (no editor expected), a new text and Enter,
+// or Esc.
+enum class Editor { None, Enter, Esc };
+
+class LayoutTableGridTest : public ShownWindowTest {
+ protected:
+  // A layout framing the sample map twice, in the grid in centimetres.
+  void showLayout() {
+    session().doStatements("Layout");
+    session().doStatements("Set CoordSys Layout Units \"in\"");
+    session().doStatements("Create Frame (0.5,0.5) (4.5,3.5) From Window 4101 FillFrame On");
+    session().doStatements("Create Frame (0.5,3.75) (4.5,6.75) From Window 4101 FillFrame On");
+    session().doStatements("Set CoordSys Earth");
+    state.gGridKind = 3;
+    state.gFrameTable = state.gBrowseTable = "Layout1";
+    state.gBrowseMappable = true;
+    state.gLayerCount = 2;
+    state.gPaperUnits = "cm";
+    setuplayoutgrid();
+  }
+  // An open table of the session in the table grid.
+  void showTable(const std::string& name) {
+    const int32_t tables = std::stoi(session().eval("NumTables()"));
+    for (int32_t i = 1; i <= tables; ++i)
+      if (session().eval("TableInfo(" + std::to_string(i) + ", 1)") == name) state.gTableId = i;
+    state.gGridKind = 1099;
+    state.gFrameTable = state.gBrowseTable = name;
+    state.gBrowseMappable = true;
+    state.gMapWin = state.gTableId;
+    state.gLayerCount = std::stoi(session().eval("TableInfo(" + name + ", 8)"));
+    setuptablegrid();
+  }
+  int32_t col(const char* keyword) {
+    for (int32_t c = 0; c < grid().cols(); ++c)
+      if (state.gColNames[static_cast<size_t>(c)] == keyword ||
+          grid().textMatrix(0, c) == keyword)
+        return c;
+    ADD_FAILURE() << keyword;
+    return 0;
+  }
+  // A click in the middle of a cell, the editor answered as `editor` says.
+  void clickCell(int32_t row, int32_t column, Editor editor, const std::string& text = {}) {
+    if (editor != Editor::None)
+      thenUser("the user answers the editor", [editor, text] {
+        auto& box = EditCell().control<TextBox>("ecell");
+        if (editor == Editor::Enter) box.setText(text);
+        input::key(box, editor == Editor::Enter ? 13 : 27);
+      });
+    input::click(grid(), xOf(column), yOf(row));
+  }
+  std::vector<std::string> sentSince(size_t from, const std::string& head) {
+    std::vector<std::string> found;
+    for (const std::string& d : dosSince(from))
+      if (d.starts_with(head)) found.push_back(d);
+    return found;
+  }
+  bool messageShown(const std::string& prompt) const {
+    for (const auto& r : platform::os::scriptedDialogs().requests())
+      if (r.prompt == prompt) return true;
+    return false;
+  }
+};
+
+// --- The layout grid's click ---
+
+TEST_F(LayoutTableGridTest, FrameClicks) {
+  struct Case {
+    const char* name;
+    enum { Header, NumberColumn, RightOfGrid, X1 } where;
+    Editor editor;
+    const char* text;      // typed into the editor
+    bool sorted;
+    bool disabled;         // frame 1's x1 cell greyed
+    bool bothListed;       // frames 1 and 2 listed before the click
+    const char* x1After;   // frame 1's x1 cell afterwards
+    const char* x2After;   // frame 2's x1 cell afterwards
+    size_t alters;         // Alter Object statements sent
+  } cases[] = {
+      {"header", Case::Header, Editor::None, "", false, false, false, "1.27", "1.27", 0},
+      {"number column", Case::NumberColumn, Editor::None, "", false, false, false, "1.27",
+       "1.27", 0},
+      {"right of the grid", Case::RightOfGrid, Editor::None, "", false, false, false, "1.27",
+       "1.27", 0},
+      {"sorted", Case::X1, Editor::None, "", true, false, false, "1.27", "1.27", 0},
+      {"greyed cell", Case::X1, Editor::None, "", false, true, false, "1.27", "1.27", 0},
+      {"no number", Case::X1, Editor::Enter, "abc", false, false, false, "1.27", "1.27", 0},
+      {"Esc", Case::X1, Editor::Esc, "", false, false, false, "1.27", "1.27", 0},
+      // The frames move from here on.
+      {"a value", Case::X1, Editor::Enter, "2", false, false, false, "2", "1.27", 1},
+      {"two frames listed", Case::X1, Editor::Enter, "3", false, false, true, "3", "3", 2},
+  };
+  whileShown([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (state.gGridKind != 3) showLayout();
+      setuplayoutgrid();
+      const int32_t x1 = col("x1");
+      if (c.sorted) state.gSorted = true;
+      if (c.disabled) setCellEnabled(1, x1, false);
+      if (c.bothListed) {
+        grid().setRow(1);
+        grid().setRowSel(2);
+        UpdateGridSelection(1);
+      }
+      const size_t from = programDos().size();
+      switch (c.where) {
+        case Case::Header:
+          input::click(grid(), xOf(x1), grid().rowHeight(0) / 2);
+          break;
+        case Case::NumberColumn:
+          clickCell(1, 0, Editor::None);
+          break;
+        case Case::RightOfGrid:
+          input::click(grid(), grid().colPos(grid().cols() - 1) +
+                                   grid().colWidth(grid().cols() - 1) + 50, yOf(1));
+          break;
+        case Case::X1:
+          clickCell(1, x1, c.editor, c.text);
+          break;
+      }
+      EXPECT_EQ(grid().textMatrix(1, x1), c.x1After);
+      EXPECT_EQ(grid().textMatrix(2, x1), c.x2After);
+      EXPECT_EQ(sentSince(from, "Alter object").size(), c.alters);
+      EXPECT_EQ(messageShown("Unsort to edit grid"), c.sorted);
+      EXPECT_TRUE(state.gGridReady);
+      EXPECT_EQ(state.gClickedLayer, 0);
+      EXPECT_TRUE(state.gEditValue.empty());
+      EXPECT_FALSE(EditCell().loaded());
+      platform::os::scriptedDialogs().reset();
+      state.gSorted = false;
+    }
+  });
+}
+
+TEST_F(LayoutTableGridTest, AMovedFrameIsReadBackFromMapInfo) {
+  whileShown([&] {
+    showLayout();
+    const int32_t x1 = col("x1");
+    clickCell(1, x1, Editor::Enter, "2");
+    // The frame moved in MapInfo: 2 cm are 0.787402 in.
+    EXPECT_EQ(session().eval("format$(ObjectGeography(Layout1.obj, 1), \"###.######\")"),
+              ".787402");
+    SortGrid(0);
+    EXPECT_EQ(grid().textMatrix(1, x1), "2");
+  });
+}
+
+TEST_F(LayoutTableGridTest, ATypedKeyOpensTheEditorBeforeTheOldText) {
+  whileShown([&] {
+    showLayout();
+    const int32_t x1 = col("x1");
+    grid().setRow(1);
+    grid().setCol(x1);
+    state.gClickX = static_cast<float>(xOf(x1));
+    state.gClickY = static_cast<float>(yOf(1));
+    std::string shown;
+    thenUser("the user confirms", [&] {
+      auto& box = EditCell().control<TextBox>("ecell");
+      shown = box.text();
+      input::key(box, 27);
+    });
+    input::key(grid(), '9');
+    EXPECT_EQ(shown, "91.27");
+    EXPECT_EQ(grid().textMatrix(1, x1), "1.27");
+  });
+}
+
+// --- The table grid's click ---
+
+TEST_F(LayoutTableGridTest, RecordClicks) {
+  struct Case {
+    const char* name;
+    int32_t row;
+    const char* column;  // "" clicks the row-id column
+    Editor editor;
+    const char* text;
+    std::function<void(LayoutTableGridTest&)> before;
+    const char* cellAfter;   // the clicked cell afterwards
+    const char* stored;      // Cities' Name or Population of the record afterwards
+    const char* message;     // a message box shown, "" none
+  } cases[] = {
+      {"row id column", 3, "", Editor::None, "", nullptr, "3", "Corvath Bay", ""},
+      {"a name", 3, "Name", Editor::Enter, "Orvane", nullptr, "Orvane", "Orvane", ""},
+      {"a quote", 3, "Name", Editor::Enter, "Bay \"Q\"", nullptr, "Bay \"Q\"", "Bay \"Q\"", ""},
+      {"Esc", 3, "Name", Editor::Esc, "", nullptr, "Corvath Bay", "Corvath Bay", ""},
+      {"letters in a number", 3, "Population", Editor::Enter, "many", nullptr, "204000",
+       "204000", "A whole number is required for field of type Integer"},
+      {"sorted", 3, "Name", Editor::None, "", [](LayoutTableGridTest&) { state.gSorted = true; },
+       "Corvath Bay", "Corvath Bay", "Unsort to edit grid"},
+      {"a deleted record", 3, "Name", Editor::None, "",
+       [](LayoutTableGridTest& t) { t.grid().setTextMatrix(3, 0, "Deleted"); }, "Corvath Bay",
+       "Corvath Bay", ""},
+      {"several rows listed: the clicked one", 3, "Name", Editor::Enter, "Third",
+       [](LayoutTableGridTest& t) {
+         t.grid().setRow(2);
+         t.grid().setRowSel(3);
+         UpdateGridSelection(1);
+       },
+       "Third", "Third", ""},
+  };
+  whileShown([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      session().doStatements("Rollback Table Cities");
+      showTable("Cities");
+      const int32_t column = *c.column ? col(c.column) : 0;
+      if (c.before) c.before(*this);
+      clickCell(c.row, column, c.editor, c.text);
+      EXPECT_EQ(grid().textMatrix(c.row, column), c.cellAfter);
+      const std::string field = *c.column ? c.column : "Name";
+      session().doStatements("Fetch rec 3 from Cities");
+      EXPECT_EQ(session().eval("Cities." + field), c.stored);
+      EXPECT_EQ(messageShown(c.message), *c.message != 0);
+      // Entry 2 was not edited.
+      session().doStatements("Fetch rec 2 from Cities");
+      EXPECT_EQ(session().eval("Cities.Name"), "Belmora City");
+      EXPECT_TRUE(state.gGridReady);
+      EXPECT_FALSE(EditCell().loaded());
+      platform::os::scriptedDialogs().reset();
+      state.gSorted = false;
+    }
+  });
+}
+
+TEST_F(LayoutTableGridTest, ATableClosedMeanwhileGreysTheGridAndRebuildsTheTree) {
+  whileShown([&] {
+    session().doStatements("Open Table \"" + (folder() / "data" / "Cities.tab").string() + "\" As Spare");
+    showTable("Spare");
+    session().doStatements("Close Table Spare");
+    const size_t from = programDos().size();
+    clickCell(2, col("Name"), Editor::None);
+    EXPECT_FALSE(grid().enabled());
+    EXPECT_TRUE(sentSince(from, "Update").empty());
+    const auto evals = session().transcript().texts(standins::mapinfo::Channel::Eval,
+                                                    standins::mapinfo::OriginKind::Program);
+    EXPECT_NE(std::find(evals.begin(), evals.end(), "Numwindows()"), evals.end());
+  });
+}
+
+// --- Sort, its restore and the find-selection commands ---
+
+TEST_F(LayoutTableGridTest, SortAndRestoreByKind) {
+  whileShown([&] {
+    for (int16_t kind : {int16_t{3}, int16_t{1099}}) {
+      SCOPED_TRACE(kind);
+      if (kind == 3) showLayout();
+      else showTable("Cities");
+      const int32_t byColumn = kind == 3 ? col("y1") : col("Name");
+      const std::string firstBefore = grid().textMatrix(1, 0);
+      // The user selects the column from its header and sorts it descending.
+      input::click(grid(), xOf(byColumn), grid().rowHeight(0) / 2);
+      SortGrid(2);
+      EXPECT_TRUE(state.gSorted);
+      EXPECT_NE(grid().textMatrix(1, 0), firstBefore);
+      SortGrid(0);
+      EXPECT_FALSE(state.gSorted);
+      EXPECT_EQ(grid().textMatrix(1, 0), firstBefore);
+    }
+  });
+}
+
+TEST_F(LayoutTableGridTest, FindSelectionListsMapInfosSelectionOfTheShownTable) {
+  whileShown([&] {
+    showTable("Cities");
+    SortGrid(0);
+    grid().setRow(1);
+    session().doStatements("Select * from Cities where rowid = 2 or rowid = 4");
+    bool inOrvane = true;
+    FindSelection(inOrvane);
+    EXPECT_EQ(state.gSelCount, 2);
+    EXPECT_EQ(state.gSelRows[1], 2);
+    EXPECT_EQ(state.gSelRows[2], 4);
+    EXPECT_EQ(grid().cell(4, 1).backColor, kHighlight);
+    EXPECT_TRUE(state.gGridReady);
+
+    // MapInfo finds the listed rows itself.
+    size_t from = programDos().size();
+    inOrvane = false;
+    FindSelection(inOrvane);
+    EXPECT_EQ(sentSince(from, "Run Menu Command"),
+              std::vector<std::string>{"Run Menu Command  306"});
+
+    // A selection of another table lists nothing.
+    UpdateGridSelection(-1);
+    session().doStatements("Select * from States where rowid = 1");
+    inOrvane = true;
+    FindSelection(inOrvane);
+    EXPECT_EQ(state.gSelCount, 0);
+    // With nothing listed MapInfo is asked nothing.
+    from = programDos().size();
+    inOrvane = false;
+    FindSelection(inOrvane);
+    EXPECT_TRUE(sentSince(from, "Run Menu Command").empty());
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing
