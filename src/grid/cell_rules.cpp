@@ -228,9 +228,10 @@ template <const char* Member>
 void memberFlag(CellCall&, const Variant& v) {
   currentProps().let(Member, Variant(v.toBool()));
 }
+// A layout position: a typed text that is no number is refused before anything is sent.
 template <const char* Member>
 void memberSingle(CellCall&, const Variant& v) {
-  currentProps().let(Member, Variant(v.toSingle()));
+  currentProps().let(Member, Variant(static_cast<float>(strictNumber(v))));
 }
 
 // Beside MapInfo the label expression is the cell's text; a MapX host's field is picked by
@@ -242,10 +243,10 @@ void datafieldBesideMapInfo(CellCall& c, const Variant&) {
 // "center x" and "center y" of a layout object other than a region: both bounds move, the far
 // one first so that the first bound never passes the second.
 void moveCentre(CellCall& c, bool xAxis) {
+  const auto centre = static_cast<float>(strictNumber(c.value));
   const float low = currentProps().get(xAxis ? kBoundsX1 : kBoundsY1).toSingle();
   const float high = currentProps().get(xAxis ? kBoundsX2 : kBoundsY2).toSingle();
   const float w = high - low;
-  const float centre = c.value.toSingle();
   const Variant newLow(centre - w / 2);
   const Variant newHigh(centre + w / 2);
   const std::string lowKey = xAxis ? "X1" : "Y1";
@@ -264,7 +265,8 @@ void moveCentre(CellCall& c, bool xAxis) {
 template <bool XAxis>
 void centre(CellCall& c, const Variant& v) {
   if (platform::iequals(state.gFrameType, "region"))
-    currentProps().let(XAxis ? "CenterX" : "CenterY", Variant(v.toSingle()));
+    currentProps().let(XAxis ? "CenterX" : "CenterY",
+                       Variant(static_cast<float>(strictNumber(v))));
   else
     moveCentre(c, XAxis);
 }

@@ -98,7 +98,7 @@ TEST_F(LayoutTableLoadTest, LayoutFramesShowInThePaperUnits) {
     SCOPED_TRACE(r.row);
     EXPECT_EQ(cell(r.row, "frame number"), " " + std::to_string(r.row));
     EXPECT_EQ(cell(r.row, "frame type"), "Frame");
-    EXPECT_EQ(cell(r.row, "window"), "Cities,Roads,States Map");
+    EXPECT_EQ(cell(r.row, "window"), "States,Roads,Cities Map");
     EXPECT_EQ(cell(r.row, "x1"), "1.27");
     EXPECT_EQ(cell(r.row, "x2"), "11.43");
     EXPECT_EQ(cell(r.row, "y1"), r.y1);

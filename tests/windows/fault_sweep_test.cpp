@@ -36,6 +36,7 @@
 #include "platform/os/clipboard.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
+#include "standins/mapinfo/windows.h"
 #include "windows/services.h"
 #include "windows_test.h"
 
@@ -223,10 +224,13 @@ const Flow kFlows[] = {
     // table's rows sorted and put back.
     {"layout and table grids",
      [](standins::mapinfo::Session& session) {
-       session.doStatements("Layout");
-       session.doStatements("Set CoordSys Layout Units \"in\"");
-       session.doStatements("Create Frame (0.5,0.5) (4.5,3.5) From Window 4101 FillFrame On");
-       session.doStatements("Set CoordSys Earth");
+       // One layout for every start of the flow.
+       if (!session.windows().find(4102)) {
+         session.doStatements("Layout");
+         session.doStatements("Set CoordSys Layout Units \"in\"");
+         session.doStatements("Create Frame (0.5,0.5) (4.5,3.5) From Window 4101 FillFrame On");
+         session.doStatements("Set CoordSys Earth");
+       }
        session.doStatements("Set Window 4101 Front");
        act("double-click the layout in the tree", [] { sweepOpenNode("K4102"); });
        act("click frame 1's fill cell", [] { sweepClickCell("fill frame", "1"); });

@@ -226,9 +226,10 @@ TEST_F(GridInputTest, KeyOnAColumnThatTakesNoEditDoesNothing) {
     grid().setCol(kGroupCol);
     state.gColFlags[kGroupCol] = 0;
     state.gEditValue = "old";
+    const size_t before = logCount("Framegridclick");
     input::key(grid(), 'X', kShiftMask);
     EXPECT_EQ(state.gEditValue, "old");
-    EXPECT_EQ(logCount("Framegridclick"), 0u);
+    EXPECT_EQ(logCount("Framegridclick"), before);
   });
 }
 

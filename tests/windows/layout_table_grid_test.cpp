@@ -73,6 +73,7 @@ class LayoutTableGridTest : public ShownWindowTest {
         if (editor == Editor::Enter) box.setText(text);
         input::key(box, editor == Editor::Enter ? 13 : 27);
       });
+    input::reset();  // no double click with the click before
     input::click(grid(), xOf(column), yOf(row));
   }
   std::vector<std::string> sentSince(size_t from, const std::string& head) {
@@ -122,7 +123,10 @@ TEST_F(LayoutTableGridTest, FrameClicks) {
       if (state.gGridKind != 3) showLayout();
       setuplayoutgrid();
       const int32_t x1 = col("x1");
-      if (c.sorted) state.gSorted = true;
+      if (c.sorted) {
+        state.gSorted = true;
+        platform::os::scriptedDialogs().answer("ok");
+      }
       if (c.disabled) setCellEnabled(1, x1, false);
       if (c.bothListed) {
         grid().setRow(1);
@@ -130,6 +134,7 @@ TEST_F(LayoutTableGridTest, FrameClicks) {
         UpdateGridSelection(1);
       }
       const size_t from = programDos().size();
+      input::reset();
       switch (c.where) {
         case Case::Header:
           input::click(grid(), xOf(x1), grid().rowHeight(0) / 2);
@@ -201,7 +206,7 @@ TEST_F(LayoutTableGridTest, RecordClicks) {
     const char* column;  // "" clicks the row-id column
     Editor editor;
     const char* text;
-    std::function<void(LayoutTableGridTest&)> before;
+    std::function<void(FlexGrid&)> before;
     const char* cellAfter;   // the clicked cell afterwards
     const char* stored;      // Cities' Name or Population of the record afterwards
     const char* message;     // a message box shown, "" none
@@ -212,15 +217,15 @@ TEST_F(LayoutTableGridTest, RecordClicks) {
       {"Esc", 3, "Name", Editor::Esc, "", nullptr, "Corvath Bay", "Corvath Bay", ""},
       {"letters in a number", 3, "Population", Editor::Enter, "many", nullptr, "204000",
        "204000", "A whole number is required for field of type Integer"},
-      {"sorted", 3, "Name", Editor::None, "", [](LayoutTableGridTest&) { state.gSorted = true; },
+      {"sorted", 3, "Name", Editor::None, "", [](FlexGrid&) { state.gSorted = true; },
        "Corvath Bay", "Corvath Bay", "Unsort to edit grid"},
       {"a deleted record", 3, "Name", Editor::None, "",
-       [](LayoutTableGridTest& t) { t.grid().setTextMatrix(3, 0, "Deleted"); }, "Corvath Bay",
+       [](FlexGrid& g) { g.setTextMatrix(3, 0, "Deleted"); }, "Corvath Bay",
        "Corvath Bay", ""},
       {"several rows listed: the clicked one", 3, "Name", Editor::Enter, "Third",
-       [](LayoutTableGridTest& t) {
-         t.grid().setRow(2);
-         t.grid().setRowSel(3);
+       [](FlexGrid& g) {
+         g.setRow(2);
+         g.setRowSel(3);
          UpdateGridSelection(1);
        },
        "Third", "Third", ""},
@@ -231,7 +236,8 @@ TEST_F(LayoutTableGridTest, RecordClicks) {
       session().doStatements("Rollback Table Cities");
       showTable("Cities");
       const int32_t column = *c.column ? col(c.column) : 0;
-      if (c.before) c.before(*this);
+      if (c.before) c.before(grid());
+      if (*c.message) platform::os::scriptedDialogs().answer("ok");
       clickCell(c.row, column, c.editor, c.text);
       EXPECT_EQ(grid().textMatrix(c.row, column), c.cellAfter);
       const std::string field = *c.column ? c.column : "Name";
@@ -274,9 +280,11 @@ TEST_F(LayoutTableGridTest, SortAndRestoreByKind) {
       else showTable("Cities");
       const int32_t byColumn = kind == 3 ? col("y1") : col("Name");
       const std::string firstBefore = grid().textMatrix(1, 0);
-      // The user selects the column from its header and sorts it descending.
+      // The user selects the column from its header and sorts it: the frames from the bottom,
+      // the cities by name.
+      input::reset();
       input::click(grid(), xOf(byColumn), grid().rowHeight(0) / 2);
-      SortGrid(2);
+      SortGrid(kind == 3 ? 2 : 1);
       EXPECT_TRUE(state.gSorted);
       EXPECT_NE(grid().textMatrix(1, 0), firstBefore);
       SortGrid(0);
