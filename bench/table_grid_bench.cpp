@@ -25,6 +25,7 @@
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "platform/app.h"
+#include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/mapinfo.h"
@@ -94,7 +95,7 @@ std::filesystem::path tablePath() {
   for (const auto& f : fields) {
     OGRFieldDefnH defn = OGR_Fld_Create(f.name, f.type);
     if (f.width) OGR_Fld_SetWidth(defn, f.width);
-    OGR_L_CreateField(layer, defn, TRUE);
+    if (OGR_L_CreateField(layer, defn, TRUE) != OGRERR_NONE) std::fprintf(stderr, "%s\n", f.name);
     OGR_Fld_Destroy(defn);
   }
   static const char* kinds[] = {"Well", "Cairn", "Shrine", "Ford", "Mill"};
@@ -108,8 +109,9 @@ std::filesystem::path tablePath() {
     OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
     OGR_G_SetPoint_2D(point, 0, 140 + (i % 300) * 0.01, -38 + (i / 300) * 0.01);
     OGR_F_SetGeometryDirectly(feature, point);
-    OGR_L_CreateFeature(layer, feature);
+    const OGRErr written = OGR_L_CreateFeature(layer, feature);
     OGR_F_Destroy(feature);
+    if (written != OGRERR_NONE) break;
   }
   GDALClose(ds);
   path = file;

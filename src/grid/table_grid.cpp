@@ -136,6 +136,18 @@ void recordRow(FlexGrid& grid, int32_t r, const RecordReads& reads, const std::s
   }
 }
 
+// The Select into ~vqtemp closes the old ~vqtemp and opens the new one last: the tables opened
+// after the old one move up a number, perhaps the browsed table among them. Its number, and
+// the grid's window number that holds it, follow.
+void keepTableNumber(const std::string& table) {
+  SharedState& s = state;
+  const auto number = static_cast<int32_t>(platform::leadingNumber(
+      mapInfo().Eval("TableInfo(" + table + "," + sig(kTableInfoNumber) + ")")));
+  if (number <= 0 || number == s.gTableId) return;
+  if (s.gMapWin == s.gTableId) s.gMapWin = number;
+  s.gTableId = number;
+}
+
 void loadRows(int32_t& first, int32_t last) {
   SharedState& s = state;
   FlexGrid& grid = lyrGrid();
@@ -147,6 +159,7 @@ void loadRows(int32_t& first, int32_t last) {
   platform::mapinfo::Application& mi = mapInfo();
 
   mi.Do("Select col1 from " + table + "  into ~vqtemp noselect");
+  keepTableNumber(table);
   const Variant temp[] = {Variant(int32_t{0}), Variant("~vqtemp")};
   if (props.get("count", temp).toLong() != s.gLayerCount) {
     while (first <= last && first <= s.gLayerCount) {
