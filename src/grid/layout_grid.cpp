@@ -31,23 +31,21 @@ namespace {
 using platform::Variant;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kPointerDefault = 0;
-constexpr int16_t kPointerHourglass = 11;
-constexpr int32_t kGridForeColour = 0xFF0000;
-constexpr int16_t kNoClickBit = 16;
-constexpr int32_t kToggleSteps = 4;
-constexpr int16_t kPictureCenterTop = 3;
+constexpr int32_t kFrameGridFore = 0xFF0000;
+constexpr int16_t kFrameNoClickBit = 16;
+constexpr int32_t kFrameToggleSteps = 4;
+constexpr int16_t kFramePictureTop = 3;
 
 // The object types a layout's table holds; any other is logged.
-constexpr std::array<std::string_view, 11> kObjectTypes = {
+constexpr std::array<std::string_view, 11> kLayoutObjectTypes = {
     "DELETED", "Arc",    "Ellipse", "Line",      "Point",            "Text",
     "Polyline", "Frame", "Region",  "Rectangle", "Rounded Rectangle"};
 
 bool knownObjectType(std::string_view type) {
-  return std::find(kObjectTypes.begin(), kObjectTypes.end(), type) != kObjectTypes.end();
+  return std::find(kLayoutObjectTypes.begin(), kLayoutObjectTypes.end(), type) != kLayoutObjectTypes.end();
 }
 
-Variant member(std::string_view name) {
+Variant frameMember(std::string_view name) {
   return currentProps().get(name);
 }
 
@@ -59,18 +57,18 @@ void sendLayoutUnits() {
 // The cells after the frame number of the current frame's row, from the object fetched once.
 void frameCells() {
   setpropandcell("Frame Type", Variant(state.gFrameType), true);
-  setpropandcell("Window", member("FrameTitle"), true);
-  setpropandcell("X1", member("BoundsX1"), true);
-  setpropandcell("X2", member("BoundsX2"), true);
-  setpropandcell("Y1", member("BoundsY1"), true);
-  setpropandcell("Y2", member("BoundsY2"), true);
-  setpropandcell("Center X", member("CenterX"), true);
-  setpropandcell("Center Y", member("CenterY"), true);
-  setpropandcell("Fill Frame", member("FillFrame"), true);
+  setpropandcell("Window", frameMember("FrameTitle"), true);
+  setpropandcell("X1", frameMember("BoundsX1"), true);
+  setpropandcell("X2", frameMember("BoundsX2"), true);
+  setpropandcell("Y1", frameMember("BoundsY1"), true);
+  setpropandcell("Y2", frameMember("BoundsY2"), true);
+  setpropandcell("Center X", frameMember("CenterX"), true);
+  setpropandcell("Center Y", frameMember("CenterY"), true);
+  setpropandcell("Fill Frame", frameMember("FillFrame"), true);
   setpropandcell("Object Style", Variant(""), true);
 }
 
-void eventsAndProgressBars(std::string_view onOff) {
+void layoutEventsAndBars(std::string_view onOff) {
   mapInfo().Do("set event processing " + std::string(onOff));
   mapInfo().Do("set progressbars " + std::string(onOff));
 }
@@ -145,11 +143,11 @@ void frameClick(GridClickEnd& end) {
     s.gEditRow = grid.row();
     s.gCurLayer = s.gEditLayer;
     s.gLayerKind = 0;
-    s.gFrameType = member("frametype").toString();
-    if (s.gEditLayer < 0 || !cellEnabled(s.gEditRow, s.gEditCol) || (flags & kNoClickBit) != 0)
+    s.gFrameType = frameMember("frametype").toString();
+    if (s.gEditLayer < 0 || !cellEnabled(s.gEditRow, s.gEditCol) || (flags & kFrameNoClickBit) != 0)
       continue;
     if (s.gEditCol == fillColumn) {
-      togglecell("Fill frame", member("FillFrame").toBool());
+      togglecell("Fill frame", frameMember("FillFrame").toBool());
     } else if (s.gEditCol == styleColumn) {
       s.gApplyEdits = false;
       setobjectstylecell(true);
@@ -158,7 +156,7 @@ void frameClick(GridClickEnd& end) {
       break;
     }
   }
-  if (s.gSelCount > 1) s.gToggleState = static_cast<int16_t>((s.gToggleState + 1) % kToggleSteps);
+  if (s.gSelCount > 1) s.gToggleState = static_cast<int16_t>((s.gToggleState + 1) % kFrameToggleSteps);
 }
 
 }  // namespace
@@ -183,12 +181,12 @@ void LoadLayoutGrid(bool) {
     s.gErrMark = platform::mbSigned(int64_t{frames}) + ".002 ";
     grid.setRows(frames + 1);
     s.gErrMark = ".003 ";
-    platform::controls::Forms::setScreenMousePointer(kPointerHourglass);
+    platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerHourglass);
     clearGridRows(grid);
     s.gErrMark = ".004 ";
     s.gCurLayer = 1;
     s.gErrMark = ".0045 ";
-    eventsAndProgressBars("off");
+    layoutEventsAndBars("off");
     s.gApplyEdits = false;
     s.gClickedLayer = 0;
 
@@ -197,7 +195,7 @@ void LoadLayoutGrid(bool) {
       s.gEditLayer = i;
       grid.setRow(layertorow(i));
       s.gErrMark = platform::mbSigned(int64_t{i}) + ".0051 ";
-      s.gFrameType = member("frametype").toString();
+      s.gFrameType = frameMember("frametype").toString();
       s.gRowFetched = true;
       setpropandcell("Frame Number", Variant(platform::mbSigned(int64_t{i})), true);
       grid.setDragMode(0);
@@ -208,14 +206,14 @@ void LoadLayoutGrid(bool) {
 
     grid.setRow(0);
     grid.setCol(0);
-    grid.setForeColor(kGridForeColour);
+    grid.setForeColor(kFrameGridFore);
     grid.setCellFontBold(true);
     grid.setEnabled(true);
-    grid.setCellPictureAlignment(kPictureCenterTop);
+    grid.setCellPictureAlignment(kFramePictureTop);
     grid.setRedraw(true);
     grid.refresh();
-    eventsAndProgressBars("on");
-    platform::controls::Forms::setScreenMousePointer(kPointerDefault);
+    layoutEventsAndBars("on");
+    platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerDefault);
     closestylewindow();
     if (cursorHidden) ShowMouseCursor(1);
     cursorHidden = false;
@@ -226,8 +224,8 @@ void LoadLayoutGrid(bool) {
         writelog("From LoadLayoutGrid " + s.gErrMark + error);
       }))
     return;
-  goOn([] { platform::controls::Forms::setScreenMousePointer(kPointerDefault); });
-  if (s.gMapInfoMode) goOn([] { eventsAndProgressBars("on"); });
+  goOn([] { platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerDefault); });
+  if (s.gMapInfoMode) goOn([] { layoutEventsAndBars("on"); });
   if (cursorHidden) ShowMouseCursor(1);
   goOn([] { lyrGrid().setRedraw(true); });
   s.gGridReady = true;
@@ -239,7 +237,7 @@ void LoadFrameRow() {
   s.gEditLayer = s.gCurLayer;
   lyrGrid().setRow(layertorow(s.gCurLayer));
   s.gLayer = s.gProps;
-  s.gFrameType = member("frametype").toString();
+  s.gFrameType = frameMember("frametype").toString();
   setpropandcell("Frame Number", Variant(platform::mbSigned(int64_t{s.gCurLayer})), true);
   s.gRowFetched = true;
   frameCells();

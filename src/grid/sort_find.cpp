@@ -21,9 +21,9 @@ namespace {
 using platform::Variant;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kRestore = 0;
+constexpr int16_t kSortRestore = 0;
 constexpr int64_t kFindSelectionCommand = 306;
-constexpr std::string_view kBusyMessage = "MapInfo currently busy or dialog active. Please wait.";
+constexpr std::string_view kFindBusyMessage = "MapInfo currently busy or dialog active. Please wait.";
 
 // The kinds whose rows are reloaded to restore their order.
 bool reloadsTable(int16_t kind) {
@@ -36,7 +36,7 @@ void listSelection(int32_t n) {
   SharedState& s = state;
   platform::mapx::LayerProps& props = currentProps();
   if (!platform::iequals(props.get("SelectionTable").toString(), s.gFrameTable)) return;
-  if (s.gSorted) SortGrid(kRestore);
+  if (s.gSorted) SortGrid(kSortRestore);
   FlexGrid& grid = lyrGrid();
   std::vector<int32_t> rows;
   for (int32_t i = 1; i <= n; ++i) {
@@ -57,7 +57,7 @@ void listSelection(int32_t n) {
 void SortGrid(int16_t order) {
   SharedState& s = state;
   FlexGrid& grid = lyrGrid();
-  if (grid.row() != 1 && order != kRestore) return;
+  if (grid.row() != 1 && order != kSortRestore) return;
   // The listed row numbers would name other records once the rows move.
   UpdateGridSelection(-1);
   if (s.gGridKind == kTableGrid && s.gRowsLoaded < s.gLayerCount) {
@@ -68,7 +68,7 @@ void SortGrid(int16_t order) {
   grid.setRowSel(grid.rows() - 1);
   grid.setSort(order);
   s.gSorted = true;
-  if (order == kRestore) {
+  if (order == kSortRestore) {
     if (s.gGridKind == kLayoutGrid)
       LoadLayoutGrid(false);
     else if (reloadsTable(s.gGridKind))
@@ -81,7 +81,7 @@ void SortGrid(int16_t order) {
 void FindSelection(bool& inOrvane) {
   SharedState& s = state;
   if (!s.gMapInfoMode) return;
-  if (!MIactive(kBusyMessage)) return;
+  if (!MIactive(kFindBusyMessage)) return;
   GridClickEnd end;
   end.tookGrid();
   s.gGridReady = false;

@@ -28,13 +28,13 @@ namespace {
 
 using platform::controls::FlexGrid;
 
-constexpr int16_t kObjectFlag = 1;
-constexpr int16_t kNoClickBit = 16;
-constexpr int32_t kToggleSteps = 4;
-constexpr std::string_view kSymbolCatalog = "~vqSymCat";
+constexpr int16_t kClickObjectFlag = 1;
+constexpr int16_t kClickNoClickBit = 16;
+constexpr int32_t kClickToggleSteps = 4;
+constexpr std::string_view kClickSymbolCatalog = "~vqSymCat";
 
 // The record of a grid row: the row id its first column shows; 0 for "Deleted" or a blank.
-int32_t rowIdOf(const FlexGrid& grid, int32_t row) {
+int32_t recordOfRow(const FlexGrid& grid, int32_t row) {
   const std::string text(platform::trim(grid.textMatrix(row, 0)));
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return 0;
   const double id = platform::leadingNumber(text);
@@ -46,7 +46,7 @@ int32_t rowIdOf(const FlexGrid& grid, int32_t row) {
 // text back in the cell.
 void fieldEdit(FlexGrid& grid, int32_t clickedRow) {
   SharedState& s = state;
-  const int32_t record = rowIdOf(grid, clickedRow);
+  const int32_t record = recordOfRow(grid, clickedRow);
   if (record <= 0) return;
   const int16_t col = s.gEditCol;
   s.gEditRow = clickedRow;
@@ -89,7 +89,7 @@ void tableClick(GridClickEnd& end) {
     return;
   }
   s.gEditCol = static_cast<int16_t>(grid.col());
-  const bool symbols = s.gBrowseTable == kSymbolCatalog;
+  const bool symbols = s.gBrowseTable == kClickSymbolCatalog;
   if (!symbols && s.gSorted) {
     platform::os::dialogs().MsgBox("Unsort to edit grid", platform::os::kMbOk);
     return;
@@ -110,12 +110,12 @@ void tableClick(GridClickEnd& end) {
   for (int32_t i = 1; i <= s.gSelCount; ++i) {
     s.gEditRow = checkedAt(s.gSelRows, i);
     grid.setRow(s.gEditRow);
-    s.gEditLayer = rowIdOf(grid, s.gEditRow);
+    s.gEditLayer = recordOfRow(grid, s.gEditRow);
     s.gCurLayer = s.gEditLayer;
     if (s.gEditLayer <= 0) continue;
     const platform::Variant noselect[] = {platform::Variant("Noselect")};
     s.gFrameType = currentProps().get("frametype", noselect).toString();
-    if (flags == kObjectFlag) {
+    if (flags == kClickObjectFlag) {
       SetTableOStyle(true);
       continue;
     }
@@ -123,12 +123,12 @@ void tableClick(GridClickEnd& end) {
       UpdateSelectedSyms();
       continue;
     }
-    if (!cellEnabled(0, s.gEditCol) || (flags & kNoClickBit) != 0) continue;
+    if (!cellEnabled(0, s.gEditCol) || (flags & kClickNoClickBit) != 0) continue;
     // One row is edited however many are listed: the clicked one.
     fieldEdit(grid, clickedRow);
     break;
   }
-  if (s.gSelCount > 1) s.gToggleState = static_cast<int16_t>((s.gToggleState + 1) % kToggleSteps);
+  if (s.gSelCount > 1) s.gToggleState = static_cast<int16_t>((s.gToggleState + 1) % kClickToggleSteps);
 }
 
 }  // namespace

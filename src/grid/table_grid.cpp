@@ -32,29 +32,27 @@ namespace {
 using platform::Variant;
 using platform::controls::FlexGrid;
 
-constexpr int16_t kPointerDefault = 0;
-constexpr int16_t kPointerHourglass = 11;
-constexpr int32_t kGridForeColour = 0xFF0000;
-constexpr int16_t kPictureCenterTop = 3;
-constexpr int32_t kFirstBlock = 200;
-constexpr int16_t kFieldFlag = 8;
-constexpr int16_t kObjectFlag = 1;
+constexpr int32_t kTableGridFore = 0xFF0000;
+constexpr int16_t kTablePictureTop = 3;
+constexpr int32_t kTableFirstBlock = 200;
+constexpr int16_t kTableFieldFlag = 8;
+constexpr int16_t kTableObjectFlag = 1;
 constexpr int32_t kSymbolRowHeight = 400;
 constexpr int32_t kFirstSymbolColumn = 3;
 constexpr float kSymbolFontSize = 18;
 constexpr float kHiddenNameFontSize = 4;
 constexpr int32_t kProgressEvery = 100;
-constexpr std::string_view kSymbolCatalog = "~vqSymCat";
+constexpr std::string_view kTableSymbolCatalog = "~vqSymCat";
 
-std::string sig(int64_t n) {
+std::string tableSig(int64_t n) {
   return platform::mbSigned(n);
 }
 
-platform::controls::Control* progressBar() {
+platform::controls::Control* tableProgressBar() {
   return layerForm().find("ProgressBar1");
 }
 
-void eventsAndProgressBars(std::string_view onOff) {
+void tableEventsAndBars(std::string_view onOff) {
   mapInfo().Do("set event processing " + std::string(onOff));
   mapInfo().Do("set progressbars " + std::string(onOff));
 }
@@ -71,9 +69,9 @@ RecordReads recordReads(const std::string& table) {
   const SharedState& s = state;
   for (int16_t c = 1; c <= s.gColCount; ++c) {
     const int16_t flags = checkedAt(s.gColFlags, c);
-    if (flags == kFieldFlag)
+    if (flags == kTableFieldFlag)
       reads.columns.push_back(table + ".Col" + platform::mbPlain(int64_t{c}));
-    else if (flags == kObjectFlag)
+    else if (flags == kTableObjectFlag)
       reads.columns.push_back(table + ".obj");
     else
       reads.columns.emplace_back();
@@ -84,7 +82,7 @@ RecordReads recordReads(const std::string& table) {
   return reads;
 }
 
-void widen(int16_t col, size_t textLength) {
+void widenColumn(int16_t col, size_t textLength) {
   int32_t& stored = checkedAt(state.gColWidths, col);
   stored = Max(stored, static_cast<int32_t>(textLength + 2) * kTwipsPerCaptionChar);
 }
@@ -103,7 +101,7 @@ bool symbolCell(FlexGrid& grid, int32_t r, int16_t c, const std::string& font,
       grid.setCellForeColor(kCellGrey);
       grid.setTextMatrix(r, c, std::string(21, ' ') + v);
       grid.setCellPicture(platform::loadPicture(platform::os::nativePath(path)));
-      grid.setCellPictureAlignment(kPictureCenterTop);
+      grid.setCellPictureAlignment(kTablePictureTop);
       return true;
     }
   } else {
@@ -121,7 +119,7 @@ void recordRow(FlexGrid& grid, int32_t r, const RecordReads& reads, const std::s
   platform::mapinfo::Application& mi = mapInfo();
   if (symbols) grid.setRowHeight(r, kSymbolRowHeight);
   grid.setTextMatrix(r, 0, id);
-  widen(0, sig(r).size());
+  widenColumn(0, tableSig(r).size());
   std::string font;
   for (int16_t c = 1; c <= s.gColCount; ++c) {
     const std::string& expression = reads.columns[static_cast<size_t>(c - 1)];
@@ -130,9 +128,9 @@ void recordRow(FlexGrid& grid, int32_t r, const RecordReads& reads, const std::s
       if (c == 1) font = v;
       if (c >= kFirstSymbolColumn && symbolCell(grid, r, c, font, v)) continue;
     }
-    if (v.empty() && checkedAt(s.gColFlags, c) == kObjectFlag) v = "null";
+    if (v.empty() && checkedAt(s.gColFlags, c) == kTableObjectFlag) v = "null";
     grid.setTextMatrix(r, c, v);
-    widen(c, v.size());
+    widenColumn(c, v.size());
   }
 }
 
@@ -142,7 +140,7 @@ void recordRow(FlexGrid& grid, int32_t r, const RecordReads& reads, const std::s
 void keepTableNumber(const std::string& table) {
   SharedState& s = state;
   const auto number = static_cast<int32_t>(platform::leadingNumber(
-      mapInfo().Eval("TableInfo(" + table + "," + sig(kTableInfoNumber) + ")")));
+      mapInfo().Eval("TableInfo(" + table + "," + tableSig(kTableInfoNumber) + ")")));
   if (number <= 0 || number == s.gTableId) return;
   if (s.gMapWin == s.gTableId) s.gMapWin = number;
   s.gTableId = number;
@@ -155,7 +153,7 @@ void loadRows(int32_t& first, int32_t last) {
   const std::string& table = s.gBrowseTable;
   const Variant browsed[] = {Variant(int32_t{0}), Variant(table)};
   if (props.get("seamless", browsed).toBool()) return;
-  const bool symbols = table == kSymbolCatalog;
+  const bool symbols = table == kTableSymbolCatalog;
   platform::mapinfo::Application& mi = mapInfo();
 
   mi.Do("Select col1 from " + table + "  into ~vqtemp noselect");
@@ -170,15 +168,15 @@ void loadRows(int32_t& first, int32_t last) {
     }
   }
   if (first > last) return;
-  if (s.gLayerCount > 0) mi.Do("fetch rec " + sig(first) + " from " + table);
+  if (s.gLayerCount > 0) mi.Do("fetch rec " + tableSig(first) + " from " + table);
 
   const int32_t n = std::min(last, s.gLayerCount);
   const RecordReads reads = recordReads(table);
-  platform::controls::Control* bar = progressBar();
+  platform::controls::Control* bar = tableProgressBar();
   auto* progress = dynamic_cast<platform::controls::ProgressBar*>(bar);
   if (bar) {
     bar->setVisible(true);
-    bar->setToolTipText("Loading " + sig(int64_t{n} - first) + " records");
+    bar->setToolTipText("Loading " + tableSig(int64_t{n} - first) + " records");
   }
   int32_t r = first;
   while (r <= n) {
@@ -204,15 +202,15 @@ void loadRows(int32_t& first, int32_t last) {
 }  // namespace
 
 void LoadTableRows(int32_t first, int32_t last) {
-  platform::controls::Forms::setScreenMousePointer(kPointerHourglass);
+  platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerHourglass);
   trapped([&] { loadRows(first, last); }, [](const std::string& error) {
     platform::os::dialogs().MsgBox(" " + error, platform::os::kMbOk);
   });
   // However the load ended: the bar hidden, the pointer back.
   goOn([] {
-    if (platform::controls::Control* bar = progressBar()) bar->setVisible(false);
+    if (platform::controls::Control* bar = tableProgressBar()) bar->setVisible(false);
   });
-  goOn([] { platform::controls::Forms::setScreenMousePointer(kPointerDefault); });
+  goOn([] { platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerDefault); });
 }
 
 void LoadTableGrid(bool) {
@@ -231,7 +229,7 @@ void LoadTableGrid(bool) {
     // Rows of an earlier load (or of a sort) go: the rows not loaded yet stay empty.
     grid.setRows(1);
     grid.setRows(records + 1);
-    platform::controls::Forms::setScreenMousePointer(kPointerHourglass);
+    platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerHourglass);
 
     const Variant table[] = {Variant(s.gTableId)};
     const bool editable = !currentProps().get("Readonly", table).toBool();
@@ -253,10 +251,10 @@ void LoadTableGrid(bool) {
 
     s.gCurLayer = 1;
     s.gErrMark = ".0045 ";
-    eventsAndProgressBars("off");
+    tableEventsAndBars("off");
     s.gApplyEdits = false;
     s.gClickedLayer = 0;
-    s.gRowsLoaded = s.gBrowseTable == kSymbolCatalog ? records : std::min(records, kFirstBlock);
+    s.gRowsLoaded = s.gBrowseTable == kTableSymbolCatalog ? records : std::min(records, kTableFirstBlock);
     grid.setRow(0);
     LoadTableRows(1, s.gRowsLoaded);
     for (int16_t c = 0; c <= s.gColCount && c < cols; ++c)
@@ -266,15 +264,15 @@ void LoadTableGrid(bool) {
       grid.setTopRow(1);
       if (cols > 1) paintBody();
     }
-    grid.setForeColor(kGridForeColour);
+    grid.setForeColor(kTableGridFore);
     grid.setEnabled(true);
-    grid.setCellPictureAlignment(kPictureCenterTop);
+    grid.setCellPictureAlignment(kTablePictureTop);
     grid.setRow(0);
     grid.setCol(0);
     grid.setRedraw(true);
     grid.refresh();
-    eventsAndProgressBars("on");
-    platform::controls::Forms::setScreenMousePointer(kPointerDefault);
+    tableEventsAndBars("on");
+    platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerDefault);
     if (cursorHidden) ShowMouseCursor(1);
     cursorHidden = false;
   };
@@ -282,8 +280,8 @@ void LoadTableGrid(bool) {
         writelog("From LoadTableGrid " + s.gErrMark + error);
       }))
     return;
-  goOn([] { platform::controls::Forms::setScreenMousePointer(kPointerDefault); });
-  if (s.gMapInfoMode) goOn([] { eventsAndProgressBars("on"); });
+  goOn([] { platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerDefault); });
+  if (s.gMapInfoMode) goOn([] { tableEventsAndBars("on"); });
   if (cursorHidden) ShowMouseCursor(1);
   goOn([] { lyrGrid().setRedraw(true); });
 }

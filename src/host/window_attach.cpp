@@ -56,7 +56,7 @@ float mapperInfo(int32_t win, int code) {
   return static_cast<float>(evalNumber("mapperinfo(" + sig(win) + "," + sig(code) + ")"));
 }
 
-void logLastError() {
+void logMapInfoError() {
   const std::string text = mapInfo().LastErrorMessage();
   if (!text.empty()) writelog(text);
 }
@@ -102,14 +102,14 @@ void attachFrontMap() {
   if (usesWorkingCopy()) {
     const int64_t parent = frame ? frame->hWnd() : 0;
     mapInfo().Do("Set Next Document Parent " + platform::mbPlain(parent) + " Style 1");
-    logLastError();
+    logMapInfoError();
     mapInfo().RunMenuCommand(kCloneWindow);
-    logLastError();
+    logMapInfoError();
     state.gMapWin = static_cast<int32_t>(evalNumber("WindowID(0)"));
     mapInfo().Do("Set Map Window " + sig(state.gMapWin) + " redraw off");
-    logLastError();
+    logMapInfoError();
     mapInfo().Do("Set Next Document Style 0");
-    logLastError();
+    logMapInfoError();
   }
   if (state.gImmediate) {
     state.gSpareWin = state.gMapWin;

@@ -669,9 +669,9 @@ namespace standins::mapinfo {
 namespace {
 
 // Multiplies every coordinate by one factor: paper units to paper units share their origin.
-class Scale final : public OGRCoordinateTransformation {
+class PaperScale final : public OGRCoordinateTransformation {
  public:
-  explicit Scale(double factor) : factor_(factor) {}
+  explicit PaperScale(double factor) : factor_(factor) {}
   OGRSpatialReference* GetSourceCS() override { return nullptr; }
   OGRSpatialReference* GetTargetCS() override { return nullptr; }
   int Transform(int count, double* x, double* y, double*, double*, int* success) override {
@@ -682,8 +682,8 @@ class Scale final : public OGRCoordinateTransformation {
     }
     return TRUE;
   }
-  OGRCoordinateTransformation* Clone() const override { return new Scale(factor_); }
-  OGRCoordinateTransformation* GetInverse() const override { return new Scale(1 / factor_); }
+  OGRCoordinateTransformation* Clone() const override { return new PaperScale(factor_); }
+  OGRCoordinateTransformation* GetInverse() const override { return new PaperScale(1 / factor_); }
 
  private:
   double factor_;
@@ -693,7 +693,7 @@ class Scale final : public OGRCoordinateTransformation {
 
 ObjectPtr scaledObject(const GeometryObject& object, double factor) {
   OGRGeometryUniquePtr g(object.geometry().clone());
-  Scale scale(factor);
+  PaperScale scale(factor);
   g->transform(&scale);
   if (const auto* frame = dynamic_cast<const FrameObject*>(&object))
     return frame->withBox(std::move(g));
