@@ -7,24 +7,6 @@
 
 namespace tessaly {
 
-void buildtablecatalog(bool) {
-  notYetAvailable("buildtablecatalog");
-}
-void buildworkspacecatalog() {
-  notYetAvailable("buildworkspacecatalog");
-}
-void buildappcatalog() {
-  notYetAvailable("buildappcatalog");
-}
-void BuildTableCat() {
-  notYetAvailable("BuildTableCat");
-}
-void workspacebuild() {
-  notYetAvailable("workspacebuild");
-}
-void AppCatbuild() {
-  notYetAvailable("AppCatbuild");
-}
 void findcatalogtable() {
   notYetAvailable("findcatalogtable");
 }
@@ -65,15 +47,6 @@ void deleterowclick() {
 }
 void insertrowclick() {
   notYetAvailable("insertrowclick");
-}
-void closedeltemp(const std::string&) {
-  notYetAvailable("closedeltemp");
-}
-void saveopentempdel(const std::string&) {
-  notYetAvailable("saveopentempdel");
-}
-void setfileexts() {
-  notYetAvailable("setfileexts");
 }
 std::string doublequotes(std::string_view text) {
   notYetAvailable("doublequotes");

@@ -42,9 +42,17 @@ std::string wintypename(int16_t wintype);
 void buildtablecatalog(bool expand);
 void buildworkspacecatalog();
 void buildappcatalog();
+// Builds by folder scan: the user picks a folder in "Locate starting directory"; the
+// workspace and application catalogs gain a row for each ".wor" (".mbx") file below it and are
+// sorted by name; the table build closes every table (MapInfo asking about edited ones), opens
+// every table below the folder and asks the companion to write vqTableClass.
 void BuildTableCat();
 void workspacebuild();
 void AppCatbuild();
+// The recursive scan of `folder` (no closing separator) for the kind "wor", "mbx" or "tab":
+// a workspace or application file found is added to its catalog or updated there, a table
+// opened. Links to folders are not entered.
+void build(std::string kind, std::string folder);
 void findcatalogtable();
 void Opensymcat();
 
@@ -63,10 +71,19 @@ void AppendRowClick();
 void insertrowclick();
 // Deletes the selected frames of a layout grid or rows of a table grid.
 void deleterowclick();
-// Frees a table name: closes the table and deletes its files when they are temporary.
+// Frees a table name: closes the table and, when its files are a scratch table the program
+// wrote (rememberscratch), deletes them. A name no table has is passed over.
 void closedeltemp(const std::string& table);
-// Lifts the rows of the query table `table` out of its base table into a writable table.
-void saveopentempdel(const std::string& table);
+// Records a table file the program made as a scratch file of its own (the answer of
+// TempFileName$, or TableInfo 19 read right after its own Create Table ... File
+// TempFileName$("")), so that closedeltemp may delete it.
+void rememberscratch(const std::string& file);
+// Makes the open table `table` (mostly a query) an editable table of the same name held in a
+// new temporary file. False after a failure, which is logged.
+bool saveopentemp(const std::string& table);
+// The same, and the rows of `table` are deleted through it before it closes: through a query
+// this lifts the rows out of its base table while the copy keeps them.
+bool saveopentempdel(const std::string& table);
 // Fills the list of table file extensions ("tab", "map", "id", "ind", "dat").
 void setfileexts();
 // The text with every double quote doubled, as inside a MapBasic string literal.

@@ -199,6 +199,14 @@ struct SharedState {
   std::string gGridBrowseTable;
   bool gGridBrowseMappable = false;
   bool gCatalogPick = false;
+  // The five file extensions of a MapInfo table ("tab", "map", "id", "ind", "dat"); empty
+  // until setfileexts runs.
+  std::vector<std::string> gFileExts;
+  // The table files (lower-cased, without extension) of the scratch tables the program made in
+  // MapInfo's temporary folder: closedeltemp deletes the files of these alone.
+  std::vector<std::string> gScratchFiles;
+  // The files the running catalog scan found but could not catalogue (their names do not fit).
+  int32_t gScanNotCatalogued = 0;
 
   // --- Diagnostics and scratch ---
   std::string gErrMark;

@@ -151,8 +151,8 @@ bool MIProps::InsertTableRow(int32_t editrow) {
          "  into ~vqtemp noselect");
     const int32_t lifted = rowsOfTemp();
     if (lifted > 0) {
-      saveopentempdel("~vqtemp");
       const bool copied =
+          saveopentempdel("~vqtemp") &&
           longOf(eval("TableInfo(~vqtemp," + S(kTableInfoType) + ")")) == kTableTypeBase &&
           rowsOfTemp() == lifted;
       if (!copied)

@@ -178,11 +178,12 @@ TEST_F(SampleRows, IsRowDeletedLeavesTheSelectionAlone) {
 // A failed lift left the query in place of the lifted copy, so the tail rows were appended a
 // second time and committed and packed for good.
 TEST_F(SampleRows, InsertTableRowStopsWhenTheRowsWereNotLifted) {
+  failDoStartingWith("Commit Table \"~vqtemp\" as ", "Unable to write file.");
   expectMessage();
   EXPECT_FALSE(props->InsertTableRow(2));
   for (const std::string& statement : dos()) {
     EXPECT_FALSE(statement.starts_with("Insert into")) << statement;
-    EXPECT_FALSE(statement.starts_with("Commit")) << statement;
+    EXPECT_FALSE(statement.starts_with("Commit table States")) << statement;
     EXPECT_FALSE(statement.starts_with("Pack")) << statement;
   }
   EXPECT_EQ(dos().back(), "set progressbars on");
@@ -192,6 +193,24 @@ TEST_F(SampleRows, InsertTableRowStopsWhenTheRowsWereNotLifted) {
       Strings{"Row insert abandoned: The rows from row 2 on could not be lifted out of States"});
   EXPECT_EQ(rows("States"), 6);
   EXPECT_EQ(ask("TableInfo(States, 9)"), "F");
+  EXPECT_EQ(logTexts().front(), "Error Reported (saveopentempdel) - ~vqtemp Unable to write file.");
+}
+
+// The rows from the insert position on are lifted into a scratch copy, an empty row goes in
+// their place and they follow it again; the pack renumbers and the scratch copy's files go.
+TEST_F(SampleRows, InsertBeforeAnExistingRowPutsAnEmptyRowThere) {
+  const std::string second = cell("States", 2, 1), last = cell("States", 6, 1);
+  clearTranscript();
+  EXPECT_TRUE(props->InsertTableRow(2));
+  EXPECT_EQ(rows("States"), 7);
+  EXPECT_EQ(cell("States", 1, 1), "Arandel");
+  EXPECT_EQ(cell("States", 2, 1), "");
+  EXPECT_EQ(cell("States", 3, 1), second);
+  EXPECT_EQ(cell("States", 7, 1), last);
+  EXPECT_EQ(ask("TableInfo(States, 9)"), "F");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(state.gScratchFiles.empty());
+  EXPECT_EQ(ask("NumTables()"), "3");
 }
 
 TEST_F(SampleRows, InsertBeyondTheLastRowInsertsNothingAndAnswersTrue) {
