@@ -73,6 +73,22 @@ TEST_F(FilesTest, ListingHasDotEntriesThenNamesInOrderWithFolderAttributes) {
   EXPECT_EQ(findFiles((dir / "*.*").string()), expected);
 }
 
+// A link is marked as one beside its target's attributes, so that a scan can leave links to
+// folders alone; a link that leads nowhere is a link and nothing else.
+TEST_F(FilesTest, ListingMarksLinks) {
+  touch("target.wor");
+  fs::create_directory(dir / "sub");
+  fs::create_directory_symlink(dir, dir / "sub" / "up");
+  fs::create_symlink(dir / "target.wor", dir / "sub" / "file.wor");
+  fs::create_symlink(dir / "gone.wor", dir / "sub" / "nowhere.wor");
+  const std::vector<FindEntry> expected{{".", kAttrDirectory},
+                                        {"..", kAttrDirectory},
+                                        {"file.wor", kAttrReparsePoint},
+                                        {"nowhere.wor", kAttrReparsePoint},
+                                        {"up", kAttrDirectory | kAttrReparsePoint}};
+  EXPECT_EQ(findFiles((dir / "sub" / "*.*").string()), expected);
+}
+
 TEST_F(FilesTest, ListingFiltersByTheLastComponentsWildcards) {
   touch("a.TAB");
   touch("b.tab");

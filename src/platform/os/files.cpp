@@ -55,10 +55,12 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 
 int32_t attributesOf(const fs::directory_entry& entry) {
   std::error_code ec;
-  if (entry.is_directory(ec)) return kAttrDirectory;
+  const int32_t link = entry.is_symlink(ec) ? kAttrReparsePoint : 0;
+  if (entry.is_directory(ec)) return kAttrDirectory | link;
   const fs::file_status st = entry.status(ec);
-  if (!ec && (st.permissions() & fs::perms::owner_write) == fs::perms::none) return kAttrReadOnly;
-  return kAttrNormal;
+  if (!ec && (st.permissions() & fs::perms::owner_write) == fs::perms::none)
+    return kAttrReadOnly | link;
+  return link ? link : kAttrNormal;
 }
 
 fs::path& tempOverride() {
@@ -288,11 +290,13 @@ std::vector<FindEntry> findFiles(std::string_view pattern) {
   const fs::path folder = resolvePath(native.parent_path().string());
   const fs::path listed = folder.empty() ? fs::path(".") : folder;
   if (!fs::is_directory(listed, ec)) return {};
+  fs::directory_iterator it(listed, ec);
+  if (ec) return {};
   std::vector<FindEntry> out;
   for (const char* dots : {".", ".."})
     if (wildcardMatch(wildcards, dots)) out.push_back({dots, kAttrDirectory});
   const size_t named = out.size();
-  for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (wildcardMatch(wildcards, name)) out.push_back({std::move(name), attributesOf(*it)});
   }

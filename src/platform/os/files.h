@@ -19,6 +19,9 @@ namespace platform::os {
 inline constexpr int32_t kAttrReadOnly = 1;
 inline constexpr int32_t kAttrDirectory = 16;
 inline constexpr int32_t kAttrNormal = 128;
+// A link (a reparse point): with kAttrDirectory a link to a folder, without it a link to a
+// file or a link that leads nowhere.
+inline constexpr int32_t kAttrReparsePoint = 1024;
 
 // Errors of the file calls besides 53.
 inline constexpr int32_t kErrInputPastEnd = 62;
@@ -93,7 +96,8 @@ class ReadOnlyLooksHeld {
   ReadOnlyLooksHeld& operator=(const ReadOnlyLooksHeld&) = delete;
 };
 
-// One entry of a folder listing: its name and attributes (16 for a folder).
+// One entry of a folder listing: its name and attributes (16 for a folder, 1024 added for a
+// link, whose other attributes are its target's).
 struct FindEntry {
   std::string name;
   int32_t attributes = 0;
@@ -102,7 +106,7 @@ struct FindEntry {
 // The entries FindFirstFile/FindNextFile give for "<folder>\*.*": "." and ".." first, then
 // the names in order without regard to case, each matching the wildcards of the last
 // component ("*.*" matches every name). A path without wildcards gives that one entry. A
-// missing folder gives none.
+// missing folder, or one that cannot be read, gives none.
 std::vector<FindEntry> findFiles(std::string_view pattern);
 
 // The process's current folder; setting a missing one raises 76.

@@ -113,6 +113,11 @@ void Session::installParts() {
     return coordSys_.kind == SessionCoordSys::Kind::Layout ? coordSys_.units : std::string();
   });
   registerTableStatements(interp_, *tables_);
+  tables_->setSaveQuestion([this](const Table& t) {
+    return showDialog(Origin::mapInfo(), "save before close",
+                      "Do you want to save the changes to " + t.name() + "?", "save",
+                      {"save", "discard"});
+  });
 
   windows_ = std::make_unique<Windows>(*this, *tables_);
   ownDocuments_ = windows_.get();
@@ -545,14 +550,16 @@ bool Session::setCurrentFolder(const std::filesystem::path& folder) {
 // Dialogs.
 
 std::optional<std::string> Session::showDialog(const Origin& origin, std::string_view kind,
-                                               std::string_view prompt, std::string_view preset) {
+                                               std::string_view prompt, std::string_view preset,
+                                               std::vector<std::string> options) {
+  if (options.empty()) options.emplace_back(preset);
   const uint64_t entry =
       transcript_.open(origin, Channel::Dialog, std::string(kind) + ": " + std::string(prompt));
   transcript_.find(entry)->preset = preset;
   transcript_.find(entry)->owner = dialogOwner();
   try {
     std::optional<std::string> answer =
-        platform::os::dialogs().pick(kind, prompt, {std::string(preset)});
+        platform::os::dialogs().pick(kind, prompt, options);
     transcript_.done(entry, answer ? *answer : "cancel");
     return answer;
   } catch (const platform::ModalWaitFailure& failure) {

@@ -344,8 +344,10 @@ class Session {
   // answer; Cancel gives no value. A dialog with
   // no scripted answer (or one it cannot take) is recorded and treated as Cancel; in strict
   // mode the failure is then raised by the next dispatch of the event loop.
+  // `options` are what the dialog offers to choose from (none: the preset alone).
   std::optional<std::string> showDialog(const Origin& origin, std::string_view kind,
-                                        std::string_view prompt, std::string_view preset);
+                                        std::string_view prompt, std::string_view preset,
+                                        std::vector<std::string> options = {});
   // Note: MapInfo's message box, recorded and answered OK at once.
   void note(std::string text);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -335,6 +336,14 @@ class Tables {
   // unchanged unless t holds layout objects and the session works in other paper units.
   ObjectPtr toSession(const Table& t, ObjectPtr object) const;
   ObjectPtr fromSession(const Table& t, ObjectPtr object) const;
+  // The save question of Close Table ... Interactive and Close All Interactive, asked for a
+  // base table with unsaved edits: "save", "discard", or no value for Cancel. Without a
+  // question set the edits are discarded, as a plain Close Table does.
+  using SaveQuestion = std::function<std::optional<std::string>(const Table&)>;
+  void setSaveQuestion(SaveQuestion ask) { saveQuestion_ = std::move(ask); }
+  std::optional<std::string> askSave(const Table& table) const {
+    return saveQuestion_ ? saveQuestion_(table) : std::optional<std::string>("discard");
+  }
 
   // The open tables touched since the last take, each once, in the order of their first touch;
   // the list starts again empty. Closed tables leave it.
@@ -385,6 +394,7 @@ class Tables {
   std::function<bool(const Table&)> shown_;
   std::vector<std::function<void(Table&)>> packed_;
   std::function<std::string()> layoutUnits_;
+  SaveQuestion saveQuestion_;
   std::string currentFolder_;
   std::string tempRoot_;
   std::string newCoordSys_ = "Earth Projection 1, 104";

@@ -143,17 +143,43 @@ StatementPtr parseOpenTable(Parser& p, Tables& tables) {
 // ---------------------------------------------------------------------------------------------
 // Close Table <t> [Interactive] / Close All [Interactive]
 
+// Interactive: a base table with unsaved edits is first the subject of the save question.
+// Save writes the edits and closes, discard closes, cancel keeps the table open (no error).
+// False after a cancel.
+bool closeAsked(Tables& tables, Table& t) {
+  auto* base = dynamic_cast<BaseTable*>(&t);
+  if (base && t.kind() == Table::Kind::Base && base->edited()) {
+    const std::optional<std::string> answer = tables.askSave(t);
+    if (!answer || (!platform::iequals(*answer, "save") && !platform::iequals(*answer, "discard")))
+      return false;
+    if (platform::iequals(*answer, "save")) writeInPlace(*base);
+  }
+  tables.close(t);
+  return true;
+}
+
 StatementPtr parseCloseTable(Parser& p, Tables& tables) {
   TableRef ref = parseTableRef(p);
-  p.acceptWord("Interactive");
-  return statement([&tables, ref = std::move(ref)](Interpreter& interp) {
-    tables.close(tables.resolve(interp, ref));
+  const bool interactive = p.acceptWord("Interactive");
+  return statement([&tables, ref = std::move(ref), interactive](Interpreter& interp) {
+    Table& t = tables.resolve(interp, ref);
+    if (interactive)
+      closeAsked(tables, t);
+    else
+      tables.close(t);
   });
 }
 
+// Interactive: the numbered tables from the first on, each edited one asked about; a cancel
+// keeps that table and the tables after it open, and the tables without a number with them.
 StatementPtr parseCloseAll(Parser& p, Tables& tables) {
-  p.acceptWord("Interactive");
-  return statement([&tables](Interpreter&) { tables.closeAll(); });
+  const bool interactive = p.acceptWord("Interactive");
+  return statement([&tables, interactive](Interpreter&) {
+    if (!interactive) return tables.closeAll();
+    while (tables.count() > 0)
+      if (!closeAsked(tables, *tables.listed().front())) return;
+    tables.closeAll();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

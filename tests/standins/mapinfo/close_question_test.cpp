@@ -1,0 +1,90 @@
+// MapInfo's question before it closes a table with unsaved edits, asked by Close Table ...
+// Interactive and Close All Interactive: save writes the edits, discard drops them, cancel
+// keeps that table and the tables after it open, without an error.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "session_fixture.h"
+
+namespace standins::mapinfo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::SessionTest;
+
+class CloseQuestion : public SessionTest {
+ protected:
+  CloseQuestion() {
+    dir_ = fs::temp_directory_path() / ("tessaly-close-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    SessionConfig config;
+    config.startFolder = dir_;
+    config.tempRoot = dir_;
+    open(config);
+    for (const char* name : {"Plain", "Edited", "Later"}) {
+      session().doStatements("Create Table " + std::string(name) + " (Name Char(20)) File \"" +
+                             name + "\"");
+      session().doStatements("Insert Into " + std::string(name) + " (Name) Values (\"kept\")");
+      session().doStatements("Commit Table " + std::string(name));
+    }
+  }
+  ~CloseQuestion() override {
+    session_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // The Name of row 1 of the table as its file holds it.
+  std::string stored(const std::string& table) {
+    if (session().tables().find(table)) session().doStatements("Close Table " + table);
+    session().doStatements("Open Table \"" + (dir_ / table).string() + "\"");
+    session().doStatements("Fetch first from " + table);
+    return session().eval(table + ".Name");
+  }
+  std::vector<std::string> openNames() {
+    std::vector<std::string> names;
+    for (const Table* t : session().tables().listed()) names.push_back(t->name());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CloseQuestion, AnswersDecideWhatBecomesOfTheEdits) {
+  struct Case {
+    const char* statement;
+    const char* answer;
+    std::vector<std::string> stillOpen;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"Close All Interactive", "save", {}, "changed"},
+      {"Close All Interactive", "discard", {}, "kept"},
+      {"Close All Interactive", "cancel", {"Edited", "Later"}, "kept"},
+      {"Close Table Edited Interactive", "save", {"Plain", "Later"}, "changed"},
+      {"Close Table Edited Interactive", "cancel", {"Plain", "Edited", "Later"}, "kept"},
+      {"Close Table Edited", "", {"Plain", "Later"}, "kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.statement) + " " + c.answer);
+    session().doStatements("Close All");
+    for (const char* name : {"Plain", "Edited", "Later"})
+      session().doStatements("Open Table \"" + (dir_ / name).string() + "\"");
+    session().doStatements("Update Edited Set Name = \"changed\"");
+    if (*c.answer) platform::os::scriptedDialogs().answer(c.answer, "Edited");
+    app().Do(c.statement);
+    EXPECT_EQ(openNames(), c.stillOpen);
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    EXPECT_EQ(stored("Edited"), c.stored);
+    // Back to the file's text for the next case.
+    session().doStatements("Update Edited Set Name = \"kept\"");
+    session().doStatements("Commit Table Edited");
+  }
+}
+
+}  // namespace
+}  // namespace standins::mapinfo
