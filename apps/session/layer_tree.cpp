@@ -68,4 +68,18 @@ std::vector<std::string> treeLines(const TreeView& tree) {
   return lines;
 }
 
+std::vector<std::string> treeLines(const TreeView& tree, std::string_view dataFolder) {
+  std::vector<std::string> lines = treeLines(tree);
+  const std::string folder(dataFolder);
+  size_t k = 0;
+  for (const Node* node : tree.displayedNodes()) {
+    std::string tag = node->tag();
+    for (size_t at = tag.find(folder); !folder.empty() && at != std::string::npos;
+         at = tag.find(folder, at + 6))
+      tag.replace(at, folder.size(), "<data>");
+    lines[k++] += "\t" + node->image() + "\t" + tag;
+  }
+  return lines;
+}
+
 }  // namespace tessaly::apps

@@ -35,5 +35,9 @@ std::optional<NodePoint> nodePoint(platform::controls::TreeView& tree,
 // "- " before an expanded one, two blanks before the rest, its text, then " [selected]" for
 // the tree's selected node and " [picked]" for a node marked white on blue.
 std::vector<std::string> treeLines(const platform::controls::TreeView& tree);
+// The same lines, each followed by a tab, the node's image key, a tab and its tag, in which a
+// path under `dataFolder` is written from "<data>/" on.
+std::vector<std::string> treeLines(const platform::controls::TreeView& tree,
+                                   std::string_view dataFolder);
 
 }  // namespace tessaly::apps

@@ -48,7 +48,7 @@ const Form kForms[] = {
     {"scroll", {Arg::Number}},
     {"print grid", {}},
     {"print windows", {}},
-    {"print tree", {}},
+    {"print tree", {}, 1},
     {"print selection", {}},
     {"print row", {Arg::Text}},
     {"print cell", {Arg::Text, Arg::Text}},

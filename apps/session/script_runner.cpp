@@ -262,6 +262,8 @@ std::vector<std::string> ScriptRunner::run() {
     shoots = shoots || c.verb == "screenshot";
   }
   autoShot_ = shots_ && !shoots;
+  // A relative path answered to a file dialog names a file of the sample data.
+  platform::os::scriptedDialogs().setDataFolder(TESSALY_SAMPLE_DIR);
   // Without a "start" line the program starts before the first command.
   if (!starts) queue(implicitStart_);
   for (const Command& c : script_.commands) queue(c);
@@ -405,7 +407,13 @@ void ScriptRunner::execute(const Command& command) {
   } else if (verb == "print selection") {
     output(selectionLines(requireGrid()));
   } else if (verb == "print tree") {
-    output(treeLines(requireTree()));
+    if (args.empty()) {
+      output(treeLines(requireTree()));
+    } else if (args[0] == "tags") {
+      output(treeLines(requireTree(), TESSALY_SAMPLE_DIR));
+    } else {
+      throw CommandFailure{"print tree takes the word tags or nothing, not \"" + args[0] + "\""};
+    }
   } else if (verb == "print transcript") {
     if (session_.isMapX())
       printMapXTranscript(command);

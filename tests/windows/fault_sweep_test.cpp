@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogs/services.h"
 #include "core/log.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
@@ -34,6 +35,7 @@
 #include "platform/controls/menu.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/clipboard.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "standins/mapinfo/windows.h"
@@ -204,6 +206,20 @@ const Flow kFlows[] = {
     {"Paste",
      [](standins::mapinfo::Session&) {
        act("paste into Cities' zoom max", [] { pasteZoomMax(ztLayerDocked()); });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    // The user picks a file of the sample catalog tree; every box is answered OK.
+    {"workspace catalog build",
+     [](standins::mapinfo::Session&) {
+       act("build the workspace catalog", [] {
+         auto& dialogs = platform::os::scriptedDialogs();
+         dialogs.reset();
+         dialogs.setDefaultAnswer(platform::os::DialogKind::OpenFile,
+                                  std::string(TESSALY_SAMPLE_DIR) + "/catalog/Regional.wor");
+         dialogs.setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+         workspacebuild();
+         dialogs.reset();
+       });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
     {"resize of MapInfo's frame",

@@ -1,0 +1,327 @@
+// The catalog builds by folder scan against `find` on one tree: 20,000 files in 2,110 folders
+// nested three deep (10 x 10 x 20 leaves of ten files each), among them 300 workspaces
+// (".wor" and ".WOR"), 200 MapBasic programs and 40 real tables (four files each), made in a
+// temporary folder at the start. The workspace and application builds run headless through the
+// simulated MapInfo, MapInfo's statements included: a first build into a fresh catalog, then a
+// rebuild that adds nothing. The table build's scan opens every table below the folder; its
+// share spent inside "open table" (GDAL reading the table) is reported beside its rate.
+// Each rate is the tree's files a second of wall time; the goals are printed after the runs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "core/state.h"
+#include "platform/app.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/os/dialogs.h"
+#include "standins/companion/companion.h"
+#include "standins/mapinfo/application.h"
+#include "standins/mapinfo/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace mi = platform::mapinfo;
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+constexpr int kTop = 10, kMiddle = 10, kLeaves = 20, kFilesPerLeaf = 10;
+constexpr int kFiles = kTop * kMiddle * kLeaves * kFilesPerLeaf;
+constexpr int kWorkspaces = 300, kPrograms = 200, kTables = 40;
+
+// MapInfo's object with the time inside its "open table" statements added up.
+class TimedOpens final : public mi::Application {
+ public:
+  explicit TimedOpens(std::shared_ptr<mi::Application> inner) : inner_(std::move(inner)) {}
+  std::string className() const override { return inner_->className(); }
+  void Do(std::string_view statements) override {
+    if (!statements.starts_with("open table ")) return inner_->Do(statements);
+    const auto start = Clock::now();
+    struct Stop {
+      Clock::duration& total;
+      Clock::time_point start;
+      ~Stop() { total += Clock::now() - start; }
+    } stop{opening, start};
+    inner_->Do(statements);
+  }
+  std::string Eval(std::string_view expression) override { return inner_->Eval(expression); }
+  void RunMenuCommand(int32_t command) override { inner_->RunMenuCommand(command); }
+  void SetCallback(std::shared_ptr<mi::Callback> callback) override {
+    inner_->SetCallback(std::move(callback));
+  }
+  std::shared_ptr<mi::MBApplicationList> MBApplications() override {
+    return inner_->MBApplications();
+  }
+  int32_t LastErrorCode() override { return inner_->LastErrorCode(); }
+  std::string LastErrorMessage() override { return inner_->LastErrorMessage(); }
+
+  Clock::duration opening{};
+
+ private:
+  std::shared_ptr<mi::Application> inner_;
+};
+
+// The temporary folder of one run: the program's folder and the scanned tree, removed at the
+// end.
+class ScanFolder {
+ public:
+  ScanFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tessaly-catalogscan-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScanFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  ScanFolder(const ScanFolder&) = delete;
+  ScanFolder& operator=(const ScanFolder&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path program() const { return path_ / "program"; }
+  fs::path tree() const { return path_ / "share"; }
+
+ private:
+  fs::path path_;
+};
+
+// The program beside a simulated MapInfo in its own folder, with the one control the builds
+// use (the common dialog) on a form of its own; every box answers as the user would.
+class ScanSession {
+ public:
+  explicit ScanSession(const ScanFolder& folder) {
+    fs::create_directories(folder.program());
+    platform::App::setPath(folder.program());
+    platform::headlessLoop().reset();
+    tessaly::resetState();
+    standins::mapinfo::SessionConfig config = standins::companion::defaultConfig();
+    config.programFolder = folder.program();
+    config.startFolder = folder.path();
+    config.tempRoot = folder.path();
+    session_ = std::make_unique<standins::mapinfo::Session>(config);
+    session_->transcript().keepLast(kTranscriptWindow);
+
+    using namespace platform::controls;
+    FormDesign d;
+    d.name = "ztLayerBench";
+    d.controls.push_back({Kind::CommonDialog, "CommonDialog1", -1, "", 480, 0, 480, 480});
+    form_ = std::make_unique<Form>(d);
+    form_->load();
+    auto& s = tessaly::state;
+    s.gLayerForm = form_.get();
+    mapInfo_ = std::make_shared<TimedOpens>(session_->application());
+    s.gMapInfo = mapInfo_;
+    s.gMapInfoMode = true;
+    s.gMBApp = session_->application()->MBApplications()->Item(1);
+    s.gMBGlobals = s.gMBApp->MBGlobals();
+    tessaly::setfileexts();
+    auto& dialogs = platform::os::scriptedDialogs();
+    dialogs.reset();
+    dialogs.setDefaultAnswer(platform::os::DialogKind::OpenFile,
+                             (folder.tree() / "any.file").string());
+    dialogs.setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+  }
+  ~ScanSession() {
+    tessaly::state.gLayerForm = nullptr;
+    form_->unload();
+    form_.reset();
+    tessaly::resetState();
+    platform::os::scriptedDialogs().reset();
+    session_.reset();
+  }
+  ScanSession(const ScanSession&) = delete;
+  ScanSession& operator=(const ScanSession&) = delete;
+
+  standins::mapinfo::Session& mapInfo() { return *session_; }
+  TimedOpens& timed() { return *mapInfo_; }
+  // The last message box's text: a build's "Added ..." line.
+  static std::string lastMessage() {
+    const auto& requests = platform::os::scriptedDialogs().requests();
+    for (auto r = requests.rbegin(); r != requests.rend(); ++r)
+      if (r->kind == platform::os::DialogKind::MessageBox) return r->prompt;
+    return {};
+  }
+
+ private:
+  static constexpr size_t kTranscriptWindow = 1000;
+  std::unique_ptr<standins::mapinfo::Session> session_;
+  std::unique_ptr<platform::controls::Form> form_;
+  std::shared_ptr<TimedOpens> mapInfo_;
+};
+
+// The tree: the files of each leaf, numbered across the tree, are workspaces, programs, tables
+// or plain files by their number. A table is four files written by the simulated MapInfo once
+// and copied.
+void makeTree(const ScanFolder& folder) {
+  const fs::path sample = folder.path() / "sample";
+  {
+    ScanSession maker(folder);
+    maker.mapInfo().doStatements("Create Table Sample (Name Char(10)) File \"" +
+                                 (sample).string() + "\"");
+    maker.mapInfo().doStatements("Create Map For Sample CoordSys Earth");
+    maker.mapInfo().doStatements(
+        "Insert Into Sample (Name, Obj) Values (\"p\", CreatePoint(10, 10))");
+    maker.mapInfo().doStatements("Commit Table Sample");
+    maker.mapInfo().doStatements("Close Table Sample");
+  }
+  int n = 0, workspaces = 0, programs = 0, tables = 0;
+  for (int t = 0; t < kTop; ++t) {
+    for (int m = 0; m < kMiddle; ++m) {
+      for (int l = 0; l < kLeaves; ++l) {
+        const fs::path leaf = folder.tree() / ("region" + std::to_string(t)) /
+                              ("district" + std::to_string(m)) / ("sheet" + std::to_string(l));
+        fs::create_directories(leaf);
+        for (int f = 0; f < kFilesPerLeaf;) {
+          const std::string base = "f" + std::to_string(n);
+          if (tables < kTables && n % 50 == 7 && f + 4 <= kFilesPerLeaf) {
+            for (const char* ext : {".tab", ".dat", ".map", ".id"})
+              fs::copy_file(fs::path(sample).replace_extension(ext), leaf / (base + ext));
+            ++tables, f += 4, n += 4;
+            continue;
+          }
+          std::string name = base + ".txt";
+          if (workspaces < kWorkspaces && n % 13 == 3)
+            name = base + (workspaces++ % 2 ? ".WOR" : ".wor");
+          else if (programs < kPrograms && n % 17 == 5)
+            name = base + ".mbx", ++programs;
+          std::ofstream(leaf / name) << "!Workspace\n";
+          ++f, ++n;
+        }
+      }
+    }
+  }
+}
+
+// One scan's figures.
+struct Figures {
+  double seconds = 0;
+  double openShare = 0;
+  std::string message;
+};
+
+std::map<std::string, Figures>& figures() {
+  static std::map<std::string, Figures> all;
+  return all;
+}
+
+ScanFolder& sharedFolder() {
+  static ScanFolder folder;
+  static const bool made = (makeTree(folder), true);
+  (void)made;
+  return folder;
+}
+
+void report(benchmark::State& bench, const std::string& name, const Figures& f) {
+  bench.counters["files_per_s"] = f.seconds > 0 ? kFiles / f.seconds : 0;
+  if (name == "table scan") bench.counters["open_share"] = f.openShare;
+  figures()[name] = f;
+}
+
+// `find` over the tree as a child process, its output thrown away.
+void BM_Find(benchmark::State& bench) {
+  const ScanFolder& folder = sharedFolder();
+  const std::string command = "find '" + folder.tree().string() + "' > /dev/null";
+  Figures f;
+  for (auto _ : bench) {
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) bench.SkipWithError("find failed");
+    f.seconds = Seconds(Clock::now() - start).count();
+  }
+  report(bench, "find", f);
+}
+BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A first build into a fresh catalog and a rebuild of the same tree.
+void fileBuild(benchmark::State& bench, const char* name, void (*procedure)(),
+               const char* catalog) {
+  const ScanFolder& folder = sharedFolder();
+  Figures first, again;
+  for (auto _ : bench) {
+    std::error_code ec;
+    for (const char* ext : {".tab", ".dat", ".id", ".ind", ".map"})
+      fs::remove(folder.program() / (std::string(catalog) + ext), ec);
+    ScanSession session(folder);
+    auto start = Clock::now();
+    procedure();
+    first.seconds = Seconds(Clock::now() - start).count();
+    first.message = ScanSession::lastMessage();
+    start = Clock::now();
+    procedure();
+    again.seconds = Seconds(Clock::now() - start).count();
+    again.message = ScanSession::lastMessage();
+  }
+  report(bench, std::string(name) + " first", first);
+  report(bench, std::string(name) + " rebuild", again);
+  if (first.message.find("Added ") != 0 || again.message != "Added  0 entries")
+    bench.SkipWithError(("the builds answered \"" + first.message + "\" and \"" + again.message +
+                         "\"")
+                            .c_str());
+}
+
+void BM_WorkspaceBuild(benchmark::State& bench) {
+  fileBuild(bench, "workspace build", tessaly::workspacebuild, "vqWorClass");
+}
+BENCHMARK(BM_WorkspaceBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ApplicationBuild(benchmark::State& bench) {
+  fileBuild(bench, "application build", tessaly::AppCatbuild, "vqAppClass");
+}
+BENCHMARK(BM_ApplicationBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The table build's scan: every table below the folder opened.
+void BM_TableScan(benchmark::State& bench) {
+  const ScanFolder& folder = sharedFolder();
+  Figures f;
+  for (auto _ : bench) {
+    ScanSession session(folder);
+    const auto start = Clock::now();
+    tessaly::build("tab", folder.tree().string());
+    f.seconds = Seconds(Clock::now() - start).count();
+    f.openShare = f.seconds > 0 ? Seconds(session.timed().opening).count() / f.seconds : 0;
+    const std::string opened = session.mapInfo().eval("NumTables()");
+    if (opened != std::to_string(kTables))
+      bench.SkipWithError(("the scan opened " + opened + " tables").c_str());
+  }
+  report(bench, "table scan", f);
+}
+BENCHMARK(BM_TableScan)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const auto& all = figures();
+  const auto rate = [&](const std::string& name) {
+    const auto it = all.find(name);
+    return it == all.end() || it->second.seconds <= 0 ? 0.0 : kFiles / it->second.seconds;
+  };
+  std::printf("\n%-28s %14s %12s\n", "scan of 20,000 files", "files/s", "of find's");
+  const double find = rate("find");
+  for (const char* name : {"find", "workspace build first", "workspace build rebuild",
+                           "application build first", "application build rebuild",
+                           "table scan"}) {
+    if (!all.count(name)) continue;
+    std::printf("%-28s %14.0f %11.0f%%", name, rate(name), find > 0 ? 100 * rate(name) / find : 0);
+    if (std::string(name) == "table scan")
+      std::printf("   %.0f%% inside open table", 100 * all.at(name).openShare);
+    std::printf("\n");
+  }
+  for (const char* name : {"workspace build first", "workspace build rebuild",
+                           "application build first", "application build rebuild"}) {
+    if (!all.count(name) || find <= 0) continue;
+    const bool met = rate(name) >= find / 2;
+    std::printf("goal %-40s at least half of find's rate: %s\n", name, met ? "met" : "MISSED");
+  }
+  return 0;
+}
