@@ -5,7 +5,8 @@
 // simulated MapInfo, MapInfo's statements included: a first build into a fresh catalog, then a
 // rebuild that adds nothing. The table build's scan opens every table below the folder; its
 // share spent inside "open table" (GDAL reading the table) is reported beside its rate.
-// Each rate is the tree's files a second of wall time; the goals are printed after the runs.
+// Each rate is the tree's files a second of wall time, from the fastest of five runs (the
+// machine is shared: a slower run measured other work); the goals are printed after the runs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -181,7 +182,7 @@ void makeTree(const ScanFolder& folder) {
         fs::create_directories(leaf);
         for (int f = 0; f < kFilesPerLeaf;) {
           const std::string base = "f" + std::to_string(n);
-          if (tables < kTables && n % 50 == 7 && f + 4 <= kFilesPerLeaf) {
+          if (tables < kTables && n % 50 == 2 && f + 4 <= kFilesPerLeaf) {
             for (const char* ext : {".tab", ".dat", ".map", ".id"})
               fs::copy_file(fs::path(sample).replace_extension(ext), leaf / (base + ext));
             ++tables, f += 4, n += 4;
@@ -219,6 +220,12 @@ ScanFolder& sharedFolder() {
   return folder;
 }
 
+constexpr int kRuns = 5;
+
+double fastest(double best, double seconds) {
+  return best == 0 || seconds < best ? seconds : best;
+}
+
 void report(benchmark::State& bench, const std::string& name, const Figures& f) {
   bench.counters["files_per_s"] = f.seconds > 0 ? kFiles / f.seconds : 0;
   if (name == "table scan") bench.counters["open_share"] = f.openShare;
@@ -233,11 +240,11 @@ void BM_Find(benchmark::State& bench) {
   for (auto _ : bench) {
     const auto start = Clock::now();
     if (std::system(command.c_str()) != 0) bench.SkipWithError("find failed");
-    f.seconds = Seconds(Clock::now() - start).count();
+    f.seconds = fastest(f.seconds, Seconds(Clock::now() - start).count());
   }
   report(bench, "find", f);
 }
-BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 // A first build into a fresh catalog and a rebuild of the same tree.
 void fileBuild(benchmark::State& bench, const char* name, void (*procedure)(),
@@ -251,11 +258,11 @@ void fileBuild(benchmark::State& bench, const char* name, void (*procedure)(),
     ScanSession session(folder);
     auto start = Clock::now();
     procedure();
-    first.seconds = Seconds(Clock::now() - start).count();
+    first.seconds = fastest(first.seconds, Seconds(Clock::now() - start).count());
     first.message = ScanSession::lastMessage();
     start = Clock::now();
     procedure();
-    again.seconds = Seconds(Clock::now() - start).count();
+    again.seconds = fastest(again.seconds, Seconds(Clock::now() - start).count());
     again.message = ScanSession::lastMessage();
   }
   report(bench, std::string(name) + " first", first);
@@ -269,12 +276,12 @@ void fileBuild(benchmark::State& bench, const char* name, void (*procedure)(),
 void BM_WorkspaceBuild(benchmark::State& bench) {
   fileBuild(bench, "workspace build", tessaly::workspacebuild, "vqWorClass");
 }
-BENCHMARK(BM_WorkspaceBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WorkspaceBuild)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_ApplicationBuild(benchmark::State& bench) {
   fileBuild(bench, "application build", tessaly::AppCatbuild, "vqAppClass");
 }
-BENCHMARK(BM_ApplicationBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ApplicationBuild)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 // The table build's scan: every table below the folder opened.
 void BM_TableScan(benchmark::State& bench) {
@@ -284,15 +291,17 @@ void BM_TableScan(benchmark::State& bench) {
     ScanSession session(folder);
     const auto start = Clock::now();
     tessaly::build("tab", folder.tree().string());
-    f.seconds = Seconds(Clock::now() - start).count();
-    f.openShare = f.seconds > 0 ? Seconds(session.timed().opening).count() / f.seconds : 0;
+    const double seconds = Seconds(Clock::now() - start).count();
+    if (f.seconds == 0 || seconds < f.seconds)
+      f.openShare = Seconds(session.timed().opening).count() / seconds;
+    f.seconds = fastest(f.seconds, seconds);
     const std::string opened = session.mapInfo().eval("NumTables()");
     if (opened != std::to_string(kTables))
       bench.SkipWithError(("the scan opened " + opened + " tables").c_str());
   }
   report(bench, "table scan", f);
 }
-BENCHMARK(BM_TableScan)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TableScan)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 }  // namespace
 

@@ -54,6 +54,9 @@ struct BuildKind {
   const char* insert;
   const char* updateName;
   const char* updatePath;
+  // The known row's fields, read to tell whether the disk spells it otherwise now.
+  const char* storedName;
+  const char* storedPath;
 };
 
 constexpr BuildKind kWorkspaceBuild{
@@ -69,7 +72,9 @@ constexpr BuildKind kWorkspaceBuild{
     " and worname = ",
     "Insert into vqWorClass (WorName , Worpath) ",
     "Update ~temp1 set WorName = ",
-    "WorPath = "};
+    "WorPath = ",
+    "~temp1.WorName",
+    "~temp1.WorPath"};
 
 constexpr BuildKind kApplicationBuild{
     "mbx",
@@ -84,7 +89,9 @@ constexpr BuildKind kApplicationBuild{
     " and appname = ",
     "Insert into vqappClass (appName , apppath) ",
     "Update ~temp1 set appName = ",
-    "appPath = "};
+    "appPath = ",
+    "~temp1.AppName",
+    "~temp1.AppPath"};
 
 constexpr const char* kTableFilter = "MapInfo tables (*.tab)";
 
@@ -164,10 +171,19 @@ void catalogueFile(const BuildKind& b, const std::string& name, const std::strin
   }
   closedeltemp("~temp1");
   mapInfo().Do(b.select + mbQuote(full) + b.andName + mbQuote(base) + " into ~temp1 noselect");
-  if (rowsOf("~temp1") == 0)
+  const int32_t known = rowsOf("~temp1");
+  if (known == 0) {
     mapInfo().Do(std::string(b.insert) + " Values (" + mbQuote(base) + "," + mbQuote(full) + ") ");
-  else
-    mapInfo().Do(b.updateName + mbQuote(base) + ", " + b.updatePath + mbQuote(full));
+    state.gScanChanged = true;
+    return;
+  }
+  // A row that spells the file as the disk does is left as it is.
+  if (known == 1) {
+    mapInfo().Do("Fetch first from ~temp1");
+    if (mapInfo().Eval(b.storedName) == base && mapInfo().Eval(b.storedPath) == full) return;
+  }
+  mapInfo().Do(b.updateName + mbQuote(base) + ", " + b.updatePath + mbQuote(full));
+  state.gScanChanged = true;
 }
 
 void openFoundTable(const std::string& name, const std::string& full) {
@@ -234,8 +250,14 @@ void fileCatalogBuild(const BuildKind& b) {
     const int32_t before = rowsOf(table);
     Forms::setScreenMousePointer(kPointerHourglass);
     state.gScanNotCatalogued = 0;
+    state.gScanChanged = false;
     build(b.kind, folder);
-    sortCatalog(b);
+    // A scan that changed no row leaves the catalog as the last build left it: in name order,
+    // without deleted rows, and not written again.
+    if (state.gScanChanged)
+      sortCatalog(b);
+    else
+      closedeltemp("~temp1");
     Forms::setScreenMousePointer(kPointerDefault);
     const bool workspaces = &b == &kWorkspaceBuild;
     if (workspaces) end.progressBarsOn();

@@ -207,6 +207,8 @@ struct SharedState {
   std::vector<std::string> gScratchFiles;
   // The files the running catalog scan found but could not catalogue (their names do not fit).
   int32_t gScanNotCatalogued = 0;
+  // The running catalog scan added or changed a row.
+  bool gScanChanged = false;
 
   // --- Diagnostics and scratch ---
   std::string gErrMark;

@@ -149,7 +149,7 @@ TEST_F(CatalogBuilds, ScanCataloguesEveryWorkspaceThatFitsTheCatalog) {
   });
 }
 
-TEST_F(CatalogBuilds, OneBuildSendsTheseStatements) {
+TEST_F(CatalogBuilds, OneBuildAndItsRebuildSendTheseStatements) {
   file(share() / "only.wor");
   whileShown([&] {
     pickIn(share());
@@ -182,6 +182,19 @@ TEST_F(CatalogBuilds, OneBuildSendsTheseStatements) {
                        "Set ProgressBars On"}));
     EXPECT_EQ(messages().back(), "Added  1 entries");
     EXPECT_TRUE(state.gScratchFiles.empty());
+
+    // A rebuild that finds the file as the catalog spells it writes nothing.
+    pickIn(share());
+    answer("ok");
+    const size_t again = programDos().size();
+    workspacebuild();
+    EXPECT_EQ(shownDos(again),
+              (Strings{"Set ProgressBars Off", "close table vqWorClass",
+                       "Open table \"<dir>/vqWorClass\" as vqWorClass ",
+                       "select * from vqWorClass where worpath = " + only +
+                           " and worname = \"only\" into ~temp1 noselect",
+                       "Fetch first from ~temp1", "Close Table ~temp1", "Set ProgressBars On"}));
+    EXPECT_EQ(messages().back(), "Added  0 entries");
   });
 }
 
@@ -206,6 +219,22 @@ TEST_F(CatalogBuilds, RebuildAddsNothingAndFollowsACaseOnlyRename) {
     EXPECT_EQ(column("vqAppClass", "AppName"), (Strings{"x", "y"}));
     EXPECT_EQ(messages(), (Strings{"Added  2 entries", "Added  0 entries", "Added  2 entries",
                                    "Added  0 entries"}));
+  });
+}
+
+// A cancelled pick ends the build with its log line before MapInfo is told anything.
+TEST_F(CatalogBuilds, CancelledPickIsLoggedAndChangesNothing) {
+  whileShown([&] {
+    const size_t from = programDos().size();
+    for (const char* procedure : {"workspacebuild", "AppCatbuild"}) {
+      answer("cancel", "Locate starting directory");
+      std::string(procedure) == "workspacebuild" ? workspacebuild() : AppCatbuild();
+      EXPECT_TRUE(logHas(std::string("Error Reported (") + procedure + ") - Cancel was selected."))
+          << procedure;
+    }
+    EXPECT_EQ(dosSince(from), Strings{});
+    EXPECT_FALSE(fs::exists(folder() / "vqWorClass.tab"));
+    EXPECT_TRUE(session().progressBars());
   });
 }
 
@@ -245,6 +274,8 @@ TEST_F(CatalogBuilds, TableBuildAsksAboutEditedTables) {
     for (const auto& e : fs::directory_iterator(fs::path(states).parent_path()))
       if (e.path().stem() == fs::path(states).stem())
         fs::copy_file(e.path(), (share() / "Towns").replace_extension(e.path().extension()));
+    // A table MapInfo refuses is passed over.
+    file(share() / "Broken.tab", "not a table");
     struct Case {
       const char* answer;
       bool built;

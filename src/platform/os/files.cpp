@@ -2,6 +2,8 @@
 // separator, and names matched without regard to case when the exact name is not there.
 #include "platform/os/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +63,18 @@ int32_t attributesOf(const fs::directory_entry& entry) {
   if (!ec && (st.permissions() & fs::perms::owner_write) == fs::perms::none)
     return kAttrReadOnly | link;
   return link ? link : kAttrNormal;
+}
+
+// The attributes of an entry of the open folder fd, as attributesOf gives them.
+int32_t attributesAt(int fd, const char* name) {
+  struct stat st{};
+  if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return kAttrNormal;
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::fstatat(fd, name, &st, 0) != 0) return kAttrReparsePoint;
+  const int32_t linkBit = link ? kAttrReparsePoint : 0;
+  if (S_ISDIR(st.st_mode)) return kAttrDirectory | linkBit;
+  if (!(st.st_mode & S_IWUSR)) return kAttrReadOnly | linkBit;
+  return link ? linkBit : kAttrNormal;
 }
 
 fs::path& tempOverride() {
@@ -290,16 +304,21 @@ std::vector<FindEntry> findFiles(std::string_view pattern) {
   const fs::path folder = resolvePath(native.parent_path().string());
   const fs::path listed = folder.empty() ? fs::path(".") : folder;
   if (!fs::is_directory(listed, ec)) return {};
-  fs::directory_iterator it(listed, ec);
-  if (ec) return {};
+  // One look at each entry, relative to the open folder (a scan of a large tree lists every
+  // folder): the entry itself, and its target's when it is a link.
+  DIR* dir = ::opendir(listed.c_str());
+  if (!dir) return {};
+  const int fd = ::dirfd(dir);
   std::vector<FindEntry> out;
   for (const char* dots : {".", ".."})
     if (wildcardMatch(wildcards, dots)) out.push_back({dots, kAttrDirectory});
   const size_t named = out.size();
-  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (wildcardMatch(wildcards, name)) out.push_back({std::move(name), attributesOf(*it)});
+  while (const dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == ".." || !wildcardMatch(wildcards, name)) continue;
+    out.push_back({std::move(name), attributesAt(fd, e->d_name)});
   }
+  ::closedir(dir);
   std::sort(out.begin() + named, out.end(), [](const FindEntry& a, const FindEntry& b) {
     const ILess less;
     if (less(a.name, b.name)) return true;

@@ -348,6 +348,28 @@ std::string coordSysOf(const OGRSpatialReference* srs) {
 
 // Writes the table's files under the temporary name; false when the driver refuses anything.
 // The dataset is closed on return, so the caller may remove what it left.
+// Marks records of a written .DAT deleted, as the driver's DeleteFeature does for a table
+// without objects in those records: the record's first byte becomes "*". The driver's own
+// DeleteFeature seeks and rewrites its blocks for each record, a cost that grows with the
+// table; the flag alone is what reading back looks at.
+bool markDeleted(const fs::path& dat, const std::vector<GIntBig>& fids) {
+  if (fids.empty()) return true;
+  std::fstream file(dat, std::ios::in | std::ios::out | std::ios::binary);
+  if (!file) return false;
+  unsigned char header[12] = {};
+  if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  const uint32_t records = header[4] | header[5] << 8 | header[6] << 16 | uint32_t{header[7]} << 24;
+  const uint32_t headerLength = header[8] | header[9] << 8;
+  const uint32_t recordLength = header[10] | header[11] << 8;
+  for (GIntBig fid : fids) {
+    if (fid < 1 || static_cast<uint64_t>(fid) > records) return false;
+    file.seekp(static_cast<std::streamoff>(headerLength) +
+               static_cast<std::streamoff>(fid - 1) * recordLength);
+    file.put('*');
+  }
+  return static_cast<bool>(file.flush());
+}
+
 bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
                   const WriteOptions& options) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
@@ -399,7 +421,13 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
     const bool live = table.isLive(id);
     if (!live && !keepDeleted) continue;
     OGRFeature f(layer->GetLayerDefn());
-    if (live) {
+    if (!live) {
+      // A deleted record's values are never read again. Its indexed fields take the record's
+      // number: the driver's index slows to a crawl on many equal keys, and a run of deleted
+      // records would otherwise give it one empty key each.
+      for (size_t k = 0; k < columns.size(); ++k)
+        if (columns[k].indexed) f.SetField(static_cast<int>(k), static_cast<GIntBig>(id));
+    } else {
       for (size_t k = 0; k < columns.size(); ++k)
         setField(f, static_cast<int>(k), columns[k], table.value(id, k));
       if (const ObjectPtr o = table.object(id)) {
@@ -415,11 +443,12 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
     if (!mif && f.GetFID() != ++expected) return false;
     if (!live) deleted.push_back(f.GetFID());
   }
-  for (GIntBig fid : deleted)
-    if (layer->DeleteFeature(fid) != OGRERR_NONE) return false;
   CPLErrorReset();
   ds.reset();
-  return CPLGetLastErrorType() != CE_Failure;
+  if (CPLGetLastErrorType() == CE_Failure) return false;
+  fs::path dat = temp;
+  dat.replace_extension("dat");
+  return markDeleted(dat, deleted);
 }
 
 // GDAL reads a .TAB whose metadata says "\IsSeamless" = "TRUE" as the union of its sheets; the
