@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session_fixture.h"
+#include "standins/mapinfo/tables.h"
 
 namespace standins::mapinfo {
 namespace {
