@@ -39,6 +39,14 @@ void installHelpPages(const fs::path& programFolder) {
   fs::copy(TESSALY_HELP_DIR, docs, fs::copy_options::recursive, ec);
 }
 
+// So do the user-eval snippets and programs, in its "mbSnippets" folder.
+void installSnippets(const fs::path& programFolder) {
+  const fs::path snippets = programFolder / "mbSnippets";
+  std::error_code ec;
+  if (programFolder.empty() || fs::exists(snippets, ec)) return;
+  fs::copy(TESSALY_SNIPPET_DIR, snippets, fs::copy_options::recursive, ec);
+}
+
 }  // namespace
 
 fs::path sampleWorkspace() {
@@ -56,6 +64,7 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
   platform::App::setBuild(options.build);
   platform::App::setPath(options.programFolder);
   installHelpPages(options.programFolder);
+  installSnippets(options.programFolder);
   registerServerClasses();
   platform::os::registerFileSystemObject();
   if (options.mapx) {

@@ -35,7 +35,7 @@ using platform::controls::FlexGrid;
 using platform::controls::Form;
 
 constexpr std::string_view kAllSelectedRows = " - edit will be applied to all selected rows";
-constexpr std::string_view kSymbolCatalog = "~vqSymCat";
+constexpr std::string_view kSymCatTable = "~vqSymCat";
 // UpdateGridSelection's modes: extend the selection, clear it.
 constexpr int32_t kSelExtend = 1;
 constexpr int32_t kSelClear = 65535;
@@ -195,7 +195,7 @@ void mouseMove(Form& form, EventArgs& e) {
         (!full || state.gDragLayer <= state.gLayerCount)) {
       grid.setToolTipText("Move " + layerName(state.gDragLayer) + " to before " +
                           layerName(rowtolayer(grid.mouseRow())));
-    } else if (full && platform::iequals(state.gBrowseTable, kSymbolCatalog)) {
+    } else if (full && platform::iequals(state.gBrowseTable, kSymCatTable)) {
       symbolCatalogTip(grid, x, y);
     } else {
       columnTip(grid, full, x, y);

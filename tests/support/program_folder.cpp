@@ -23,6 +23,9 @@ void ProgramFolderTest::SetUp() {
   folder_ = pattern;
   // Every program folder has the help pages in its "docs" folder, as the build installs them.
   std::filesystem::copy(TESSALY_HELP_DIR, folder_ / "docs", std::filesystem::copy_options::recursive);
+  // And the user-eval snippets and programs in its "mbSnippets" folder.
+  std::filesystem::copy(TESSALY_SNIPPET_DIR, folder_ / "mbSnippets",
+                        std::filesystem::copy_options::recursive);
   savedPath_ = platform::App::path();
   platform::App::setPath(folder_);
   platform::App::setBuild(platform::Build::Tessaly);

@@ -155,6 +155,32 @@ void sweepClickCell(const char* column, const std::string& first) {
   }
 }
 
+// States and Cities picked by their names, then View Entire; then States' user info set to a
+// snippet from the program's folder and Cities' to an expression, and the user info group
+// unfolded from its header, which evaluates every layer's entry.
+void viewEntireAndUserEval(Form& window) {
+  auto& grid = window.control<FlexGrid>("LyrGrid");
+  std::vector<int32_t> rows;
+  int32_t states = 0, cities = 0;
+  for (int32_t row = 1; row < grid.rows(); ++row) {
+    if (grid.textMatrix(row, 0) == "States") states = row;
+    if (grid.textMatrix(row, 0) == "Cities") cities = row;
+  }
+  if (states == 0 || cities == 0) return;
+  selectgridrows({states, cities});
+  choose(window, "View_Entire");
+  const int16_t col = findcolumn("user info");
+  if (col < 0) return;
+  grid.setTextMatrix(states, col,
+                     (platform::App::path() / "mbSnippets" / "rowcount.mb").string());
+  grid.setTextMatrix(cities, col, "TableInfo(%LAYERNAME%, 8)");
+  grid.setRow(0);
+  grid.setCol(col);
+  state.gClickY = static_cast<float>(grid.rowHeight(0)) - 10;
+  state.gClickX = static_cast<float>(grid.colPos(col)) + 10;
+  dblclick(false);
+}
+
 // A flow's user: the steps queued before the start, run while the window is shown.
 struct Flow {
   const char* name;
@@ -228,6 +254,12 @@ const Flow kFlows[] = {
          platform::os::windowManager().setRect(session.frameHandle(), {100, 50, 900, 650});
        });
        platform::headlessLoop().enqueueWait(2500);
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"view entire and user eval",
+     [](standins::mapinfo::Session&) {
+       act("pick States and Cities, View Entire, unfold user info",
+           [] { viewEntireAndUserEval(ztLayerDocked()); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
     {"layer order",

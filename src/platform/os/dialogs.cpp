@@ -146,6 +146,11 @@ std::optional<std::string> ScriptedDialogs::openFile(const FileOpenRequest& requ
   const std::string text = take(std::move(r), request.title);
   if (isCancel(text)) return std::nullopt;
   std::filesystem::path path(text);
+  // A name typed into the dialog names a file of the folder it shows, when that folder has it.
+  std::error_code ec;
+  if (path.is_relative() && !request.initialFolder.empty() &&
+      std::filesystem::exists(std::filesystem::path(request.initialFolder) / path, ec))
+    path = std::filesystem::path(request.initialFolder) / path;
   if (path.is_relative() && !dataFolder_.empty()) path = dataFolder_ / path;
   // As the dialog does with a typed name: no extension gets the default one.
   if (!request.defaultExt.empty() && !path.filename().has_extension())

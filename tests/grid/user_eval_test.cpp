@@ -1,0 +1,170 @@
+// "user eval" beside the simulated MapInfo: a layer's user info entry as an expression with its
+// tokens, a snippet from the program's mbSnippets folder run line by line, a program run with
+// its parameter row, and the file choice that puts such a path into the cell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "grid/services.h"
+#include "platform/app.h"
+#include "platform/controls/common_dialog.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/os/dialogs.h"
+#include "platform/text.h"
+#include "sample_map_grid.h"
+#include "standins/mapinfo/transcript.h"
+
+namespace tessaly::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using standins::mapinfo::Channel;
+using standins::mapinfo::OriginKind;
+
+constexpr int32_t kStates = 1;  // six rows
+
+class UserEvalTest : public SampleMapGridTest {
+ protected:
+  void SetUp() override {
+    SampleMapGridTest::SetUp();
+    startSampleMap();
+    initstylewin(false);
+    setMapcolatts();
+    labelgrid();
+    LoadMapGrid(false);
+    session().transcript().clear();
+  }
+  std::string snippet(const std::string& name) const {
+    return (folder() / "mbSnippets" / name).string();
+  }
+  // The entry typed into the layer's user info cell, then evaluated for the layer.
+  std::string eval(int32_t layer, const std::string& entry) {
+    grid().setTextMatrix(layertorow(layer), getcolnum("user info"), entry);
+    state.gCurLayer = layer;
+    return runfunction(layer);
+  }
+  std::vector<std::string> does() const {
+    return session().transcript().texts(Channel::Do, OriginKind::Program);
+  }
+};
+
+TEST_F(UserEvalTest, EachKindOfEntryGivesItsValue) {
+  struct Case {
+    const char* what;
+    std::string entry;
+    const char* value;
+    size_t logLines;  // lines the evaluation writes to the log
+    bool message;     // a message box shown
+  } cases[] = {
+      {"a table code in capitals", "TableInfo(%LAYERNAME%, 8)", "6", 0, false},
+      {"a table code in any case", "tableinfo(%LayerName%,8)", "6", 0, false},
+      {"the layer and map tokens", "LayerInfo(%MapID%,%LayerNum%,1)", "States", 0, false},
+      {"no token: not evaluated", "1+1", "", 0, false},
+      {"an unknown token", "%foo%", "", 1, false},
+      {"an unmatched %", "TableInfo(%LAYERNAME%, 8) + %", "", 1, false},
+      {"a snippet", snippet("rowcount.mb"), "6 rows", 0, false},
+      {"a snippet whose second line is in error", snippet("broken.mb"), "x", 0, true},
+      {"a missing snippet", snippet("missing.mb"), "", 0, false},
+      {"a program", snippet("rowcount.mbx"), "6 rows", 0, false},
+      {"a program that cannot run", snippet("missing.mbx"), "", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t logged = logLines().size();
+    const size_t shown = messages().size();
+    if (c.message) platform::os::scriptedDialogs().answer("ok");
+    EXPECT_EQ(eval(kStates, c.entry), c.value);
+    EXPECT_EQ(logLines().size(), logged + c.logLines);
+    EXPECT_EQ(messages().size(), shown + (c.message ? 1 : 0));
+    // The snippet's variables do not outlive it.
+    EXPECT_THROW(session().eval("gsvqRESULT"), std::exception);
+  }
+}
+
+TEST_F(UserEvalTest, ASnippetLineInErrorIsReportedWithItsPlaceAndTheRunGoesOn) {
+  platform::os::scriptedDialogs().answer("ok");
+  const std::string path = platform::lower(snippet("broken.mb"));
+  EXPECT_EQ(eval(kStates, snippet("broken.mb")), "x");
+  const std::string shown = messages().back();
+  EXPECT_EQ(shown.substr(0, shown.find("\r\nmessage ")),
+            "Error from " + path + "\r\nat line 2\r\nstatement gsvqRESULT = (");
+  // Without the report the same run shows nothing.
+  const fs::path quiet = folder() / "mbSnippets" / "quiet.mb";
+  writeBytes(quiet, "glvqREPORTERRORS = 0\r\ngsvqRESULT = (\r\ngsvqRESULT = \"y\"\r\n");
+  const size_t before = messages().size();
+  EXPECT_EQ(eval(kStates, quiet.string()), "y");
+  EXPECT_EQ(messages().size(), before);
+}
+
+TEST_F(UserEvalTest, ASnippetOverTheLineLimitRunsItsFirstLinesAndIsTold) {
+  std::string text;
+  for (int i = 1; i <= 2001; ++i)
+    text += "gsvqRESULT = \"" + std::to_string(i) + "\"\r\n";
+  const fs::path file = folder() / "mbSnippets" / "long.mb";
+  writeBytes(file, text);
+  platform::os::scriptedDialogs().answer("ok");
+  EXPECT_EQ(eval(kStates, file.string()), "2000");
+  EXPECT_EQ(messages().back(), "Error: Your MB snippet exceeded the maximum lines of 2000");
+  EXPECT_THROW(session().eval("gsvqRESULT"), std::exception);
+}
+
+// The program finds one parameter row with the layer's values when it starts, however the
+// path is written, a double quote in it included.
+TEST_F(UserEvalTest, AProgramStartsWithOneParameterRowOfTheLayer) {
+  const fs::path odd = folder() / "Odd \"Folder\"";
+  fs::create_directories(odd);
+  fs::copy_file(snippet("rowcount.mbx"), odd / "RowCount.mbx");
+  for (const std::string& path : {snippet("rowcount.mbx"), (odd / "RowCount.mbx").string()}) {
+    SCOPED_TRACE(path);
+    session().transcript().clear();
+    EXPECT_EQ(eval(kStates, path), "6 rows");
+    const std::vector<std::string> sent = does();
+    ASSERT_GE(sent.size(), 6u);
+    EXPECT_EQ(sent[0], "Delete from ~vqstyle");
+    EXPECT_EQ(sent[3], "insert into ~vqstyle (sLAYERNAME,iLAYERNUM,iMAPID,sRESULT) Values "
+                       "(\"States\",1,4101,\"\")");
+    EXPECT_EQ(sent[4].rfind("Run Application ", 0), 0u) << sent[4];
+    EXPECT_EQ(session().eval("TableInfo(\"~vqstyle\", 8)"), "1");
+  }
+}
+
+TEST_F(UserEvalTest, TheEarlierBuildEvaluatesCapitalTokensOnly) {
+  platform::App::setBuild(platform::Build::TessalyX);
+  struct Case {
+    const char* entry;
+    const char* value;
+  } cases[] = {
+      {"TableInfo(%LAYERNAME%, 8)", "6"},
+      {"LayerInfo(%MAPID%,%LAYERNUM%,1)", "States"},
+      {"tableinfo(%layername%,8)", ""},
+      {"mbSnippets/rowcount.mb", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    EXPECT_EQ(eval(kStates, c.entry), c.value);
+  }
+  platform::App::setBuild(platform::Build::Tessaly);
+}
+
+TEST_F(UserEvalTest, TheFileChoiceStartsInTheSnippetsFolderAndCancelGivesNothing) {
+  platform::os::scriptedDialogs().answer("cancel");
+  EXPECT_EQ(AddMapBasicFile(), "");
+  ASSERT_FALSE(logLines().empty());
+  EXPECT_NE(logLines().back().find("From AddMapBasicFile "), std::string::npos)
+      << logLines().back();
+  const auto& dialog = form().control<platform::controls::CommonDialog>("CommonDialog1");
+  EXPECT_EQ(dialog.dialogTitle(), "Locate MapBasic script or program");
+  EXPECT_EQ(dialog.filter(), "MapBasic source (*.mb)|*.mb|apps (*.mbx)|*.mbx");
+  EXPECT_EQ(dialog.filterIndex(), 2);
+  EXPECT_EQ(fs::path(dialog.initDir()), folder() / "mbSnippets");
+
+  platform::os::scriptedDialogs().answer(snippet("rowcount.mbx"));
+  EXPECT_EQ(AddMapBasicFile(), snippet("rowcount.mbx"));
+}
+
+}  // namespace
+}  // namespace tessaly::testing
