@@ -14,6 +14,7 @@
 #include "grid/cells.h"
 #include "grid/services.h"
 #include "platform/app.h"
+#include "platform/os/dialogs.h"
 #include "platform/automation/error.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/input.h"
@@ -234,22 +235,27 @@ TEST_F(EditCellTest, LabelFieldListEndsWithAStartingExpressionThatIsNoField) {
 TEST_F(EditCellTest, UserInfoPickFormsTheEntryAndWritesItIntoTheCell) {
   struct Case {
     int32_t index;
-    const char* entry;
-  } cases[] = {{3, "TableInfo(%LAYERNAME%, 3)"},
-               {33, "LayerInfo(%MAPID%,%LAYERNUM%, 2)"},
-               {70, "MapperInfo(%MAPID%, 6)"},
-               {0, ""}};  // the MapBasic file dialog cancelled
+    const char* name;   // the list's entry there
+    const char* entry;  // what the pick writes into the cell
+  } cases[] = {{8, "TAB_INFO_NROWS", "TableInfo(%LAYERNAME%, 8)"},
+               {32, "LAYER_INFO_NAME", "LayerInfo(%MAPID%,%LAYERNUM%, 1)"},
+               {73, "MAPPER_INFO_LAYERS", "MapperInfo(%MAPID%, 9)"},
+               {0, "MapBasic mb/mbx", ""}};  // the MapBasic file dialog cancelled
   whileShown([&] {
     const int16_t col = getcolnum("user info");
     const int32_t row = layertorow(kRoads);
     for (const auto& c : cases) {
       SCOPED_TRACE(c.index);
       grid().setTextMatrix(row, col, "old");
+      std::string shown;
+      if (c.index == 0) platform::os::scriptedDialogs().answer("cancel");
       edit("user info", kRoads, "old", [&] {
         EXPECT_TRUE(list().visible());
-        while (list().listCount() <= c.index) list().addItem("information code");
+        EXPECT_EQ(list().listCount(), 87);
+        shown = list().list(c.index);
         list().userPick(c.index);
       });
+      EXPECT_EQ(shown, c.name);
       EXPECT_EQ(state.gEditValue, c.entry);
       EXPECT_FALSE(state.gEditCancelled);
       EXPECT_EQ(grid().textMatrix(row, col), c.entry);
