@@ -31,6 +31,8 @@
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 
+#include "bench_folder.h"
+
 namespace {
 
 namespace mi = platform::mapinfo;
@@ -131,26 +133,6 @@ class TimedMapInfo final : public mi::Application {
  private:
   std::shared_ptr<mi::Application> inner_;
   CallClock& clock_;
-};
-
-// A program folder of its own, removed at the end.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tessaly-gridscale-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // A map window 4101 of `layers` one-point tables T1..Tn, and the layer window's form bound to
@@ -259,7 +241,7 @@ Clock::duration threadTime() {
 
 void BM_LoadMapGrid(benchmark::State& bench) {
   const auto layers = static_cast<int32_t>(bench.range(0));
-  BenchFolder folder;
+  BenchFolder folder("gridscale");
   if (folder.path().empty()) {
     bench.SkipWithError("no temporary folder");
     return;

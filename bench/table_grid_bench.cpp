@@ -33,6 +33,8 @@
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 
+#include "bench_folder.h"
+
 namespace {
 
 namespace mi = platform::mapinfo;
@@ -49,28 +51,8 @@ Clock::duration threadTime() {
   return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
-// A folder of its own for the run, removed at the end.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tessaly-tablegrid-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 BenchFolder& folder() {
-  static BenchFolder f;
+  static BenchFolder f("tablegrid");
   return f;
 }
 
