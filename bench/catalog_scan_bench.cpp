@@ -29,6 +29,8 @@
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/session.h"
 
+#include "forwarding_mapinfo.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,35 +43,21 @@ constexpr int kFiles = kTop * kMiddle * kLeaves * kFilesPerLeaf;
 constexpr int kWorkspaces = 300, kPrograms = 200, kTables = 40;
 
 // MapInfo's object with the time inside its "open table" statements added up.
-class TimedOpens final : public mi::Application {
+class TimedOpens final : public ForwardingMapInfo {
  public:
-  explicit TimedOpens(std::shared_ptr<mi::Application> inner) : inner_(std::move(inner)) {}
-  std::string className() const override { return inner_->className(); }
+  using ForwardingMapInfo::ForwardingMapInfo;
   void Do(std::string_view statements) override {
-    if (!statements.starts_with("open table ")) return inner_->Do(statements);
+    if (!statements.starts_with("open table ")) return inner().Do(statements);
     const auto start = Clock::now();
     struct Stop {
       Clock::duration& total;
       Clock::time_point start;
       ~Stop() { total += Clock::now() - start; }
     } stop{opening, start};
-    inner_->Do(statements);
+    inner().Do(statements);
   }
-  std::string Eval(std::string_view expression) override { return inner_->Eval(expression); }
-  void RunMenuCommand(int32_t command) override { inner_->RunMenuCommand(command); }
-  void SetCallback(std::shared_ptr<mi::Callback> callback) override {
-    inner_->SetCallback(std::move(callback));
-  }
-  std::shared_ptr<mi::MBApplicationList> MBApplications() override {
-    return inner_->MBApplications();
-  }
-  int32_t LastErrorCode() override { return inner_->LastErrorCode(); }
-  std::string LastErrorMessage() override { return inner_->LastErrorMessage(); }
 
   Clock::duration opening{};
-
- private:
-  std::shared_ptr<mi::Application> inner_;
 };
 
 // The temporary folder of one run: the program's folder and the scanned tree, removed at the

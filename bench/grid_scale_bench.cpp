@@ -32,6 +32,7 @@
 #include "standins/mapinfo/session.h"
 
 #include "bench_folder.h"
+#include "forwarding_mapinfo.h"
 
 namespace {
 
@@ -107,31 +108,21 @@ class TimedCompanion final : public mi::MBApplication {
 };
 
 // MapInfo's object with its calls timed.
-class TimedMapInfo final : public mi::Application {
+class TimedMapInfo final : public ForwardingMapInfo {
  public:
   TimedMapInfo(std::shared_ptr<mi::Application> inner, CallClock& clock)
-      : inner_(std::move(inner)), clock_(clock) {}
-  std::string className() const override { return inner_->className(); }
+      : ForwardingMapInfo(std::move(inner)), clock_(clock) {}
   void Do(std::string_view statements) override {
-    clock_.time([&] { inner_->Do(statements); });
+    clock_.time([&] { inner().Do(statements); });
   }
   std::string Eval(std::string_view expression) override {
-    return clock_.time([&] { return inner_->Eval(expression); });
+    return clock_.time([&] { return inner().Eval(expression); });
   }
   void RunMenuCommand(int32_t command) override {
-    clock_.time([&] { inner_->RunMenuCommand(command); });
+    clock_.time([&] { inner().RunMenuCommand(command); });
   }
-  void SetCallback(std::shared_ptr<mi::Callback> callback) override {
-    inner_->SetCallback(std::move(callback));
-  }
-  std::shared_ptr<mi::MBApplicationList> MBApplications() override {
-    return inner_->MBApplications();
-  }
-  int32_t LastErrorCode() override { return inner_->LastErrorCode(); }
-  std::string LastErrorMessage() override { return inner_->LastErrorMessage(); }
 
  private:
-  std::shared_ptr<mi::Application> inner_;
   CallClock& clock_;
 };
 

@@ -34,6 +34,7 @@
 #include "standins/mapinfo/session.h"
 
 #include "bench_folder.h"
+#include "forwarding_mapinfo.h"
 
 namespace {
 
@@ -127,37 +128,24 @@ void BM_GdalReadsEveryFeature(benchmark::State& bench) {
 BENCHMARK(BM_GdalReadsEveryFeature)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // MapInfo's object with the time of its calls summed, and that of each block's Select apart.
-class TimedMapInfo final : public mi::Application {
+class TimedMapInfo final : public ForwardingMapInfo {
  public:
-  explicit TimedMapInfo(std::shared_ptr<mi::Application> inner) : inner_(std::move(inner)) {}
-  std::string className() const override { return inner_->className(); }
+  using ForwardingMapInfo::ForwardingMapInfo;
   void Do(std::string_view statements) override {
     const auto start = Clock::now();
-    inner_->Do(statements);
+    inner().Do(statements);
     const auto spent = Clock::now() - start;
     inside += spent;
     if (statements.starts_with("Select col1 from")) selects += spent;
   }
   std::string Eval(std::string_view expression) override {
     const auto start = Clock::now();
-    std::string answer = inner_->Eval(expression);
+    std::string answer = inner().Eval(expression);
     inside += Clock::now() - start;
     return answer;
   }
-  void RunMenuCommand(int32_t command) override { inner_->RunMenuCommand(command); }
-  void SetCallback(std::shared_ptr<mi::Callback> callback) override {
-    inner_->SetCallback(std::move(callback));
-  }
-  std::shared_ptr<mi::MBApplicationList> MBApplications() override {
-    return inner_->MBApplications();
-  }
-  int32_t LastErrorCode() override { return inner_->LastErrorCode(); }
-  std::string LastErrorMessage() override { return inner_->LastErrorMessage(); }
 
   Clock::duration inside{}, selects{};
-
- private:
-  std::shared_ptr<mi::Application> inner_;
 };
 
 // The session with the table open and a docked window's grid and progress bar bound to it as
