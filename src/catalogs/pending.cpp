@@ -38,6 +38,9 @@ void TablesPackDefinition() {
 void packtableclick() {
   notYetAvailable("packtableclick");
 }
+void fourcolour(const std::string&) {
+  notYetAvailable("fourcolour");
+}
 
 void AppendRowClick() {
   notYetAvailable("AppendRowClick");

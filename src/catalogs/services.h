@@ -66,6 +66,11 @@ void TablesShadeSelected();
 void TablesPackDefinition();
 void packtableclick();
 
+// --- Shading ---
+// Shades the open region table `table` so that neighbouring regions get different brushes, in
+// a shaded copy shown in a new map window; the source table stays as it was.
+void fourcolour(const std::string& table);
+
 // --- Table rows and temporary tables ---
 void AppendRowClick();
 void insertrowclick();

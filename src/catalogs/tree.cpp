@@ -1,7 +1,9 @@
 // The tree TV1 of the docked window, built afresh from MapInfo's state: the document windows
 // with their layers or frames, the running applications, the open tables, a separator and the
 // four catalog roots. The other procedures dispatch on the node keys written here.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
@@ -14,6 +16,7 @@
 #include "model/mapper.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"
+#include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/form.h"
 #include "platform/controls/imagelist.h"
@@ -124,6 +127,21 @@ void unpick(Node& node) {
 
 bool isPicked(const Node& node) {
   return node.backColor() == kPickedBack;
+}
+
+Node& pickParent() {
+  const Node* selected = treeView().selectedItem();
+  if (!selected || !selected->parent()) platform::raise(platform::err::kObjectNotSet);
+  return *selected->parent();
+}
+
+void forEachPicked(const Node& parent, const std::function<void(Node&)>& handle) {
+  const std::vector<Node*> children = parent.childNodes();
+  const TreeView& tv = parent.treeView();
+  for (Node* child : children) {
+    Node* live = liveNode(tv, child);
+    if (live && (live->selected() || isPicked(*live))) handle(*live);
+  }
 }
 
 Node* liveNode(const TreeView& tv, const Node* node) {

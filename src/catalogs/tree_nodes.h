@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,16 @@ inline constexpr int32_t kUnpickedBack = 0xFFFFFF, kUnpickedFore = 0;
 void pick(platform::controls::Node& node);
 void unpick(platform::controls::Node& node);
 bool isPicked(const platform::controls::Node& node);
+
+// The parent of TV1's selected node: the operations on picks walk its children. Raises 91
+// when the tree has no selected node and when the selected node is a root.
+platform::controls::Node& pickParent();
+// The walk of picks: `handle` runs for each child of `parent` that is the tree's selected node
+// or carries the pick mark, first to last as the tree shows them. The children are read before
+// the first handling; a child that an earlier handling removed from the tree is passed over.
+// An error thrown by `handle` ends the walk and travels on.
+void forEachPicked(const platform::controls::Node& parent,
+                   const std::function<void(platform::controls::Node&)>& handle);
 
 // The node when the tree still holds it, else nullptr (a node kept across a rebuild or a
 // removal is gone).

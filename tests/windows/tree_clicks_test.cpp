@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "catalogs/services.h"
+#include "catalogs/tree_nodes.h"
 #include "core/state.h"
+#include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/headless_loop.h"
@@ -27,8 +29,6 @@ namespace {
 
 using namespace platform::controls;
 using platform::Variant;
-
-constexpr int32_t kPickedBack = 0xFF0000;
 
 class TreeClickTest : public ShownWindowTest {
  protected:
@@ -279,6 +279,42 @@ TEST_F(TreeClickTest, PicksWithCtrlAndShiftFollowTheShownOrderOfASortedCatalog) 
     EXPECT_TRUE(picked(node("Tables")).empty());
     click(entry("C1"), kLeftButton, kCtrlMask);  // Ctrl on a picked node unpicks it
     EXPECT_TRUE(picked(root).empty());
+  });
+}
+
+// The walk of picks visits the selected node and the marked ones in the order shown, passes
+// over a node that an earlier handling removed, and needs a selected node below a root.
+TEST_F(TreeClickTest, WalkOfPicksTakesTheSelectedAndTheMarkedInShownOrder) {
+  onScene([&] {
+    Node& root = node("Catalog");
+    root.setSorted(true);
+    for (const auto& [key, text] : std::vector<std::pair<std::string, std::string>>{
+             {"C1", "Echo"}, {"C2", "Bravo"}, {"C3", "Alpha"}, {"C4", "Delta"}, {"C5", "Charlie"}})
+      tv().nodes().add(Variant("Catalog"), kTvwChild, key, text);
+    root.setExpanded(true);
+    click(node("C1"));
+    click(node("C3"), kLeftButton, kCtrlMask);
+    click(node("C4"), kLeftButton, kCtrlMask);
+    node("C5").setBackColor(0x80000004);  // a read-only table's grey is no pick
+    tv().setSelectedItem(&node("C2"));    // selected, not marked
+    auto walk = [&](std::function<void(Node&)> also) {
+      std::vector<std::string> seen;
+      forEachPicked(pickParent(), [&](Node& n) {
+        seen.push_back(n.text());
+        also(n);
+      });
+      return seen;
+    };
+    EXPECT_EQ(walk([](Node&) {}), (std::vector<std::string>{"Alpha", "Bravo", "Delta", "Echo"}));
+    EXPECT_EQ(walk([&](Node& n) {
+                if (n.key() == "C3") tv().nodes().remove(Variant("C4"));
+              }),
+              (std::vector<std::string>{"Alpha", "Bravo", "Echo"}));
+
+    tv().setSelectedItem(&root);
+    EXPECT_THROW(pickParent(), platform::Error);
+    tv().setSelectedItem(nullptr);
+    EXPECT_THROW(pickParent(), platform::Error);
   });
 }
 
