@@ -14,24 +14,6 @@ void Opensymcat() {
   notYetAvailable("Opensymcat");
 }
 
-void TablesMapSelected() {
-  notYetAvailable("TablesMapSelected");
-}
-void TablesOpenSelected() {
-  notYetAvailable("TablesOpenSelected");
-}
-void TablesCloseSelected() {
-  notYetAvailable("TablesCloseSelected");
-}
-void TableSaveSelected() {
-  notYetAvailable("TableSaveSelected");
-}
-void TablesMetaSelected() {
-  notYetAvailable("TablesMetaSelected");
-}
-void TablesShadeSelected() {
-  notYetAvailable("TablesShadeSelected");
-}
 void TablesPackDefinition() {
   notYetAvailable("TablesPackDefinition");
 }
@@ -73,15 +55,6 @@ void ValidateOpenTables() {
   notYetAvailable("ValidateOpenTables");
 }
 
-void RunApplication() {
-  notYetAvailable("RunApplication");
-}
-void SendAppMessage() {
-  notYetAvailable("SendAppMessage");
-}
-void ControlApplication(const std::string&) {
-  notYetAvailable("ControlApplication");
-}
 
 void ShowSym() {
   notYetAvailable("ShowSym");

@@ -1,6 +1,6 @@
 // Metadata: the .TAB header's block ("\key" = "value" lines, "" for a quote inside), the
-// Metadata statements over base tables (changes are edits, written by the next Commit) and
-// GetMetadata$.
+// Metadata statements over base tables (a change is written into the .TAB at once; it is no
+// edit, and the table's own edits stay pending) and GetMetadata$.
 #include "standins/mapinfo/metadata.h"
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 #include "standins/mapinfo/value.h"
 
 namespace standins::mapinfo {
+
+namespace fs = std::filesystem;
 
 namespace metadata {
 
@@ -204,6 +206,16 @@ BaseTable& metadataTable(Tables& tables, Interpreter& interp, const TableRef& re
   return *base;
 }
 
+// The table's keys changed: written into its .TAB file's block first, so that a file that
+// cannot be written leaves the keys as they were. A table without a .TAB keeps them in memory.
+void store(BaseTable& t, BaseTable::Metadata keys) {
+  const std::string& path = t.path();
+  if (!path.empty() && platform::lower(fs::path(path).extension().string()) == ".tab" &&
+      !metadata::writeBlock(path, keys, t.charset()))
+    errors::cannotWrite(path);
+  t.setMetadata(std::move(keys));
+}
+
 // A key path: "\" and the names under it.
 std::string keyPath(Interpreter& interp, const Expr& e) {
   std::string key = textOf(interp, e);
@@ -240,8 +252,7 @@ StatementPtr parseMetadataTable(Parser& p, Tables& tables, MetadataTraversals& t
         it->second = v;
       else
         keys.emplace_back(k, v);
-      t.setMetadata(std::move(keys));
-      t.markEdited();
+      store(t, std::move(keys));
     });
   }
   if (p.acceptWord("DropKey")) {
@@ -258,8 +269,7 @@ StatementPtr parseMetadataTable(Parser& p, Tables& tables, MetadataTraversals& t
         return hierarchical ? metadata::under(kv.first, k, true) : platform::iequals(kv.first, k);
       });
       if (keys.size() == before) return;
-      t.setMetadata(std::move(keys));
-      t.markEdited();
+      store(t, std::move(keys));
     });
   }
   p.expectWord("SetTraverse");

@@ -1,5 +1,6 @@
-// Table metadata: the program's key and traversal statements, GetMetadata$, the edits they
-// make, and the round trip through the .TAB header of a real table that GDAL still reads.
+// Table metadata: the program's key and traversal statements, GetMetadata$, the keys written
+// into the .TAB at once, and the round trip through the .TAB header of a real table that GDAL
+// still reads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,22 +44,28 @@ class MetadataTest : public QuerySession {
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
-TEST_F(MetadataTest, KeysAreEditsWrittenIntoTheTabHeaderAndReadBack) {
+// A key change reaches the .TAB at once and is no edit: the table's own edits stay pending, a
+// rollback takes them back and leaves the keys, and a close without a commit keeps the keys.
+TEST_F(MetadataTest, KeysAreWrittenIntoTheTabHeaderAtOnceAndReadBack) {
+  run("Update States Set Name = \"Edited\" where rowid = 1");
   run("Metadata Table States SetKey \"\\Author\" to \"J. Smith\"");
   run("Metadata Table States SetKey \"\\Survey\\Date\" to \"1999 \"\"spring\"\"\"");
   run("Metadata Table States SetKey \"\\Survey\" to \"Field\"");
-  EXPECT_EQ(eval("TableInfo(States, 9)"), "T");
   EXPECT_EQ(eval("GetMetadata$(States, \"\\author\")"), "J. Smith");
   EXPECT_EQ(eval("GetMetadata$(\"States\", \"\\Missing\")"), "");
-  run("Commit Table States");
-  EXPECT_EQ(eval("TableInfo(States, 9)"), "F");
-
   const std::string tab = fileText(path("states.tab"));
   EXPECT_NE(tab.find("begin_metadata\n\"\\Author\" = \"J. Smith\"\n"
                      "\"\\Survey\\Date\" = \"1999 \"\"spring\"\"\"\n\"\\Survey\" = \"Field\"\n"
                      "end_metadata\n"),
             std::string::npos)
       << tab;
+  // The row's edit is still pending, and only it.
+  EXPECT_EQ(eval("TableInfo(States, 9)"), "T");
+  run("Rollback Table States");
+  EXPECT_EQ(eval("TableInfo(States, 9)"), "F");
+  run("Fetch first from States");
+  EXPECT_EQ(eval("States.Name"), "Arandel");
+  EXPECT_EQ(eval("GetMetadata$(States, \"\\Author\")"), "J. Smith");
   // GDAL still reads the table with its rows.
   const auto gdal = readWithGdal(path("states.tab"));
   ASSERT_TRUE(gdal.opened);
@@ -71,11 +78,14 @@ TEST_F(MetadataTest, KeysAreEditsWrittenIntoTheTabHeaderAndReadBack) {
                                   {"\\Survey\\Date", "1999 \"spring\""},
                                   {"\\Survey", "Field"}}));
   EXPECT_EQ(eval("TableInfo(States, 9)"), "F");
-
-  // Dropping everything leaves a header without a block.
-  run("Metadata table States DropKey \"\\\" Hierarchical");
+  // A commit writes the keys again with the rows.
   run("Commit Table States");
+  EXPECT_NE(fileText(path("states.tab")).find("begin_metadata"), std::string::npos);
+
+  // Dropping everything leaves a header without a block, without a commit.
+  run("Metadata table States DropKey \"\\\" Hierarchical");
   EXPECT_EQ(fileText(path("states.tab")).find("begin_metadata"), std::string::npos);
+  EXPECT_EQ(eval("TableInfo(States, 9)"), "F");
   run("Close Table States Open Table \"states\" As States");
   EXPECT_EQ(traverse("\\"), Keys{});
 }

@@ -1,0 +1,117 @@
+// MapBasic applications picked in the tree: catalogued programs run in MapInfo from their own
+// folder, typed messages sent to running ones, and the control commands, which MapInfo cannot
+// serve yet. The current folder is the program's own again however a run ends.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "catalogs/services.h"
+#include "catalogs/tree_nodes.h"
+#include "core/failure.h"
+#include "core/state.h"
+#include "host/services.h"
+#include "platform/app.h"
+#include "platform/controls/form.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/treeview.h"
+#include "platform/mapinfo.h"
+#include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/files.h"
+
+namespace tessaly {
+namespace {
+
+using platform::controls::Node;
+
+// After a failed run or message: MapInfo's message with the program's path or name; either
+// answer ends the walk.
+void applicationError(const std::string& line) {
+  std::string error;
+  goOn([&] { error = mapInfo().LastErrorMessage(); });
+  goOn([&] {
+    platform::os::dialogs().MsgBox(
+        "Application error: \r\nMessage: " + error + "\r\n\r\nLine: " + line + "\r\n",
+        platform::os::kMbYesNo);
+  });
+  goOn([] { mapInfo().Do("set progressbars on"); });
+}
+
+// The program's own folder as the current folder however a run ends.
+class FolderBack {
+ public:
+  FolderBack() = default;
+  FolderBack(const FolderBack&) = delete;
+  FolderBack& operator=(const FolderBack&) = delete;
+  ~FolderBack() {
+    goOn([] { platform::os::setCurrentFolder(platform::App::path().string()); });
+  }
+};
+
+// The running application the node names (its position in MBApplications), 0 when none.
+int16_t runningApplication(const Node& node) {
+  return findmbapp(node.text());
+}
+
+}  // namespace
+
+void RunApplication() {
+  FolderBack folder;
+  std::string path;
+  trapped(
+      [&] {
+        const platform::controls::MenuItem* byPath = layerForm().findItem("appcat_show_path");
+        forEachPicked(pickParent(), [&](Node& node) {
+          path = byPath && byPath->checked() ? node.text() : node.tag();
+          if (!platform::os::FileExists(path)) return;
+          platform::os::setCurrentFolder(
+              platform::os::resolvePath(path).parent_path().string());
+          mapInfo().Do("Run Application " + platform::mbQuote(path));
+          platform::os::setCurrentFolder(platform::App::path().string());
+        });
+      },
+      [&](const std::string&) { applicationError(path); });
+}
+
+void SendAppMessage() {
+  std::string name;
+  trapped(
+      [&] {
+        forEachPicked(pickParent(), [&](Node& node) {
+          name = node.text();
+          const int16_t n = runningApplication(node);
+          if (n == 0) return;
+          const std::optional<std::string> text = platform::os::dialogs().InputBox(
+              "Enter message to send to app RemoteMsgHandler:", "Send Message to Application");
+          // Cancel sends nothing.
+          if (!text) return;
+          mapInfo().MBApplications()->Item(int32_t{n})->Do(*text);
+        });
+      },
+      [&](const std::string&) { applicationError(name); });
+}
+
+void ControlApplication(const std::string& action) {
+  trapped(
+      [&] {
+        bool found = false;
+        forEachPicked(pickParent(), [&](Node& node) {
+          if (!found && runningApplication(node) > 0) found = true;
+        });
+        if (!found) return;
+        if (action != "glAppInterrupt" && action != "glAppEnd" && action != "glAppPause") return;
+        platform::os::dialogs().MsgBox("Not yet available - awaiting MapInfo multi-threading",
+                                       platform::os::kMbOk);
+        if (action == "glAppPause")
+          platform::os::dialogs().InputBox("Enter length of pause in milliSecs:",
+                                           "Pause Application");
+      },
+      [](const std::string& error) {
+        goOn([&] {
+          platform::os::dialogs().MsgBox("Application error: " + error, platform::os::kMbOk);
+        });
+        goOn([] { mapInfo().Do("set progressbars on"); });
+      });
+}
+
+}  // namespace tessaly

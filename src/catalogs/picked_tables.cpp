@@ -1,0 +1,300 @@
+// Mapping and opening the tables picked in the tree in the order of the table catalog
+// vqTableClass: the picked tables are collected in the work table TempPaths, joined with the
+// catalog into ~temp1 and mapped (or opened) in the catalog's order. Also what the operations
+// on picks share (picked_tables.h).
+//
+// However a run ends, MapInfo's progress bars come back on and the work tables TempPaths, ~temp1
+// and ~temp2 are closed, their files deleted; tables the run opened stay open.
+#include "catalogs/picked_tables.h"
+
+#include <string>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "catalogs/tree_nodes.h"
+#include "core/codes.h"
+#include "core/failure.h"
+#include "core/program_files.h"
+#include "core/query_functions.h"
+#include "core/state.h"
+#include "platform/automation/error.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/form.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/treeview.h"
+#include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/files.h"
+#include "platform/os/window_manager.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+using platform::mbQuote;
+using platform::controls::Node;
+
+constexpr size_t kTableNameLimit = 31;
+constexpr std::string_view kCatalog = "vqTableClass";
+
+int32_t numberOf(const std::string& expression) {
+  return platform::Variant(platform::leadingNumber(mapInfo().Eval(expression))).toLong();
+}
+
+bool isOpen(std::string name, std::string path = {}) {
+  return findtable(name, path);
+}
+
+void focusMapInfo() {
+  platform::os::windowManager().SetFocus(static_cast<platform::os::HWND>(state.gMIFrameHwnd));
+}
+
+void message(const std::string& text) {
+  platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
+}
+
+// The work tables of a run, closed and their files deleted at its start and however it ends.
+class WorkTables {
+ public:
+  WorkTables() { clear(); }
+  WorkTables(const WorkTables&) = delete;
+  WorkTables& operator=(const WorkTables&) = delete;
+  ~WorkTables() {
+    goOn([] { clear(); });
+  }
+  static void clear() {
+    closedeltemp("~temp1");
+    closedeltemp("~temp2");
+    closedeltemp("TempPaths");
+  }
+};
+
+// The catalog open, or False after the message that there is none.
+bool catalogOpen() {
+  if (platform::os::FileExists(programFile("vqTableClass.tab").string()) &&
+      !isOpen(std::string(kCatalog)))
+    mapInfo().Do("Open table " + mbQuote(programFile("vqTableClass").string()) + " as vqTableClass");
+  if (state.gFileExts.empty()) setfileexts();
+  if (isOpen(std::string(kCatalog))) return true;
+  message("no Catalog entries - Run Orvane Build");
+  return false;
+}
+
+void createTempPaths() {
+  mapInfo().Do(
+      "Create Table \"TempPaths\" (TableName Char(40), LyrOrder char(20), TablePath Char(256), "
+      "OStyle Char(61))  File TempFileName$(\"\")");
+  rememberscratch(
+      mapInfo().Eval("TableInfo(TempPaths," + platform::mbSigned(kTableInfoFile) + ")"));
+}
+
+// Adds the open table to TempPaths when it is mappable; True when it was added.
+bool collect(const std::string& name) {
+  if (mapInfo().Eval("tableinfo(" + name + "," + platform::mbSigned(kTableInfoMappable) + ")") !=
+      "T")
+    return false;
+  const std::string path =
+      mapInfo().Eval("TableInfo(" + name + "," + platform::mbSigned(kTableInfoFile) + ")");
+  mapInfo().Do("Insert into TempPaths (Tablename, TablePath) Values (" + mbQuote(name) + ", " +
+                mbQuote(path) + ")");
+  return true;
+}
+
+// ~temp1, the catalog's rows of the collected tables in catalog order, made a base table; its
+// row count.
+int32_t joinWithCatalog(const std::string& join) {
+  closedeltemp("~temp1");
+  mapInfo().Do(join);
+  if (!saveopentemp("~temp1"))
+    throw platform::Error(platform::err::kInvalidProcedureCall,
+                          "the catalog's rows of the picked tables could not be kept");
+  return numberOf("TableInfo(~temp1, " + platform::mbSigned(int64_t{8}) + ")");
+}
+
+// The picked tables whose path no catalog row holds, as "name: path" lines.
+std::string missingFromCatalog() {
+  closedeltemp("~temp2");
+  mapInfo().Do(
+      "select Tablename, tablepath from Temppaths where not tablepath in (select tablepath "
+      "from vqTableClass) into ~temp2");
+  const int32_t count = numberOf("TableInfo(~temp2, " + platform::mbSigned(int64_t{8}) + ")");
+  std::string list;
+  for (int32_t i = 1; i <= count; ++i) {
+    mapInfo().Do("Fetch rec " + platform::mbSigned(int64_t{i}) + " from ~temp2");
+    list += mapInfo().Eval("~temp2.tablename") + ": " + mapInfo().Eval("~temp2.tablepath") + "\r\n";
+  }
+  return list;
+}
+
+// Opens the catalog row at ~temp1's cursor as `name` unless it is open already; False when
+// the name is no table name (logged).
+bool openCatalogRow(const std::string& name) {
+  if (!isTableName(name)) {
+    writelog("Catalog entry skipped: " + name + " is no MapInfo table name");
+    return false;
+  }
+  mapInfo().Do("Open table ~temp1.tablepath as " + name);
+  focusMapInfo();
+  return true;
+}
+
+// The image of a catalog entry whose file is gone.
+std::string notAvailable(const std::string& image) {
+  if (image.ends_with("notavail")) return image;
+  if (image == "TableMeta") return "TableMeta_notavail";
+  return "Table_notavail";
+}
+
+}  // namespace
+
+ProgressBarsBack::~ProgressBarsBack() {
+  if (off_) goOn([] { mapInfo().Do("set progressbars on"); });
+}
+
+void ProgressBarsBack::off() {
+  mapInfo().Do("set progressbars off");
+  off_ = true;
+}
+
+PickedTable pickedTable(const Node& node, PickedRoots roots) {
+  const Node* parent = node.parent();
+  if (roots == PickedRoots::kTablesOrCatalog && parent && parent->text() == "Tables")
+    return {node.text(), node.tag()};
+  const size_t semi = node.tag().find(';');
+  if (semi == std::string::npos) platform::raise(platform::err::kInvalidProcedureCall);
+  const std::string before = node.tag().substr(0, semi);
+  const platform::controls::MenuItem* byPath = layerForm().findItem("tabcat_show_path");
+  if (byPath && byPath->checked()) return {before, node.text()};
+  return {node.text(), before};
+}
+
+bool isTableName(std::string_view name) {
+  if (name.empty()) return false;
+  size_t characters = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if ((c & 0xC0) != 0x80) ++characters;
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+    const bool digit = c >= '0' && c <= '9';
+    if (!(letter || c == '_' || (i == 0 && c == '~') || (digit && i > 0))) return false;
+  }
+  return characters <= kTableNameLimit;
+}
+
+void openCatalogued(PickedTable& table) {
+  if (findtable(table.name, table.path)) return;
+  if (!isTableName(table.name)) {
+    writelog("Catalog entry skipped: " + table.name + " is no MapInfo table name");
+    table.name.clear();
+    return;
+  }
+  mapInfo().Do("Select tablepath from vqTableClass where tablename = " + mbQuote(table.name) +
+               " into ~temp2");
+  mapInfo().Do("Fetch first from ~temp2");
+  if (numberOf("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0 &&
+      platform::os::FileExists(mapInfo().Eval("~temp2.tablepath"))) {
+    mapInfo().Do("Open table ~temp2.tablepath as " + table.name);
+  } else {
+    table.name.clear();
+  }
+}
+
+void TablesMapSelected() {
+  ProgressBarsBack bars;
+  leaveOnError([&] {
+    bars.off();
+    if (!catalogOpen()) return;
+    WorkTables work;
+    createTempPaths();
+    int32_t collected = 0;
+    forEachPicked(pickParent(), [&](Node& node) {
+      PickedTable table = pickedTable(node, PickedRoots::kTablesOrCatalog);
+      openCatalogued(table);
+      if (!table.name.empty() && collect(table.name)) ++collected;
+    });
+    if (collected == 0) {
+      message("No mappable tables selected OR do a:\r\nTools > VQ > Check and pack ..");
+      return;
+    }
+    const int32_t rows = joinWithCatalog(
+        "select ObjectType, OrideStyle, ObjStyle, Geomcontig, GeomAvgSize, Tablename, Tablepath"
+        " from vqTableClass, Temppaths "
+        " order by ObjectType, OrideStyle, ObjStyle, Geomcontig, GeomAvgSize "
+        " where vqTableClass.Tablepath = TempPaths.tablepath  group by tablepath into ~temp1");
+    if (rows < collected) {
+      if (const std::string list = missingFromCatalog(); !list.empty())
+        message("Tables listed not in table catalog \r\nDo: 'Build catalog from network to "
+                "rectify'\r\n" +
+                list);
+    }
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= rows; ++i) {
+      mapInfo().Do("Fetch rec " + platform::mbSigned(int64_t{i}) + " from ~temp1");
+      std::string name = mapInfo().Eval("~temp1.tablename");
+      std::string path = mapInfo().Eval("~temp1.tablepath");
+      if (name.empty()) continue;
+      if (!findtable(name, path) && !openCatalogRow(name)) continue;
+      names.push_back(name);
+    }
+    if (names.empty()) return;
+    std::string mapFrom = "Map from ";
+    for (size_t i = 0; i < names.size(); ++i) mapFrom += (i == 0 ? "" : ",") + names[i];
+    mapInfo().Do(mapFrom);
+    focusMapInfo();
+  });
+}
+
+void TablesOpenSelected() {
+  ProgressBarsBack bars;
+  leaveOnError([&] {
+    bars.off();
+    if (!catalogOpen()) return;
+    WorkTables work;
+    createTempPaths();
+    int32_t collected = 0;
+    forEachPicked(pickParent(), [&](Node& node) {
+      PickedTable table = pickedTable(node, PickedRoots::kCatalogOnly);
+      if (!platform::os::FileExists(table.path)) {
+        node.setImage(notAvailable(node.image()));
+        return;
+      }
+      std::string noPath;
+      if (!findtable(table.name, noPath)) {
+        if (!isTableName(table.name)) {
+          writelog("Catalog entry skipped: " + table.name + " is no MapInfo table name");
+          return;
+        }
+        mapInfo().Do("Select tablepath from vqTableClass where tablepath = " +
+                     mbQuote(table.path) + " into ~temp2");
+        mapInfo().Do("Fetch first from ~temp2");
+        if (numberOf("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0)
+          mapInfo().Do("Open table ~temp2.tablepath as " + table.name);
+        else
+          table.name.clear();
+      }
+      if (!table.name.empty() && collect(table.name)) ++collected;
+    });
+    if (collected == 0) {
+      message("Selected tables not available or not mappable");
+      return;
+    }
+    const int32_t rows = joinWithCatalog(
+        "select ObjectType, OrideStyle, ObjStyle, Geomcontig, GeomAvgSize, Tablename"
+        " from vqTableClass, Temppaths "
+        " order by ObjectType, OrideStyle, ObjStyle, Geomcontig, GeomAvgSize "
+        " where vqTableClass.Tablepath = TempPaths.tablepath  and vqTableClass.Tablename = "
+        "TempPaths.tablename group by tablepath into ~temp1");
+    if (rows != collected) {
+      message("Some tables missing from the catalog - you should rebuild");
+      return;
+    }
+    for (int32_t i = 1; i <= rows; ++i) {
+      mapInfo().Do("Fetch rec " + platform::mbSigned(int64_t{i}) + " from ~temp1");
+      const std::string name = mapInfo().Eval("~temp1.tablename");
+      if (name.empty() || isOpen(name)) continue;
+      openCatalogRow(name);
+    }
+  });
+}
+
+}  // namespace tessaly

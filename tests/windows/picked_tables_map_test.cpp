@@ -1,0 +1,210 @@
+// Mapping and opening picked tables in the order of the table catalog: the statements of one map
+// run, picked tables the catalog lacks, catalog entries whose file is gone, and the runs that end
+// early, each with MapInfo's progress bars on and no work table left open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "core/state.h"
+#include "picked_tables_test.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/form.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/treeview.h"
+#include "standins/mapinfo/transcript.h"
+
+namespace tessaly::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class MapPickedTables : public PickedTablesTest {
+ protected:
+  // The layers of MapInfo's front window, top first.
+  Texts frontLayers() {
+    Texts names;
+    const int n = std::stoi(session().eval("MapperInfo(FrontWindow(), 9)"));
+    for (int i = 1; i <= n; ++i)
+      names.push_back(session().eval("LayerInfo(FrontWindow(), " + std::to_string(i) + ", 1)"));
+    return names;
+  }
+  int windows() { return std::stoi(session().eval("NumWindows()")); }
+};
+
+TEST_F(MapPickedTables, OneRunMapsThePicksInCatalogOrderWithoutAMessage) {
+  whileShown([&] {
+    writeSampleCatalog();
+    pickUnder("Tables", {"Roads", "Cities"});
+    const int before = windows();
+    const size_t from = programDos().size();
+    TablesMapSelected();
+    EXPECT_EQ(dosShown(from),
+              (Texts{
+                  "set progressbars off",
+                  "Open table \"<dir>/vqTableClass\" as vqTableClass",
+                  "Create Table \"TempPaths\" (TableName Char(40), LyrOrder char(20), TablePath "
+                  "Char(256), OStyle Char(61))  File TempFileName$(\"\")",
+                  "Insert into TempPaths (Tablename, TablePath) Values (\"Roads\", "
+                  "\"<data>/Roads.tab\")",
+                  "Insert into TempPaths (Tablename, TablePath) Values (\"Cities\", "
+                  "\"<data>/Cities.tab\")",
+                  "select ObjectType, OrideStyle, ObjStyle, Geomcontig, GeomAvgSize, Tablename, "
+                  "Tablepath from vqTableClass, Temppaths  order by ObjectType, OrideStyle, "
+                  "ObjStyle, Geomcontig, GeomAvgSize  where vqTableClass.Tablepath = "
+                  "TempPaths.tablepath  group by tablepath into ~temp1",
+                  "Commit Table \"~temp1\" as \"<tmp>\"",
+                  "Close Table ~temp1",
+                  "Open Table \"<tmp>\" as ~temp1",
+                  "Set Table ~temp1 Fastedit on Undo Off",
+                  "Fetch rec  1 from ~temp1",
+                  "Fetch rec  2 from ~temp1",
+                  "Map from Cities,Roads",
+                  "Close Table ~temp1",
+                  "Close Table TempPaths",
+                  "set progressbars on",
+              }));
+    EXPECT_EQ(windows(), before + 1);
+    EXPECT_EQ(frontLayers(), (Texts{"Cities", "Roads"}));
+    EXPECT_TRUE(prompts().empty());
+    EXPECT_TRUE(workTablesGone());
+    EXPECT_TRUE(session().progressBars());
+  });
+}
+
+// A picked table whose path no catalog row holds is listed and left out; one that is open under
+// another name is found by its path; the catalog's entry is read by "Show by table path".
+TEST_F(MapPickedTables, TablesTheCatalogLacksAreListedAndLeftOut) {
+  whileShown([&] {
+    writeCatalog({{"Cities", pathOf("Cities"), "2 Point"}, {"Towns", pathOf("States"), "4 Region"}});
+    pickUnder("Tables", {"Roads", "Cities"});
+    answer("ok", "Tables listed not in table catalog");
+    TablesMapSelected();
+    EXPECT_EQ(prompts(), Texts{"Tables listed not in table catalog \r\nDo: 'Build catalog from "
+                               "network to rectify'\r\nRoads: " +
+                               pathOf("Roads") + "\r\n"});
+    EXPECT_EQ(frontLayers(), Texts{"Cities"});
+    EXPECT_TRUE(workTablesGone());
+
+    // The catalog's Towns is States' file, open as States: it maps under that name.
+    window().findItem("tabcat_show_path")->setChecked(true);
+    buildtablecatalog(true);
+    pickUnder("Catalog", {pathOf("States")});
+    TablesMapSelected();
+    EXPECT_EQ(frontLayers(), Texts{"States"});
+    EXPECT_FALSE(open("Towns"));
+  });
+}
+
+// "Open selected tables" on a catalog entry whose file is gone changes its image once; nothing
+// else happens for it.
+TEST_F(MapPickedTables, OpeningMarksAnEntryWhoseFileIsGone) {
+  const std::string gone = (folder() / "Gone.tab").string();
+  whileShown([&] {
+    writeCatalog({{"Gone", gone, "4 Region"}});
+    buildtablecatalog(true);
+    auto& entry = child("Catalog", "Gone");
+    const std::pair<const char*, const char*> cases[] = {{"Table", "Table_notavail"},
+                                                         {"TableOpen", "Table_notavail"},
+                                                         {"TableMeta", "TableMeta_notavail"},
+                                                         {"Table_notavail", "Table_notavail"}};
+    for (const auto& [before, after] : cases) {
+      entry.setImage(before);
+      pickUnder("Catalog", {"Gone"});
+      answer("ok", "Selected tables not available or not mappable");
+      TablesOpenSelected();
+      EXPECT_EQ(entry.image(), after) << before;
+      EXPECT_TRUE(workTablesGone());
+    }
+  });
+}
+
+TEST_F(MapPickedTables, OpeningOpensCatalogEntriesByTheirNames) {
+  whileShown([&] {
+    writeSampleCatalog();
+    session().doStatements("Close Table Roads");
+    buildtablecatalog(true);
+    pickUnder("Catalog", {"Roads", "Cities"});
+    const int before = windows();
+    TablesOpenSelected();
+    EXPECT_TRUE(open("Roads"));
+    EXPECT_EQ(windows(), before);
+    EXPECT_TRUE(prompts().empty());
+    EXPECT_TRUE(workTablesGone());
+  });
+}
+
+// Runs that end early: each shows its message (or none), leaves no work table open and gives
+// MapInfo's progress bars back.
+TEST_F(MapPickedTables, RunsEndingEarlyGiveBackTheProgressBars) {
+  struct Case {
+    const char* what;
+    bool catalog;
+    std::function<void()> picks;
+    std::string message;  // "" none
+    std::function<void()> run = [] { TablesMapSelected(); };
+  };
+  const Case cases[] = {
+      {"no catalog", false, [&] { pickUnder("Tables", {"Roads"}); },
+       "no Catalog entries - Run Orvane Build"},
+      {"a root selected", true, [&] { tv().setSelectedItem(&node("Tables")); }, ""},
+      {"nothing mappable", true,
+       [&] {
+         session().injections().answer(standins::mapinfo::Channel::Eval,
+                                       standins::mapinfo::Injections::Match::Exact,
+                                       "tableinfo(Roads, 5)", "F");
+         pickUnder("Tables", {"Roads"});
+       },
+       "No mappable tables selected OR do a:\r\nTools > VQ > Check and pack .."},
+      {"a catalog entry without a \";\" in its tag", true,
+       [&] {
+         buildtablecatalog(true);
+         child("Catalog", "Roads").setTag("no separator");
+         pickUnder("Catalog", {"Roads"});
+       },
+       "", [] { TablesOpenSelected(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder() / "vqTableClass.tab");
+    whileShown([&] {
+      if (c.catalog) writeSampleCatalog();
+      c.picks();
+      if (!c.message.empty()) answer("ok", c.message);
+      c.run();
+      EXPECT_EQ(prompts(), c.message.empty() ? Texts{} : Texts{c.message});
+      EXPECT_TRUE(session().progressBars());
+      EXPECT_TRUE(workTablesGone());
+    });
+    TearDown();
+    SetUp();
+  }
+}
+
+// A catalog row whose Tablename MapInfo cannot take as a name is skipped and logged; a path
+// with a quote reaches MapInfo inside its literal.
+TEST_F(MapPickedTables, CatalogNamesAndPathsReachMapInfoOnlyAsTheyMayStand) {
+  const std::filesystem::path quoted = folder() / "say \"hi\"";
+  std::filesystem::create_directories(quoted);
+  for (const auto& e : std::filesystem::directory_iterator(TESSALY_SAMPLE_DIR))
+    if (e.path().stem() == "Roads")
+      std::filesystem::copy_file(e.path(), (quoted / "Lanes").replace_extension(e.path().extension()));
+  const std::string states = (std::filesystem::path(TESSALY_SAMPLE_DIR) / "States.tab").string();
+  whileShown([&] {
+    writeCatalog({{"Lanes", (quoted / "Lanes.tab").string(), "3 Line"},
+                  {"Bad Name", states, "4 Region"}});
+    session().doStatements("Close Table States");
+    buildtablecatalog(true);
+    pickUnder("Catalog", {"Bad Name", "Lanes"});
+    TablesMapSelected();
+    EXPECT_EQ(frontLayers(), Texts{"Lanes"});
+    EXPECT_TRUE(logHas("Catalog entry skipped: Bad Name is no MapInfo table name"));
+    EXPECT_TRUE(workTablesGone());
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing
