@@ -24,11 +24,12 @@ namespace {
 
 using platform::controls::Node;
 
-// After a failed run or message: MapInfo's message with the program's path or name; either
-// answer ends the walk.
-void applicationError(const std::string& line) {
+// After a failed run or message: MapInfo's message (the failure's own text when MapInfo has
+// none: an application's refusal) with the program's path or name; either answer ends the walk.
+void applicationError(const std::string& line, const std::string& failure) {
   std::string error;
   goOn([&] { error = mapInfo().LastErrorMessage(); });
+  if (error.empty()) error = failure;
   goOn([&] {
     platform::os::dialogs().MsgBox(
         "Application error: \r\nMessage: " + error + "\r\n\r\nLine: " + line + "\r\n",
@@ -70,7 +71,7 @@ void RunApplication() {
           platform::os::setCurrentFolder(platform::App::path().string());
         });
       },
-      [&](const std::string&) { applicationError(path); });
+      [&](const std::string& failure) { applicationError(path, failure); });
 }
 
 void SendAppMessage() {
@@ -88,7 +89,7 @@ void SendAppMessage() {
           mapInfo().MBApplications()->Item(int32_t{n})->Do(*text);
         });
       },
-      [&](const std::string&) { applicationError(name); });
+      [&](const std::string& failure) { applicationError(name, failure); });
 }
 
 void ControlApplication(const std::string& action) {

@@ -1,0 +1,178 @@
+// The metadata view of a picked table and its save: the keys shown in the grid (or the message
+// that there are none), the save's key corrections, "\IsReadOnly" kept out, quotes in values, a
+// row refused before anything is dropped, keys put back after a refused write, and the keys in
+// the .TAB file afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "core/codes.h"
+#include "core/state.h"
+#include "picked_tables_test.h"
+#include "standins/mapinfo/transcript.h"
+
+namespace tessaly::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+using KeyRows = std::vector<std::pair<std::string, std::string>>;
+
+class MetadataView : public PickedTablesTest {
+ protected:
+  void setKeys(const std::string& table, const KeyRows& keys) {
+    for (const auto& [k, v] : keys)
+      session().doStatements("Metadata Table " + table + " SetKey \"" + k + "\" to \"" + v + "\"");
+  }
+  // The rows of an open table's Key and KeyValue columns.
+  KeyRows viewRows(const std::string& view) {
+    KeyRows rows;
+    const int n = std::stoi(session().eval("TableInfo(" + view + ", 8)"));
+    for (int i = 1; i <= n; ++i) {
+      session().doStatements("Fetch rec " + std::to_string(i) + " from " + view);
+      rows.emplace_back(session().eval(view + ".Key"), session().eval(view + ".KeyValue"));
+    }
+    return rows;
+  }
+  // The view's rows replaced by these.
+  void editView(const std::string& view, const KeyRows& rows) {
+    session().doStatements("Delete from " + view);
+    for (const auto& [k, v] : rows)
+      session().doStatements("Insert into " + view + " (Key, KeyValue) Values (" + lit(k) + ", " +
+                             lit(v) + ")");
+  }
+  static std::string lit(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+  }
+  // The metadata block of the table's .TAB file.
+  std::string block(const std::string& table) {
+    std::ifstream in(pathOf(table));
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    const size_t from = text.find("begin_metadata");
+    return from == std::string::npos ? std::string() : text.substr(from);
+  }
+  void showMetadataOf(const std::string& table) {
+    pickUnder("Tables", {table});
+    TablesMetaSelected();
+  }
+};
+
+TEST_F(MetadataView, ShowsTheKeysOfATableOrTellsThereAreNone) {
+  whileShown([&] {
+    setKeys("States", {{"\\Author", "J. Smith"}, {"\\Survey\\Date", "1999"}});
+    showMetadataOf("States");
+    EXPECT_EQ(state.gGridKind, kMetadataGrid);
+    EXPECT_EQ(state.gBrowseTable, "~vqStatesMeta");
+    EXPECT_TRUE(grid().enabled());
+    EXPECT_EQ(viewRows("~vqStatesMeta"),
+              (KeyRows{{"\\Author", "J. Smith"}, {"\\Survey\\Date", "1999"}}));
+    EXPECT_EQ(grid().textMatrix(1, 1), "\\Author");
+    EXPECT_TRUE(prompts().empty());
+
+    answer("ok", "No metadata for Roads");
+    showMetadataOf("Roads");
+    EXPECT_EQ(prompts(),
+              Texts{"No metadata for Roads\r\nRight click on table header and 'Append table row' "
+                    "to add meta data\r\nRight Click on table name in tree view and 'Save table' "
+                    "to save meta data"});
+    EXPECT_EQ(state.gBrowseTable, "~vqRoadsMeta");
+    EXPECT_TRUE(viewRows("~vqRoadsMeta").empty());
+    // The view of States is there still; a second view of it replaces it.
+    EXPECT_TRUE(open("~vqStatesMeta"));
+    showMetadataOf("States");
+    EXPECT_EQ(viewRows("~vqStatesMeta").size(), 2u);
+    EXPECT_TRUE(session().progressBars());
+  });
+}
+
+// A query gets an empty view and no grid; a name too long for its view is told and the next
+// pick goes on.
+TEST_F(MetadataView, TablesWithoutAViewLeaveTheGridAsItWas) {
+  whileShown([&] {
+    session().doStatements("Select * from States into Big noselect");
+    session().doStatements("Select * from States into " + std::string(27, 'L') + " noselect");
+    buildtree();
+    const int16_t kind = state.gGridKind;
+    pickUnder("Tables", {"Big"});
+    TablesMetaSelected();
+    EXPECT_TRUE(open("~vqBigMeta"));
+    EXPECT_EQ(state.gGridKind, kind);
+
+    setKeys("Roads", {{"\\Author", "R"}});
+    answer("ok", "too long for a metadata view");
+    pickUnder("Tables", {std::string(27, 'L'), "Roads"});
+    TablesMetaSelected();
+    EXPECT_EQ(prompts(), Texts{"The name of table " + std::string(27, 'L') +
+                               " is too long for a metadata view"});
+    EXPECT_EQ(state.gBrowseTable, "~vqRoadsMeta");
+    EXPECT_TRUE(session().progressBars());
+  });
+}
+
+TEST_F(MetadataView, SaveWritesTheViewsRowsAsTheTablesKeys) {
+  whileShown([&] {
+    setKeys("States", {{"\\Old", "gone after the save"}});
+    showMetadataOf("States");
+    editView("~vqStatesMeta", {{"Author", "J. \"Jo\" Smith"},
+                               {"/Survey/Date", "1999"},
+                               {"\\IsReadOnly", "FALSE"},
+                               {"\\Notes", ""}});
+    answer("ok", "Invalid Meta key 'Author'");
+    answer("ok", "Invalid Meta key 'Survey/Date'");
+    TableSaveSelected();
+    EXPECT_EQ(prompts(), (Texts{"Invalid Meta key 'Author' corrected to '\\Author'",
+                                "Invalid Meta key 'Survey/Date' corrected to '\\Survey/Date'"}));
+    EXPECT_EQ(block("States"),
+              "begin_metadata\n\"\\Author\" = \"J. \"\"Jo\"\" Smith\"\n"
+              "\"\\Survey/Date\" = \"1999\"\n\"\\Notes\" = \"\"\nend_metadata\n");
+    // The save commits nothing and keeps the view.
+    EXPECT_EQ(session().eval("TableInfo(States, 9)"), "F");
+    EXPECT_EQ(state.gGridKind, kMetadataGrid);
+    EXPECT_TRUE(session().progressBars());
+  });
+}
+
+// A row whose key cannot be written is told before anything is dropped; a key MapInfo refuses
+// while the keys are written puts the stored keys back.
+TEST_F(MetadataView, SaveKeepsTheStoredKeysWhole) {
+  whileShown([&] {
+    setKeys("States", {{"\\Author", "J. Smith"}, {"\\Survey\\Date", "1999"}});
+    const std::string stored = block("States");
+    showMetadataOf("States");
+    for (const char* bad : {"", "\\", "\\Survey\\", "/"}) {
+      SCOPED_TRACE(bad);
+      editView("~vqStatesMeta", {{"\\Fine", "1"}, {bad, "x"}});
+      answer("ok", "is no metadata key");
+      TableSaveSelected();
+      // The row as the grid numbers it: its row id.
+      const std::string rowid = session().eval("TableInfo(~vqStatesMeta, 8)");
+      EXPECT_EQ(prompts().back(), "Row " + rowid + " of the metadata of States: '" +
+                                      std::string(bad) + "' is no metadata key. Nothing was saved.");
+      EXPECT_EQ(block("States"), stored);
+    }
+
+    editView("~vqStatesMeta", {{"\\A", "1"}, {"\\B", "2"}});
+    session().injections().fail(standins::mapinfo::Channel::Do,
+                                standins::mapinfo::Injections::Match::Prefix,
+                                "Metadata Table States SetKey \"\\B\"", 1001, "Injected.");
+    answer("ok", "could not be saved");
+    TableSaveSelected();
+    EXPECT_EQ(prompts().back(),
+              "The metadata of States could not be saved: Injected.\r\nIts keys were put back as "
+              "they were.");
+    EXPECT_EQ(block("States"), stored);
+    EXPECT_TRUE(session().progressBars());
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing
