@@ -276,22 +276,26 @@ void dropstyletable() {
   goOn(kFrom, [] { closestylewindow(); });
 }
 
-// Each table is looked at on its own. When the count, a name or a close failed, the working
-// tables are closed by name once more so that none stays open in MapInfo.
+// Each table is looked at on its own. When the count, a name or a close failed, the tables are
+// looked at once more, and the working tables are closed by name, so that none of the program's
+// tables stays open in MapInfo.
 void closetemptables() {
   constexpr std::string_view kFrom = "Error from closetemptables ";
-  int32_t n = 0;
-  bool whole = goOn(kFrom, [&] { n = Variant(mapInfo().Eval("NumTables()")).toLong(); });
-  // Counting down keeps the numbers of the tables still to look at valid as tables close.
-  for (int32_t i = n; i >= 1; --i) {
-    const bool looked = goOn(kFrom, [&] {
-      const std::string name =
-          mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
-      if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
-    });
-    whole = whole && looked;
-  }
-  if (whole) return;
+  const auto pass = [&] {
+    int32_t n = 0;
+    bool whole = goOn(kFrom, [&] { n = Variant(mapInfo().Eval("NumTables()")).toLong(); });
+    // Counting down keeps the numbers of the tables still to look at valid as tables close.
+    for (int32_t i = n; i >= 1; --i) {
+      const bool looked = goOn(kFrom, [&] {
+        const std::string name =
+            mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
+        if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
+      });
+      whole = whole && looked;
+    }
+    return whole;
+  };
+  if (pass() || pass()) return;
   for (std::string_view table : {"~vqstyle", "~vqbounds"}) goOn(kFrom, [&] { closeIfOpen(table); });
 }
 

@@ -181,6 +181,18 @@ void viewEntireAndUserEval(Form& window) {
   dblclick(false);
 }
 
+// States picked in the tree, its metadata view shown in the grid and saved back.
+void metadataViewAndSave(Form& window) {
+  auto& tree = window.control<TreeView>("TV1");
+  for (Node* node : tree.nodes().item(platform::Variant(std::string("Tables"))).childNodes()) {
+    if (node->text() != "States") continue;
+    tree.setSelectedItem(node);
+    choose(window, "tables_meta_selected");
+    choose(window, "Table_Save_Selected");
+    return;
+  }
+}
+
 // A flow's user: the steps queued before the start, run while the window is shown.
 struct Flow {
   const char* name;
@@ -287,6 +299,13 @@ const Flow kFlows[] = {
          SortGrid(1);
          SortGrid(0);
        });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"metadata view and save",
+     [](standins::mapinfo::Session& session) {
+       session.doStatements("Metadata Table States SetKey \"\\Author\" to \"J. Smith\"");
+       act("show States' metadata and save it",
+           [] { metadataViewAndSave(ztLayerDocked()); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
 };
