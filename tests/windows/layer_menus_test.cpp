@@ -332,12 +332,12 @@ TEST_F(LayerMenusTest, ItemsNotBuiltYetLogTheirProcedure) {
   startMapInfo();
   whileShown([&] {
     const size_t mark = sentCount();
-    for (const char* item : {"App_Pause"})
+    for (const char* item : {"Tables_pack_Definition"})
       choose(item);
     EXPECT_THAT(sentSince(mark), IsEmpty());
   });
   const auto log = logLines();
-  for (const char* line : {"\"ControlApplication: not yet available\""})
+  for (const char* line : {"\"TablesPackDefinition: not yet available\""})
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
 }
 
