@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "catalogs/services.h"
 #include "grid/services.h"
 #include "host/services.h"
+#include "platform/app.h"
 #include "platform/automation/error.h"
 #include "platform/controls/command_button.h"
 #include "platform/controls/event_loop.h"
@@ -38,6 +40,7 @@
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
+#include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/windows.h"
 #include "windows/services.h"
 #include "windows_test.h"
@@ -181,6 +184,24 @@ void viewEntireAndUserEval(Form& window) {
   dblclick(false);
 }
 
+// Cities and Roads picked in the tree and mapped in catalog order; the user closes the new map,
+// so that every start finds the same windows.
+void mapPickedTables(Form& window, standins::mapinfo::Session& session) {
+  const std::string before = session.eval("NumWindows()");
+  auto& tree = window.control<TreeView>("TV1");
+  Node* last = nullptr;
+  for (Node* node : tree.nodes().item(platform::Variant(std::string("Tables"))).childNodes()) {
+    if (node->text() != "Cities" && node->text() != "Roads") continue;
+    node->setBackColor(0xFF0000);
+    last = node;
+  }
+  if (!last) return;
+  tree.setSelectedItem(last);
+  choose(window, "tables_map_selected");
+  if (session.eval("NumWindows()") != before)
+    session.doStatements("Close Window " + session.eval("FrontWindow()"));
+}
+
 // States picked in the tree, its metadata view shown in the grid and saved back.
 void metadataViewAndSave(Form& window) {
   auto& tree = window.control<TreeView>("TV1");
@@ -299,6 +320,26 @@ const Flow kFlows[] = {
          SortGrid(1);
          SortGrid(0);
        });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    {"map picked tables",
+     [](standins::mapinfo::Session& session) {
+       if (!session.tables().find("vqTableClass") &&
+           !std::filesystem::exists(platform::App::path() / "vqTableClass.tab")) {
+         session.doStatements(
+             "Create Table vqTableClass (Tablename Char(31), Tablepath Char(254), ObjectType "
+             "Char(10), OrideStyle Char(61), ObjStyle Char(61), Geomcontig Char(1), GeomAvgSize "
+             "Float) File \"" + (platform::App::path() / "vqTableClass").string() + "\"");
+         for (const char* table : {"Cities", "Roads"})
+           session.doStatements(std::string("Insert into vqTableClass (Tablename, Tablepath, "
+                                            "ObjectType) Values (\"") + table + "\", \"" +
+                                session.eval(std::string("TableInfo(") + table + ", 19)") +
+                                "\", \"" + (table[0] == 'C' ? "2 Point" : "3 Line") + "\")");
+         session.doStatements("Commit table vqTableClass");
+         session.doStatements("Close table vqTableClass");
+       }
+       act("map Cities and Roads from the tree, then close the map",
+           [&session] { mapPickedTables(ztLayerDocked(), session); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
     {"metadata view and save",

@@ -118,6 +118,21 @@ TEST_F(MetadataView, TablesWithoutAViewLeaveTheGridAsItWas) {
   });
 }
 
+// The view is read-only when the picked table is, whichever table the grid showed before.
+TEST_F(MetadataView, ViewOfAReadOnlyTableIsReadOnly) {
+  whileShown([&] {
+    setKeys("States", {{"\\Author", "S"}});
+    setKeys("Roads", {{"\\Author", "R"}});
+    session().doStatements("set table \"States\" Readonly ");
+    tv().setSelectedItem(&child("Tables", "Roads"));
+    tv1_dblclick();
+    showMetadataOf("States");
+    EXPECT_EQ(session().eval("TableInfo(~vqStatesMeta, 6)"), "T");
+    showMetadataOf("Roads");
+    EXPECT_EQ(session().eval("TableInfo(~vqRoadsMeta, 6)"), "F");
+  });
+}
+
 TEST_F(MetadataView, SaveWritesTheViewsRowsAsTheTablesKeys) {
   whileShown([&] {
     setKeys("States", {{"\\Old", "gone after the save"}});
