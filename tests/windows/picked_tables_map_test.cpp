@@ -72,6 +72,10 @@ TEST_F(MapPickedTables, OneRunMapsThePicksInCatalogOrderWithoutAMessage) {
     EXPECT_TRUE(prompts().empty());
     EXPECT_TRUE(workTablesGone());
     EXPECT_TRUE(session().progressBars());
+    // TempPaths and ~temp1 lay in MapInfo's temporary folder: their files are gone with them.
+    const auto temp = std::filesystem::path(session().eval("TempFileName$(\"\")")).parent_path();
+    for (const auto& e : std::filesystem::directory_iterator(temp))
+      ADD_FAILURE() << "left in the temporary folder: " << e.path();
   });
 }
 
