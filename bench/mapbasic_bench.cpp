@@ -330,6 +330,174 @@ void BM_EvalCentroid(benchmark::State& state) {
 }
 BENCHMARK(BM_EvalCentroid);
 
+// ---------------------------------------------------------------------------------------------
+// The shading run's statements on a table of 20 000 regions: each statement and expression it
+// sends per row, then the statements over the whole table.
+
+// The grid of 142 x 142 regions bound as the shading run binds its copy.
+struct ShadeSession : QuerySession {
+  ShadeSession() : QuerySession(142) {
+    in.doStatements(
+        "Dim vqPolys as Alias, aobj as Alias, arid as Alias, atrid as Alias, acolour as Alias "
+        "Dim lrid As Integer, ibrush As Brush, rbrush As Brush, gShadePen As Pen "
+        "vqPolys = grid aobj = vqpolys + \".obj\" arid = vqpolys  + \".rowid\" "
+        "atrid = vqpolys + \".prid\" acolour = vqpolys + \".colour\" "
+        "ibrush = MakeBrush(2,  16777215, -1) rbrush = MakeBrush(2, 14745520, 255) "
+        "gShadePen = MakePen(1, 2, 11599871) Fetch rec  10000 from vqpolys lrid = arid");
+  }
+};
+
+void BM_Shade20000FetchRecExpression(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state) s.in.doStatements("Fetch rec lrid+1 from vqpolys");
+}
+BENCHMARK(BM_Shade20000FetchRecExpression);
+
+void BM_Shade20000FetchRec(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state) s.in.doStatements("Fetch rec  10001 from vqpolys");
+}
+BENCHMARK(BM_Shade20000FetchRec);
+
+void BM_Shade20000AliasAssignObject(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state) s.in.doStatements("robj = aobj");
+}
+BENCHMARK(BM_Shade20000AliasAssignObject);
+
+void BM_Shade20000AliasAssignRowid(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state) s.in.doStatements("lrid = arid");
+}
+BENCHMARK(BM_Shade20000AliasAssignRowid);
+
+void BM_Shade20000AliasRead(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state) benchmark::DoNotOptimize(s.in.eval("acolour"));
+}
+BENCHMARK(BM_Shade20000AliasRead);
+
+void BM_Shade20000ObjectInfoType(benchmark::State& state) {
+  ShadeSession s;
+  s.in.doStatements("robj = aobj");
+  for (auto _ : state) benchmark::DoNotOptimize(s.in.eval("ObjectInfo(robj,  1)"));
+}
+BENCHMARK(BM_Shade20000ObjectInfoType);
+
+void BM_Shade20000BrushTest(benchmark::State& state) {
+  ShadeSession s;
+  s.in.doStatements("robj = aobj");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(s.in.eval("Str$(ObjectInfo(robj,  3))  = str$(ibrush)"));
+}
+BENCHMARK(BM_Shade20000BrushTest);
+
+void BM_Shade20000IntersectNodesOfTwoRegions(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(s.in.eval("ObjectInfo(IntersectNodes(lobj11, lobj13, 7), 20)"));
+}
+BENCHMARK(BM_Shade20000IntersectNodesOfTwoRegions);
+
+void BM_Shade20000AlterObject(benchmark::State& state) {
+  ShadeSession s;
+  s.in.doStatements("robj = aobj");
+  for (auto _ : state) s.in.doStatements("alter object robj Info  3, rbrush");
+}
+BENCHMARK(BM_Shade20000AlterObject);
+
+void BM_Shade20000UpdateWhereRowid(benchmark::State& state) {
+  ShadeSession s;
+  s.in.doStatements("robj = aobj");
+  for (auto _ : state)
+    s.in.doStatements("update vqpolys set colour= 3, obj=robj where rowid= 10000");
+}
+BENCHMARK(BM_Shade20000UpdateWhereRowid);
+
+void BM_Shade20000UpdateWhereRowidVariable(benchmark::State& state) {
+  ShadeSession s;
+  s.in.doStatements("robj = aobj");
+  for (auto _ : state) s.in.doStatements("update vqpolys set obj=robj where rowid=lrid");
+}
+BENCHMARK(BM_Shade20000UpdateWhereRowidVariable);
+
+// The two selects of an uncoloured region, through the table's index.
+void BM_Shade20000SelectNeighbours(benchmark::State& state) {
+  ShadeSession s;
+  s.in.doStatements("robj = aobj");
+  for (auto _ : state)
+    s.in.doStatements(
+        "Select * from vqpolys where Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), 20))) > 1 "
+        "into interset noselect");
+  state.counters["rows"] = static_cast<double>(s.tables.find("interset")->rowCount());
+}
+BENCHMARK(BM_Shade20000SelectNeighbours);
+
+void BM_Shade20000SelectRing(benchmark::State& state) {
+  ShadeSession s;
+  s.in.doStatements(
+      "robj = aobj Select * from vqpolys where "
+      "Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), 20))) > 1 into interset noselect");
+  for (auto _ : state)
+    s.in.doStatements(
+        "Select * from vqpolys where obj intersects any (select obj from interset)  order by prid "
+        "into intersetx noselect");
+  state.counters["rows"] = static_cast<double>(s.tables.find("intersetx")->rowCount());
+}
+BENCHMARK(BM_Shade20000SelectRing);
+
+// The neighbour select while every row's object is being rewritten, as the white pass does.
+void BM_Shade20000SelectAfterWrites(benchmark::State& state) {
+  ShadeSession s;
+  int32_t row = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 100; ++k) {
+      row = row % 20164 + 1;
+      s.in.doStatements("Fetch rec " + std::to_string(row) +
+                        " from vqpolys robj = aobj lrid = arid "
+                        "alter object robj Info  3, ibrush "
+                        "update vqpolys set obj=robj where rowid=lrid");
+    }
+    s.in.doStatements(
+        "Select * from vqpolys where Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), 20))) > 1 "
+        "into interset noselect");
+  }
+}
+BENCHMARK(BM_Shade20000SelectAfterWrites)->Unit(benchmark::kMicrosecond);
+
+// Whole-table statements.
+void BM_Shade20000OrderingSelect(benchmark::State& state) {
+  ShadeSession s;
+  s.in.doStatements("robj = aobj");
+  for (auto _ : state)
+    s.in.doStatements(
+        "select  Distance(Centroidx(robj),Centroidy(robj), Centroidx(obj), Centroidy(obj), "
+        "\"m\"), prid  from vqpolys order by col1 into tpolys noselect ");
+}
+BENCHMARK(BM_Shade20000OrderingSelect)->Unit(benchmark::kMillisecond);
+
+void BM_Shade20000AlterTableAddDrop(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state)
+    s.in.doStatements(
+        "Alter Table grid (Add prid_1 Integer, colour_1 Smallint) "
+        "Alter Table grid (drop prid_1, colour_1)");
+}
+BENCHMARK(BM_Shade20000AlterTableAddDrop)->Unit(benchmark::kMillisecond);
+
+void BM_Shade20000Pack(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state) s.in.doStatements("Pack table grid graphic data");
+}
+BENCHMARK(BM_Shade20000Pack)->Unit(benchmark::kMillisecond);
+
+void BM_Shade20000CommitAs(benchmark::State& state) {
+  ShadeSession s;
+  for (auto _ : state)
+    s.in.doStatements("Commit table grid as \"" + s.folder + "/copy.tab\"");
+}
+BENCHMARK(BM_Shade20000CommitAs)->Unit(benchmark::kMillisecond);
+
 }  // namespace query_bench
 
 // ---------------------------------------------------------------------------------------------

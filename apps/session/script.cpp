@@ -63,7 +63,10 @@ const Form kForms[] = {
     {"print window", {Arg::Text}},
     {"print view", {Arg::Text}, 1},
     {"print answer", {}},
+    {"print messages", {}},
+    {"print eval", {Arg::Text}},
     {"expect", {Arg::Text}},
+    {"expect end", {Arg::Text}},
 };
 
 bool isNumber(std::string_view word) {
@@ -154,6 +157,11 @@ Script parseScript(std::string_view text, std::string file) {
     }
     // A layer's row dragged by its order cell: "drag Cities to States".
     if (command.verb == "drag" && words.size() == 4 && words[2] == "to") command.verb = "drag layer";
+    // A line's end expected: "expect end TEXT".
+    if (command.verb == "expect" && words.size() >= 3 && words[1] == "end") {
+      command.verb = "expect end";
+      first = 2;
+    }
     // A header cell is clicked by its column alone: "click header visible".
     if ((command.verb == "click" || command.verb == "double-click") && words.size() == 3 &&
         words[1] == "header") {

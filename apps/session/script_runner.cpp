@@ -436,9 +436,28 @@ void ScriptRunner::execute(const Command& command) {
   } else if (verb == "print control" || verb == "print menu" || verb == "print window" ||
              verb == "print text") {
     printForm(command);
-  } else if (verb == "expect") {
+  } else if (verb == "print messages") {
+    printMessages();
+  } else if (verb == "print eval") {
+    if (session_.isMapX()) throw CommandFailure{"a MapX session has no MapInfo to ask"};
+    try {
+      output({session_.mapInfo().eval(args[0])});
+    } catch (const platform::Error& e) {
+      throw CommandFailure{"MapInfo refused \"" + args[0] + "\": " + e.what()};
+    }
+  } else if (verb == "expect" || verb == "expect end") {
     expect(command);
   }
+}
+
+void ScriptRunner::printMessages() {
+  if (session_.isMapX()) throw CommandFailure{"a MapX session has no Message window"};
+  const std::vector<std::string>& lines = session_.mapInfo().messageLines();
+  if (messagesPrinted_ > lines.size()) messagesPrinted_ = 0;
+  std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(messagesPrinted_),
+                                 lines.end());
+  messagesPrinted_ = lines.size();
+  output(std::move(fresh));
 }
 
 void ScriptRunner::click(const Command& command) {
@@ -727,9 +746,15 @@ void ScriptRunner::expect(const Command& command) {
   const std::string got = checked_ < printed_.size() ? printed_[checked_] : std::string();
   const bool present = checked_ < printed_.size();
   ++checked_;
-  if (present && got == command.args[0]) return;
+  const std::string& wanted = command.args[0];
+  const bool atEnd = command.verb == "expect end";
+  if (present && (atEnd ? got.size() >= wanted.size() &&
+                              got.compare(got.size() - wanted.size(), wanted.size(), wanted) == 0
+                        : got == wanted))
+    return;
   failures_.push_back(
-      script_.where(command) + ": expected \"" + escaped(command.args[0]) + "\", got " +
+      script_.where(command) + ": expected " + (atEnd ? "a line ending " : "") + "\"" +
+      escaped(command.args[0]) + "\", got " +
       (present ? "\"" + escaped(got) + "\""
                : "nothing (the print had " + std::to_string(printed_.size()) + " lines)"));
 }

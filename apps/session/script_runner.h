@@ -46,6 +46,8 @@ class ScriptRunner {
   void printCell(const Command& command);
   void printTranscript(const Command& command);
   void printWindows();
+  // The Message window's lines since the last `print messages`.
+  void printMessages();
   void printLayer(const Command& command);
   void printForm(const Command& command);
   void mapMouse(const Command& command);
@@ -62,6 +64,8 @@ class ScriptRunner {
   // The last print's lines; each `expect` checks the next one.
   std::vector<std::string> printed_;
   size_t checked_ = 0;
+  // The Message window's lines `print messages` has shown.
+  size_t messagesPrinted_ = 0;
   bool printedAny_ = false;
   // Transcript entries up to this sequence number were printed already.
   uint64_t transcriptMark_ = 0;

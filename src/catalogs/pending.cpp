@@ -20,9 +20,6 @@ void TablesPackDefinition() {
 void packtableclick() {
   notYetAvailable("packtableclick");
 }
-void fourcolour(const std::string&) {
-  notYetAvailable("fourcolour");
-}
 
 void AppendRowClick() {
   notYetAvailable("AppendRowClick");

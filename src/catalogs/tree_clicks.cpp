@@ -133,6 +133,10 @@ void tableClick(Node& node) {
   const Form& form = layerForm();
   setItemVisible(form, "Tables_close_selected", true);
   setItemVisible(form, "tables_map_selected", true);
+  // An open table can be shaded.
+  setItemVisible(form, "Septables", true);
+  setItemVisible(form, "Tables_shade_Selected", true);
+  if (auto* item = form.findItem("Tables_shade_Selected")) item->setEnabled(true);
   const std::string key = node.key();
   tv1_nodeclick(node);
   if (s.gTreeRightButton) return;
@@ -190,6 +194,8 @@ void childClick(Node& node, const std::string& parentKey) {
     const Form& form = layerForm();
     setItemVisible(form, "Tables_close_selected", false);
     setItemVisible(form, "Tables_Open_Selected", true);
+    setItemVisible(form, "Septables", false);
+    setItemVisible(form, "Tables_shade_Selected", false);
     tv1_nodeclick(node);
   } else if (parentKey.starts_with("W")) {
     entryWithMenu(node, "workspaceTree");

@@ -58,6 +58,24 @@ TEST(ScriptParse, HeaderClicksAndDragsTakeTheirOwnForms) {
   EXPECT_EQ(s.commands[3].args, (Words{"Cities", "to", "States"}));
 }
 
+// A line's end expected takes the word end before its text; "expect end" alone expects "end".
+TEST(ScriptParse, ExpectEndAndTheMessagePrintsTakeTheirOwnForms) {
+  const Script s = parseScript(
+      "print messages\n"
+      "expect end \" Completed boundary shades\"\n"
+      "expect end\n"
+      "print eval \"TableInfo(Provinces, 8)\"",
+      "t.tvs");
+  ASSERT_EQ(s.commands.size(), 4u);
+  EXPECT_EQ(s.commands[0].verb, "print messages");
+  EXPECT_EQ(s.commands[1].verb, "expect end");
+  EXPECT_EQ(s.commands[1].args, (Words{" Completed boundary shades"}));
+  EXPECT_EQ(s.commands[2].verb, "expect");
+  EXPECT_EQ(s.commands[2].args, (Words{"end"}));
+  EXPECT_EQ(s.commands[3].verb, "print eval");
+  EXPECT_EQ(s.commands[3].args, (Words{"TableInfo(Provinces, 8)"}));
+}
+
 TEST(ScriptParse, BadLinesFailWithTheirPlaceAndReason) {
   struct Case {
     const char* text;
@@ -75,6 +93,9 @@ TEST(ScriptParse, BadLinesFailWithTheirPlaceAndReason) {
       {"mapinfo resize 0 0 8x0 600",
        "t.tvs:1: \"mapinfo resize\" needs a whole number, not \"8x0\""},
       {"expect two words", "t.tvs:1: \"expect\" takes 1 argument, not 2"},
+      {"expect end two words", "t.tvs:1: \"expect end\" takes 1 argument, not 2"},
+      {"print eval", "t.tvs:1: \"print eval\" takes 1 argument, not 0"},
+      {"print messages now", "t.tvs:1: \"print messages\" takes no arguments, not 1"},
       {"\n\nexpect \"open", "t.tvs:3: a quoted word is not closed"},
   };
   for (const Case& c : cases) {

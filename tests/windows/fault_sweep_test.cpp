@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "catalogs/services.h"
+#include "catalogs/shading.h"
 #include "core/log.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
@@ -347,6 +348,26 @@ const Flow kFlows[] = {
        session.doStatements("Metadata Table States SetKey \"\\Author\" to \"J. Smith\"");
        act("show States' metadata and save it",
            [] { metadataViewAndSave(ztLayerDocked()); });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
+    // The user shades States; then the shaded copy is closed, so that a run that failed (and
+    // took its copy away) and one that did not leave MapInfo alike.
+    {"shading",
+     [](standins::mapinfo::Session& session) {
+       act("shade States", [] {
+         auto& dialogs = platform::os::scriptedDialogs();
+         dialogs.reset();
+         dialogs.setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+         fourcolour("States");
+         dialogs.reset();
+       });
+       act("close the shaded copy", [&session] {
+         try {
+           session.doStatements("Close Table Shaded_Boundaries");
+         } catch (const platform::Error&) {
+           // A run that failed left no copy to close.
+         }
+       });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
 };

@@ -1,5 +1,5 @@
 // Drawing the client area of MapInfo's frame: the bars' band, the document area and its
-// document windows.
+// document windows, and the Message window floating over them while it is open.
 #include "standins/mapinfo/frame_draw.h"
 
 #include <QtCore/QString>
@@ -73,6 +73,48 @@ void drawCaption(QPainter& p, const QRect& bar, const std::string& title, bool a
   p.setPen(active ? QColor(Qt::white) : kInactiveCaptionText);
   p.drawText(bar.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
              QString::fromStdString(title));
+}
+
+// The Message window's default place: along the bottom right of the document area.
+constexpr int kMessageWidth = 420;
+constexpr int kMessageHeight = 150;
+
+// The open Message window over the document area: its caption and the last lines that fit.
+void drawMessageWindow(Session& session, QPainter& painter, const QRect& areaRect) {
+  const UtilityWindow* message = session.utility(kMessageWindow);
+  if (!message || !message->open) return;
+  const int width = message->width > 0 ? message->width : std::min(kMessageWidth, areaRect.width());
+  const int height =
+      message->height > 0 ? message->height : std::min(kMessageHeight, areaRect.height());
+  const QPoint at = message->x >= 0 && message->y >= 0
+                        ? areaRect.topLeft() + QPoint(message->x, message->y)
+                        : QPoint(areaRect.right() + 1 - width, areaRect.bottom() + 1 - height);
+  const QRect outer(at, QSize(width, height));
+  painter.fillRect(outer, kFace);
+  raised(painter, outer);
+  const QRect bar(outer.left() + kDocumentBorder, outer.top() + kDocumentBorder,
+                  outer.width() - 2 * kDocumentBorder, kDocumentCaption - 1);
+  drawCaption(painter, bar, message->title.empty() ? "Message" : message->title, false);
+  const QRect text = outer.adjusted(kDocumentBorder, kDocumentBorder + kDocumentCaption,
+                                    -kDocumentBorder, -kDocumentBorder);
+  painter.fillRect(text, Qt::white);
+  QFont font("Courier New");
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(11);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  const int lineHeight = 13;
+  const auto& lines = session.messageLines();
+  const auto fit = static_cast<size_t>(std::max(0, (text.height() - 2) / lineHeight));
+  const size_t first = lines.size() > fit ? lines.size() - fit : 0;
+  painter.save();
+  painter.setClipRect(text);
+  int y = text.top() + 1;
+  for (size_t k = first; k < lines.size(); ++k, y += lineHeight)
+    painter.drawText(QRect(text.left() + 3, y, text.width() - 6, lineHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QString::fromStdString(lines[k]));
+  painter.restore();
 }
 
 }  // namespace
@@ -163,6 +205,7 @@ void drawFrameClient(Session& session, QPainter& painter, QSize size) {
       painter.drawImage(place.contents.topLeft(), contents);
     }
   }
+  drawMessageWindow(session, painter, areaRect);
   painter.restore();
 }
 

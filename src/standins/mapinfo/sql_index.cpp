@@ -91,4 +91,87 @@ std::vector<uint32_t> StrTree::query(const IndexBox& box) const {
   return out;
 }
 
+// ---------------------------------------------------------------------------------------------
+// TableIndex.
+
+void TableIndex::build(std::vector<IndexBox> boxes, std::vector<uint8_t> has) {
+  boxes_ = std::move(boxes);
+  has_ = std::move(has);
+  has_.resize(boxes_.size(), 0);
+  hasExtent_ = false;
+  for (size_t k = 0; k < boxes_.size(); ++k) {
+    if (!has_[k]) continue;
+    extent_ = hasExtent_ ? merged(extent_, boxes_[k]) : boxes_[k];
+    hasExtent_ = true;
+  }
+  built_ = true;
+  rebuildTree();
+}
+
+void TableIndex::reset() noexcept {
+  built_ = false;
+  boxes_.clear();
+  has_.clear();
+  loose_.clear();
+  looseRows_.clear();
+  treeRows_.clear();
+  tree_ = StrTree();
+  hasExtent_ = false;
+  extent_ = IndexBox{};
+}
+
+void TableIndex::rebuildTree() {
+  std::vector<IndexBox> items;
+  treeRows_.clear();
+  for (size_t k = 0; k < boxes_.size(); ++k) {
+    if (!has_[k]) continue;
+    items.push_back(boxes_[k]);
+    treeRows_.push_back(static_cast<int32_t>(k + 1));
+  }
+  tree_ = StrTree(items);
+  loose_.assign(boxes_.size(), 0);
+  looseRows_.clear();
+}
+
+void TableIndex::set(int32_t id, bool has, const IndexBox& box) {
+  if (!built_ || id < 1) return;
+  const auto k = static_cast<size_t>(id - 1);
+  if (k >= boxes_.size()) {
+    boxes_.resize(k + 1);
+    has_.resize(k + 1, 0);
+    loose_.resize(k + 1, 0);
+  }
+  const IndexBox& old = boxes_[k];
+  if (has_[k] == has && (!has || (old.minX == box.minX && old.minY == box.minY &&
+                                  old.maxX == box.maxX && old.maxY == box.maxY)))
+    return;
+  boxes_[k] = box;
+  has_[k] = has;
+  if (has) {
+    extent_ = hasExtent_ ? merged(extent_, box) : box;
+    hasExtent_ = true;
+  }
+  if (!loose_[k]) {
+    loose_[k] = 1;
+    looseRows_.push_back(id);
+  }
+}
+
+std::vector<int32_t> TableIndex::query(const IndexBox& box) {
+  // Enough changed rows to cost more than the tree: build it again (amortised over them).
+  if (looseRows_.size() > 64 + boxes_.size() / 8) rebuildTree();
+  std::vector<int32_t> out;
+  tree_.visit(box, [&](uint32_t item) {
+    const int32_t id = treeRows_[item];
+    if (!loose_[static_cast<size_t>(id - 1)]) out.push_back(id);
+    return true;
+  });
+  for (int32_t id : looseRows_) {
+    const auto k = static_cast<size_t>(id - 1);
+    if (has_[k] && boxes_[k].meets(box)) out.push_back(id);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 }  // namespace standins::mapinfo

@@ -1,5 +1,6 @@
 // A packed R-tree of boxes (sort-tile-recursive), built once over a set of objects and asked
-// for the boxes that meet a box: the query engine's index for Intersects.
+// for the boxes that meet a box: the query engine's index for Intersects. A table keeps one of
+// its own through its edits (TableIndex).
 #pragma once
 
 #include <cstddef>
@@ -68,5 +69,38 @@ void StrTree::visit(const IndexBox& box, Visit visit) const {
     }
   }
 }
+
+// A table's index over its rows' object bounds, kept through every edit: a packed tree over the
+// boxes as they were when it was last built, and the rows changed since, looked at one by one
+// until there are enough of them to build the tree again. A change that keeps a row's box (a
+// new style) costs a comparison. Rows are numbered from 1, as row ids.
+class TableIndex {
+ public:
+  // The box of each row (has[k]: row k + 1 has an object); the tree is built at once.
+  void build(std::vector<IndexBox> boxes, std::vector<uint8_t> has);
+  bool built() const noexcept { return built_; }
+  // The rows changed wholesale (Pack, Rollback, a load): the owner builds again when asked.
+  void reset() noexcept;
+  // Row id now has an object with that box, or none (deleted, no object). Passed over while
+  // the index is not built.
+  void set(int32_t id, bool has, const IndexBox& box);
+  // The rows whose boxes meet box, in increasing order.
+  std::vector<int32_t> query(const IndexBox& box);
+  // The bounds of every box the index has held since it was built.
+  const IndexBox& extent() const noexcept { return extent_; }
+
+ private:
+  void rebuildTree();
+
+  std::vector<IndexBox> boxes_;
+  std::vector<uint8_t> has_;
+  std::vector<uint8_t> loose_;       // changed since the tree was built
+  std::vector<int32_t> looseRows_;   // those rows, in the order of their first change
+  std::vector<int32_t> treeRows_;    // the tree's items as row ids
+  StrTree tree_;
+  IndexBox extent_;
+  bool hasExtent_ = false;
+  bool built_ = false;
+};
 
 }  // namespace standins::mapinfo

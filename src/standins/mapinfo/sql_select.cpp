@@ -258,6 +258,44 @@ bool rowidsOf(const Expr& e, QueryEngine& engine, Interpreter& interp,
   return true;
 }
 
+// The live rows of t whose objects' bounds meet box, through the table's own index when it
+// keeps one.
+void rowsMeeting(const Table& t, const IndexBox& box, std::vector<int32_t>& ids) {
+  if (TableIndex* index = t.spatialIndex()) {
+    for (int32_t id : index->query(box))
+      if (t.isLive(id)) ids.push_back(id);
+    return;
+  }
+  for (int32_t id = 1; id <= t.rowCount(); ++id) {
+    if (!t.isLive(id)) continue;
+    const ObjectPtr obj = t.object(id);
+    const auto* row = dynamic_cast<const GeometryObject*>(obj.get());
+    if (row && IndexBox{row->envelope().MinX, row->envelope().MinY, row->envelope().MaxX,
+                        row->envelope().MaxY}
+                   .meets(box))
+      ids.push_back(id);
+  }
+}
+
+IndexBox boxOf(const GeometryObject& o) {
+  const OGREnvelope& e = o.envelope();
+  return IndexBox{e.MinX, e.MinY, e.MaxX, e.MaxY};
+}
+
+// The object a constant expression holds; null when it holds no geometry. False when the
+// expression is no constant or no object.
+bool constantObject(const Expr& e, QueryEngine& engine, Interpreter& interp,
+                    const std::vector<Source>& sources, const GeometryObject*& out,
+                    ObjectPtr& keep) {
+  if (!isConstant(e, engine, interp, sources)) return false;
+  EvalContext ctx{interp};
+  const Value v = e.eval(ctx);
+  if (!v.is(Type::Object)) return false;
+  keep = v.object();
+  out = dynamic_cast<const GeometryObject*>(keep.get());
+  return true;
+}
+
 // "obj Intersects <constant>": the rows whose objects' bounds meet the constant's. False when
 // the condition has another form.
 bool intersectingRows(const Expr& e, QueryEngine& engine, Interpreter& interp,
@@ -268,20 +306,92 @@ bool intersectingRows(const Expr& e, QueryEngine& engine, Interpreter& interp,
   const Expr* other = isName(g.lhs(), "obj")   ? &g.rhs()
                       : isName(g.rhs(), "obj") ? &g.lhs()
                                                : nullptr;
-  if (!other || !isConstant(*other, engine, interp, sources)) return false;
+  const GeometryObject* o = nullptr;
+  ObjectPtr keep;
+  if (!other || !constantObject(*other, engine, interp, sources, o, keep)) return false;
+  if (o) rowsMeeting(*sources.front().table, boxOf(*o), ids);  // nothing intersects no object
+  return true;
+}
+
+// "obj Intersects Any (select ...)": the rows whose objects' bounds meet one of the
+// subquery's objects'. False when the condition has another form.
+bool intersectingAnyRows(const Expr& e, Interpreter& interp, const std::vector<Source>& sources,
+                         std::vector<int32_t>& ids) {
+  if (e.kind() != ExprKind::IntersectsAny) return false;
+  const auto& ia = static_cast<const IntersectsAnyExpr&>(e);
+  const auto* sub = dynamic_cast<const SelectSubquery*>(&ia.subquery());
+  if (!sub || !isName(ia.lhs(), "obj")) return false;
   EvalContext ctx{interp};
-  const Value v = other->eval(ctx);
-  if (!v.is(Type::Object)) return false;
-  const auto* o = dynamic_cast<const GeometryObject*>(v.object().get());
-  if (!o) return true;  // nothing intersects no object
-  const OGREnvelope& box = o->envelope();
-  const Table& t = *sources.front().table;
-  for (int32_t id = 1; id <= t.rowCount(); ++id) {
-    if (!t.isLive(id)) continue;
-    const ObjectPtr obj = t.object(id);
-    const auto* row = dynamic_cast<const GeometryObject*>(obj.get());
-    if (row && row->envelope().Intersects(box)) ids.push_back(id);
+  for (const auto& o : sub->objects(ctx).objects) rowsMeeting(*sources.front().table, boxOf(*o), ids);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return true;
+}
+
+bool isCall(const Expr& e, std::string_view name) {
+  return e.kind() == ExprKind::Call &&
+         platform::iequals(static_cast<const CallExpr&>(e).function().name, name);
+}
+
+bool isLiteral(const Expr& e, double n) {
+  if (e.kind() != ExprKind::Literal) return false;
+  const Value& v = static_cast<const LiteralExpr&>(e).value();
+  return v.isNumber() && v.number() == n;
+}
+
+// The node count of "IntersectNodes(obj, <x>, <mode>)" or "IntersectNodes(<x>, obj, <mode>)"
+// read as ObjectInfo(..., 20), alone or through Val(Str$(...)): the other object's expression.
+const Expr* nodeCountPartner(const Expr& e) {
+  if (isCall(e, "Val") || isCall(e, "Str$")) {
+    const auto& c = static_cast<const CallExpr&>(e);
+    return c.args().size() == 1 ? nodeCountPartner(*c.args()[0]) : nullptr;
   }
+  if (!isCall(e, "ObjectInfo")) return nullptr;
+  const auto& info = static_cast<const CallExpr&>(e);
+  if (info.args().size() != 2 || !isLiteral(*info.args()[1], 20)) return nullptr;
+  if (!isCall(*info.args()[0], "IntersectNodes")) return nullptr;
+  const auto& nodes = static_cast<const CallExpr&>(*info.args()[0]);
+  if (nodes.args().size() != 3 || nodes.args()[2]->kind() != ExprKind::Literal) return nullptr;
+  if (isName(*nodes.args()[0], "obj")) return nodes.args()[1].get();
+  if (isName(*nodes.args()[1], "obj")) return nodes.args()[0].get();
+  return nullptr;
+}
+
+// "<node count of obj and a constant object> > n" (n >= 0) or ">= n" (n >= 1): true only for
+// rows whose objects share a node with it, so whose bounds meet its bounds (within the
+// tolerance IntersectNodes allows). False when the condition has another form.
+bool sharingNodeRows(const Expr& e, QueryEngine& engine, Interpreter& interp,
+                     const std::vector<Source>& sources, std::vector<int32_t>& ids) {
+  if (e.kind() != ExprKind::Binary) return false;
+  const auto& b = static_cast<const BinaryExpr&>(e);
+  if (b.op() != BinaryOp::Gt && b.op() != BinaryOp::Ge) return false;
+  if (b.rhs().kind() != ExprKind::Literal) return false;
+  const Expr* partner = nodeCountPartner(b.lhs());
+  if (!partner) return false;
+  {
+    EvalContext ctx{interp};
+    const Value limit = b.rhs().eval(ctx);
+    if (!limit.isNumber()) return false;
+    const double n = limit.number();
+    if (b.op() == BinaryOp::Gt ? n < 0 : n < 1) return false;
+  }
+  const GeometryObject* o = nullptr;
+  ObjectPtr keep;
+  if (!constantObject(*partner, engine, interp, sources, o, keep)) return false;
+  if (!o) return true;  // no nodes in common with no object
+  const Table& t = *sources.front().table;
+  IndexBox box = boxOf(*o);
+  // IntersectNodes takes points within a billionth of the two objects' joint extent as one.
+  double extent = std::max(box.maxX - box.minX, box.maxY - box.minY);
+  if (TableIndex* index = t.spatialIndex()) {
+    const IndexBox& all = index->extent();
+    extent = std::max({extent, all.maxX - all.minX, all.maxY - all.minY,
+                       std::abs(all.maxX - box.minX), std::abs(box.maxX - all.minX),
+                       std::abs(all.maxY - box.minY), std::abs(box.maxY - all.minY)});
+  }
+  const double grow = 4e-9 * extent;
+  box = IndexBox{box.minX - grow, box.minY - grow, box.maxX + grow, box.maxY + grow};
+  rowsMeeting(t, box, ids);
   return true;
 }
 
@@ -302,6 +412,10 @@ std::vector<int32_t> candidateRows(const SelectSpec& spec, QueryEngine& engine, 
       }
       ids.clear();
       if (intersectingRows(*part, engine, interp, sources, ids)) return ids;
+      ids.clear();
+      if (intersectingAnyRows(*part, interp, sources, ids)) return ids;
+      ids.clear();
+      if (sharingNodeRows(*part, engine, interp, sources, ids)) return ids;
     }
   }
   std::vector<int32_t> ids;

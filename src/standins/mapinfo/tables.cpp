@@ -306,6 +306,7 @@ void BaseTable::setValue(int32_t id, size_t column, Value v) {
 void BaseTable::setObject(int32_t id, ObjectPtr object) {
   checkEditable(object != nullptr);
   row(id).object = std::move(object);
+  indexRow(id);
   edited_ = true;
   touch();
 }
@@ -316,6 +317,7 @@ void BaseTable::deleteRow(int32_t id) {
   if (r.deleted) return;
   r.deleted = true;
   r.object.reset();
+  indexRow(id);
   edited_ = true;
   touch();
 }
@@ -323,9 +325,41 @@ void BaseTable::deleteRow(int32_t id) {
 int32_t BaseTable::insertRow(std::vector<Value> values, ObjectPtr object) {
   checkEditable(object != nullptr);
   rows_.push_back(Row{std::move(values), std::move(object), false});
+  indexRow(rowCount());
   edited_ = true;
   touch();
   return rowCount();
+}
+
+namespace {
+
+bool boxOf(const ObjectPtr& object, IndexBox& box) {
+  const auto* g = dynamic_cast<const GeometryObject*>(object.get());
+  if (!g) return false;
+  const OGREnvelope& e = g->envelope();
+  box = IndexBox{e.MinX, e.MinY, e.MaxX, e.MaxY};
+  return true;
+}
+
+}  // namespace
+
+void BaseTable::indexRow(int32_t id) {
+  if (!index_.built()) return;
+  const Row& r = row(id);
+  IndexBox box;
+  const bool has = !r.deleted && boxOf(r.object, box);
+  index_.set(id, has, box);
+}
+
+TableIndex* BaseTable::spatialIndex() const {
+  if (!index_.built()) {
+    std::vector<IndexBox> boxes(rows_.size());
+    std::vector<uint8_t> has(rows_.size(), 0);
+    for (size_t k = 0; k < rows_.size(); ++k)
+      has[k] = !rows_[k].deleted && boxOf(rows_[k].object, boxes[k]);
+    index_.build(std::move(boxes), std::move(has));
+  }
+  return &index_;
 }
 
 void BaseTable::setFile(std::string path, std::string coordSys, std::array<double, 4> bounds,
@@ -338,6 +372,7 @@ void BaseTable::replaceContents(BaseTable&& from) {
   mutableColumns() = std::move(from.mutableColumns());
   columnsChanged();
   rows_ = std::move(from.rows_);
+  index_.reset();
   metadata_ = std::move(from.metadata_);
   setFile(from.path(), from.coordSys(), from.coordBounds(), from.charset_);
   edited_ = false;
@@ -347,6 +382,7 @@ void BaseTable::replaceContents(BaseTable&& from) {
 
 void BaseTable::pack() {
   std::erase_if(rows_, [](const Row& r) { return r.deleted; });
+  index_.reset();
   resetCursor();
   touch();
 }

@@ -19,6 +19,7 @@
 
 #include "standins/mapinfo/evaluator.h"
 #include "standins/mapinfo/names.h"
+#include "standins/mapinfo/sql_index.h"
 #include "standins/mapinfo/tables_object.h"
 #include "standins/mapinfo/value.h"
 
@@ -133,6 +134,9 @@ class Table {
   const std::array<double, 4>& coordBounds() const noexcept { return coordBounds_; }
   // min x, min y, max x, max y of the live rows' objects; false when there is none.
   bool objectBounds(std::array<double, 4>& out) const;
+  // The index over the rows' object bounds, built on first use and kept through the edits;
+  // null for a table that keeps none (queries: their rows are their bases').
+  virtual TableIndex* spatialIndex() const { return nullptr; }
 
   Flags& flags() noexcept { return flags_; }
   const Flags& flags() const noexcept { return flags_; }
@@ -221,8 +225,13 @@ class BaseTable : public Table {
   const Metadata& metadata() const noexcept { return metadata_; }
   void setMetadata(Metadata metadata) { metadata_ = std::move(metadata); }
 
+  TableIndex* spatialIndex() const override;
+
   // Loading and storage (table_storage): rows as read, without marking an edit.
-  void loadRow(Row row) { rows_.push_back(std::move(row)); }
+  void loadRow(Row row) {
+    rows_.push_back(std::move(row));
+    index_.reset();
+  }
   void setFile(std::string path, std::string coordSys, std::array<double, 4> bounds,
                std::string charset);
   void markEdited() noexcept { edited_ = true; }
@@ -242,7 +251,11 @@ class BaseTable : public Table {
  private:
   Row& row(int32_t id) { return rows_[static_cast<size_t>(id - 1)]; }
 
+  // The row's object box in the index (none for a deleted row or one without object).
+  void indexRow(int32_t id);
+
   std::vector<Row> rows_;
+  mutable TableIndex index_;
   Metadata metadata_;
   std::string charset_ = "WindowsLatin1";
   bool edited_ = false;

@@ -217,5 +217,32 @@ TEST_F(FrameDrawTest, PointFindsMinimisedBarsAndAMaximisedWindow) {
   EXPECT_EQ(documentAt(s, areaRect().topLeft()), 4101);
 }
 
+// The Message window floats at the document area's bottom right while open, its caption and
+// its last lines in dark text on white; closed, the map beneath shows again.
+TEST_F(FrameDrawTest, OpenMessageWindowShowsItsLastLines) {
+  Session& s = startWithMap();
+  s.doStatements("Set Window 4101 Max");
+  const QRect area = areaRect();
+  const QRect outer(area.right() + 1 - std::min(420, area.width()),
+                    area.bottom() + 1 - std::min(150, area.height()), std::min(420, area.width()),
+                    std::min(150, area.height()));
+  const QRect text = outer.adjusted(kDocumentBorder, kDocumentBorder + kDocumentCaption,
+                                    -kDocumentBorder, -kDocumentBorder);
+  const auto dark = [](const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 100) ++n;
+    return n;
+  };
+  for (int k = 1; k <= 30; ++k)
+    s.doStatements("Print \"line " + std::to_string(k) + " of the run\"");
+  const QImage open = client();
+  EXPECT_TRUE(captionAt(open, outer.topLeft() + QPoint(4, 6), kInactiveCaption));
+  EXPECT_GT(dark(open, text), 100) << "the text of the last lines";
+  s.doStatements("Close Window Message");
+  EXPECT_FALSE(captionAt(client(), outer.topLeft() + QPoint(4, 6), kInactiveCaption));
+}
+
 }  // namespace
 }  // namespace standins::mapinfo

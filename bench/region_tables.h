@@ -1,0 +1,177 @@
+// Region tables for the shading benchmarks: a plane cut into cells around seeded points, six
+// neighbours each (rows of cells offset by half a cell, every corner moved at random),
+// neighbours sharing exact vertices; now and then a cell with a hole and an island region in
+// it. The table is written through the simulated MapInfo as a real .TAB; the neighbour graph
+// (cells sharing more than one vertex) comes with it, worked out from the shared vertices.
+#pragma once
+
+#include <ogr_geometry.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "standins/mapinfo/objects.h"
+#include "standins/mapinfo/session.h"
+#include "standins/mapinfo/tables.h"
+
+namespace region_tables {
+
+struct Graph {
+  // adjacent[k]: the rows (from 0) sharing more than one vertex with row k.
+  std::vector<std::vector<int32_t>> adjacent;
+};
+
+// Every how many cells one has a hole with an island in it.
+constexpr int32_t kIslandEvery = 997;
+
+namespace detail {
+
+inline double jitter(uint64_t key, uint64_t seed) {
+  uint64_t z = key * 0x9E3779B97F4A7C15ull + seed;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) / static_cast<double>(1ull << 53) - 0.5;  // -0.5 .. 0.5
+}
+
+}  // namespace detail
+
+// Writes table `name` of n regions into `file` (a .tab path) through the session's interpreter,
+// leaves it open, and answers its neighbour graph.
+inline Graph writeRegionTable(standins::mapinfo::Session& session, const std::string& name,
+                              const std::string& file, int32_t n, uint64_t seed = 29) {
+  namespace mi = standins::mapinfo;
+  const int32_t islands = n / (kIslandEvery + 1);
+  const int32_t cells = n - islands;
+  const auto cols = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(cells))));
+  session.interpreter().doStatements("Create Table " + name +
+                                     " (Name Char(16), Code Integer) File \"" + file + "\"");
+  auto* table = static_cast<mi::BaseTable*>(session.tables().find(name));
+  const double scale = 0.01, x0 = 10, y0 = 40;
+  const auto vertexKey = [&](int64_t k, int64_t line) {
+    return static_cast<uint64_t>(line) * 1000003ull + static_cast<uint64_t>(k);
+  };
+  const auto vertex = [&](int64_t k, int64_t line) {
+    const uint64_t key = vertexKey(k, line);
+    const double x = 0.5 * static_cast<double>(k) + 0.3 * detail::jitter(key, seed);
+    const double y = static_cast<double>(line) + 0.6 * detail::jitter(key ^ 0x5555, seed);
+    return std::pair<double, double>(x0 + scale * x, y0 + scale * y);
+  };
+  const std::string style = "Pen (1,2,0) Brush (2,16777215,0)";
+  std::unordered_map<uint64_t, std::vector<int32_t>> byVertex;
+  int32_t row = 0;
+  uint64_t holeKey = 1ull << 62;
+  const auto addRow = [&](std::unique_ptr<OGRPolygon> polygon, const std::vector<uint64_t>& keys) {
+    for (uint64_t key : keys) byVertex[key].push_back(row);
+    ++row;
+    auto object = std::make_shared<mi::GeometryObject>(
+        mi::ObjectKind::Region, OGRGeometryUniquePtr(polygon.release()), style);
+    table->loadRow(mi::BaseTable::Row{
+        {mi::Value(std::string("cell") + std::to_string(row)), mi::Value(row)}, object, false});
+  };
+  for (int32_t c = 0; c < cells; ++c) {
+    const int64_t i = c % cols, j = c / cols;
+    const int64_t k0 = 2 * i + (j % 2);  // offset rows start half a cell on
+    std::vector<std::pair<int64_t, int64_t>> corners = {{k0, j},         {k0 + 1, j},
+                                                        {k0 + 2, j},     {k0 + 2, j + 1},
+                                                        {k0 + 1, j + 1}, {k0, j + 1}};
+    auto ring = std::make_unique<OGRLinearRing>();
+    std::vector<uint64_t> keys;
+    double cx = 0, cy = 0;
+    for (const auto& [k, line] : corners) {
+      const auto [x, y] = vertex(k, line);
+      ring->addPoint(x, y);
+      keys.push_back(vertexKey(k, line));
+      cx += x / 6;
+      cy += y / 6;
+    }
+    ring->closeRings();
+    auto polygon = std::make_unique<OGRPolygon>();
+    polygon->addRingDirectly(ring.release());
+    const bool holed = c % kIslandEvery == kIslandEvery / 2 && row + 1 < n;
+    std::unique_ptr<OGRPolygon> island;
+    std::vector<uint64_t> islandKeys;
+    if (holed) {
+      const double r = 0.1 * scale;
+      auto hole = std::make_unique<OGRLinearRing>();
+      auto outer = std::make_unique<OGRLinearRing>();
+      for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{
+               {-r, -r}, {r, -r}, {r, r}, {-r, r}}) {
+        hole->addPoint(cx + dx, cy + dy);
+        outer->addPoint(cx + dx, cy + dy);
+        islandKeys.push_back(++holeKey);
+      }
+      hole->closeRings();
+      outer->closeRings();
+      polygon->addRingDirectly(hole.release());
+      keys.insert(keys.end(), islandKeys.begin(), islandKeys.end());
+      island = std::make_unique<OGRPolygon>();
+      island->addRingDirectly(outer.release());
+    }
+    addRow(std::move(polygon), keys);
+    if (island) addRow(std::move(island), islandKeys);
+  }
+  table->markEdited();
+  session.interpreter().doStatements("Commit Table " + name);
+
+  Graph g;
+  g.adjacent.resize(static_cast<size_t>(row));
+  std::map<std::pair<int32_t, int32_t>, int32_t> shared;
+  for (const auto& [key, rows] : byVertex)
+    for (size_t a = 0; a < rows.size(); ++a)
+      for (size_t b = a + 1; b < rows.size(); ++b)
+        ++shared[{std::min(rows[a], rows[b]), std::max(rows[a], rows[b])}];
+  for (const auto& [pair, count] : shared) {
+    if (count < 2) continue;
+    g.adjacent[static_cast<size_t>(pair.first)].push_back(pair.second);
+    g.adjacent[static_cast<size_t>(pair.second)].push_back(pair.first);
+  }
+  return g;
+}
+
+// A DSATUR colouring of the graph with four colours (the most saturated vertex first, ties to
+// the higher degree): the vertices no colour fits are left out and counted.
+inline int32_t dsaturLeftovers(const Graph& g) {
+  const auto n = static_cast<int32_t>(g.adjacent.size());
+  std::vector<int8_t> colour(static_cast<size_t>(n), 0);
+  std::vector<uint8_t> seen(static_cast<size_t>(n), 0);  // bit c-1: a neighbour has colour c
+  std::vector<uint8_t> done(static_cast<size_t>(n), 0);
+  const auto saturation = [&](int32_t v) {
+    return __builtin_popcount(seen[static_cast<size_t>(v)]);
+  };
+  std::set<std::tuple<int, int, int32_t>> queue;  // (-saturation, -degree, vertex)
+  for (int32_t v = 0; v < n; ++v)
+    queue.insert({0, -static_cast<int>(g.adjacent[static_cast<size_t>(v)].size()), v});
+  int32_t left = 0;
+  while (!queue.empty()) {
+    const int32_t v = std::get<2>(*queue.begin());
+    queue.erase(queue.begin());
+    done[static_cast<size_t>(v)] = 1;
+    int8_t c = 1;
+    while (c <= 4 && (seen[static_cast<size_t>(v)] & (1u << (c - 1)))) ++c;
+    if (c > 4) {
+      ++left;
+      continue;
+    }
+    colour[static_cast<size_t>(v)] = c;
+    for (int32_t w : g.adjacent[static_cast<size_t>(v)]) {
+      if (done[static_cast<size_t>(w)]) continue;
+      const int degree = -static_cast<int>(g.adjacent[static_cast<size_t>(w)].size());
+      queue.erase({-saturation(w), degree, w});
+      seen[static_cast<size_t>(w)] |= static_cast<uint8_t>(1u << (c - 1));
+      queue.insert({-saturation(w), degree, w});
+    }
+  }
+  return left;
+}
+
+}  // namespace region_tables

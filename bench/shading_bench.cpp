@@ -1,0 +1,238 @@
+// The shading of a region table end to end: the program's fourcolour sends every statement
+// through the automation object of a simulated MapInfo, as in a session, on generated tables
+// of 1,000, 5,000 and 20,000 regions (100,000 with --size 100000). For each: the time, the
+// calls made (in all, and per uncoloured region beside the count worked out from its members,
+// ring and painted members), the simulated MapInfo's share of the time, the regions left for
+// the fifth shade beside what a DSATUR colouring of the same graph leaves with four colours,
+// neighbouring regions sharing a shade 1 to 4 (expected none), and the peak memory.
+//
+//   shading_bench [--size N]...   (default: 1000 5000 20000)
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench_folder.h"
+#include "catalogs/services.h"
+#include "catalogs/shading.h"
+#include "core/state.h"
+#include "forwarding_mapinfo.h"
+#include "platform/app.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/os/dialogs.h"
+#include "region_tables.h"
+#include "standins/mapinfo/application.h"
+#include "standins/mapinfo/objects.h"
+#include "standins/mapinfo/session.h"
+#include "standins/mapinfo/tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace mi = standins::mapinfo;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kTranscriptWindow = 1000;
+constexpr double kGoalSeconds = 30;
+constexpr int32_t kGoalRegions = 20000;
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Counts and times the calls, and works out each uncoloured region's calls: from the call after
+// the row before it moved on in tpolys to its own move, with its members m (interset's rows),
+// ring rows r and painted members w.
+class CountingMapInfo : public ForwardingMapInfo {
+ public:
+  CountingMapInfo(std::shared_ptr<platform::mapinfo::Application> inner, int64_t tables)
+      : ForwardingMapInfo(std::move(inner)), tables_(tables) {}
+
+  void Do(std::string_view statement) override {
+    ++calls;
+    ++window_;
+    const auto t0 = Clock::now();
+    inner().Do(statement);
+    inside += Clock::now() - t0;
+    if (startsWith(statement, "Select * from vqpolys where Val")) uncoloured_ = true;
+    if (startsWith(statement, "update vqpolys set colour=")) ++painted_;
+    if (startsWith(statement, "Fetch rec") && endsWith(statement, " from tpolys")) closeWindow();
+  }
+  std::string Eval(std::string_view expression) override {
+    ++calls;
+    ++window_;
+    const auto t0 = Clock::now();
+    std::string answer = inner().Eval(expression);
+    inside += Clock::now() - t0;
+    if (startsWith(expression, "TableInfo(interset,")) members_ = std::atoll(answer.c_str());
+    if (expression == "intersetx.colour") ++ring_;
+    return answer;
+  }
+
+  int64_t calls = 0;
+  Clock::duration inside{};
+  int64_t regions = 0;   // uncoloured regions
+  int64_t measured = 0;  // their calls
+  int64_t counted = 0;   // the count worked out for them
+
+ private:
+  void closeWindow() {
+    if (uncoloured_) {
+      const int64_t m = members_, r = ring_, w = painted_;
+      ++regions;
+      measured += window_;
+      counted += m * m + 6 * m + r * (m + 4) + 4 * w + tables_ + 18;
+    }
+    window_ = 0;
+    uncoloured_ = false;
+    members_ = ring_ = painted_ = 0;
+  }
+
+  int64_t tables_;
+  int64_t window_ = 0;
+  bool uncoloured_ = false;
+  int64_t members_ = 0, ring_ = 0, painted_ = 0;
+};
+
+long peakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The shade 1 to 5 of a brush clause, 0 for another brush.
+int shadeOf(const std::string& style) {
+  static const char* const kShades[] = {"Brush (2,14745520,255)", "Brush (2,11796288,255)",
+                                        "Brush (2,13500288,255)", "Brush (2,9498624,255)",
+                                        "Brush (2,13696976,255)"};
+  for (int s = 0; s < 5; ++s)
+    if (style.find(kShades[s]) != std::string::npos) return s + 1;
+  return 0;
+}
+
+struct Figures {
+  int32_t regions = 0;
+  double seconds = 0;
+  double standInShare = 0;
+  int64_t calls = 0;
+  int64_t uncoloured = 0;
+  double perRegion = 0, perRegionCounted = 0;
+  int64_t leftovers = -1;
+  int32_t dsatur = 0;
+  int64_t clashes = 0;
+  int32_t unshaded = 0;
+  long peakMb = 0;
+};
+
+Figures shade(int32_t n) {
+  BenchFolder folder("shading");
+  const fs::path program = folder.path() / "program";
+  fs::create_directories(program);
+  platform::App::setPath(program);
+  platform::headlessLoop().reset();
+  tessaly::resetState();
+  mi::SessionConfig config;
+  config.programFolder = program;
+  config.startFolder = folder.path();
+  config.tempRoot = folder.path();
+  auto session = std::make_unique<mi::Session>(config);
+  session->transcript().keepLast(kTranscriptWindow);
+  platform::os::scriptedDialogs().reset();
+  platform::os::scriptedDialogs().setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+
+  const std::string file = (folder.path() / "Boundaries.tab").string();
+  const region_tables::Graph graph =
+      region_tables::writeRegionTable(*session, "Boundaries", file, n);
+  std::shared_ptr<platform::mapinfo::Application> app = session->application();
+  auto counting = std::make_shared<CountingMapInfo>(
+      app, static_cast<int64_t>(session->tables().count()));
+  tessaly::state.gMapInfo = counting;
+  tessaly::state.gMapInfoMode = true;
+  tessaly::setfileexts();
+
+  const auto t0 = Clock::now();
+  tessaly::fourcolour("Boundaries");
+  const auto elapsed = Clock::now() - t0;
+
+  Figures f;
+  f.regions = n;
+  f.seconds = std::chrono::duration<double>(elapsed).count();
+  f.standInShare = std::chrono::duration<double>(counting->inside).count() / f.seconds;
+  f.calls = counting->calls;
+  f.uncoloured = counting->regions;
+  if (f.uncoloured > 0) {
+    f.perRegion = static_cast<double>(counting->measured) / static_cast<double>(f.uncoloured);
+    f.perRegionCounted =
+        static_cast<double>(counting->counted) / static_cast<double>(f.uncoloured);
+  }
+  for (const std::string& line : session->messageLines()) {
+    const auto at = line.find("Completed 5th colour fill-in for");
+    if (at != std::string::npos)
+      f.leftovers = std::atoll(line.c_str() + at + std::strlen("Completed 5th colour fill-in for"));
+  }
+  f.dsatur = region_tables::dsaturLeftovers(graph);
+  const mi::Table* copy = session->tables().find("Shaded_Boundaries");
+  if (copy) {
+    std::vector<int> shades(graph.adjacent.size(), 0);
+    for (int32_t id = 1; id <= copy->rowCount() && static_cast<size_t>(id) <= shades.size(); ++id) {
+      const auto* g = dynamic_cast<const mi::GeometryObject*>(copy->object(id).get());
+      shades[static_cast<size_t>(id - 1)] = g ? shadeOf(g->style()) : 0;
+    }
+    for (size_t a = 0; a < shades.size(); ++a) {
+      if (shades[a] == 0) ++f.unshaded;
+      for (int32_t b : graph.adjacent[a])
+        if (static_cast<size_t>(b) > a && shades[a] >= 1 && shades[a] <= 4 &&
+            shades[a] == shades[static_cast<size_t>(b)])
+          ++f.clashes;
+    }
+  } else {
+    f.unshaded = n;
+  }
+  f.peakMb = peakKilobytes() / 1024;
+  tessaly::resetState();
+  session.reset();
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int32_t> sizes;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--size") == 0 && k + 1 < argc) {
+      sizes.push_back(std::atoi(argv[++k]));
+    } else {
+      std::fprintf(stderr, "usage: shading_bench [--size N]...\n");
+      return 2;
+    }
+  }
+  if (sizes.empty()) sizes = {1000, 5000, 20000};
+
+  std::printf("%8s %9s %8s %11s %11s %9s %9s %6s %7s %8s %9s %8s\n", "regions", "time s",
+              "stand-in", "calls", "uncoloured", "calls/reg", "counted", "L", "DSATUR",
+              "clashes", "unshaded", "peak MB");
+  bool met = true;
+  for (int32_t n : sizes) {
+    const Figures f = shade(n);
+    std::printf("%8d %9.2f %7.0f%% %11lld %11lld %9.1f %9.1f %6lld %7d %8lld %9d %8ld\n",
+                f.regions, f.seconds, 100 * f.standInShare, static_cast<long long>(f.calls),
+                static_cast<long long>(f.uncoloured), f.perRegion, f.perRegionCounted,
+                static_cast<long long>(f.leftovers), f.dsatur, static_cast<long long>(f.clashes),
+                f.unshaded, f.peakMb);
+    std::fflush(stdout);
+    if (f.clashes != 0 || f.unshaded != 0) met = false;
+    if (n == kGoalRegions && f.seconds >= kGoalSeconds) met = false;
+  }
+  std::printf("goal: 20,000 regions under %.0f s, no neighbours alike, every region shaded: %s\n",
+              kGoalSeconds, met ? "met" : "MISSED");
+  return 0;
+}

@@ -1,0 +1,77 @@
+// The shading of region tables beside `fourcolour` (catalogs/services.h): the MapBasic
+// variables its run makes and removes, and the colour choice for one region over the neighbour graph held in the run's
+// module state (`shading`). Lists count from 1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessaly {
+
+// The module state of a shading run.
+struct ShadingState {
+  // The shaded copy's MapInfo table name and its file ("<source>_shaded.tab").
+  std::string gShadeTable = "Shaded_Boundaries";
+  std::string gShadedPath;
+  // The run's working columns of the copy: "prid" and "colour" unless the table has them.
+  std::string gShadePridColumn = "prid";
+  std::string gShadeColourColumn = "colour";
+  // The neighbour graph of the region being coloured. Lists count from 1 (entry 0 unused) and
+  // are sized for each region: its members, its neighbours and its ring.
+  struct Adjacency {
+    int32_t count = 0;           // flags set
+    std::vector<uint8_t> flags;  // one per member (gMemberAdj) or ring row (gRingAdj)
+  };
+  int32_t gMemberCount = 0;
+  int16_t gUsedColours = 0;
+  int16_t gFreeColour = 0;
+  int32_t gRingCount = 0;
+  std::array<int16_t, 5> gColourUse{};  // 1 to 4
+  std::vector<int32_t> gMemberPrid;
+  std::vector<int16_t> gMemberColour;
+  std::vector<int32_t> gMemberIndex;
+  std::vector<int32_t> gNeighbourList;
+  std::vector<int32_t> gAdjList;
+  std::vector<Adjacency> gMemberAdj;
+  std::vector<int16_t> gRingColour;
+  std::vector<int32_t> gRingPrid;
+  std::vector<Adjacency> gRingAdj;
+  // The object variables lobj11, lobj12 ... the run has made in MapInfo ("lobj1" and n).
+  int32_t gMemberObjectsMade = 0;
+  // The run's other MapBasic variables made so far, in the order they were made.
+  std::vector<std::string> gShadeVariables;
+};
+inline ShadingState shading;
+
+
+// --- The run's MapBasic variables ---
+// Makes the aliases, the object, integer and brush variables, lobj11 to lobj1100 and the five
+// shades with their pen, and gives the shades their values.
+void DimShadeVariables();
+// Removes every variable DimShadeVariables and the colour choice made (lobj1<n> past 100 too).
+void UndimShadeVariables();
+
+// --- Colour choice (neighbour graph) ---
+// Empties the member, neighbour and ring lists and the counters.
+void ClearShadeArrays();
+// Chooses colours for the region whose prid is given (held in robj) and for the neighbours the
+// rules reach: gMemberCount members with gMemberPrid and gMemberColour on return. A failing
+// statement raises platform::Error.
+void ColourFromNeighbours(int32_t& prid);
+// gUsedColours and gFreeColour from gColourUse.
+void CountUsedColours();
+// The member graph (gMemberAdj) and the ring around the members (gRing...). Its failures are
+// logged; what was built before stays.
+void getadjmap();
+// One level of neighbours: list(1..n) member indices, out the work list it fills, mode 1 at the
+// first level and 2 in its recursion.
+void ResolveNeighbourColours(const std::vector<int32_t>& list, int32_t n, std::vector<int32_t>& out,
+                             int16_t mode);
+// The choice over a graph already read: the members' colours counted, the fourth colour for
+// the region when three are in use, the neighbours resolved, and the region's own colour.
+// self: the region's member index, 0 when it is not among the members.
+void ColourFromGraph(int32_t self);
+
+}  // namespace tessaly

@@ -1,0 +1,463 @@
+// The shading run on small region tables made in the test's folder: the statements MapInfo
+// receives, the shaded copy beside the source (its columns, its shades, no two regions sharing
+// an edge alike), the Message window, and the tables it refuses or fails on, after which
+// MapInfo is as the run found it and the source as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "catalogs/shading.h"
+#include "core/state.h"
+#include "model_test.h"
+#include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/objects.h"
+#include "standins/mapinfo/tables.h"
+#include "standins/mapinfo/transcript.h"
+
+namespace tessaly::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace mi = standins::mapinfo;
+
+std::string pt(double x, double y) {
+  return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+}
+
+class ShadingRun : public ModelTest {
+ public:
+  using ModelTest::ask;
+  using ModelTest::run;
+
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    shading = ShadingState{};
+    setfileexts();
+    run("Dim shape As Object");
+  }
+
+
+ public:
+  fs::path tablePath(const std::string& name) const { return folder() / (name + ".tab"); }
+  fs::path shadedPath(const std::string& name) const {
+    return folder() / (name + "_shaded.tab");
+  }
+
+  // A new table of the test's folder, open, with the columns Name and Area.
+  void createTable(const std::string& name) {
+    run("Create Table " + name + " (Name Char(12), Area Float) File \"" +
+        tablePath(name).string() + "\"");
+  }
+  void insertShape(const std::string& table, const std::string& name) {
+    run("Insert Into " + table + " (Name, Area, obj) Values (\"" + name + "\", 1.5, shape)");
+  }
+  void square(double x0, double y0, double x1, double y1) {
+    run("Create Region Into Variable shape 1 4 " + pt(x0, y0) + " " + pt(x1, y0) + " " +
+        pt(x1, y1) + " " + pt(x0, y1));
+  }
+
+  // Parcels: a grid of 6 by 5 unit squares, neighbours sharing their corners exactly (squares
+  // meeting at one corner are diagonal neighbours); the square at (2, 2) has a hole with an
+  // island in it; a line along the bottom edge of the first square, a point inside the last
+  // one and a row without an object.
+  void makeParcels() {
+    createTable("Parcels");
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) {
+        if (x == 2 && y == 2) {
+          run("Create Region Into Variable shape 2 4 " + pt(2, 2) + " " + pt(3, 2) + " " +
+              pt(3, 3) + " " + pt(2, 3) + " 4 " + pt(2.25, 2.25) + " " + pt(2.75, 2.25) + " " +
+              pt(2.75, 2.75) + " " + pt(2.25, 2.75));
+        } else {
+          square(x, y, x + 1, y + 1);
+        }
+        insertShape("Parcels", "p" + std::to_string(y * 6 + x + 1));
+      }
+    square(2.25, 2.25, 2.75, 2.75);
+    insertShape("Parcels", "island");
+    run("Create Pline Into Variable shape 2 " + pt(0, 0) + " " + pt(1, 0));
+    insertShape("Parcels", "edge line");
+    run("Create Point Into Variable shape " + pt(5.5, 4.5));
+    insertShape("Parcels", "well");
+    run("Insert Into Parcels (Name, Area) Values (\"no object\", 0)");
+    run("Commit Table Parcels");
+  }
+
+ protected:
+  std::vector<std::string> columnsOf(const std::string& table) {
+    std::vector<std::string> names;
+    const int n = std::stoi(ask("TableInfo(" + table + ", 4)"));
+    for (int c = 1; c <= n; ++c)
+      names.push_back(ask("ColumnInfo(" + table + ", \"col" + std::to_string(c) + "\", 1)") + " " +
+                      ask("ColumnInfo(" + table + ", \"col" + std::to_string(c) + "\", 3)"));
+    return names;
+  }
+
+  std::string fileBytes(const std::string& name) const {
+    std::string all;
+    for (const char* ext : {".tab", ".dat", ".map", ".id"}) {
+      const fs::path p = folder() / (name + ext);
+      if (fs::exists(p)) all += readBytes(p);
+    }
+    return all;
+  }
+
+  // What a failed or refused run must leave: no variable of the run, progress bars on, no
+  // working table, the tables open before still open and no copy.
+  void expectNothingLeft(const std::vector<std::string>& tablesBefore, const std::string& source) {
+    for (const char* v : {"vqPolys", "robj", "lobj11", "lobj1100", "gShade1", "gShadePen"})
+      EXPECT_EQ(session().interpreter().variables().find(v), nullptr) << v;
+    EXPECT_TRUE(session().progressBars());
+    EXPECT_EQ(openTables(), tablesBefore);
+    EXPECT_FALSE(fs::exists(shadedPath(source)));
+  }
+
+  std::vector<std::string> openTables() const {
+    std::vector<std::string> names;
+    for (mi::Table* t : session().tables().listed()) names.push_back(t->name());
+    return names;
+  }
+
+  std::vector<std::string> programTexts(mi::Channel channel) const {
+    return session().transcript().texts(channel, mi::OriginKind::Program);
+  }
+};
+
+// Where `text` first appears in `texts`, or texts.size().
+size_t indexOf(const std::vector<std::string>& texts, const std::string& text, size_t from = 0) {
+  for (size_t k = from; k < texts.size(); ++k)
+    if (texts[k] == text) return k;
+  return texts.size();
+}
+
+TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
+  makeParcels();
+  const std::vector<std::string> sourceColumns = columnsOf("Parcels");
+  const std::string sourceBytes = fileBytes("Parcels");
+  clearTranscript();
+
+  fourcolour("Parcels");
+
+  EXPECT_TRUE(logTexts().empty()) << logTexts().front();
+  const std::vector<std::string> dos = programTexts(mi::Channel::Do);
+  const std::string path = shadedPath("Parcels").string();
+
+  // The set-up, up to the white pass.
+  std::vector<std::string> setUp = {
+      "Set ProgressBars Off",
+      "Commit table Parcels as \"" + path + "\"",
+      "Open table \"" + path + "\" as Shaded_Boundaries",
+      "Print time(24) + \"Computing boundary shades for  34\"",
+      "Pack table Shaded_Boundaries graphic data",
+      "Alter Table Shaded_Boundaries (Add prid Integer, colour Smallint)",
+      "Update Shaded_Boundaries set prid=rowid, colour=0",
+      "commit table Shaded_Boundaries",
+      "set table Shaded_Boundaries fastedit on undo off",
+      "Dim vqPolys as Alias", "Dim aobj as Alias", "Dim arid as Alias", "Dim atrid as Alias",
+      "Dim atrid1 as Alias", "Dim acolour as Alias", "Dim robj As Object", "Dim lrid As Integer",
+      "Dim trid As Integer", "Dim ibrush As Brush", "Dim rbrush As Brush"};
+  for (int n = 1; n <= 100; ++n) setUp.push_back("Dim lobj1" + std::to_string(n) + " as Object");
+  for (const char* more :
+       {"Dim gShade1 As Brush", "Dim gShade2 As Brush", "Dim gShade3 As Brush",
+        "Dim gShade4 As Brush", "Dim gShade5 As Brush", "Dim gShadePen As Pen",
+        "gShade1 = MakeBrush(2, 14745520, 255)", "gShade2 = MakeBrush(2, 11796288, 255)",
+        "gShade3 = MakeBrush(2, 13500288, 255)", "gShade4 = MakeBrush(2, 9498624, 255)",
+        "gShade5 = MakeBrush(2, 13696976, 255)", "gShadePen = MakePen(1, 2, 11599871)",
+        "vqPolys = Shaded_Boundaries", "Fetch first from vqpolys", "aobj = vqpolys + \".obj\"",
+        "arid = vqpolys  + \".rowid\"", "atrid = tpolys  + \".prid\"",
+        "atrid1 = tpolys  + \".rowid\"", "ibrush = MakeBrush(2,  16777215, -1)", "robj = aobj",
+        "lrid = arid", "alter object robj Info  3, ibrush",
+        "update vqpolys set obj=robj where rowid=lrid", "Fetch rec lrid+1 from vqpolys"})
+    setUp.push_back(more);
+  ASSERT_GE(dos.size(), setUp.size());
+  EXPECT_EQ(std::vector<std::string>(dos.begin(), dos.begin() + static_cast<long>(setUp.size())),
+            setUp);
+
+  // The order: from the last row with an object (the point), rows without one left out.
+  const size_t order = indexOf(dos, "commit table vqpolys");
+  ASSERT_LT(order + 6, dos.size());
+  EXPECT_EQ(std::vector<std::string>(dos.begin() + static_cast<long>(order),
+                                     dos.begin() + static_cast<long>(order) + 7),
+            (std::vector<std::string>{
+                "commit table vqpolys", "aobj = vqpolys + \".obj\"",
+                "arid = vqpolys  + \".rowid\"", "acolour = vqpolys + \".colour\"",
+                "Fetch rec  33 from vqpolys", "robj = aobj",
+                "select  Distance(Centroidx(robj),Centroidy(robj), Centroidx(obj), "
+                "Centroidy(obj), \"m\"), prid  from vqpolys where Str$(obj) <> \"\" order by col1 "
+                "into tpolys noselect "}));
+
+  // The first uncoloured region: its set, the ring and the members painted.
+  const size_t first = indexOf(dos, "Select * from vqpolys where Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), 20))) > 1 into interset noselect");
+  ASSERT_LT(first, dos.size());
+  EXPECT_EQ(dos[first - 1], "Print time(24) + \" Processing poly  1 /  34\"");
+  const size_t ring = indexOf(dos, "Select * from vqpolys where obj intersects any (select obj from interset)  order by prid into intersetx noselect", first);
+  ASSERT_LT(ring, dos.size());
+  EXPECT_EQ(dos[first + 1], "Fetch first from interset");
+  EXPECT_EQ(dos[first + 2], "lobj11 = interset.obj");
+  const size_t painted = indexOf(dos, "rbrush = gShade1", ring);
+  ASSERT_LT(painted, dos.size());
+  EXPECT_EQ(dos[painted + 1], "alter object robj Info  3, rbrush");
+  EXPECT_EQ(dos[painted + 2], "alter object robj Info  2, gShadepen");
+  EXPECT_EQ(dos[painted + 3].rfind("update vqpolys set colour= 1, obj=robj where rowid= ", 0), 0u)
+      << dos[painted + 3];
+
+  // The end.
+  const size_t fifth = indexOf(dos, "Select * from vqpolys where colour = 0 into tpolys noselect");
+  ASSERT_LT(fifth, dos.size());
+  const std::vector<std::string> end = {"Commit table vqpolys",
+                                        "Drop table tpolys",
+                                        "Close Table interset",
+                                        "Close Table intersetx",
+                                        "Alter Table vqpolys (drop prid, colour)",
+                                        "Map from Shaded_Boundaries",
+                                        "Print time(24) & \" Completed 5th colour fill-in for  3 "
+                                        "unshaded boundaries\"",
+                                        "Commit Table vqpolys",
+                                        "Print time(24) + \" Completed boundary shades\"",
+                                        "Set ProgressBars On",
+                                        "UnDim vqPolys"};
+  const size_t last = indexOf(dos, "Commit table vqpolys", fifth);
+  ASSERT_LT(last + end.size(), dos.size());
+  EXPECT_EQ(std::vector<std::string>(dos.begin() + static_cast<long>(last),
+                                     dos.begin() + static_cast<long>(last + end.size())),
+            end);
+  EXPECT_EQ(dos.back(), "UnDim gShadePen");
+
+  // The copy: the source's columns, its regions in shades, neighbours apart.
+  EXPECT_EQ(columnsOf("Shaded_Boundaries"), sourceColumns);
+  EXPECT_EQ(fileBytes("Parcels"), sourceBytes);
+  EXPECT_EQ(ask("TableInfo(Parcels, 9)"), "F");
+  const std::vector<std::string> shades = {
+      "Brush (2,14745520,255)", "Brush (2,11796288,255)", "Brush (2,13500288,255)",
+      "Brush (2,9498624,255)", "Brush (2,13696976,255)"};
+  auto* copy = session().tables().find("Shaded_Boundaries");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->rowCount(), 34);
+  std::vector<int> shadeOf(35, 0);
+  for (int32_t id = 1; id <= 34; ++id) {
+    run("Fetch rec " + std::to_string(id) + " from Shaded_Boundaries");
+    if (ask("Str$(Shaded_Boundaries.obj)") != "Region") continue;
+    const std::string brush = ask("Str$(ObjectInfo(Shaded_Boundaries.obj, 3))");
+    const auto it = std::find(shades.begin(), shades.end(), brush);
+    ASSERT_NE(it, shades.end()) << "row " << id << " " << brush;
+    shadeOf[static_cast<size_t>(id)] = static_cast<int>(it - shades.begin()) + 1;
+    EXPECT_EQ(ask("Str$(ObjectInfo(Shaded_Boundaries.obj, 2))"), "Pen (1,2,11599871)") << id;
+  }
+  for (int32_t a = 1; a <= 34; ++a)
+    for (int32_t b = a + 1; b <= 34; ++b) {
+      const auto* ga = dynamic_cast<const mi::GeometryObject*>(copy->object(a).get());
+      const auto* gb = dynamic_cast<const mi::GeometryObject*>(copy->object(b).get());
+      if (!ga || !gb || mi::intersectNodes(*ga, *gb, 7).size() < 2) continue;
+      const int sa = shadeOf[static_cast<size_t>(a)], sb = shadeOf[static_cast<size_t>(b)];
+      if (sa >= 1 && sa <= 4) {
+        EXPECT_NE(sa, sb) << "rows " << a << " and " << b;
+      }
+    }
+
+  const auto& lines = session().messageLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_NE(lines.front().find("Computing boundary shades for  34"), std::string::npos);
+  EXPECT_NE(lines.back().find(" Completed boundary shades"), std::string::npos);
+  EXPECT_EQ(ask("WindowInfo(FrontWindow(), 3)"), "1");
+}
+
+TEST_F(ShadingRun, SecondRunReplacesTheFirst) {
+  makeParcels();
+  fourcolour("Parcels");
+  run("Close Table Shaded_Boundaries");
+  fourcolour("Parcels");
+  EXPECT_TRUE(logTexts().empty());
+  fourcolour("Parcels");
+  EXPECT_TRUE(logTexts().empty());
+  EXPECT_EQ(ask("TableInfo(Shaded_Boundaries, 8)"), "34");
+  const std::vector<std::string> open = openTables();
+  EXPECT_EQ(std::count(open.begin(), open.end(), "Shaded_Boundaries"), 1);
+}
+
+// A table with a column named prid and one named colour: the run's columns take other names
+// and the copy ends with the table's own.
+TEST_F(ShadingRun, OwnPridAndColourColumnsAreKept) {
+  run("Create Table Zones (prid Char(5), colour Integer) File \"" + tablePath("Zones").string() +
+      "\"");
+  for (int k = 0; k < 3; ++k) {
+    square(k, 0, k + 1, 1);
+    run("Insert Into Zones (prid, colour, obj) Values (\"z\", 7, shape)");
+  }
+  run("Commit Table Zones");
+  clearTranscript();
+  fourcolour("Zones");
+  EXPECT_TRUE(logTexts().empty());
+  const auto dos = programTexts(mi::Channel::Do);
+  EXPECT_LT(indexOf(dos, "Alter Table Shaded_Boundaries (Add prid_1 Integer, colour_1 Smallint)"),
+            dos.size());
+  EXPECT_LT(indexOf(dos, "Alter Table vqpolys (drop prid_1, colour_1)"), dos.size());
+  EXPECT_EQ(columnsOf("Shaded_Boundaries"), (std::vector<std::string>{"prid 1", "colour 4"}));
+  run("Fetch first from Shaded_Boundaries");
+  EXPECT_EQ(ask("Shaded_Boundaries.colour"), "7");
+}
+
+// A square with 120 nodes on its outline and 120 unit squares around it, each sharing one
+// stretch of its outline: its set outgrows the 100 object variables made at the start.
+TEST_F(ShadingRun, RegionWithHundredAndTwentyNeighboursCompletes) {
+  createTable("Ring");
+  std::string outline;
+  for (int k = 0; k < 30; ++k) outline += " " + pt(k, 0);
+  for (int k = 0; k < 30; ++k) outline += " " + pt(30, k);
+  for (int k = 30; k > 0; --k) outline += " " + pt(k, 30);
+  for (int k = 30; k > 0; --k) outline += " " + pt(0, k);
+  for (int k = 0; k < 30; ++k) {
+    square(k, -1, k + 1, 0);
+    insertShape("Ring", "s");
+    square(30, k, 31, k + 1);
+    insertShape("Ring", "e");
+    square(k, 30, k + 1, 31);
+    insertShape("Ring", "n");
+    square(-1, k, 0, k + 1);
+    insertShape("Ring", "w");
+  }
+  // Last, so that the run measures its order from it and colours it first, its whole set at once.
+  run("Create Region Into Variable shape 1 120" + outline);
+  insertShape("Ring", "middle");
+  run("Commit Table Ring");
+  clearTranscript();
+  fourcolour("Ring");
+  EXPECT_TRUE(logTexts().empty()) << logTexts().front();
+  const auto dos = programTexts(mi::Channel::Do);
+  EXPECT_LT(indexOf(dos, "Dim lobj1121 as Object"), dos.size());
+  EXPECT_EQ(indexOf(dos, "Dim lobj1122 as Object"), dos.size());
+  EXPECT_LT(indexOf(dos, "UnDim lobj1121"), dos.size());
+  EXPECT_EQ(session().interpreter().variables().find("lobj1121"), nullptr);
+  run("Fetch rec 121 from Shaded_Boundaries");
+  const std::string middle = ask("Str$(ObjectInfo(Shaded_Boundaries.obj, 3))");
+  for (int32_t id = 1; id <= 120; ++id) {
+    run("Fetch rec " + std::to_string(id) + " from Shaded_Boundaries");
+    EXPECT_NE(ask("Str$(ObjectInfo(Shaded_Boundaries.obj, 3))"), middle) << id;
+  }
+}
+
+struct BadInput {
+  const char* name;
+  // Makes the source table (named "Source" unless the case says otherwise) and whatever else
+  // the case needs; answers the table to shade.
+  std::string (*prepare)(ShadingRun&);
+  // A statement whose failure the case injects ("" none), matched by its start.
+  const char* failing;
+  // What the user is told ("" nothing), in part.
+  const char* message;
+  bool shaded;        // the copy stands afterwards
+  bool anythingSent;  // any statement reached MapInfo
+};
+
+class ShadingBadInput : public ShadingRun, public ::testing::WithParamInterface<BadInput> {};
+
+std::string regionsSource(ShadingRun& s) {
+  s.createTable("Source");
+  for (int k = 0; k < 4; ++k) {
+    s.square(k, 0, k + 1, 1);
+    s.insertShape("Source", "r" + std::to_string(k));
+  }
+  s.run("Commit Table Source");
+  return "Source";
+}
+
+const BadInput kBadInputs[] = {
+    {"NoRegions",
+     [](ShadingRun& s) {
+       s.createTable("Source");
+       s.run("Create Point Into Variable shape (1,1)");
+       s.insertShape("Source", "point");
+       s.run("Create Pline Into Variable shape 2 (0,0) (1,0)");
+       s.insertShape("Source", "line");
+       s.run("Insert Into Source (Name) Values (\"empty\")");
+       s.run("Commit Table Source");
+       return std::string("Source");
+     },
+     "", "", false, true},
+    {"ShadedCopyItself",
+     [](ShadingRun& s) {
+       regionsSource(s);
+       s.run("Commit Table Source As \"other.tab\"");
+       s.run("Open Table \"other.tab\" As Shaded_Boundaries");
+       return std::string("Shaded_Boundaries");
+     },
+     "", "Shaded_Boundaries is itself the shaded copy", false, false},
+    {"Query",
+     [](ShadingRun& s) {
+       regionsSource(s);
+       s.run("Select * from Source into Picked noselect");
+       return std::string("Picked");
+     },
+     "", "has no file of its own", false, false},
+    {"UsersTableUnderAWorkingName",
+     [](ShadingRun& s) {
+       regionsSource(s);
+       s.run("Commit Table Source As \"mine.tab\"");
+       s.run("Open Table \"mine.tab\" As tpolys");
+       return std::string("Source");
+     },
+     "", "the open table tpolys would be closed", false, false},
+    {"ReadOnly",
+     [](ShadingRun& s) {
+       regionsSource(s);
+       s.run("Set Table Source ReadOnly");
+       return std::string("Source");
+     },
+     "", "", true, true},
+    {"CopyCannotBeWritten", regionsSource, "Commit table Source as", "The shading of Source failed",
+     false, true},
+    {"FirstStatementFails", regionsSource, "Set ProgressBars Off", "The shading of Source failed",
+     false, true},
+    {"NeighbourSelectFails", regionsSource, "Select * from vqpolys where Val",
+     "The shading of Source failed", false, true},
+    {"ColumnsDropFails", regionsSource, "Alter Table vqpolys (drop", "The shading of Source failed",
+     false, true},
+    {"MapFails", regionsSource, "Map from Shaded_Boundaries", "The shading of Source failed", false,
+     true},
+};
+
+TEST_P(ShadingBadInput, SourceUnchangedAndNothingHalfMadeLeft) {
+  const BadInput& c = GetParam();
+  const std::string table = c.prepare(*this);
+  run("Set ProgressBars On");
+  const std::string sourceBytes = fileBytes("Source");
+  const std::vector<std::string> before = openTables();
+  if (*c.failing)
+    session().injections().fail(mi::Channel::Do, mi::Injections::Match::Prefix, c.failing, 1001,
+                                "Injected failure.");
+  clearTranscript();
+  expectMessage();
+
+  fourcolour(table);
+
+  EXPECT_EQ(fileBytes("Source"), sourceBytes);
+  EXPECT_EQ(ask("TableInfo(Source, 9)"), "F");
+  if (*c.failing) {
+    ASSERT_EQ(session().injections().rules()[0].times, 0) << "the statement was never sent";
+    ASSERT_FALSE(logTexts().empty());
+    EXPECT_EQ(logTexts().back().rfind("Error Reported (fourcolour) ", 0), 0u) << logTexts().back();
+  }
+  if (*c.message) {
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find(c.message), std::string::npos) << messages().back();
+  } else {
+    EXPECT_TRUE(messages().empty());
+  }
+  EXPECT_EQ(!programTexts(mi::Channel::Do).empty(), c.anythingSent);
+  if (c.shaded) {
+    EXPECT_TRUE(fs::exists(shadedPath(table)));
+    EXPECT_EQ(ask("TableInfo(Shaded_Boundaries, 8)"), "4");
+  } else {
+    expectNothingLeft(before, table);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ShadingBadInput, ::testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessaly::testing
