@@ -99,8 +99,11 @@ TEST_F(ClosePickedTables, ShadingTakesEachPickedOpenTable) {
     pickUnder("Tables", {"States", "Cities"});
     child("Tables", "Cities").setText("Gone");
     TablesShadeSelected();
-    const auto log = logLines();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "\"fourcolour: not yet available\""), 1);
+    Texts copies;
+    for (const std::string& text : programDos())
+      if (text.starts_with("Commit table ") && text.find(" as ") != std::string::npos)
+        copies.push_back(text.substr(0, text.find(" as ")));
+    EXPECT_EQ(copies, (Texts{"Commit table States"}));
     EXPECT_TRUE(session().progressBars());
   });
 }
