@@ -675,14 +675,27 @@ std::string Tables::tempFileName(std::string_view dir) {
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
-  // Names in use: any file of the folder, whatever its extension.
-  std::vector<std::string> used;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    used.push_back(platform::lower(it->path().stem().string()));
+  // Names in use: any file the folder held when first asked, whatever its extension, and any
+  // name whose table files exist now. Listing the folder at each call would cost in proportion
+  // to the scratch files a long session leaves there.
+  const std::string key = folder.string();
+  auto listed = tempNamesTaken_.find(key);
+  if (listed == tempNamesTaken_.end()) {
+    std::unordered_set<std::string> taken;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      taken.insert(platform::lower(it->path().stem().string()));
+    listed = tempNamesTaken_.emplace(key, std::move(taken)).first;
+  }
+  const auto inUse = [&](const std::string& name) {
+    if (listed->second.count(name)) return true;
+    for (const char* ext : {"", ".tab", ".dat", ".map", ".id", ".ind"})
+      if (fs::exists(folder / (name + ext), ec)) return true;
+    return false;
+  };
   for (;;) {
     char name[32];
     std::snprintf(name, sizeof name, "~mi%04d", ++tempCounter_);
-    if (std::find(used.begin(), used.end(), name) != used.end()) continue;
+    if (inUse(name)) continue;
     std::string path = (folder / name).string();
     if (findByPath(path + ".tab")) continue;
     return path;

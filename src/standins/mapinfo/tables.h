@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -413,6 +414,8 @@ class Tables {
   std::string newCoordSys_ = "Earth Projection 1, 104";
   bool nameLimit_ = true;
   int tempCounter_ = 0;
+  // Per temp folder, the file names (lower case, without extension) it held when first used.
+  std::unordered_map<std::string, std::unordered_set<std::string>> tempNamesTaken_;
 };
 
 // Registers the table statements (Open, Close, Commit, Rollback, Pack, Drop, Create Table,
