@@ -306,6 +306,17 @@ void ScriptRunner::fail(const Command& command, const std::string& what) {
   failures_.push_back(where + ": " + command.verb + ": " + what);
 }
 
+// A path of the sample data in the lines written from "<data>/" on, so that a script reads
+// the same wherever the build is.
+std::vector<std::string> ScriptRunner::withDataFolderWritten(std::vector<std::string> lines) {
+  const std::string data = TESSALY_SAMPLE_DIR;
+  for (std::string& line : lines)
+    for (size_t at = line.find(data); !data.empty() && at != std::string::npos;
+         at = line.find(data, at + 6))
+      line.replace(at, data.size(), "<data>");
+  return lines;
+}
+
 void ScriptRunner::output(std::vector<std::string> lines) {
   for (const std::string& line : lines) out_ << line << '\n';
   out_.flush();
@@ -394,12 +405,12 @@ void ScriptRunner::execute(const Command& command) {
     // The scroll bar dragged until that row is on top, as far as the grid lets it go.
     grid.setTopRow(row);
   } else if (verb == "print grid") {
-    output(gridLines(requireGrid()));
+    output(withDataFolderWritten(gridLines(requireGrid())));
   } else if (verb == "print row") {
     const FlexGrid& grid = requireGrid();
     const auto row = findRow(grid, args[0]);
     if (!row) throw CommandFailure{"the grid has no row \"" + args[0] + "\""};
-    output({rowText(grid, *row)});
+    output(withDataFolderWritten({rowText(grid, *row)}));
   } else if (verb == "print cell") {
     printCell(command);
   } else if (verb == "print windows") {
@@ -527,10 +538,17 @@ void ScriptRunner::pick(const std::string& item) {
     Control* focused = form ? form->focusedControl() : nullptr;
     auto* list = dynamic_cast<platform::controls::ComboBox*>(focused);
     if (!list || !list->visible()) throw CommandFailure{"no popup menu or list is open"};
+    // A path of the sample data may be written from "<data>/" on, as the prints write it.
+    const std::string data = TESSALY_SAMPLE_DIR;
+    const auto written = [&data](std::string text) {
+      if (!data.empty() && text.starts_with(data)) text.replace(0, data.size(), "<data>");
+      return text;
+    };
     for (int32_t i = 0; i < list->listCount(); ++i)
-      if (list->list(i) == item) return list->userPick(i);
+      if (list->list(i) == item || written(list->list(i)) == item) return list->userPick(i);
     std::string shown;
-    for (int32_t i = 0; i < list->listCount(); ++i) shown += " \"" + list->list(i) + "\"";
+    for (int32_t i = 0; i < list->listCount(); ++i)
+      shown += " \"" + written(list->list(i)) + "\"";
     throw CommandFailure{"the list offers no item \"" + item + "\" (it shows" + shown + ")"};
   }
   const MenuItem* byCaption = findByCaption(*menu, item);

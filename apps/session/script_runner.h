@@ -31,6 +31,7 @@ class ScriptRunner {
   void execute(const Command& command);
   void fail(const Command& command, const std::string& what);
   void output(std::vector<std::string> lines);
+  static std::vector<std::string> withDataFolderWritten(std::vector<std::string> lines);
   // Writes the shots and prints their file names; asPrint: as a print that `expect` checks.
   void takeScreenshots(const std::string& name, bool asPrint);
 

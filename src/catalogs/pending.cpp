@@ -7,51 +7,13 @@
 
 namespace tessaly {
 
-void findcatalogtable() {
-  notYetAvailable("findcatalogtable");
-}
 void Opensymcat() {
   notYetAvailable("Opensymcat");
 }
 
-void TablesPackDefinition() {
-  notYetAvailable("TablesPackDefinition");
-}
-void packtableclick() {
-  notYetAvailable("packtableclick");
-}
-
-void AppendRowClick() {
-  notYetAvailable("AppendRowClick");
-}
-void deleterowclick() {
-  notYetAvailable("deleterowclick");
-}
-void insertrowclick() {
-  notYetAvailable("insertrowclick");
-}
-std::string doublequotes(std::string_view text) {
-  notYetAvailable("doublequotes");
-  return std::string(text);
-}
-
-bool LoadWorkspaceView(platform::controls::Node*) {
-  notYetAvailable("LoadWorkspaceView");
-  return false;
-}
-void SaveWorkspaceView() {
-  notYetAvailable("SaveWorkspaceView");
-}
 void RunWorkspace() {
   notYetAvailable("RunWorkspace");
 }
-void StepWorkspace() {
-  notYetAvailable("StepWorkspace");
-}
-void ValidateOpenTables() {
-  notYetAvailable("ValidateOpenTables");
-}
-
 
 void ShowSym() {
   notYetAvailable("ShowSym");

@@ -53,7 +53,10 @@ void AppCatbuild();
 // a workspace or application file found is added to its catalog or updated there, a table
 // opened. Links to folders are not entered.
 void build(std::string kind, std::string folder);
-void findcatalogtable();
+// The catalog pick: the paths of the table catalog's entries named `name` (other than `path`)
+// whose files exist, offered in the cell editor's list over WorLine of the grid's current row;
+// the path the user chose, or "" when there is none or the user closed the list.
+std::string findcatalogtable(const std::string& path, const std::string& name);
 void Opensymcat();
 
 // --- Picked tables ---
@@ -107,6 +110,13 @@ void SaveWorkspaceView();
 void RunWorkspace();
 void StepWorkspace();
 void ValidateOpenTables();
+// One statement of the workspace view. With `path` empty: for an "open table" statement, its
+// file's path (relative to the workspace's folder, ".tab" added, lower-cased) into `path`, its
+// table name into `tablename`, and `msg` set when the table is open already or its file is
+// missing; False only for a missing file. With `path` given: that path written into the
+// statement in place of its quoted one.
+bool checkopenline(std::string& line, std::string& path, std::string& tablename,
+                   std::string& msg);
 
 // --- MapBasic applications ---
 void RunApplication();

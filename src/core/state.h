@@ -199,6 +199,15 @@ struct SharedState {
   std::string gGridBrowseTable;
   bool gGridBrowseMappable = false;
   bool gCatalogPick = false;
+  // The workspace file the workspace view ~vqWorTemp shows; set only by its load.
+  std::string gWorPath;
+  // Why the view does not hold its file whole (lines cut, left out or beyond the view's
+  // 2000), so that saving it would lose them; "" when it holds every line as read.
+  std::string gWorNotWhole;
+  // The file's line end ("\r\n" or "\n", that of its first line) and whether its last line
+  // has one: a save writes the lines back as the file held them.
+  std::string gWorLineEnd = "\r\n";
+  bool gWorLastLineEnded = true;
   // The five file extensions of a MapInfo table ("tab", "map", "id", "ind", "dat"); empty
   // until setfileexts runs.
   std::vector<std::string> gFileExts;

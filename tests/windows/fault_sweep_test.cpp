@@ -14,7 +14,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+<<<<<<< HEAD
 #include <filesystem>
+=======
+#include <fstream>
+>>>>>>> 7ab61be (Table rows: inserts before each selected row from the highest row id down, deletes, appends, the pack and the shrink of character columns, the grid following the table's new number; the workspace view read into ~vqWorTemp and saved byte for byte through a new file put in the old one's place, refused when it does not hold its file whole; stepping with its marks, the catalog pick and the validation; MapInfo's locate-file dialog for Open Table ... Interactive)
 #include <functional>
 #include <string>
 #include <vector>
@@ -350,6 +354,7 @@ const Flow kFlows[] = {
            [] { metadataViewAndSave(ztLayerDocked()); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
+<<<<<<< HEAD
     // The user shades States; then the shaded copy is closed, so that a run that failed (and
     // took its copy away) and one that did not leave MapInfo alike.
     {"shading",
@@ -368,6 +373,29 @@ const Flow kFlows[] = {
            // A run that failed left no copy to close.
          }
        });
+=======
+    // A workspace of the program's folder opened from its catalog entry, its table lines
+    // checked and the view saved; every box is answered OK.
+    {"workspace view",
+     [](standins::mapinfo::Session&) {
+       act("open a workspace, validate it and save it", [] {
+         const std::string file = (platform::App::path() / "sweep.wor").string();
+         std::ofstream(file, std::ios::binary | std::ios::trunc)
+             << "!Workspace\r\nOpen Table \"data/States\" As States\r\nMap From States\r\n";
+         auto& tree = ztLayerDocked().control<TreeView>("TV1");
+         Node& node = tree.nodes().add(platform::Variant(std::string("Workspace")), kTvwChild,
+                                       "W1", "sweep", "1workspace");
+         node.setTag(file);
+         state.gTreeNode = &node;
+         auto& dialogs = platform::os::scriptedDialogs();
+         dialogs.reset();
+         dialogs.setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+         choose(ztLayerDocked(), "workspace_opensel");
+         choose(ztLayerDocked(), "validate_open_table");
+         choose(ztLayerDocked(), "save_workspace");
+         dialogs.reset();
+       });
+>>>>>>> 7ab61be (Table rows: inserts before each selected row from the highest row id down, deletes, appends, the pack and the shrink of character columns, the grid following the table's new number; the workspace view read into ~vqWorTemp and saved byte for byte through a new file put in the old one's place, refused when it does not hold its file whole; stepping with its marks, the catalog pick and the validation; MapInfo's locate-file dialog for Open Table ... Interactive)
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
 };

@@ -194,7 +194,11 @@ std::string TextReader::ReadLine() {
   const size_t end = content_.find('\n', next_);
   std::string line = content_.substr(next_, end == std::string::npos ? end : end - next_);
   next_ = end == std::string::npos ? content_.size() : end + 1;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  lineEnd_ = end == std::string::npos ? "" : "\n";
+  if (end != std::string::npos && !line.empty() && line.back() == '\r') {
+    line.pop_back();
+    lineEnd_ = "\r\n";
+  }
   return line;
 }
 
@@ -209,7 +213,21 @@ TextWriter::TextWriter(std::string_view path) {
 }
 
 void TextWriter::WriteLine(std::string_view text) {
-  out_ << text << "\r\n";
+  Write(text);
+  Write("\r\n");
+}
+
+void TextWriter::Write(std::string_view bytes) {
+  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out_) throw Error(kErrDeviceIO, "Device I/O error");
+}
+
+void TextWriter::Close() {
+  if (!out_.is_open()) return;
+  out_.flush();
+  const bool written = static_cast<bool>(out_);
+  out_.close();
+  if (!written || out_.fail()) throw Error(kErrDeviceIO, "Device I/O error");
 }
 
 const fs::path& tempFolder() {
@@ -255,6 +273,14 @@ void deleteFile(std::string_view path) {
   if (!fs::is_regular_file(r.status)) platform::raise(err::kFileNotFound);
   std::error_code ec;
   if (!fs::remove(r.path, ec) || ec) throw Error(kErrPermissionDenied, "Permission denied");
+}
+
+void renameFile(std::string_view from, std::string_view to) {
+  const fs::path source = resolvePath(from);
+  std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) platform::raise(err::kFileNotFound);
+  fs::rename(source, resolvePath(to), ec);
+  if (ec) throw Error(kErrPathFileAccess, "Path/File access error");
 }
 
 bool isReadOnly(std::string_view path) {

@@ -24,6 +24,7 @@ inline constexpr int32_t kAttrNormal = 128;
 inline constexpr int32_t kAttrReparsePoint = 1024;
 
 // Errors of the file calls besides 53.
+inline constexpr int32_t kErrDeviceIO = 57;
 inline constexpr int32_t kErrInputPastEnd = 62;
 inline constexpr int32_t kErrPermissionDenied = 70;
 inline constexpr int32_t kErrPathFileAccess = 75;
@@ -52,20 +53,26 @@ class TextReader {
   explicit TextReader(std::string_view path);  // 53 when the file is missing
   std::string ReadLine();                      // 62 past the end
   bool AtEndOfStream() const { return next_ >= content_.size(); }
+  // The end of the line ReadLine gave last: "\r\n", "\n", or "" for a last line without one.
+  std::string_view LineEnd() const { return lineEnd_; }
   void Close() { content_.clear(), next_ = 0; }
 
  private:
   std::string content_;
   size_t next_ = 0;
+  std::string_view lineEnd_;
 };
 
-// A text file opened for writing: the old content is replaced; lines end with CR LF.
+// A text file opened for writing: the old content is replaced; WriteLine ends the line with
+// CR LF, Write adds the bytes alone. A write the file system refuses (a full disk) raises 57,
+// at the write or at the latest at Close.
 class TextWriter {
  public:
   // 76 when its folder is missing, 70 when the file cannot be written.
   explicit TextWriter(std::string_view path);
   void WriteLine(std::string_view text = {});
-  void Close() { out_.close(); }
+  void Write(std::string_view bytes);
+  void Close();
 
  private:
   std::ofstream out_;
@@ -80,6 +87,9 @@ std::string tempFileName();
 
 // Deletes a file; 53 when there is no such file.
 void deleteFile(std::string_view path);
+// Gives the file `from` the name `to` in one step, replacing a file of that name (both in one
+// folder); 53 when `from` is missing, 75 when the file system refuses.
+void renameFile(std::string_view from, std::string_view to);
 // The read-only attribute of a file (no write permission); 53 when missing.
 bool isReadOnly(std::string_view path);
 void setReadOnly(std::string_view path, bool readOnly);

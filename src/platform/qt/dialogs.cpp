@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "platform/app.h"
 #include "platform/qt/event_loop.h"
@@ -153,8 +154,22 @@ std::optional<std::string> QtDialogs::openFile(const os::FileOpenRequest& reques
   return dialog.selectedFiles().front().toStdString();
 }
 
-std::optional<std::string> QtDialogs::pick(std::string_view, std::string_view prompt,
+std::optional<std::string> QtDialogs::pick(std::string_view kind, std::string_view prompt,
                                            const std::vector<std::string>& options) {
+  // MapInfo's locate-file dialog: a file dialog on the missing file's folder.
+  if (kind == "locate file") {
+    const std::string missing = options.empty() ? std::string() : options.front();
+    QFileDialog dialog(nullptr, displayText(prompt),
+                       QString::fromStdString(
+                           std::filesystem::path(missing).parent_path().string()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({"MapInfo tables (*.tab *.TAB)", "All files (*)"});
+    if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+  }
   QDialog dialog;
   dialog.setWindowTitle(QString::fromStdString(App::title()));
   auto* layout = new QVBoxLayout(&dialog);

@@ -118,6 +118,9 @@ void Session::installParts() {
                       "Do you want to save the changes to " + t.name() + "?", "save",
                       {"save", "discard"});
   });
+  tables_->setLocateQuestion([this](const std::string& file) {
+    return showDialog(Origin::mapInfo(), "locate file", "Locate " + file, file);
+  });
 
   windows_ = std::make_unique<Windows>(*this, *tables_);
   ownDocuments_ = windows_.get();

@@ -358,6 +358,14 @@ class Tables {
   std::optional<std::string> askSave(const Table& table) const {
     return saveQuestion_ ? saveQuestion_(table) : std::optional<std::string>("discard");
   }
+  // The locate-file dialog of Open Table ... Interactive, asked for a table file that is not
+  // there: the file the user points to, or no value for Cancel. Without a question set the
+  // file stays missing.
+  using LocateQuestion = std::function<std::optional<std::string>(const std::string& file)>;
+  void setLocateQuestion(LocateQuestion ask) { locateQuestion_ = std::move(ask); }
+  std::optional<std::string> askLocate(const std::string& file) const {
+    return locateQuestion_ ? locateQuestion_(file) : std::nullopt;
+  }
 
   // The open tables touched since the last take, each once, in the order of their first touch;
   // the list starts again empty. Closed tables leave it.
@@ -409,6 +417,7 @@ class Tables {
   std::vector<std::function<void(Table&)>> packed_;
   std::function<std::string()> layoutUnits_;
   SaveQuestion saveQuestion_;
+  LocateQuestion locateQuestion_;
   std::string currentFolder_;
   std::string tempRoot_;
   std::string newCoordSys_ = "Earth Projection 1, 104";

@@ -112,6 +112,7 @@ StatementPtr parseOpenTable(Parser& p, Tables& tables) {
   ExprPtr file = p.parseExpression();
   std::string as;
   bool readOnly = false;
+  bool interactive = false;
   for (;;) {
     if (p.acceptWord("As")) {
       as = expectTableName(p);
@@ -119,18 +120,25 @@ StatementPtr parseOpenTable(Parser& p, Tables& tables) {
       readOnly = true;
     } else if (p.acceptWord("View")) {
       p.expectWord("Automatic");
-    } else if (!p.acceptWord("Interactive") && !p.acceptWord("Hide") && !p.acceptWord("NoIndex")) {
+    } else if (p.acceptWord("Interactive")) {
+      interactive = true;
+    } else if (!p.acceptWord("Hide") && !p.acceptWord("NoIndex")) {
       break;
     }
   }
-  return statement(
-      [&tables, file = std::move(file), as = std::move(as), readOnly](Interpreter& interp) {
-        const std::string path = tables.resolveFile(fileText(interp, *file));
+  return statement([&tables, file = std::move(file), as = std::move(as), readOnly,
+                    interactive](Interpreter& interp) {
+        std::string path = tables.resolveFile(fileText(interp, *file));
+        std::error_code ec;
+        // A missing file: with Interactive the user points MapInfo to it (the locate-file
+        // dialog); a cancel, or no file where the user pointed, fails as without it.
+        if (interactive && !fs::is_regular_file(path, ec)) {
+          const std::optional<std::string> located = tables.askLocate(path);
+          if (!located) errors::cannotOpen(path);
+          path = tables.resolveFile(*located);
+        }
         // The same file open already: nothing happens.
         if (tables.findByPath(path)) return;
-        std::error_code ec;
-        // With Interactive, MapInfo's locate-file dialog would ask for a missing file first;
-        // that dialog belongs to the session, so a missing file fails here either way.
         if (!fs::is_regular_file(path, ec)) errors::cannotOpen(path);
         const std::string wanted = as.empty() ? Tables::nameOfFile(path) : as;
         tables.checkName(wanted);

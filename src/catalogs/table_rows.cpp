@@ -1,0 +1,280 @@
+// The row commands of the table-like grids and the layout grid: rows deleted, inserted before
+// the selected rows and appended, the browsed table packed, and its character columns shrunk
+// to their longest values. Each command changes the table in MapInfo and then reloads the grid
+// from it; a pack or an alter may give the table a new number, which the grid follows.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "core/checked_index.h"
+#include "core/codes.h"
+#include "core/failure.h"
+#include "core/query_functions.h"
+#include "core/state.h"
+#include "grid/services.h"
+#include "host/services.h"
+#include "model/mi_props.h"
+#include "model/property_classes.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
+#include "platform/text.h"
+
+namespace tessaly {
+namespace {
+
+using platform::controls::Forms;
+using platform::os::dialogs;
+
+constexpr std::string_view kDeletedRow = "Deleted";
+
+std::string sig(int64_t n) {
+  return platform::mbSigned(n);
+}
+
+void tellUser(const std::string& text) {
+  dialogs().MsgBox(text, platform::os::kMbOk);
+}
+
+// The record a grid row stands for: the row id in its first cell; a deleted record's row
+// shows "Deleted" in its own row, whose number is the record's.
+int32_t rowidOf(int32_t row) {
+  const std::string text = lyrGrid().textMatrix(row, 0);
+  if (platform::trim(text) == kDeletedRow) return row;
+  return static_cast<int32_t>(platform::leadingNumber(text));
+}
+
+// The browsed table's number as MapInfo holds it now: a pack or an alter of a table shown in
+// a window reopens it at the end of the table list. The grid's window number follows it while
+// the grid shows the table.
+void renewTableId(int32_t before) {
+  SharedState& s = state;
+  const int32_t number = boundMIProps().tableid(s.gBrowseTable);
+  if (number > 0) s.gTableId = number;
+  if (s.gMapWin == before) s.gMapWin = s.gTableId;
+}
+
+// The grid read again from the table; the loaders trap their own errors and turn the redraw
+// on again.
+void reloadGrid(bool recount) {
+  const SharedState& s = state;
+  lyrGrid().setRedraw(false);
+  if (isTableGrid(s.gGridKind)) {
+    if (recount) InitialiseNewTable();
+    LoadTableGrid(false);
+  } else if (s.gGridKind == kLayoutGrid) {
+    LoadLayoutGrid(false);
+  }
+}
+
+// After the column set changed: the column model, the header row and the rows anew.
+void reloadColumnsAndRows() {
+  lyrGrid().setRedraw(false);
+  setTablecolatts();
+  labelTablegrid();
+  InitialiseNewTable();
+  LoadTableGrid(false);
+}
+
+// The report of the row commands: "Error from <name> <mark> <error>".
+auto rowCommandReport(const char* name) {
+  return [name](const std::string& error) {
+    writelog(std::string("Error from ") + name + " " + state.gErrMark + " " + error);
+  };
+}
+
+// Asked before a pack drops a mapped table from its maps; True to go on.
+bool packOfMappedTableConfirmed(const std::string& table) {
+  if (!istablemapped(table)) return true;
+  return dialogs().MsgBox("Table " + table + " is mapped." + "\r\n" +
+                              "Packing the table will drop it from the map. " + "\r\n" +
+                              "Do you wish to continue with the pack?",
+                          platform::os::kMbYesNo) == platform::os::kIdYes;
+}
+
+// The busy pointer, and the default one back however the shrink ends.
+struct BusyPointer {
+  BusyPointer() { Forms::setScreenMousePointer(platform::controls::kPointerHourglass); }
+  ~BusyPointer() { Forms::setScreenMousePointer(platform::controls::kPointerDefault); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+}  // namespace
+
+void deleterowclick() {
+  SharedState& s = state;
+  if (s.gSelCount <= 0 || s.gLayerCount <= 0) return;
+  trapped(
+      [&] {
+        for (int32_t i = 1; i <= s.gSelCount; ++i) {
+          const int32_t row = checkedAt(s.gSelRows, i);
+          if (platform::trim(lyrGrid().textMatrix(row, 0)) == kDeletedRow) {
+            // The rows deleted before it stay deleted; the grid shows them until a reload.
+            tellUser("Row is already deleted");
+            return;
+          }
+          const int32_t rowid = rowidOf(row);
+          if (!boundMIProps().DeleteTableRow(rowid)) writelog("Couldnt delete row " + sig(rowid));
+        }
+        s.gErrMark = "5";
+        reloadGrid(false);
+      },
+      rowCommandReport("deleterowclick"));
+}
+
+// Each insert packs the table and renumbers its rows: the inserts go from the highest row id
+// down, so that the ids read from the grid before the first still name their rows.
+void insertrowclick() {
+  SharedState& s = state;
+  trapped(
+      [&] {
+        const int32_t before = s.gTableId;
+        std::vector<int32_t> rowids;
+        for (int32_t i = 1; i <= s.gSelCount; ++i)
+          rowids.push_back(rowidOf(checkedAt(s.gSelRows, i)));
+        std::sort(rowids.begin(), rowids.end(), std::greater<>());
+        rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
+        for (const int32_t rowid : rowids)
+          if (!boundMIProps().InsertTableRow(rowid)) writelog("Couldnt insert row " + sig(rowid));
+        if (isTableGrid(s.gGridKind)) {
+          renewTableId(before);
+          reloadGrid(true);
+        }
+      },
+      rowCommandReport("insertrowclick"));
+}
+
+void AppendRowClick() {
+  SharedState& s = state;
+  trapped(
+      [&] {
+        if (!boundMIProps().AppendTableRow()) writelog("Couldnt insert row " + s.gBrowseTable);
+        if (isTableGrid(s.gGridKind)) reloadGrid(true);
+      },
+      rowCommandReport("AppendRowClick"));
+}
+
+void packtableclick() {
+  SharedState& s = state;
+  bool barsOff = false;
+  trapped(
+      [&] {
+        MIProps& props = boundMIProps();
+        const std::string table = s.gBrowseTable;
+        if (props.Edited(table)) {
+          tellUser("Please save table edits first");
+          return;
+        }
+        if (props.Readonly(s.gTableId)) {
+          tellUser("Table is read-only. Can't pack.");
+          return;
+        }
+        if (props.seamless(0, table)) {
+          tellUser("Table is seamless");
+          return;
+        }
+        if (!packOfMappedTableConfirmed(table)) return;
+        mapInfo().Do("set progressbars off");
+        barsOff = true;
+        const int32_t before = s.gTableId;
+        mapInfo().Do("Pack table " + table + " graphic data");
+        if (isTableGrid(s.gGridKind)) {
+          renewTableId(before);
+          reloadGrid(true);
+        }
+        mapInfo().Do("set progressbars on");
+        barsOff = false;
+      },
+      rowCommandReport("packtableclick"));
+  if (barsOff) goOn([] { mapInfo().Do("set progressbars on"); });
+}
+
+void TablesPackDefinition() {
+  SharedState& s = state;
+  bool barsOff = false;
+  trapped(
+      [&] {
+        MIProps& props = boundMIProps();
+        const std::string table = s.gBrowseTable;
+        if (props.Readonly(s.gTableId)) {
+          tellUser("Table is read-only. Can't pack.");
+          return;
+        }
+        if (props.Edited(table)) {
+          tellUser("Please save table edits first");
+          return;
+        }
+        if (props.seamless(0, table)) {
+          tellUser("Table is seamless");
+          return;
+        }
+        mapInfo().Do("set progressbars off");
+        barsOff = true;
+        std::string changes;
+        {
+          BusyPointer busy;
+          setTablecolatts();
+          s.gColCount = props.FieldCount(s.gTableId);
+          closedeltemp("~vqtemp1");
+
+          // The longest value of each character column, under the alias "L" and its name.
+          std::vector<int16_t> charColumns;
+          std::string lengths;
+          for (int16_t i = 1; i <= s.gColCount; ++i) {
+            if (!platform::lower(props.ColType(i, s.gTableId)).starts_with("char")) continue;
+            charColumns.push_back(i);
+            const std::string& c = checkedAt(s.gColNames, i);
+            if (!lengths.empty()) lengths += ",";
+            lengths += " max(len(" + c + ")) \"L" + c + "\"";
+          }
+          if (lengths.empty()) {
+            mapInfo().Do("set progressbars on");
+            barsOff = false;
+            return;
+          }
+          mapInfo().Do("select " + lengths + " from " + table + " into ~vqtemp1 noselect");
+          std::string temp = "~vqtemp1", noPath;
+          if (findtable(temp, noPath)) {
+            mapInfo().Do("fetch first from ~vqtemp1");
+            for (const int16_t i : charColumns) {
+              const std::string& c = checkedAt(s.gColNames, i);
+              auto longest = static_cast<int32_t>(
+                  platform::leadingNumber(mapInfo().Eval("~vqtemp1.L" + c)));
+              // A column of empty values keeps one character: MapInfo has no Char(0).
+              if (longest <= 0) longest = 1;
+              if (longest >= props.ColWidth(i, s.gTableId)) continue;
+              if (!changes.empty()) changes += ",";
+              changes += c + " Char(" + sig(longest) + ") ";
+            }
+          }
+        }
+        std::string temp = "~vqtemp1", noPath;
+        if (findtable(temp, noPath)) {
+          if (changes.empty()) {
+            tellUser("Table '" + table + "' has character fields packed to data limit.");
+          } else if (dialogs().MsgBox(
+                         "Confirm modification of table " + table + " fields " + changes,
+                         platform::os::kMbYesNo) == platform::os::kIdYes) {
+            BusyPointer busy;
+            const int32_t before = s.gTableId;
+            mapInfo().Do("Alter table " + table + " (modify " + changes + ")");
+            renewTableId(before);
+            reloadColumnsAndRows();
+          }
+        }
+        mapInfo().Do("set progressbars on");
+        barsOff = false;
+      },
+      [](const std::string& error) {
+        writelog("Error from TablesPackDefinition " + error);
+        Forms::setScreenMousePointer(platform::controls::kPointerDefault);
+      });
+  if (barsOff) goOn([] { mapInfo().Do("set progressbars on"); });
+}
+
+}  // namespace tessaly

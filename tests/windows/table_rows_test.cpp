@@ -1,0 +1,207 @@
+// The row commands on a table shown in the docked window's grid, beside the simulated MapInfo:
+// inserts before several selected rows, a delete that meets a deleted row, the pack and its
+// refusals, and the shrink of character columns with the exact Alter it sends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "core/codes.h"
+#include "core/state.h"
+#include "grid/services.h"
+#include "host/services.h"
+#include "platform/os/dialogs.h"
+#include "shown_window_test.h"
+
+namespace tessaly::testing {
+namespace {
+
+using RowTexts = std::vector<std::string>;
+
+class TableRowCommands : public ShownWindowTest {
+ protected:
+  // A table Words of one row a value, not mapped: Name Char(50), Code Char(30), Note Char(10)
+  // (always empty) and Size Integer.
+  void makeWords(const RowTexts& names) {
+    session().doStatements("Create Table Words (Name Char(50), Code Char(30), Note Char(10), "
+                           "Size Integer) File \"" + (folder() / "Words").string() + "\"");
+    for (const std::string& name : names)
+      session().doStatements("Insert into Words (Name, Code, Size) Values (\"" + name +
+                             "\", \"" + std::string(30, 'c') + "\", 1)");
+    session().doStatements("Commit table Words");
+  }
+  // The open table in the table grid, as a double-click in the tree shows it.
+  void showTable(const std::string& name) {
+    state.gTableId = std::stoi(session().eval("TableInfo(" + name + ", 2)"));
+    state.gGridKind = kTableGrid;
+    state.gFrameTable = state.gBrowseTable = name;
+    state.gMapWin = state.gTableId;
+    state.gBrowseMappable = true;
+    InitialiseNewTable();
+    setuptablegrid();
+  }
+  // The rows of the table, live and deleted, by one column ("<deleted>" for a deleted row).
+  RowTexts column(const std::string& table, const std::string& col) {
+    RowTexts values;
+    const int rows = std::stoi(session().eval("TableInfo(" + table + ", 8)"));
+    for (int i = 1; i <= rows; ++i) {
+      session().doStatements("Select * from " + table + " where rowid = " + std::to_string(i) +
+                             " into ~probe noselect");
+      const bool live = session().eval("TableInfo(~probe, 8)") != "0";
+      session().doStatements("Fetch rec " + std::to_string(i) + " from " + table);
+      values.push_back(live ? session().eval(table + "." + col) : "<deleted>");
+    }
+    return values;
+  }
+  RowTexts gridColumn0() {
+    RowTexts texts;
+    for (int32_t r = 1; r < grid().rows(); ++r) texts.push_back(grid().textMatrix(r, 0));
+    return texts;
+  }
+  void selectRows(const std::vector<int32_t>& rows) { selectgridrows(rows); }
+  RowTexts sentSince(size_t from, const std::string& head) {
+    RowTexts found;
+    for (const std::string& d : dosSince(from))
+      if (d.starts_with(head)) found.push_back(d);
+    return found;
+  }
+};
+
+// Each insert packs and renumbers: the rows go in from the last selected up, so every new row
+// lands before the row the user selected, whatever order the rows were selected in.
+TEST_F(TableRowCommands, InsertPutsAnEmptyRowBeforeEachSelectedRow) {
+  whileShown([&] {
+    makeWords({"a", "b", "c", "d", "e"});
+    showTable("Words");
+    selectRows({2, 4});
+    insertrowclick();
+    EXPECT_EQ(column("Words", "Name"), (RowTexts{"a", "", "b", "c", "", "d", "e"}));
+    // The grid shows the table as it is now.
+    EXPECT_EQ(state.gLayerCount, 7);
+    EXPECT_EQ(grid().textMatrix(3, 1), "b");
+    EXPECT_EQ(state.gTableId, std::stoi(session().eval("TableInfo(Words, 2)")));
+  });
+}
+
+// A mapped table's pack takes it off its map: it reopens under a new number, and the grid
+// reads the table by that number afterwards (not whichever table took the old one).
+TEST_F(TableRowCommands, InsertIntoAMappedTableAsksFirstAndFollowsTheTablesNewNumber) {
+  whileShown([&] {
+    showTable("States");
+    const std::string before = grid().textMatrix(1, 1);
+    selectRows({1});
+    platform::os::scriptedDialogs().answer("no", "is mapped.");
+    size_t from = programDos().size();
+    insertrowclick();
+    EXPECT_TRUE(sentSince(from, "Pack").empty());
+    EXPECT_TRUE(logHas("Couldnt insert row  1"));
+
+    selectRows({1});
+    platform::os::scriptedDialogs().answer("yes", "is mapped.");
+    insertrowclick();
+    EXPECT_EQ(state.gTableId, std::stoi(session().eval("TableInfo(States, 2)")));
+    EXPECT_EQ(state.gMapWin, state.gTableId);
+    EXPECT_EQ(grid().textMatrix(0, 1), "Name");
+    EXPECT_EQ(grid().textMatrix(1, 1), "");
+    EXPECT_EQ(grid().textMatrix(2, 1), before);
+  });
+}
+
+// Deleting rows 1 and 3 when row 3 already reads "Deleted": row 1 goes, the message ends the
+// command, and the grid still shows row 1 until something reloads it.
+TEST_F(TableRowCommands, DeleteStopsAtARowAlreadyDeleted) {
+  whileShown([&] {
+    makeWords({"a", "b", "c"});
+    showTable("Words");
+    session().doStatements("Delete from Words where rowid = 3");
+    grid().setTextMatrix(3, 0, "Deleted");
+    selectRows({1, 3});
+    platform::os::scriptedDialogs().answer("ok", "Row is already deleted");
+    deleterowclick();
+    EXPECT_EQ(column("Words", "Name"), (RowTexts{"<deleted>", "b", "<deleted>"}));
+    EXPECT_EQ(gridColumn0(), (RowTexts{"1", "2", "Deleted"}));
+
+    selectRows({2});
+    deleterowclick();
+    EXPECT_EQ(gridColumn0(), (RowTexts{"Deleted", "Deleted", "Deleted"}));
+  });
+}
+
+// The pack and the shrink refuse what they cannot do, each with its message and nothing sent.
+TEST_F(TableRowCommands, PackAndShrinkRefusals) {
+  struct Case {
+    const char* name;
+    const char* setUp;  // a statement on Words before the command
+    void (*command)();
+    const char* message;
+  } cases[] = {
+      {"pack, unsaved edits", "Insert into Words (Name) Values (\"x\")", packtableclick,
+       "Please save table edits first"},
+      {"shrink, unsaved edits", "Insert into Words (Name) Values (\"x\")", TablesPackDefinition,
+       "Please save table edits first"},
+      {"pack, read-only", "Set Table Words ReadOnly", packtableclick,
+       "Table is read-only. Can't pack."},
+      {"shrink, read-only", "Set Table Words ReadOnly", TablesPackDefinition,
+       "Table is read-only. Can't pack."},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      session().doStatements("Close All");
+      makeWords({"a"});
+      session().doStatements(c.setUp);
+      showTable("Words");
+      platform::os::scriptedDialogs().reset();
+      platform::os::scriptedDialogs().answer("ok", c.message);
+      const size_t from = programDos().size();
+      c.command();
+      EXPECT_TRUE(sentSince(from, "Pack").empty());
+      EXPECT_TRUE(sentSince(from, "select").empty());
+      EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    }
+  });
+}
+
+// The shrink measures every character column and alters those wider than their longest
+// value; a column of empty values keeps one character; the grid shows the new widths.
+TEST_F(TableRowCommands, ShrinkAltersTheWideCharacterColumnsAfterTheUsersYes) {
+  whileShown([&] {
+    makeWords({"twelve chars", "short"});
+    showTable("Words");
+    platform::os::scriptedDialogs().answer(
+        "yes", "Confirm modification of table Words fields Name Char( 12) ,Note Char( 1) ");
+    const size_t from = programDos().size();
+    TablesPackDefinition();
+    EXPECT_EQ(sentSince(from, "select"),
+              RowTexts{"select  max(len(Name)) \"LName\", max(len(Code)) \"LCode\", "
+                       "max(len(Note)) \"LNote\" from Words into ~vqtemp1 noselect"});
+    EXPECT_EQ(sentSince(from, "Alter"),
+              RowTexts{"Alter table Words (modify Name Char( 12) ,Note Char( 1) )"});
+    EXPECT_EQ(session().eval("ColumnInfo(Words, \"Col1\", 4)"), "12");
+    EXPECT_EQ(state.gColTips[1], "Char( 12)");
+    EXPECT_EQ(grid().textMatrix(1, 1), "twelve chars");
+    EXPECT_TRUE(session().progressBars());
+
+    // Now every column is as narrow as its values: the user is told so.
+    session().doStatements("Commit table Words");
+    platform::os::scriptedDialogs().answer(
+        "ok", "Table 'Words' has character fields packed to data limit.");
+    const size_t again = programDos().size();
+    TablesPackDefinition();
+    EXPECT_TRUE(sentSince(again, "Alter").empty());
+  });
+}
+
+TEST_F(TableRowCommands, AppendAddsAnEmptyLastRowAndShowsIt) {
+  whileShown([&] {
+    makeWords({"a"});
+    showTable("Words");
+    AppendRowClick();
+    EXPECT_EQ(column("Words", "Name"), (RowTexts{"a", ""}));
+    EXPECT_EQ(gridColumn0(), (RowTexts{"1", "2"}));
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing

@@ -1,0 +1,243 @@
+// The workspace view beside the simulated MapInfo: a workspace read into ~vqWorTemp and
+// written back byte for byte, the saves that would lose lines refused with the file left as
+// it was, a save that fails part-way leaving the old file, a failed load leaving the view it
+// found, and doublequotes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogs/services.h"
+#include "core/state.h"
+#include "platform/automation/variant.h"
+#include "platform/controls/treeview.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/files.h"
+#include "shown_window_test.h"
+#include "standins/mapinfo/transcript.h"
+
+namespace tessaly::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Variant;
+using platform::controls::Node;
+using platform::controls::TreeView;
+using standins::mapinfo::Channel;
+using standins::mapinfo::Injections;
+
+class WorkspaceViewTest : public ShownWindowTest {
+ protected:
+  // A workspace catalog entry for the file, as the catalog lists it (name shown, path in the
+  // tag).
+  Node& entryFor(const fs::path& file) {
+    TreeView& tv = window().control<TreeView>("TV1");
+    Node& node = tv.nodes().add(Variant(std::string("Workspace")),
+                                platform::controls::kTvwChild, "W" + std::to_string(++entries_),
+                                file.stem().string(), "1workspace");
+    node.setTag(file.string());
+    return node;
+  }
+  fs::path workspace(const std::string& name, std::string_view bytes) {
+    const fs::path file = folder() / name;
+    writeBytes(file, bytes);
+    return file;
+  }
+  std::vector<std::string> viewLines() {
+    std::vector<std::string> lines;
+    session().doStatements("Fetch first from ~vqWorTemp");
+    while (session().eval("Eot(~vqWorTemp)") != "T") {
+      lines.push_back(session().eval("~vqWorTemp.WorLine"));
+      session().doStatements("Fetch next from ~vqWorTemp");
+    }
+    return lines;
+  }
+  std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  bool asked(const std::string& prompt) {
+    for (const auto& r : platform::os::scriptedDialogs().requests())
+      if (r.prompt == prompt) return true;
+    return false;
+  }
+
+ private:
+  int entries_ = 0;
+};
+
+// Whatever its bytes, every line comes back as it was read, with the file's own line ends.
+TEST_F(WorkspaceViewTest, LoadThenSaveGivesTheFileBackByteForByte) {
+  const std::string longest(256, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF lines, quotes, blank lines",
+       "!Workspace\r\n\r\nOpen Table \"States\" As States Interactive\r\n"
+       "Set Window FrontWindow() Title \"A \"\"quoted\"\" title\"\r\n\r\n"},
+      {"LF lines, no end on the last", "!Workspace\nMap From States\n  Position (1,1)"},
+      {"a Windows-1252 byte and a UTF-8 word",
+       "' Caf\xe9 map\r\n' \xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9\r\n"},
+      {"every byte but NUL, CR and LF",
+       [] {
+         std::string all;
+         for (int b = 1; b < 256; ++b)
+           if (b != '\r' && b != '\n') all += static_cast<char>(b);
+         return all.substr(0, 120) + "\r\n" + all.substr(120) + "\r\n";
+       }()},
+      {"tabs", "Map From States\t\r\n\t\r\n"},
+      {"a line of 256 characters", longest + "\r\n"},
+      {"an empty file", ""},
+      {"a CR inside a line", "' one\rtwo\r\n"},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const fs::path file = workspace("round.wor", c.bytes);
+      ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+      platform::os::scriptedDialogs().reset();
+      SaveWorkspaceView();
+      EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
+      EXPECT_EQ(readBytes(file), c.bytes);
+    }
+  });
+}
+
+// An edited line goes into the file in its place; every other line stays as it was, and a
+// line deleted in the view leaves the file.
+TEST_F(WorkspaceViewTest, SaveWritesTheEditedLineAndKeepsTheRest) {
+  whileShown([&] {
+    const fs::path file = workspace("edit.wor", "!Workspace\r\nOpen Table \"A\"\r\n' gone\r\nMap From A\r\n");
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    EXPECT_EQ(state.gWorPath, file.string());
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"Open Table \"\"B\"\"\" where rowid = 2");
+    session().doStatements("Delete from ~vqWorTemp where rowid = 3");
+    SaveWorkspaceView();
+    EXPECT_EQ(readBytes(file), "!Workspace\r\nOpen Table \"B\"\r\nMap From A\r\n");
+  });
+}
+
+// A view that does not hold the whole file is never saved: the message names the file and
+// why, and the file keeps every byte.
+TEST_F(WorkspaceViewTest, ASaveThatWouldLoseLinesIsRefused) {
+  std::string many;
+  for (int i = 1; i <= 2500; ++i) many += "' line " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t viewRows;
+    const char* reason;
+  } cases[] = {
+      {"2500 lines", many, 2000,
+       "it has more than 2000 lines, and the view holds the first 2000 alone"},
+      {"a line of 300 characters", "!Workspace\r\n" + std::string(300, 'y') + "\r\n", 2,
+       "line 2 is longer than 256 characters"},
+      {"a NUL", std::string("!Workspace\r\n' a\0b\r\nMap From A\r\n", 28), 2,
+       "line 2 holds bytes the view cannot keep"},
+      {"trailing blanks", "!Workspace\r\nMap From States  \r\n", 2,
+       "line 2 ends in blanks, which the view cannot keep"},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const fs::path file = workspace("big.wor", c.bytes);
+      ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+      EXPECT_EQ(viewLines().size(), c.viewRows);
+      const std::string message =
+          "Workspace " + file.string() + " was not saved: " + c.reason + ".";
+      platform::os::scriptedDialogs().reset();
+      platform::os::scriptedDialogs().answer("ok", message);
+      SaveWorkspaceView();
+      EXPECT_TRUE(asked(message));
+      EXPECT_EQ(readBytes(file), c.bytes);
+    }
+  });
+}
+
+// A line MapInfo refuses to take is no row of the view, and the view is not saved.
+TEST_F(WorkspaceViewTest, ALineMapInfoRefusesIsLeftOutAndTheSaveRefused) {
+  whileShown([&] {
+    const std::string bytes = "!Workspace\r\n' second\r\nMap From A\r\n";
+    const fs::path file = workspace("refused.wor", bytes);
+    session().injections().fail(Channel::Do, Injections::Match::Exact, "tstr = \"' second\"", 1,
+                                "Injected failure.");
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    EXPECT_EQ(viewLines(), (std::vector<std::string>{"!Workspace", "Map From A"}));
+    platform::os::scriptedDialogs().answer("ok", "MapInfo could not take line 2");
+    SaveWorkspaceView();
+    EXPECT_EQ(readBytes(file), bytes);
+  });
+}
+
+// A save that fails on its way writes nothing over the old file and leaves no file behind; a
+// read-only file is not written either. Each failure is told.
+TEST_F(WorkspaceViewTest, AFailedSaveLeavesTheOldFile) {
+  whileShown([&] {
+    const std::string bytes = "!Workspace\r\nOpen Table \"A\"\r\nMap From A\r\n";
+    const fs::path dir = folder() / "w";
+    fs::create_directories(dir);
+    const fs::path file = dir / "fail.wor";
+    writeBytes(file, bytes);
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"changed\" where rowid = 1");
+    // The third line fails to come out of MapInfo, after two were written.
+    session().injections().answer(Channel::Eval, Injections::Match::Exact, "~vqwortemp.worline",
+                                  "written", 2);
+    session().injections().fail(Channel::Eval, Injections::Match::Exact, "~vqwortemp.worline", 1,
+                                "Injected failure.");
+    platform::os::scriptedDialogs().answer("ok", "was not saved");
+    SaveWorkspaceView();
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    EXPECT_EQ(readBytes(file), bytes);
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"fail.wor"});
+    EXPECT_TRUE(session().progressBars());
+
+    platform::os::setReadOnly(file.string(), true);
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    EXPECT_EQ(session().eval("TableInfo(~vqWorTemp, 6)"), "T");
+    platform::os::scriptedDialogs().answer("ok", "was not saved");
+    SaveWorkspaceView();
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    EXPECT_EQ(readBytes(file), bytes);
+    platform::os::setReadOnly(file.string(), false);
+  });
+}
+
+// The file is read before anything goes: a load that cannot read its file leaves the view and
+// the path as they were, with MapInfo's progress bars on.
+TEST_F(WorkspaceViewTest, AFailedLoadLeavesTheViewAsItWas) {
+  whileShown([&] {
+    const fs::path file = workspace("kept.wor", "!Workspace\r\nMap From A\r\n");
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    EXPECT_FALSE(LoadWorkspaceView(&entryFor(folder() / "missing.wor")));
+    fs::create_directories(folder() / "folder.wor");
+    EXPECT_FALSE(LoadWorkspaceView(&entryFor(folder() / "folder.wor")));
+    EXPECT_EQ(state.gWorPath, file.string());
+    EXPECT_EQ(viewLines(), (std::vector<std::string>{"!Workspace", "Map From A"}));
+    EXPECT_TRUE(session().progressBars());
+  });
+}
+
+TEST(DoubleQuotes, DoublesEachQuoteAndCutsTheRestAtEachQuote) {
+  const std::string wide(300, 'a');
+  struct Case {
+    std::string text, doubled;
+  } cases[] = {
+      {"", ""},
+      {"no quote", "no quote"},
+      {wide, wide},
+      {"\"", "\"\""},
+      {"a \"b\" c", "a \"\"b\"\" c"},
+      // From each quote on at most 256 characters stay.
+      {"x\"" + wide, "x\"\"" + std::string(255, 'a')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(doublequotes(c.text), c.doubled) << c.text;
+}
+
+}  // namespace
+}  // namespace tessaly::testing
