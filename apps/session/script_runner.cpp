@@ -644,7 +644,7 @@ void ScriptRunner::printTranscript(const Command& command) {
   out_ << "# " << script_.where(command) << ": " << command.verb
        << (command.args.empty() ? "" : " " + command.args[0]) << ", " << lines.size()
        << (lines.size() == 1 ? " entry" : " entries") << '\n';
-  output(std::move(lines));
+  output(withDataFolderWritten(std::move(lines)));
 }
 
 void ScriptRunner::printWindows() {
@@ -792,7 +792,7 @@ void ScriptRunner::printMapXTranscript(const Command& command) {
   mapxMark_ = entries.size();
   out_ << "# " << script_.where(command) << ": " << command.verb << ", " << lines.size()
        << (lines.size() == 1 ? " entry" : " entries") << '\n';
-  output(std::move(lines));
+  output(withDataFolderWritten(std::move(lines)));
 }
 
 void ScriptRunner::printMapXLayer(const Command& command, bool view) {
