@@ -11,10 +11,6 @@ void Opensymcat() {
   notYetAvailable("Opensymcat");
 }
 
-void RunWorkspace() {
-  notYetAvailable("RunWorkspace");
-}
-
 void ShowSym() {
   notYetAvailable("ShowSym");
 }

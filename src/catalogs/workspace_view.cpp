@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogs/services.h"
+#include "catalogs/tree_nodes.h"
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/program_files.h"
@@ -196,6 +197,43 @@ void SaveWorkspaceView() {
       });
   if (!written.empty()) goOn([&] { os::deleteFile(written); });
   if (!saved) goOn([] { mapInfo().Do("set progressbars on"); });
+}
+
+// Each picked workspace of the catalog runs from its own folder, so that its relative paths
+// resolve there; the current folder is given back however the run ends. The first workspace
+// MapInfo refuses ends the run.
+void RunWorkspace() {
+  const std::string home = os::currentFolder();
+  struct FolderBack {
+    std::string folder;
+    ~FolderBack() {
+      try {
+        os::setCurrentFolder(folder);
+      } catch (...) {
+        // A folder gone meanwhile: the process keeps the one it has.
+      }
+    }
+  } back{home};
+  std::string running;
+  trapped(
+      [&] {
+        forEachPicked(pickParent(), [&](platform::controls::Node& child) {
+          const std::string path = workspacePathOf(child);
+          if (!os::FileExists(path)) return;
+          running = path;
+          os::setCurrentFolder(os::resolvePath(path).parent_path().string());
+          mapInfo().Do("Run Application " + platform::mbQuote(path));
+          os::setCurrentFolder(home);
+        });
+      },
+      [&](const std::string&) {
+        std::string message;
+        goOn([&] { message = mapInfo().LastErrorMessage(); });
+        os::dialogs().MsgBox("Workspace error: \r\nMessage: " + message + "\r\n\r\nLine: " +
+                                 running + "\r\n",
+                             os::kMbOk, "Error running workspace");
+        goOn([] { mapInfo().Do("set progressbars on"); });
+      });
 }
 
 std::string doublequotes(std::string_view text) {

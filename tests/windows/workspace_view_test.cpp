@@ -223,6 +223,47 @@ TEST_F(WorkspaceViewTest, AFailedLoadLeavesTheViewAsItWas) {
   });
 }
 
+// The picked workspaces run one after another from their own folders, a missing one passed
+// over; the first MapInfo refuses ends the run with its message. The current folder is the
+// one it was before, however the run ends.
+TEST_F(WorkspaceViewTest, RunWorkspaceRunsThePickedFilesFromTheirFolders) {
+  whileShown([&] {
+    const std::string home = platform::os::currentFolder();
+    fs::create_directories(folder() / "one");
+    fs::create_directories(folder() / "three");
+    const fs::path one = workspace("one/first.wor", "!Workspace\r\nDim wsRunOne As Integer\r\n");
+    const fs::path missing = folder() / "gone" / "second.wor";
+    const fs::path three = workspace("three/third.wor", "!Workspace\r\nDim wsRunThree As Integer\r\n");
+    TreeView& tv = window().control<TreeView>("TV1");
+    Node* picked[] = {&entryFor(one), &entryFor(missing), &entryFor(three)};
+    for (Node* node : picked) {
+      node->setBackColor(0xFF0000);
+      node->setForeColor(0xFFFFFF);
+    }
+    tv.setSelectedItem(picked[0]);
+    const size_t from = programDos().size();
+    RunWorkspace();
+    std::vector<std::string> runs;
+    for (const std::string& d : dosSince(from))
+      if (d.starts_with("Run Application")) runs.push_back(d);
+    EXPECT_EQ(runs, (std::vector<std::string>{"Run Application \"" + one.string() + "\"",
+                                              "Run Application \"" + three.string() + "\""}));
+    EXPECT_EQ(platform::os::currentFolder(), home);
+
+    // The first one now fails: the third is not run.
+    writeBytes(one, "!Workspace\r\nFrobnicate\r\n");
+    platform::os::scriptedDialogs().answer("ok", "Line: " + one.string());
+    const size_t again = programDos().size();
+    RunWorkspace();
+    runs.clear();
+    for (const std::string& d : dosSince(again))
+      if (d.starts_with("Run Application")) runs.push_back(d);
+    EXPECT_EQ(runs, std::vector<std::string>{"Run Application \"" + one.string() + "\""});
+    EXPECT_EQ(platform::os::scriptedDialogs().requests().back().title, "Error running workspace");
+    EXPECT_EQ(platform::os::currentFolder(), home);
+  });
+}
+
 TEST(DoubleQuotes, DoublesEachQuoteAndCutsTheRestAtEachQuote) {
   const std::string wide(300, 'a');
   struct Case {
