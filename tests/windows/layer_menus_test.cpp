@@ -327,18 +327,24 @@ TEST_F(LayerMenusTest, ShowPathTogglesPutTheCatalogRootBackEmptyAndSorted) {
   EXPECT_THAT(logLines(), ::testing::Each(::testing::Not(::testing::HasSubstr("Error"))));
 }
 
-// An item whose work is built later says so in the log and changes nothing.
-TEST_F(LayerMenusTest, ItemsNotBuiltYetLogTheirProcedure) {
+// The table items reach their procedures: on a table with unsaved edits the pack and the
+// shrink refuse with their message and send nothing.
+TEST_F(LayerMenusTest, TablePackItemsReachTheirProcedures) {
   startMapInfo();
   whileShown([&] {
+    session().doStatements("Update Cities Set Name = \"Port\" where rowid = 1");
+    state.gTableId = std::stoi(session().eval("TableInfo(Cities, 2)"));
+    state.gGridKind = 1099;
+    state.gFrameTable = state.gBrowseTable = "Cities";
     const size_t mark = sentCount();
-    for (const char* item : {"Tables_pack_Definition"})
+    for (const char* item : {"Tables_Pack_Selected", "Tables_pack_Definition"}) {
+      platform::os::scriptedDialogs().answer("ok", "Please save table edits first");
       choose(item);
+    }
     EXPECT_THAT(sentSince(mark), IsEmpty());
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
   });
-  const auto log = logLines();
-  for (const char* line : {"\"TablesPackDefinition: not yet available\""})
-    EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+  EXPECT_THAT(logLines(), ::testing::Each(::testing::Not(::testing::HasSubstr("not yet"))));
 }
 
 // setgridmenus by grid kind: which items show and what the items serving several kinds read.
