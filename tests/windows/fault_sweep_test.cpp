@@ -14,11 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-<<<<<<< HEAD
 #include <filesystem>
-=======
 #include <fstream>
->>>>>>> 7ab61be (Table rows: inserts before each selected row from the highest row id down, deletes, appends, the pack and the shrink of character columns, the grid following the table's new number; the workspace view read into ~vqWorTemp and saved byte for byte through a new file put in the old one's place, refused when it does not hold its file whole; stepping with its marks, the catalog pick and the validation; MapInfo's locate-file dialog for Open Table ... Interactive)
 #include <functional>
 #include <string>
 #include <vector>
@@ -354,7 +351,6 @@ const Flow kFlows[] = {
            [] { metadataViewAndSave(ztLayerDocked()); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
-<<<<<<< HEAD
     // The user shades States; then the shaded copy is closed, so that a run that failed (and
     // took its copy away) and one that did not leave MapInfo alike.
     {"shading",
@@ -373,7 +369,8 @@ const Flow kFlows[] = {
            // A run that failed left no copy to close.
          }
        });
-=======
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
     // A workspace of the program's folder opened from its catalog entry, its table lines
     // checked and the view saved; every box is answered OK.
     {"workspace view",
@@ -395,7 +392,6 @@ const Flow kFlows[] = {
          choose(ztLayerDocked(), "save_workspace");
          dialogs.reset();
        });
->>>>>>> 7ab61be (Table rows: inserts before each selected row from the highest row id down, deletes, appends, the pack and the shrink of character columns, the grid following the table's new number; the workspace view read into ~vqWorTemp and saved byte for byte through a new file put in the old one's place, refused when it does not hold its file whole; stepping with its marks, the catalog pick and the validation; MapInfo's locate-file dialog for Open Table ... Interactive)
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
 };
