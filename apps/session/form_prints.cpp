@@ -1,6 +1,7 @@
 // The prints of a control, a menu and a window.
 #include "session/form_prints.h"
 
+#include <filesystem>
 #include <string>
 
 #include "platform/controls/check_box.h"
@@ -10,6 +11,7 @@
 #include "platform/controls/label.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/option_button.h"
+#include "platform/controls/picture_box.h"
 #include "platform/controls/rich_text_box.h"
 #include "platform/controls/text_box.h"
 #include "platform/os/window_manager.h"
@@ -79,10 +81,28 @@ std::vector<std::string> textLines(const Control& control) {
   return {};
 }
 
+// A label's font as "NAME SIZE" (points); other controls none.
+std::string fontOf(const Control& c) {
+  const auto* label = dynamic_cast<const Label*>(&c);
+  if (!label) return {};
+  const float size = label->fontSize();
+  const auto whole = static_cast<long long>(size);
+  return label->fontName() + " " +
+         (static_cast<float>(whole) == size ? std::to_string(whole) : std::to_string(size));
+}
+
+// The file name a picture box's picture was loaded from; none without a picture.
+std::string pictureOf(const Control& c) {
+  const auto* box = dynamic_cast<const PictureBox*>(&c);
+  if (!box || !box->picture()) return {};
+  return std::filesystem::path(box->picture()->source).filename().string();
+}
+
 std::vector<std::string> controlLines(const Control& control) {
-  return {"caption\t" + captionOf(control), "tooltip\t" + control.toolTipText(),
-          "value\t" + valueOf(control), "visible\t" + yesNo(control.visible()),
-          "enabled\t" + yesNo(control.enabled())};
+  return {"caption\t" + captionOf(control),  "tooltip\t" + control.toolTipText(),
+          "value\t" + valueOf(control),      "visible\t" + yesNo(control.visible()),
+          "enabled\t" + yesNo(control.enabled()), "font\t" + fontOf(control),
+          "picture\t" + pictureOf(control)};
 }
 
 std::vector<std::string> menuLines(const MenuItem& menu) {

@@ -14,9 +14,10 @@ class MenuItem;
 
 namespace tessaly::apps {
 
-// "caption\tTEXT", "tooltip\tTEXT", "value\tV", "visible\tyes|no", "enabled\tyes|no". The value
-// of a check box is 0 (unchecked), 1 (checked) or 2 (greyed), of an option button 1 or 0; other
-// controls have none (empty).
+// "caption\tTEXT", "tooltip\tTEXT", "value\tV", "visible\tyes|no", "enabled\tyes|no",
+// "font\tNAME SIZE", "picture\tFILE". The value of a check box is 0 (unchecked), 1 (checked) or
+// 2 (greyed), of an option button 1 or 0; other controls have none (empty). A label has a font,
+// a picture box the file name of its picture; other controls none.
 std::vector<std::string> controlLines(const platform::controls::Control& control);
 // The text a control shows, a line each: a label's caption, a text box's text, a rich-text
 // box's page as plain text (one line a paragraph or line break). Other controls show none.

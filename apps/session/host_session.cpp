@@ -16,6 +16,7 @@
 #include "server/registration.h"
 #include "standins/mapinfo/windows.h"
 #include "standins/mapx/install.h"
+#include "standins/mapx/painter.h"
 
 namespace tessaly::apps {
 namespace {
@@ -69,6 +70,7 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
   platform::os::registerFileSystemObject();
   if (options.mapx) {
     standins::mapx::install();
+    standins::mapx::setCustomSymbolFolder(fs::path(TESSALY_SAMPLE_DIR) / "CUSTSYMB");
     standins::mapx::HostOptions host;
     host.geoset = options.geoset.empty() ? std::string() : fs::absolute(options.geoset).string();
     for (const fs::path& file : options.files.empty() ? sampleMapTables() : options.files)
@@ -86,6 +88,7 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
   auto config = standins::companion::defaultConfig(companion);
   config.programFolder = options.programFolder;
   config.tempRoot = options.tempRoot;
+  config.customSymbolFolder = fs::path(TESSALY_SAMPLE_DIR) / "CUSTSYMB";
   session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
 
   // Tables opened from the command line come up in one map, as MapInfo shows them; a
@@ -137,6 +140,7 @@ HostSession::~HostSession() {
   platform::qt::setChildWindowPainter(nullptr);
   mapx_.reset();
   session_.reset();
+  standins::mapx::setCustomSymbolFolder({});
   platform::App::setPath(savedPath_);
 }
 

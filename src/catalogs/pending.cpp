@@ -7,19 +7,5 @@
 
 namespace tessaly {
 
-void Opensymcat() {
-  notYetAvailable("Opensymcat");
-}
-
-void ShowSym() {
-  notYetAvailable("ShowSym");
-}
-std::string GetCustSymDir(const std::string&) {
-  notYetAvailable("GetCustSymDir");
-  return {};
-}
-void UpdateSelectedSyms() {
-  notYetAvailable("UpdateSelectedSyms");
-}
 
 }  // namespace tessaly

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::controls {
 class Node;
@@ -57,7 +58,16 @@ void build(std::string kind, std::string folder);
 // whose files exist, offered in the cell editor's list over WorLine of the grid's current row;
 // the path the user chose, or "" when there is none or the user closed the list.
 std::string findcatalogtable(const std::string& path, const std::string& name);
+// The symbol catalog in the grid: vqSymClass made with the default classes on first use (then
+// the information window opens), ~vqSymCat built from it afresh and shown read-only.
 void Opensymcat();
+// Inserts one class row into vqSymClass; list entries not given are empty.
+void AddSymRow(const std::string& font, const std::string& group, int16_t rng1, int16_t rng2,
+               const std::vector<std::string>& entries);
+// Fills ~vqSymCat from every class row of vqSymClass.
+void ExpandSymbols();
+// True when every list entry of the class row vqSymClass is positioned on is empty or "0".
+bool symlistempty();
 
 // --- Picked tables ---
 void TablesMapSelected();
@@ -98,10 +108,24 @@ void setfileexts();
 std::string doublequotes(std::string_view text);
 
 // --- Custom symbols ---
-// The folder in which the custom-symbol bitmap `bitmap` is looked up.
+// The folder in which the custom-symbol bitmap `bitmap` is looked up: the stored one when the
+// bitmap is there, else the one the user picks ("" after a cancel). Asked at most once an
+// opening of the symbol catalog.
 std::string GetCustSymDir(const std::string& bitmap);
-// Applies the clicked symbol catalog cell to the selected points.
+// The folder of a bitmap the user picks in "Locate CUSTSYMB directory"; "" after a cancel.
+std::string BrowseCustSymDir();
+// Applies the clicked symbol catalog cell (gClickedLayer, gEditCol) to the selected points.
 void UpdateSelectedSyms();
+// The MapBasic expression of a point's new symbol: its clause with the catalog row's font and
+// the clicked code or bitmap name ("" keeps the clause's own); the fallback
+// MakeSymbol(32, 0, 12) for an empty or unreadable clause.
+std::string setsymbol(const std::string& clause, const std::string& font, const std::string& code);
+// The fields of a symbol clause for the preview; a bitmap clause gives font "custom symbols",
+// a MapInfo 3.0 one leaves font, style and rotation as they were.
+void ParseSymbol1(const std::string& clause, std::string& shape, std::string& colour,
+                  std::string& size, std::string& font, std::string& style, std::string& rotation);
+// The text without its double quotes (at most 256 characters kept after each).
+std::string stripquotes(std::string_view text);
 
 // --- Workspaces ---
 // Reads the picked catalog entry's workspace into ~vqWorTemp; False when it cannot be read.
@@ -124,8 +148,8 @@ void SendAppMessage();
 // "glAppInterrupt", "glAppPause" or "glAppEnd".
 void ControlApplication(const std::string& action);
 
-// --- Custom symbols ---
-// Shows the symbol of the single selected object in SymPic.
+// --- Custom symbols (the preview) ---
+// Shows the symbol of the single selected point in the preview SymPic.
 void ShowSym();
 
 }  // namespace tessaly

@@ -62,6 +62,11 @@ struct SharedState {
   bool gInGridClick = false;  // a click procedure is walking its rows
   bool gSkipTableLoad = false;
   bool gSymPending = false;
+  // The user agreed that catalog clicks change the selected symbols (asked until the first OK).
+  bool gSymConfirmed = false;
+  // The user was asked for the custom-symbol folder in this opening of the symbol catalog and
+  // gave none that holds the bitmap: nothing more is asked until the catalog opens again.
+  bool gSymDirDeclined = false;
   bool gRelayout = false;
   bool gNoRelayout = false;
   bool gShowTooltips = false;

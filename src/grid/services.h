@@ -237,5 +237,8 @@ void dropstyletable();
 void closetemptables();
 // The companion's answer to a style pick ("currstyle") applied to the cell that asked.
 void updateMicellfromPick();
+// Draws one sample of feature type `ftype` with the style clause into the sample window and
+// saves it as a bitmap at gSamplePath; `size` is a text sample's font size in points.
+void exportfeaturesample(int16_t ftype, std::string clause, int16_t size);
 
 }  // namespace tessaly

@@ -394,6 +394,52 @@ const Flow kFlows[] = {
        });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
+    // The symbol catalog opened from the tree on a class table of three classes (the default
+    // 45 would make the flow four times as long; its folder of bitmaps is picked on the first
+    // start), three cities picked in MapInfo and the "MapInfo Symbols" cell of code 65 clicked,
+    // the question answered OK.
+    {"symbol catalog",
+     [](standins::mapinfo::Session& session) {
+       const std::filesystem::path classes = platform::App::path() / "vqSymClass.tab";
+       if (!std::filesystem::exists(classes)) {
+         std::string lists;
+         for (int i = 1; i <= 16; ++i) lists += ", SLst" + std::to_string(i) + " Char(20)";
+         session.doStatements("Create Table \"vqSymClass\" (Symfont Char(31), Symgroup Char(31), "
+                              "SymRng1 Smallint, SymRng2 Smallint" + lists + ") File \"" +
+                              classes.string() + "\"");
+         for (const char* row : {"\"Custom Symbols\", \"Office1\", 0, 0, \"Penc1-32.bmp\", "
+                                 "\"Pin1-32.bmp\"",
+                                 "\"MapInfo Symbols\", \"Symbols3\", 65, 68, \"\", \"\"",
+                                 "\"MapInfo Miscellaneous\", \"SitesHaz\", 0, 0, \"76\", \"105\""})
+           session.doStatements("Insert Into vqSymClass (Symfont, Symgroup, SymRng1, SymRng2, "
+                                "SLst1, SLst2) Values (" + std::string(row) + ")");
+         session.doStatements("Commit Table vqSymClass");
+         session.doStatements("Close Table vqSymClass");
+       }
+       act("open the symbol catalog", [] {
+         auto& dialogs = platform::os::scriptedDialogs();
+         dialogs.reset();
+         dialogs.setDefaultAnswer(platform::os::DialogKind::OpenFile,
+                                  std::string(TESSALY_SAMPLE_DIR) + "/CUSTSYMB/ambu1-32.bmp");
+         dialogs.setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+         sweepOpenNode("Symcat");
+       });
+       act("close the information window when it opened", [] {
+         if (!VQInfo().loaded() || !VQInfo().visible()) return;
+         auto& exit = VQInfo().control<platform::controls::Control>("Exit");
+         input::click(exit, exit.width() / 2, exit.height() / 2);
+       });
+       act("pick three cities and click the symbol of code 65", [&session] {
+         session.doStatements("Select * From Cities Where RowID <= 3");
+         auto& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
+         for (int32_t row = 1; row < grid.rows(); ++row)
+           if (grid.cols() > 3 && grid.textMatrix(row, 2) == "Symbols3")
+             input::click(grid, grid.colPos(3) + grid.colWidth(3) / 2,
+                          grid.rowPos(row) + grid.rowHeight(row) / 2);
+         platform::os::scriptedDialogs().reset();
+       });
+       act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+     }},
 };
 
 // What MapInfo holds that the program may change and must give back.

@@ -11,6 +11,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/pictures.h"
+#include "platform/symbol_art/symbol_fonts.h"
 
 namespace platform::qt {
 namespace {
@@ -203,7 +204,15 @@ void GridWidget::paintCell(QPainter& painter, const QRect& rect, int32_t row, in
   if (cell.text.empty() || inner.width() <= kTextIndent) return;
   painter.save();
   painter.setClipRect(inner);
-  painter.setFont(modelFont(cell.fontName, cell.fontSize, cell.fontBold));
+  const QFont font = modelFont(cell.fontName, cell.fontSize, cell.fontBold);
+  if (symbol_art::isSymbolFont(cell.fontName)) {
+    symbol_art::drawSymbolText(painter, QRectF(inner.adjusted(kTextIndent, 0, 0, 0)),
+                               cell.fontName, QString::fromStdString(cell.text),
+                               font.pixelSize(), fore, Qt::AlignLeft | Qt::AlignVCenter);
+    painter.restore();
+    return;
+  }
+  painter.setFont(font);
   painter.setPen(fore);
   painter.drawText(inner.adjusted(kTextIndent, 0, 0, 0),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -45,6 +45,7 @@
 #include "platform/qt/pictures.h"
 #include "platform/qt/rtf.h"
 #include "platform/qt/tree_widget.h"
+#include "platform/symbol_art/symbol_fonts.h"
 
 namespace platform::qt {
 namespace {
@@ -123,11 +124,25 @@ class LabelWidget : public QLabel, public ControlHost {
   QWidget* widget() override { return this; }
   void modelChanged(std::string_view) override { load(); }
 
+ protected:
+  // A caption in a symbol font shows the font's pictograms.
+  void paintEvent(QPaintEvent* event) override {
+    if (!symbol_art::isSymbolFont(label_.fontName())) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    symbol_art::drawSymbolText(painter, QRectF(contentsRect()), label_.fontName(), text(),
+                               font().pixelSize(), palette().color(foregroundRole()),
+                               Qt::AlignLeft | Qt::AlignTop);
+  }
+
  private:
   void load() {
     if (detached()) return;
     setFont(modelFont(label_.fontName(), label_.fontSize(), label_.fontBold()));
     setText(displayText(label_.caption()));
+    update();
   }
   Label& label_;
 };

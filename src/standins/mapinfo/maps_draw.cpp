@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "platform/symbol_art/symbol_fonts.h"
 #include "platform/text.h"
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/maps.h"
@@ -184,11 +185,20 @@ struct Canvas {
         drawVectorSymbol(painter, at, s, size);
         return;
       case Symbol::Kind::Font: {
+        const QRectF box(at.x() - size, at.y() - size, 2 * size, 2 * size);
+        if (platform::symbol_art::isSymbolFont(s.name)) {
+          platform::symbol_art::drawSymbolGlyph(painter, box.adjusted(size / 2, size / 2, -size / 2, -size / 2),
+                                                s.name, s.shape, colour(s.color));
+          return;
+        }
         Font f;
         f.name = s.name;
         f.fore = s.color;
-        drawText(painter, QString(QChar(s.shape)),
-                 QRectF(at.x() - size, at.y() - size, 2 * size, 2 * size), f, size);
+        // The character Chr$ gives the code (Windows-1252).
+        const std::string character =
+            s.shape > 0 && s.shape <= 255 ? platform::ansiToUtf8(static_cast<unsigned char>(s.shape))
+                                          : std::string();
+        drawText(painter, QString::fromStdString(character), box, f, size);
         return;
       }
       case Symbol::Kind::Custom: {

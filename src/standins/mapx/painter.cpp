@@ -11,6 +11,8 @@
 #include <numbers>
 
 #include "platform/app.h"
+#include "platform/symbol_art/symbol_fonts.h"
+#include "platform/text.h"
 
 namespace standins::mapx {
 
@@ -309,7 +311,23 @@ void drawSymbol(QPainter& painter, QPointF centre, const StyleValues& s) {
                     s.symbolFontOpaque,
                     s.symbolFontShadow,
                     static_cast<double>(s.symbolFontRotation)};
-      const QString glyph(QChar(static_cast<char16_t>(std::clamp(s.symbolCharacter, 0, 0xFFFF))));
+      if (platform::symbol_art::isSymbolFont(s.symbolFont.name)) {
+        const double side = std::max(1.0, points(s.symbolFont.size));
+        painter.save();
+        painter.translate(centre);
+        painter.rotate(-static_cast<double>(s.symbolFontRotation));
+        platform::symbol_art::drawSymbolGlyph(painter, QRectF(-side / 2, -side / 2, side, side),
+                                              s.symbolFont.name, s.symbolCharacter,
+                                              qColor(s.symbolFontColor));
+        painter.restore();
+        break;
+      }
+      // The character Chr$ gives the code (Windows-1252).
+      const QString glyph =
+          s.symbolCharacter > 0 && s.symbolCharacter <= 255
+              ? QString::fromStdString(
+                    platform::ansiToUtf8(static_cast<unsigned char>(s.symbolCharacter)))
+              : QString();
       paintText(painter, centre, glyph, look, Qt::AlignCenter);
       break;
     }
