@@ -257,6 +257,43 @@ TEST_F(SymbolCatalogTest, ClassRowsExpandIntoCatalogRows) {
   });
 }
 
+// A class table MapInfo cannot read, or a program folder where it cannot be written: the log
+// says so and the grid stays on the map, without "selhandler on".
+TEST_F(SymbolCatalogTest, AClassTableThatCannotBeMadeOrReadLeavesTheGridAsItWas) {
+  struct Case {
+    const char* what;
+    bool garbage;  // else the Create Table is refused
+  } cases[] = {{"unreadable", true}, {"not writable", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    whileShown([&] {
+      if (c.garbage) writeBytes(folder() / "vqSymClass.tab", "not a table\n");
+      else
+        session().injections().fail(standins::mapinfo::Channel::Do,
+                                    standins::mapinfo::Injections::Match::Prefix,
+                                    "Create Table \"vqSymClass\"", 1234, "Injected.",
+                                    standins::mapinfo::Injections::kAlways);
+      const size_t told = companionMessages().size();
+      const std::string browsed = state.gBrowseTable;
+      const int16_t kind = state.gGridKind;
+      openCatalog(false);
+      session().injections().clear();
+      EXPECT_EQ(state.gBrowseTable, browsed);
+      EXPECT_EQ(state.gGridKind, kind);
+      const SymStrings told2 = companionMessages();
+      EXPECT_EQ(std::count(told2.begin() + static_cast<std::ptrdiff_t>(told), told2.end(),
+                           "selhandler on"),
+                0);
+      bool logged = false;
+      for (const std::string& line : logLines()) logged = logged || line.starts_with("\"Opensymcat ");
+      EXPECT_TRUE(logged);
+      EXPECT_TRUE(session().progressBars());
+    });
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST(SymbolClauseTest, ClausesBecomeTheNewSymbolsExpression) {
   struct Case {
     const char *clause, *font, *code, *expression;

@@ -1,6 +1,7 @@
 // The nine symbol fonts as pictograms: each font has its own eight outlines and eight marks,
-// and a code picks one outline, one mark and one of four ways of drawing them, so that codes
-// 32 to 255 (224 codes, 8 x 8 x 4 = 256 pictures) never share a picture within a font.
+// and a code picks one outline, one mark and one of four ways of drawing them (filled or hollow,
+// with or without a bar at the foot), so that codes 32 to 255 (224 codes, 8 x 8 x 4 = 256
+// pictures) never share a picture within a font.
 #include "platform/symbol_art/symbol_fonts.h"
 
 #include <QPainterPath>
@@ -320,10 +321,6 @@ bool isSymbolFont(std::string_view family) {
   return fontArt(family) != nullptr;
 }
 
-bool isSymbolFont(const QString& family) {
-  return isSymbolFont(std::string_view(family.toStdString()));
-}
-
 int ansiCode(char32_t c) {
   if (c == '?') return '?';
   std::string utf8;
@@ -360,21 +357,23 @@ void drawSymbolGlyph(QPainter& painter, const QRectF& box, std::string_view fami
   const bool filled = way == 0 || way == 2;
   painter.setBrush(Qt::NoBrush);
   if (filled) {
+    // The mark knocked out of the filled outline, edged so that it shows where it leaves it.
     painter.fillPath(outline, colour);
     painter.fillPath(markArea, Qt::white);
+    if (mark != Mark::None) {
+      painter.setPen(QPen(colour, std::max(1.0, unit * 0.06)));
+      painter.drawPath(markArea);
+    }
   } else {
     painter.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawPath(outline);
     painter.fillPath(markArea, colour);
   }
   if (way >= 2) {
-    // The second two ways add an inner line: white on the filled outline, coloured inside
-    // the hollow one.
-    const QTransform inset = QTransform::fromTranslate(box.center().x(), box.center().y())
-                                 .scale(0.62, 0.62)
-                                 .translate(-box.center().x(), -box.center().y());
-    painter.setPen(QPen(way == 2 ? QColor(Qt::white) : colour, std::max(1.0, unit * 0.07)));
-    painter.drawPath(inset.map(outline));
+    // The second two ways stand on a bar across the foot of the square.
+    QPainterPath bar;
+    bar.addRect(-1, 0.88, 2, 0.12);
+    painter.fillPath(toBox.map(bar), colour);
   }
   painter.restore();
 }

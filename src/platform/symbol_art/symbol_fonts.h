@@ -22,7 +22,6 @@ inline constexpr int kLastGlyphCode = 255;
 
 // True for the nine names, in any letter case.
 bool isSymbolFont(std::string_view family);
-bool isSymbolFont(const QString& family);
 
 // The Windows-1252 code of a character; -1 for one the code page has not.
 int ansiCode(char32_t c);
