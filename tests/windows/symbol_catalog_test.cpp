@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogs/services.h"
+#include "platform/automation/variant.h"
 #include "core/state.h"
 #include "platform/controls/control.h"
 #include "platform/controls/flexgrid.h"
@@ -16,6 +17,7 @@
 #include "platform/controls/label.h"
 #include "platform/controls/picture_box.h"
 #include "platform/controls/rich_text_box.h"
+#include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
 #include "platform/text.h"
 #include "shown_window_test.h"
