@@ -48,6 +48,14 @@ void installSnippets(const fs::path& programFolder) {
   fs::copy(TESSALY_SNIPPET_DIR, snippets, fs::copy_options::recursive, ec);
 }
 
+// And the product brief, beside the program.
+void installProductBrief(const fs::path& programFolder) {
+  const fs::path brief = programFolder / "tessalypb.pdf";
+  std::error_code ec;
+  if (programFolder.empty() || fs::exists(brief, ec)) return;
+  fs::copy_file(TESSALY_BRIEF_PDF, brief, ec);
+}
+
 }  // namespace
 
 fs::path sampleWorkspace() {
@@ -66,6 +74,7 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
   platform::App::setPath(options.programFolder);
   installHelpPages(options.programFolder);
   installSnippets(options.programFolder);
+  installProductBrief(options.programFolder);
   registerServerClasses();
   platform::os::registerFileSystemObject();
   if (options.mapx) {

@@ -65,6 +65,7 @@ const Form kForms[] = {
     {"print answer", {}},
     {"print messages", {}},
     {"print eval", {Arg::Text}},
+    {"print launches", {}},
     {"expect", {Arg::Text}},
     {"expect end", {Arg::Text}},
 };

@@ -18,7 +18,9 @@
 #include "platform/controls/map_control.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/treeview.h"
+#include "platform/app.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/process.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "session/form_prints.h"
@@ -250,6 +252,8 @@ ScriptRunner::ScriptRunner(HostSession& session, Script script, std::ostream& ou
     : session_(session), script_(std::move(script)), out_(out), shots_(shots) {}
 
 std::vector<std::string> ScriptRunner::run() {
+  // The launches a print lists are those of this script.
+  platform::os::scriptedLauncher().take();
   if (session_.isMapX()) {
     mapxMark_ = standins::mapx::transcript().entries().size();
   } else {
@@ -415,6 +419,8 @@ void ScriptRunner::execute(const Command& command) {
     printCell(command);
   } else if (verb == "print windows") {
     printWindows();
+  } else if (verb == "print launches") {
+    printLaunches();
   } else if (verb == "print selection") {
     output(selectionLines(requireGrid()));
   } else if (verb == "print tree") {
@@ -645,6 +651,29 @@ void ScriptRunner::printTranscript(const Command& command) {
        << (command.args.empty() ? "" : " " + command.args[0]) << ", " << lines.size()
        << (lines.size() == 1 ? " entry" : " entries") << '\n';
   output(withDataFolderWritten(std::move(lines)));
+}
+
+// What the headless launcher was asked since the last print, a line each: "start", "hidden"
+// or "shown" and the argument vector, or "open" and the document, tab-separated; the program's
+// folder written as "<program folder>".
+void ScriptRunner::printLaunches() {
+  const std::string folder = platform::App::path().string();
+  const auto shown = [&folder](const std::string& text) {
+    return !folder.empty() && text.starts_with(folder + "/")
+               ? "<program folder>" + text.substr(folder.size())
+               : text;
+  };
+  std::vector<std::string> lines;
+  for (const auto& launch : platform::os::scriptedLauncher().take()) {
+    if (!launch.document.empty()) {
+      lines.push_back("open\t" + shown(launch.document.string()));
+      continue;
+    }
+    std::string line = launch.hide ? "start\thidden" : "start\tshown";
+    for (const std::string& arg : launch.argv) line += "\t" + shown(arg);
+    lines.push_back(std::move(line));
+  }
+  output(std::move(lines));
 }
 
 void ScriptRunner::printWindows() {

@@ -49,6 +49,7 @@ class ScriptRunner {
   void printWindows();
   // The Message window's lines since the last `print messages`.
   void printMessages();
+  void printLaunches();
   void printLayer(const Command& command);
   void printForm(const Command& command);
   void mapMouse(const Command& command);

@@ -22,6 +22,7 @@
 #include "platform/os/clipboard.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
+#include "platform/os/process.h"
 #include "platform/qt/display.h"
 #include "session/host_session.h"
 #include "session/mapinfo_frame.h"
@@ -236,6 +237,9 @@ int interactive(const Arguments& args, SessionOptions options, int argc, char** 
   }
   QApplication app(argc, argv);
   platform::qt::QtDisplay display;
+  // Programs and documents the session opens start for real on the desktop.
+  platform::os::SpawnLauncher launcher;
+  platform::os::setProcessLauncher(&launcher);
   if (args.programFolder) {
     fs::create_directories(*args.programFolder);
     options.programFolder = fs::absolute(*args.programFolder);

@@ -13,6 +13,7 @@
 #include "core/prefs_file.h"
 #include "core/query_functions.h"
 #include "core/state.h"
+#include "earlier/services.h"
 #include "grid/services.h"
 #include "host/services.h"
 #include "platform/app.h"
@@ -203,7 +204,7 @@ void prepareWindow(Form& form, bool earlier) {
   }
   s.gGridReady = false;
   clearViewChanges();
-  form.setCaption(earlier ? "Tessaly 1.00 Beta (01)" : "Tessaly 2.33");
+  form.setCaption(earlier ? "Tessaly " + std::string(kEarlierVersion) : "Tessaly 2.33");
   if (auto* item = form.findItem("Self_test")) item->setVisible(false);
   form.zOrder(0);
   s.gFormWidth = form.width();
@@ -392,6 +393,10 @@ void registerFloatingHandlers(Form& form) {
         });
   });
   form.on("Form_Unload", [](EventArgs&) { unloadform(); });
+  // The window's AutoRedraw, a Boolean nothing else reads, set by a mouse-up on the window
+  // itself and, in TessalyX, by every drawing of it while it is visible.
+  form.on("Form_MouseUp", [&form] { form.setAutoRedraw(true); });
+  if (earlier) form.on("Form_Paint", [&form] { floatingFormPaint(form); });
   form.on("Resize_LayerForm", [&form] { layFloatingWindow(form); });
   form.on("MapRedraw", [](EventArgs& a) { MapRedraw(a.args.empty() ? "" : a[0].toString()); });
   if (!earlier) {

@@ -8,6 +8,7 @@
 
 #include "core/failure.h"
 #include "core/state.h"
+#include "earlier/services.h"
 #include "platform/app.h"
 #include "platform/controls/form.h"
 #include "platform/controls/rich_text_box.h"
@@ -130,7 +131,9 @@ Form* vqInfo = nullptr;
 
 }  // namespace
 
+// TessalyX's information window is its own, with its pages held as text.
 Form& VQInfo() {
+  if (platform::App::isEarlierBuild()) return earlierVQInfo();
   return defaultInstance(vqInfo, vqInfoDesign, registerVQInfoHandlers);
 }
 

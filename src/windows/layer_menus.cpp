@@ -54,14 +54,7 @@ std::vector<Forwarder> sharedForwarders() {
       {"self_test_Click", [] { selftestclick(); }},
       {"map_bounds_Click", [] { mapboundsclick(); }},
       {"MapImmediate_Click", [] { mapimmediateclick(); }},
-      // TessalyX's information window holds its pages itself and is built with it.
-      {"Info_Click",
-       [] {
-         if (platform::App::isEarlierBuild())
-           notYetAvailable("Info_Click");
-         else
-           Info_Click();
-       }},
+      {"Info_Click", [] { Info_Click(); }},
   };
 }
 

@@ -12,7 +12,6 @@
 #include "platform/controls/text_box.h"
 #include "platform/os/clipboard.h"
 #include "platform/os/keys.h"
-#include "platform/os/process.h"
 #include "platform/os/screen.h"
 
 namespace platform::os {
@@ -152,19 +151,6 @@ TEST_F(SendKeysDelivery, KeysWithNoFocusedControlAreDropped) {
   headlessLoop().doEvents();
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(keyboardTarget(), nullptr);
-}
-
-TEST(ProcessLaunch, RecordsTheCommandLineAndAnswersTheScriptedResult) {
-  ScriptedLauncher& launcher = scriptedLauncher();
-  launcher.reset();
-  EXPECT_NE(processLauncher().RunProcess("/opt/tessaly/tessalypb.pdf", false), 0);
-  launcher.setResult(0);
-  EXPECT_EQ(processLauncher().RunProcess("viewer --hidden", true), 0);
-  ASSERT_EQ(launcher.launches().size(), 2u);
-  EXPECT_EQ(launcher.launches()[0].cmdline, "/opt/tessaly/tessalypb.pdf");
-  EXPECT_FALSE(launcher.launches()[0].hide);
-  EXPECT_TRUE(launcher.launches()[1].hide);
-  launcher.reset();
 }
 
 TEST(ScreenTwips, FollowsTheWindowManagersScreen) {

@@ -26,6 +26,8 @@ void ProgramFolderTest::SetUp() {
   // And the user-eval snippets and programs in its "mbSnippets" folder.
   std::filesystem::copy(TESSALY_SNIPPET_DIR, folder_ / "mbSnippets",
                         std::filesystem::copy_options::recursive);
+  // And the product brief beside the program.
+  std::filesystem::copy_file(TESSALY_BRIEF_PDF, folder_ / "tessalypb.pdf");
   savedPath_ = platform::App::path();
   platform::App::setPath(folder_);
   platform::App::setBuild(platform::Build::Tessaly);

@@ -399,6 +399,26 @@ class EarlierFloatingTest : public EarlierDockedTest {
   }
 };
 
+// TessalyX's floating window sets its AutoRedraw on each drawing while it is visible: on its
+// showing and on Refresh, not while hidden; a mouse-up on the window itself sets it too.
+TEST_F(EarlierFloatingTest, PaintSetsAutoRedrawWhileTheWindowIsVisible) {
+  startFloating(false);
+  whileShown("the window is drawn, hidden, and clicked", [&] {
+    Form& form = ztLayerControl();
+    EXPECT_TRUE(form.autoRedraw()) << "drawn when shown";
+    form.setAutoRedraw(false);
+    form.refresh();
+    EXPECT_TRUE(form.autoRedraw()) << "drawn on Refresh";
+    form.hide();
+    form.setAutoRedraw(false);
+    form.paint();
+    EXPECT_FALSE(form.autoRedraw()) << "a drawing while hidden";
+    form.mouseUp(1, 0, 300, 300);
+    EXPECT_TRUE(form.autoRedraw()) << "a mouse-up on the window";
+  });
+  companion().startProgram();
+}
+
 // Its refresh button runs the earlier build's refresh: with no map in front, a word to the user
 // and the grid reloaded.
 TEST_F(EarlierFloatingTest, RefreshButtonAsksForAMapWhenNoneIsInFront) {

@@ -480,5 +480,27 @@ TEST_F(FloatingBesideMapInfoTest, ADirectLoadWorksOnACopyOfTheUsersMap) {
   EXPECT_NE(session().windows().find(user), nullptr);
 }
 
+// Tessaly's floating window has no Paint handler: drawing it leaves AutoRedraw alone; a
+// mouse-up on the window itself sets it.
+TEST_F(FloatingBesideMapInfoTest, OnlyAMouseUpOnTheWindowSetsAutoRedraw) {
+  startMapInfo();
+  Form& window = ztLayerControl();
+  state.gMapInfoMode = true;
+  state.gDocked = false;
+  state.gImmediate = false;
+  state.gLayerForm = &window;
+  platform::headlessLoop().enqueueAction("the window is drawn and clicked", [&] {
+    window.refresh();
+    window.paint();
+    EXPECT_FALSE(window.autoRedraw());
+    window.mouseUp(1, 0, 300, 300);
+    EXPECT_TRUE(window.autoRedraw());
+    auto& cancel = window.control<CommandButton>("Cancel");
+    input::click(cancel, cancel.width() / 2, cancel.height() / 2);
+  });
+  window.load();
+  window.unload();
+}
+
 }  // namespace
 }  // namespace tessaly::testing

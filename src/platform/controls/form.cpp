@@ -99,6 +99,7 @@ void Form::load() {
   buildFromDesign();
   loaded_ = true;
   Forms::loadedMutable().push_back(this);
+  autoRedraw_ = false;
   if (viewFactory()) view_ = viewFactory()(*this);
   EventArgs args;
   raise("Form_Load", args);
@@ -186,6 +187,7 @@ void Form::setVisible(bool visible) {
   visible_ = visible;
   os::windowManager().setVisible(hwnd_, visible);
   notifyChanged(nullptr, "Visible");
+  if (visible && !view_) paint();
 }
 
 bool Form::enabled() const {
@@ -276,6 +278,30 @@ void Form::setFocus() {
 void Form::refresh() {
   requireLoaded();
   notifyChanged(nullptr, "Refresh");
+  if (!view_ && visible_) paint();
+}
+
+bool Form::autoRedraw() const {
+  requireLoaded();
+  return autoRedraw_;
+}
+
+void Form::setAutoRedraw(bool on) {
+  requireLoaded();
+  autoRedraw_ = on;
+}
+
+void Form::paint() {
+  if (!loaded_) return;
+  EventArgs args;
+  raise("Form_Paint", args);
+}
+
+void Form::mouseUp(int16_t button, int16_t shift, int32_t x, int32_t y) {
+  if (!loaded_) return;
+  EventArgs args{{Variant(button), Variant(shift), Variant(static_cast<float>(x)),
+                  Variant(static_cast<float>(y))}};
+  raise("Form_MouseUp", args);
 }
 
 Control* Form::find(std::string_view name, int32_t index) const {

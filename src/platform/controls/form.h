@@ -139,6 +139,15 @@ class Form {
   void zOrder(int32_t position = 0);
   void setFocus();
   void refresh();
+  // AutoRedraw: a Boolean the form keeps for its handlers; nothing is drawn differently by it.
+  bool autoRedraw() const;
+  void setAutoRedraw(bool on);
+  // Raises Form_Paint: the display calls it each time it draws the window; without a display
+  // the form raises it itself when it is shown and on Refresh.
+  void paint();
+  // Raises Form_MouseUp (Button, Shift, X, Y in client twips): a mouse button released over
+  // the form itself, outside its controls.
+  void mouseUp(int16_t button, int16_t shift, int32_t x, int32_t y);
   int16_t mousePointer() const { return mousePointer_; }
   void setMousePointer(int16_t pointer) { mousePointer_ = pointer; }
 
@@ -194,6 +203,7 @@ class Form {
   bool enabled_ = true;
   bool modal_ = false;
   bool unloading_ = false;
+  bool autoRedraw_ = false;
   std::string caption_;
   int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   int16_t mousePointer_ = 0;

@@ -97,6 +97,8 @@ void FormWindow::paintEvent(QPaintEvent*) {
     p.drawText(bar.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                windowTitle());
   }
+  // The form hears of each drawing of its window.
+  if (view_) QtEventLoop::guard([this] { view_->form().paint(); });
 }
 
 void FormWindow::resizeEvent(QResizeEvent*) {
@@ -136,6 +138,23 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
     windowHandle()->startSystemResize(edges);
   else if (caption_ > 0 && p.y() < border_ + caption_)
     windowHandle()->startSystemMove();
+}
+
+// A release over the client area outside every control is the form's own MouseUp.
+void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (!view_) return;
+  const QPoint p = event->position().toPoint() - client_->pos();
+  if (!client_->rect().contains(p)) return;
+  int16_t button = 0;
+  if (event->button() == Qt::LeftButton) button = 1;
+  if (event->button() == Qt::RightButton) button = 2;
+  if (event->button() == Qt::MiddleButton) button = 4;
+  int16_t shift = 0;
+  if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
+  if (event->modifiers() & Qt::ControlModifier) shift |= 2;
+  if (event->modifiers() & Qt::AltModifier) shift |= 4;
+  const int32_t x = p.x() * 15, y = p.y() * 15;  // 15 twips a pixel
+  QtEventLoop::guard([this, button, shift, x, y] { view_->form().mouseUp(button, shift, x, y); });
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
