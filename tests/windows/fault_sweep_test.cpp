@@ -40,8 +40,11 @@
 #include "platform/controls/treeview.h"
 #include "platform/os/clipboard.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/files.h"
+#include "platform/app.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
+#include "server/registration.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/windows.h"
 #include "windows/services.h"
@@ -216,10 +219,12 @@ void metadataViewAndSave(Form& window) {
   }
 }
 
-// A flow's user: the steps queued before the start, run while the window is shown.
+// A flow's user: the steps queued before the start, run while the window is shown; `earlier`
+// starts TessalyX instead of Tessaly.
 struct Flow {
   const char* name;
   std::function<void(standins::mapinfo::Session&)> queue;
+  bool earlier = false;
 };
 
 void PrintTo(const Flow& flow, std::ostream* os) {
@@ -440,6 +445,19 @@ const Flow kFlows[] = {
        });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
+    // TessalyX's floating window: Info, two pages, Show Product Brief, Exit, then OK.
+    {"earlier information window",
+     [](standins::mapinfo::Session&) {
+       act("press Info", [] { clickButton(ztLayerControl(), "Info"); });
+       act("read two pages, show the product brief, exit", [] {
+         clickButton(VQInfo(), "Limits");
+         clickButton(VQInfo(), "MapXInfo");
+         clickButton(VQInfo(), "ProdBrief");
+         clickButton(VQInfo(), "Exit");
+       });
+       act("click OK", [] { clickButton(ztLayerControl(), "OK"); });
+     },
+     true},
 };
 
 // What MapInfo holds that the program may change and must give back.
@@ -550,17 +568,34 @@ class FlowTest : public DockedWindowTest {
     }
   }
 
-  // A fresh MapInfo on the sample map and a fresh program, as the fixture gives each test.
+  void TearDown() override {
+    for (Form* form : {&ztLayerControl(), &VQInfo()})
+      if (form->loaded()) form->unload();
+    DockedWindowTest::TearDown();
+  }
+
+  // A fresh MapInfo on the sample map and a fresh program, as the fixture gives each test; the
+  // companion starts TessalyX while earlier_ is set.
   void freshSession() {
     TearDown();
     SetUp();
-    startMapInfo();
+    if (earlier_) {
+      platform::App::setBuild(platform::Build::TessalyX);
+      registerServerClasses();
+      platform::os::registerFileSystemObject();
+      startMapInfo(true, {standins::companion::Options::Target::TessalyX});
+    } else {
+      startMapInfo();
+    }
   }
+
+  bool earlier_ = false;
 
   // Two clean starts of the flow in a fresh MapInfo; the clean path itself must give MapInfo
   // back as found.
   Reference reference(const Flow& flow) {
     Reference ref;
+    earlier_ = flow.earlier;
     freshSession();
     ref.found = look();
     ref.first = start(flow);
@@ -592,12 +627,25 @@ class FlowTest : public DockedWindowTest {
     return harm;
   }
 
+  // The failed calls two later starts must share. TessalyX creates its working tables vqStyle
+  // and vqBounds at every start without looking for them and leaves them open at its end, as
+  // its build has it: a later start in the same MapInfo fails to create them again, or does
+  // not, as far as the start before got; those failures are left out of the comparison.
+  std::vector<std::string> comparable(std::vector<std::string> calls) const {
+    if (earlier_)
+      std::erase_if(calls, [](const std::string& call) {
+        return call.ends_with("A table named vqStyle is already open.") ||
+               call.ends_with("A table named vqBounds is already open.");
+      });
+    return calls;
+  }
+
   // How the clean start after it differs from the clean run's second start.
   std::string secondStartHarm(const Reference& ref, const Start& second) {
     std::string harm;
     if (!second.fault.empty()) harm += " " + second.fault;
     if (second.answer != ref.second.answer) harm += " the start answered \"" + second.answer + "\"";
-    if (second.failedCalls != ref.second.failedCalls) {
+    if (comparable(second.failedCalls) != comparable(ref.second.failedCalls)) {
       harm += " its failed calls:";
       for (const std::string& call : second.failedCalls) harm += " [" + call + "]";
     }
