@@ -65,13 +65,11 @@ void eventsBackOn() {
 }
 
 // Binds the running MapInfo: its application object, else its runtime; never starts one.
-// False when neither runs. The first binding's failure goes to the log when `logFirst` is set.
-bool bindRunningMapInfo(bool logFirst) {
+// False when neither runs. The first binding's failure goes to the log in both builds.
+bool bindRunningMapInfo() {
   const bool bound =
       trapped([] { state.gMapInfo = runningMapInfo(platform::mapinfo::kApplicationProgId); },
-              [&](const std::string& error) {
-                if (logFirst) writelog("error from mapinfo_init " + error);
-              });
+              [](const std::string& error) { writelog("error from mapinfo_init " + error); });
   return bound ||
          leaveOnError([] { state.gMapInfo = runningMapInfo(platform::mapinfo::kRuntimeProgId); });
 }
@@ -117,7 +115,7 @@ bool mapinfo_init() {
   state.gMapWin = 0;
   state.gSpareWin = 0;
 
-  if (!bindRunningMapInfo(true)) {
+  if (!bindRunningMapInfo()) {
     if (state.gMapInfoMode) ShowMouseCursor(1);
     platform::os::dialogs().MsgBox(kNoMapInfo, platform::os::kMbOk);
     return false;
@@ -173,7 +171,7 @@ bool mapinfo_init() {
 bool earlierBindMapInfo() {
   state.gMapWin = 0;
   state.gSpareWin = 0;
-  if (!bindRunningMapInfo(false)) {
+  if (!bindRunningMapInfo()) {
     platform::os::dialogs().MsgBox(kNoMapInfo, platform::os::kMbOk);
     return false;
   }

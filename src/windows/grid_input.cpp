@@ -255,6 +255,18 @@ void enableItem(const Form& form, std::string_view name, bool enabled) {
   if (auto* item = form.findItem(name)) item->setEnabled(enabled);
 }
 
+// TessalyX's menu enabling on the grid's selection change, in both windows: the five layer
+// items it knows are disabled but Add_Layer, then enabled for whatever the grid's Row to
+// RowSel hold, one row or several alike.
+void earlierSelChange(const Form& form) {
+  leaveOnError("From lyrgridselchange ", [&form] {
+    constexpr std::string_view kItems[] = {"Group_selected", "Ungroup_layers", "View_Entire",
+                                           "Remove_layer", "Add_Layer"};
+    for (std::string_view name : kItems) enableItem(form, name, name == "Add_Layer");
+    for (std::string_view name : kItems) enableItem(form, name, true);
+  });
+}
+
 }  // namespace
 
 void registerGridInputHandlers(Form& form) {
@@ -267,8 +279,11 @@ void registerGridInputHandlers(Form& form) {
   form.on("LyrGrid_MouseUp", [&form](EventArgs& e) { mouseUp(form, e); });
   form.on("LyrGrid_DragDrop", [&form](EventArgs& e) { dragDrop(form, e); });
   form.on("LyrGrid_Scroll", [&form] { scroll(form); });
-  // The current build's windows do nothing on a selection change.
-  form.on("LyrGrid_SelChange", [] {});
+  // The current build's windows do nothing on a selection change; TessalyX's enable their
+  // layer items from it.
+  form.on("LyrGrid_SelChange", [&form] {
+    if (platform::App::isEarlierBuild()) earlierSelChange(form);
+  });
 }
 
 void lyrgridselchange() {

@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "grid/services.h"
 #include "host/services.h"
+#include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"
 #include "platform/controls/imagelist.h"
@@ -204,6 +205,19 @@ TEST_F(AttachTest, RuntimeEditionIsBoundAfterTheProfessionalBindingFails) {
   EXPECT_EQ(state.gMapInfo, session().application());
   EXPECT_NE(session().findPad("Callback"), nullptr);
   EXPECT_TRUE(messages().empty());
+}
+
+// TessalyX's own attach logs the failed first binding as the current build's does.
+TEST_F(AttachTest, TheEarlierBuildLogsTheFailedFirstBindingAndBindsTheRuntime) {
+  platform::App::setBuild(platform::Build::TessalyX);
+  registerServerClasses();
+  SessionConfig config = standins::companion::defaultConfig();
+  config.edition = SessionConfig::Edition::Runtime;
+  start(std::move(config));
+  window();
+  earlierBindMapInfo();
+  EXPECT_TRUE(logHas("error from mapinfo_init "));
+  EXPECT_EQ(state.gMapInfo, session().application());
 }
 
 TEST_F(AttachTest, CompanionMissingIsToldOnceAtAttach) {

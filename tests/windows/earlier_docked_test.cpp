@@ -419,6 +419,34 @@ TEST_F(EarlierFloatingTest, PaintSetsAutoRedrawWhileTheWindowIsVisible) {
   companion().startProgram();
 }
 
+// A selection change in the grid enables the five layer items TessalyX knows, in both windows,
+// for one row or several; the other items stay as they were.
+TEST_F(EarlierFloatingTest, ASelectionChangeEnablesTheFiveLayerItems) {
+  for (const bool docked : {false, true}) {
+    SCOPED_TRACE(docked ? "docked" : "floating");
+    TearDown();
+    SetUp();
+    if (docked)
+      start();
+    else
+      startFloating(true);
+    whileShown("the user selects rows", [&] {
+      Form& form = docked ? ztLayerDocked() : ztLayerControl();
+      const char* items[] = {"Group_selected", "Ungroup_layers", "View_Entire", "Remove_layer",
+                             "Add_Layer"};
+      auto& grid = form.control<FlexGrid>("LyrGrid");
+      for (const int32_t rowSel : {1, 3}) {
+        for (const char* item : items) form.findItem(item)->setEnabled(false);
+        grid.setRow(rowSel == 1 ? 2 : 1);
+        grid.setRowSel(rowSel);
+        for (const char* item : items) EXPECT_TRUE(form.findItem(item)->enabled()) << item;
+      }
+      form.hide();
+    });
+    companion().startProgram();
+  }
+}
+
 // Its refresh button runs the earlier build's refresh: with no map in front, a word to the user
 // and the grid reloaded.
 TEST_F(EarlierFloatingTest, RefreshButtonAsksForAMapWhenNoneIsInFront) {
