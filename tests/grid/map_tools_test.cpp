@@ -137,6 +137,44 @@ TEST_F(MapToolsTest, ViewEntireCentresAndZoomsOnTheSelectedLayersJointExtent) {
   }
 }
 
+// TessalyX zooms the grid's range Row to RowSel: one layer whole by MapInfo's own zoom, several
+// centred on their joint extent with the zoom from its width alone (here the narrower side).
+TEST_F(MapToolsTest, TheEarlierBuildViewsTheGridsRangeAndZoomsByTheWidth) {
+  struct Case {
+    const char* what;
+    int32_t fromLayer, toLayer;
+    const char* head;
+    double extent;  // degrees; 0 for MapInfo's own zoom
+  } cases[] = {
+      {"one layer", 2, 2, "Set map window  4101 zoom entire layer  2", 0},
+      {"two layers", 1, 2, "Set map window  4101 center (2.5,11)", 4.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::App::setBuild(platform::Build::TessalyX);
+    startSampleMap();
+    session().doStatements("Dim tobj As Object");
+    addLayer("A", {rect(1, 1, 3, 11)});
+    addLayer("B", {rect(2, 2, 4, 21)});
+    loadGrid();
+    grid().setRow(layertorow(c.fromLayer));
+    grid().setRowSel(layertorow(c.toLayer));
+    viewentireclick();
+    std::vector<std::string> moved;
+    for (const std::string& s : does())
+      if (s.rfind("Set map window", 0) == 0) moved.push_back(s);
+    ASSERT_EQ(moved.size(), 1u);
+    if (c.extent == 0) {
+      EXPECT_EQ(moved[0], c.head);
+      continue;
+    }
+    const SplitZoom z = splitZoom(moved[0]);
+    EXPECT_EQ(z.head, c.head);
+    EXPECT_NEAR(z.zoom, c.extent * degToKm(), 1e-3 * c.extent * degToKm());
+  }
+  platform::App::setBuild(platform::Build::Tessaly);
+}
+
 TEST_F(MapToolsTest, ViewEntireWithMapInfoBusyShowsTheProbesMessageAndSendsNothing) {
   loadGrid();
   selectLayers({1});

@@ -447,6 +447,33 @@ TEST_F(EarlierFloatingTest, ASelectionChangeEnablesTheFiveLayerItems) {
   }
 }
 
+// TessalyX's floating window: no tree, image list or second timer, and the earlier version in
+// its caption.
+TEST_F(EarlierFloatingTest, HasNoTreeOrSecondTimerAndShowsItsVersion) {
+  startFloating(false);
+  whileShown("the user looks at the window", [&] {
+    Form& form = ztLayerControl();
+    for (const char* absent : {"TV1", "ImageList1", "Timer2"})
+      EXPECT_EQ(form.find(absent), nullptr) << absent;
+    EXPECT_EQ(form.caption(), "Tessaly 1.00 Beta (01)");
+    form.hide();
+  });
+  companion().startProgram();
+}
+
+// Keep-on-top in TessalyX tells the companion nothing: its global gVQ_on_top is not written.
+TEST_F(EarlierDockedTest, KeepOnTopLeavesTheCompanionsGlobalAlone) {
+  start();
+  whileShown("the user turns keep-on-top over twice", [&] {
+    for (int k = 0; k < 2; ++k) window().findItem("VQ_on_top")->click();
+    window().hide();
+  });
+  companion().startProgram();
+  const auto writes = session().transcript().texts(Channel::GlobalWrite, OriginKind::Program);
+  EXPECT_THAT(writes, ::testing::Not(::testing::Contains("gVQ_on_top")));
+  EXPECT_THAT(writes, ::testing::Contains("hwnd"));
+}
+
 // Its refresh button runs the earlier build's refresh: with no map in front, a word to the user
 // and the grid reloaded.
 TEST_F(EarlierFloatingTest, RefreshButtonAsksForAMapWhenNoneIsInFront) {
