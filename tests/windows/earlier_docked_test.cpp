@@ -19,6 +19,8 @@
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
+#include "platform/controls/label.h"
+#include "platform/mapinfo.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
 #include "platform/os/window_manager.h"
@@ -472,6 +474,28 @@ TEST_F(EarlierDockedTest, KeepOnTopLeavesTheCompanionsGlobalAlone) {
   const auto writes = session().transcript().texts(Channel::GlobalWrite, OriginKind::Program);
   EXPECT_THAT(writes, ::testing::Not(::testing::Contains("gVQ_on_top")));
   EXPECT_THAT(writes, ::testing::Contains("hwnd"));
+}
+
+// MapInfo's notice of a changed window only refreshes the floating window's scale captions, and
+// only for the user's map.
+TEST_F(EarlierFloatingTest, AWindowChangeOfTheUsersMapOnlyRefreshesTheScaleCaption) {
+  startFloating(false);
+  whileShown("MapInfo tells of changed windows", [&] {
+    Form& form = ztLayerControl();
+    auto& scale = form.control<Label>("ZoomScale");
+    ASSERT_NE(state.gCallback, nullptr);
+    for (const bool users : {false, true}) {
+      SCOPED_TRACE(users ? "the user's map" : "another window");
+      scale.setCaption("");
+      const auto logged = logLines().size();
+      state.gCallback->WindowContentsChanged(users ? state.gOrigWin : state.gOrigWin + 100);
+      EXPECT_EQ(scale.caption().starts_with("1: "), users);
+      EXPECT_EQ(logLines().size(), logged);
+      EXPECT_TRUE(state.gGridReady);
+    }
+    form.hide();
+  });
+  companion().startProgram();
 }
 
 // Its refresh button runs the earlier build's refresh: with no map in front, a word to the user
