@@ -41,7 +41,6 @@
 #include "platform/os/clipboard.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
-#include "platform/app.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "server/registration.h"
