@@ -69,13 +69,6 @@ void writelog(std::string_view msg) noexcept {
   }
 }
 
-void notYetAvailable(std::string_view procedure) noexcept {
-  try {
-    writelog(std::string(procedure) + ": not yet available");
-  } catch (...) {
-    // Building the line failed; there is nothing to report it to.
-  }
-}
 
 std::string trapText(const std::exception& e) {
   if (const auto* error = dynamic_cast<const platform::Error*>(&e)) return error->text();

@@ -20,10 +20,6 @@ bool isLogOpen() noexcept;
 // file for that line alone, and a line that cannot be written is dropped.
 void writelog(std::string_view msg) noexcept;
 
-// Writes "<procedure>: not yet available": the one line of a procedure that is called already
-// but not built yet, so a run shows what it missed.
-void notYetAvailable(std::string_view procedure) noexcept;
-
 // The error text a trap logs: platform::Error's own text, what() of any other exception.
 std::string trapText(const std::exception& e);
 

@@ -121,13 +121,12 @@ class FloatingWindowTest : public ProgramFolderTest {
     }
     return out;
   }
-  // The log without the lines of procedures still to come, and without the paper units a
-  // MapX host has no MapInfo to send to (updatecontrolsfromprefs' Unitclick).
+  // The log without the paper units a MapX host has no MapInfo to send to
+  // (updatecontrolsfromprefs' Unitclick).
   std::vector<std::string> programLog() const {
     std::vector<std::string> out;
     for (const std::string& line : logLines())
-      if (line.find("not yet available") == std::string::npos &&
-          !line.starts_with("\"Error from Unitclick "))
+      if (!line.starts_with("\"Error from Unitclick "))
         out.push_back(line);
     return out;
   }
