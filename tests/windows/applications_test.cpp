@@ -166,8 +166,8 @@ TEST_F(MessagedApplications, ControlCommandsOnlyTell) {
       for (const std::string& p : c.prompts) answer(p == notYet ? "ok" : "250", p);
       pickUnder("Appactive", {"two.mbx"});
       ControlApplication(c.word);
-      EXPECT_EQ(Texts(prompts().begin() + static_cast<std::ptrdiff_t>(before), prompts().end()),
-                c.prompts);
+      const Texts after = prompts();
+      EXPECT_EQ(Texts(after.begin() + static_cast<std::ptrdiff_t>(before), after.end()), c.prompts);
     }
     EXPECT_TRUE(two_.empty());
     child("Appactive", "two.mbx").setText("gone.mbx");
