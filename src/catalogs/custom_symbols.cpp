@@ -182,10 +182,7 @@ void applyToSelection() {
 void showShapeSample(const std::string& clause, const std::string& size) {
   PictureBox& pic = layerForm().control<PictureBox>("SymPic");
   exportfeaturesample(kFeatureSymbol, clause, static_cast<int16_t>(platform::leadingNumber(size)));
-  const std::string& sample = state.gSamplePath;
-  pic.setPicture(!sample.empty() && platform::os::FileExists(sample)
-                     ? platform::loadPicture(platform::os::nativePath(sample))
-                     : platform::Picture());
+  pic.setPicture(platform::loadPictureIfPresent(state.gSamplePath));
   pic.setVisible(true);
   previewLabel("SymPicL").setVisible(false);
   previewLabel("SymPicL1").setVisible(false);

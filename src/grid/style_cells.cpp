@@ -121,6 +121,8 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
                          : ftype == kFeatureSymbol ? parsesymbol(clause)
                                                    : 0;
     exportfeaturesample(ftype, clause, size);
+    // One sample for every row: the file is read once.
+    const platform::Picture sample = platform::loadPictureIfPresent(s.gSamplePath);
     for (const int32_t row : rows) {
       s.gCurLayer = rowtolayer(row);
       if (s.gGroupClick) {
@@ -131,8 +133,7 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
       grid.setCol(col);
       if (ftype == kFeatureText || ftype == kFeatureSymbol)
         Resize_RowCol(s.gCurLayer, col, 20 * size, 40 * size);
-      if (platform::os::FileExists(s.gSamplePath))
-        grid.setCellPicture(platform::loadPicture(s.gSamplePath));
+      if (sample) grid.setCellPicture(sample);
       if (overrideColumn) {
         if (!s.gProps) platform::raise(platform::err::kObjectNotSet);
         s.gProps->setOverrideStyle(true);

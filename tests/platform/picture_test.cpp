@@ -213,6 +213,54 @@ TEST_F(PictureFiles, MissingOrUnreadableFileRaises53) {
   }
 }
 
+TEST_F(PictureFiles, PictureLargerThanOneReadComesWhole) {
+  std::vector<uint32_t> argb(120 * 90);
+  for (size_t i = 0; i < argb.size(); ++i)
+    argb[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  const fs::path path = dir_ / "large.bmp";
+  savePictureBmp(makePicture(120, 90, argb), path);
+  ASSERT_GT(fs::file_size(path), 32u * 1024u);
+  const Picture back = loadPicture(path);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->argb, argb);
+}
+
+// `If FileExists(p) Then LoadPicture(p)`: a missing name or a folder gives no picture, a file
+// whose name differs in case is found as the file system of the program finds it, and a file
+// that is there but no picture still raises.
+TEST_F(PictureFiles, PictureIfPresent) {
+  const Bmp good{2, 2, 8, {0x102030, 0xA0B0C0}, {{1, 0}, {0, 1}}};
+  const fs::path there = write("Sample.bmp", good.bytes());
+  std::vector<uint8_t> garbled = good.bytes();
+  garbled[0] = 'P';
+  write("garbled.bmp", garbled);
+  fs::create_directory(dir_ / "folder.bmp");
+  const std::string d = dir_.string();
+  const struct {
+    const char* name;
+    std::string path;
+    bool picture;
+  } cases[] = {
+      {"no path", "", false},
+      {"missing file", d + "/missing.bmp", false},
+      {"missing folder", d + "/none/missing.bmp", false},
+      {"a folder of that name", d + "/folder.bmp", false},
+      {"the file as named", there.string(), true},
+      {"the file with backslashes", d + "\\Sample.bmp", true},
+      {"the name in another case", d + "/SAMPLE.BMP", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture p = loadPictureIfPresent(c.path);
+    EXPECT_EQ(p != nullptr, c.picture);
+    if (p) {
+      EXPECT_EQ(p->argb, loadPicture(there)->argb);
+    }
+  }
+  EXPECT_EQ(pictureErrorOf([&] { loadPictureIfPresent(d + "/garbled.bmp"); }),
+            err::kFileNotFound);
+}
+
 TEST_F(PictureFiles, SavingNoPictureOrToAMissingFolderRaises) {
   EXPECT_EQ(pictureErrorOf([&] { savePictureBmp(nullptr, dir_ / "none.bmp"); }),
             err::kInvalidProcedureCall);

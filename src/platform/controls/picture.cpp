@@ -3,9 +3,14 @@
 // the writer makes 32-bit BMPs that keep the alpha channel.
 #include "platform/controls/picture.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "platform/automation/error.h"
+#include "platform/os/files.h"
 
 namespace platform {
 namespace {
@@ -48,6 +53,33 @@ uint32_t channel(uint32_t pixel, uint32_t mask, uint32_t none) {
   return static_cast<uint32_t>((uint64_t{value} * 255 + max / 2) / max);
 }
 
+enum class FileRead { Read, NotAFile, Unreadable };
+
+// The whole content of a file in as few system calls as a small file allows: open, one read
+// that comes back short, close. NotAFile when nothing or a folder has the name.
+FileRead readWhole(const std::filesystem::path& path, std::vector<uint8_t>& data) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::NotAFile : FileRead::Unreadable;
+  FileRead result = FileRead::Read;
+  data.clear();
+  uint8_t chunk[16 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result = errno == EISDIR ? FileRead::NotAFile : FileRead::Unreadable;
+      break;
+    }
+    data.insert(data.end(), chunk, chunk + n);
+    // A regular file's read comes back short only at its end.
+    if (static_cast<size_t>(n) < sizeof chunk) break;
+  }
+  ::close(fd);
+  return result;
+}
+
+Picture decodeBmp(const std::vector<uint8_t>& data, const std::filesystem::path& path);
+
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -71,14 +103,31 @@ Picture makePicture(int32_t width, int32_t height, std::vector<uint32_t> argb, s
 
 Picture loadPicture(const std::filesystem::path& path) {
   if (path.empty()) return nullptr;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) unreadable();
-  // Stream reads (not buffer iterators) turn a read error, such as a folder's, into badbit.
   std::vector<uint8_t> data;
-  char chunk[4096];
-  while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-    data.insert(data.end(), chunk, chunk + file.gcount());
-  if (file.bad()) unreadable();
+  if (readWhole(path, data) != FileRead::Read) unreadable();
+  return decodeBmp(data, path);
+}
+
+Picture loadPictureIfPresent(std::string_view path) {
+  if (path.empty()) return nullptr;
+  const std::filesystem::path native = os::nativePath(path);
+  std::vector<uint8_t> data;
+  switch (readWhole(native, data)) {
+    case FileRead::Read:
+      return decodeBmp(data, native);
+    case FileRead::Unreadable:
+      unreadable();
+    case FileRead::NotAFile:
+      break;
+  }
+  // Not there as written: the name may differ in case only.
+  if (!os::FileExists(path)) return nullptr;
+  return loadPicture(os::resolvePath(path));
+}
+
+namespace {
+
+Picture decodeBmp(const std::vector<uint8_t>& data, const std::filesystem::path& path) {
   const Bytes b(data);
   if (b.u8(0) != 'B' || b.u8(1) != 'M') unreadable();
   const uint32_t dataOffset = b.u32(10);
@@ -175,6 +224,8 @@ Picture loadPicture(const std::filesystem::path& path) {
   return makePicture(static_cast<int32_t>(width), static_cast<int32_t>(height), std::move(argb),
                      path.string());
 }
+
+}  // namespace
 
 void savePictureBmp(const Picture& picture, const std::filesystem::path& path) {
   if (!picture || picture->width <= 0 || picture->height <= 0 ||
