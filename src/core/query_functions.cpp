@@ -1,6 +1,7 @@
 // MapBasic queries about MapInfo's windows and tables.
 #include "core/query_functions.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -40,11 +41,12 @@ int16_t wintype(int32_t windowID) {
 
 }  // namespace
 
-bool windowexists(int32_t windowID) {
-  if (windowID == 0) return false;
+namespace {
+
+// Whether the window exists; no value when MapInfo did not answer.
+std::optional<bool> lookForWindow(int32_t windowID) {
   bool found = false;
-  // A failing Eval ends the search: the window counts as missing, and nothing is logged.
-  leaveOnError([&] {
+  const bool answered = leaveOnError([&] {
     const int32_t n = integerValue(mapInfo().Eval("NumWindows()"));
     for (int32_t i = 1; i <= n && !found; ++i) {
       // The host counts windows in 16 bits.
@@ -54,7 +56,22 @@ bool windowexists(int32_t windowID) {
       found = platform::leadingNumber(id) == windowID;
     }
   });
+  if (!answered && !found) return std::nullopt;
   return found;
+}
+
+}  // namespace
+
+bool windowexists(int32_t windowID) {
+  if (windowID == 0) return false;
+  // A failing Eval ends the search: the window counts as missing, and nothing is logged.
+  return lookForWindow(windowID).value_or(false);
+}
+
+bool ownwindowexists(int32_t windowID) {
+  if (windowID == 0) return false;
+  if (const std::optional<bool> first = lookForWindow(windowID)) return *first;
+  return lookForWindow(windowID).value_or(true);
 }
 
 bool findtable(std::string& name, std::string& path) {

@@ -11,6 +11,10 @@ namespace tessaly {
 // True when a MapInfo window with this id exists; False for 0 without asking MapInfo. A
 // failing Eval ends the search with False, silently.
 bool windowexists(int32_t windowID);
+// windowexists for a window the program itself opened and must close: a failed look is taken
+// once more, and a window that could not be looked at either time counts as open, so that a
+// failing question never makes the program forget a window it left in MapInfo.
+bool ownwindowexists(int32_t windowID);
 
 // True when an open table's name equals `name`, or (with a path given) its file path equals
 // `path`, both without regard to case; on a match by path `name` receives the table's name as

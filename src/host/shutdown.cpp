@@ -50,11 +50,11 @@ void undoAttach() {
   restore([] { mapInfoDo("statusbar Show"); });
   restore([] { mapInfoDo("Alter Buttonpad \"Callback\" Destroy"); });
   goOn(kFrom, [] {
-    if (windowexists(state.gMapWin) && !state.gImmediate && state.gMapWin != 0)
+    if (ownwindowexists(state.gMapWin) && !state.gImmediate && state.gMapWin != 0)
       mapInfoDo("Close window " + platform::mbSigned(int64_t{state.gMapWin}));
   });
   goOn(kFrom, [] {
-    if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
+    if (ownwindowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
       mapInfoDo("Close window " + platform::mbSigned(int64_t{state.gSpareWin}));
   });
   restore([] { mapInfoDo("Set progressbars on"); });

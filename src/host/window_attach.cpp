@@ -89,6 +89,13 @@ auto leaveReport(const char* procedure) {
   };
 }
 
+// Closes a window the program leaves behind it (the working copy, the user's window the clone
+// replaced, the spare window): a failed Close is sent once more, and a second failure raises.
+void closeOwnWindow(int32_t id) {
+  const auto close = [id] { mapInfo().Do("Close window " + sig(id)); };
+  if (!goOn(close)) close();
+}
+
 // The attach of MapInfo's front map window itself.
 void attachFrontMap() {
   state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
@@ -105,7 +112,10 @@ void attachFrontMap() {
     logMapInfoError();
     mapInfo().RunMenuCommand(kCloneWindow);
     logMapInfoError();
-    state.gMapWin = static_cast<int32_t>(evalNumber("WindowID(0)"));
+    // The clone is open whatever the answer: a failed question is asked once more, so that
+    // the program knows the window it must close.
+    const auto cloneId = [] { state.gMapWin = static_cast<int32_t>(evalNumber("WindowID(0)")); };
+    if (!goOn(cloneId)) cloneId();
     mapInfo().Do("Set Map Window " + sig(state.gMapWin) + " redraw off");
     logMapInfoError();
     mapInfo().Do("Set Next Document Style 0");
@@ -237,7 +247,7 @@ void saveclosemap() {
           return;
         }
         bool cloned = false;
-        if (windowexists(state.gMapWin) && !state.gImmediate) {
+        if (ownwindowexists(state.gMapWin) && !state.gImmediate) {
           const std::string win = sig(state.gMapWin);
           mapInfo().Do("Set window " + win + " front");
           mapInfo().Do("Set window " + win + " Position (" + mbSigned(double{state.gOrigLeft}) +
@@ -250,14 +260,13 @@ void saveclosemap() {
                        mbSigned(double{state.gOrigCenterY}) + ")" + " zoom " +
                        mbSigned(double{state.gOrigZoomWidth}));
           mapInfo().RunMenuCommand(kCloneWindow);
-          mapInfo().Do("Close window " + win);
+          closeOwnWindow(state.gMapWin);
           cloned = true;
         }
         // The user's window goes only when the clone took its place.
-        if (cloned && windowexists(state.gOrigWin))
-          mapInfo().Do("Close window " + sig(state.gOrigWin));
-        if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
-          mapInfo().Do("Close window " + sig(state.gSpareWin));
+        if (cloned && ownwindowexists(state.gOrigWin)) closeOwnWindow(state.gOrigWin);
+        if (ownwindowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
+          closeOwnWindow(state.gSpareWin);
         state.gMapWin = state.gOrigWin = state.gSpareWin = 0;
         mapInfo().Do("Set Application Window 0");
       },
@@ -284,13 +293,13 @@ void DiscardCloseMap() {
         state.gGridReady = false;
         state.gOkResult = false;
         if (state.gMapInfoMode) {
-          if (windowexists(state.gMapWin) && !state.gImmediate) {
-            mapInfo().Do("Close window " + sig(state.gMapWin));
+          if (ownwindowexists(state.gMapWin) && !state.gImmediate) {
+            closeOwnWindow(state.gMapWin);
             state.gMapWin = state.gOrigWin = 0;
           }
           // Docked, the spare window is the user's previously attached window: it stays.
-          if (windowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
-            mapInfo().Do("Close window " + sig(state.gSpareWin));
+          if (ownwindowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
+            closeOwnWindow(state.gSpareWin);
           mapInfo().Do("Set Application Window 0");
         }
         state.gMapWin = state.gOrigWin = state.gSpareWin = 0;

@@ -760,6 +760,35 @@ TEST_F(FlowTest, EachCallThatUsedToHarmMapInfoFailingOnceLeavesItAsFound) {
   }
 }
 
+// TessalyX's working copy: the calls whose single failure used to leave the copy or the user's
+// window open in MapInfo, each failing once by its text (the first use of each text is the
+// one meant: the clone's id at the attach, the rest at the OK).
+const NamedFault kWorkingCopyFaults[] = {
+    {"the clone's id", Channel::Eval, "WindowID(0)", false},
+    {"the window count at the OK", Channel::Eval, "NumWindows()", false},
+    {"a window's id at the OK", Channel::Eval, "windowinfo( 1, 13)", false},
+    {"the working copy's close", Channel::Do, "Close window  4102", false},
+    {"the close of the window the clone replaced", Channel::Do, "Close window  4101", false},
+};
+
+TEST_F(FlowTest, EachWorkingCopyCallFailingOnceLeavesNoWindowOpen) {
+  const Flow& flow = kFlows[std::size(kFlows) - 1];
+  ASSERT_TRUE(flow.earlier);
+  const Reference ref = reference(flow);
+  for (const NamedFault& fault : kWorkingCopyFaults) {
+    SCOPED_TRACE(fault.call);
+    freshSession();
+    auto& injections = session().injections();
+    injections.fail(fault.channel, standins::mapinfo::Injections::Match::Exact, fault.text,
+                    kFaultCode, kFaultText);
+    flow.queue(session());
+    EXPECT_EQ(firstStartHarm(ref, start(flow, false)), "");
+    ASSERT_EQ(injections.rules().size(), 1u);
+    EXPECT_EQ(injections.rules()[0].times, 0) << "the call was never made";
+    EXPECT_EQ(secondStartHarm(ref, start(flow)), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Flows, FaultSweepTest, ::testing::ValuesIn(kFlows), [](const auto& info) {
   std::string name;
   for (const char c : std::string(info.param.name))
