@@ -1,6 +1,10 @@
 // Drawing document windows into pictures (Save Window): maps layer by layer from the bottom
 // with their objects' or their global styles, thematic bins, nodes, centroids and labels;
 // browsers as a grid of their rows; layouts with their frames and drawn objects.
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QtCore/QString>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
@@ -637,10 +641,16 @@ bool writeBmp(const QImage& image, const fs::path& path) {
     }
     out.append(rowBytes - width * 3, '\0');
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  return std::fclose(file) == 0 && written;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool written = true;
+  for (size_t at = 0; written && at < out.size();) {
+    const ssize_t n = ::write(fd, out.data() + at, out.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) at += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && written;
 }
 
 // The picture Save Window draws into, kept for the next save of the same size: the program
