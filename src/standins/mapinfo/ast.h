@@ -1,6 +1,7 @@
 // Parsed MapBasic: expression nodes, the base of statement nodes, and the hook for a
-// parenthesised select inside an expression. Nodes are built once per distinct text and may
-// be run many times (parse cache), so they hold no session state.
+// parenthesised select inside an expression. Nodes are built once per distinct text (or once
+// per shape of Eval texts, see LiteralExpr) and may be run many times (parse caches), so they
+// hold no session state.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +71,8 @@ class Expr {
 
   virtual Value eval(EvalContext& ctx) const = 0;
   ExprKind kind() const noexcept { return kind_; }
-  uint32_t pos() const noexcept { return pos_; }  // offset in the source text
+  // Offset in the source text (in a tree shared by texts of one shape, the first text's).
+  uint32_t pos() const noexcept { return pos_; }
   uint16_t depth() const noexcept { return depth_; }
 
  protected:
@@ -94,14 +96,31 @@ class Expr {
   uint32_t pos_;
 };
 
+// A number or string as written. A literal of a tree that texts of one shape share (see
+// Parser::shareLiterals) also has a slot: the literal's place among its text's literals.
+// Evaluated while an Eval binds its text's literal values (Interpreter::boundLiterals), it
+// answers the bound value of its slot, negated when a minus was folded into it; otherwise the
+// value of the text it was parsed from.
 class LiteralExpr final : public Expr {
  public:
-  LiteralExpr(Value v, uint32_t pos) : Expr(ExprKind::Literal, pos), value_(std::move(v)) {}
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+
+  LiteralExpr(Value v, uint32_t pos, uint32_t slot = kNoSlot, bool negated = false)
+      : Expr(ExprKind::Literal, pos), value_(std::move(v)), slot_(slot), negated_(negated) {}
   Value eval(EvalContext& ctx) const override;
+  // The value in the text this node was parsed from. A statement or subquery parser reads it
+  // through Parser::literalValue, so that the tree is not shared by other texts.
   const Value& value() const noexcept { return value_; }
+  uint32_t slot() const noexcept { return slot_; }
+  bool negated() const noexcept { return negated_; }
+
+  // "-" folded into a literal: an Integer stays one, a Float stays one.
+  static Value negate(const Value& v);
 
  private:
   Value value_;
+  uint32_t slot_;
+  bool negated_;
 };
 
 class NameExpr final : public Expr {

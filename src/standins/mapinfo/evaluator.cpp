@@ -166,8 +166,16 @@ Value aliasValue(EvalContext& ctx, const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 // Nodes.
 
-Value LiteralExpr::eval(EvalContext&) const {
-  return value_;
+Value LiteralExpr::eval(EvalContext& ctx) const {
+  if (slot_ == kNoSlot) return value_;
+  const std::span<const Value> bound = ctx.interp.boundLiterals();
+  if (bound.empty()) return value_;
+  return negated_ ? negate(bound[slot_]) : bound[slot_];
+}
+
+Value LiteralExpr::negate(const Value& v) {
+  if (v.is(Type::Integer)) return Value(static_cast<int32_t>(-v.number()));
+  return Value(-v.number());
 }
 
 Value NameExpr::eval(EvalContext& ctx) const {

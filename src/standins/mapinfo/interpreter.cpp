@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <optional>
+#include <span>
 
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/library.h"
@@ -10,8 +11,11 @@
 
 namespace standins::mapinfo {
 
+// An Eval text's parse: its tree, shared with the texts of its shape, and its literal values
+// for the tree's slots (empty when the tree is the text's own); or its syntax error.
 struct Interpreter::ParsedExpression {
-  ExprPtr expr;
+  std::shared_ptr<const Expr> expr;
+  std::vector<Value> literals;
   std::optional<platform::Error> error;
 };
 
@@ -24,20 +28,21 @@ LocalTime systemLocalTime() {
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-// A full cache gives up one entry for the next: the first of the next bucket that holds any,
-// going round the buckets, so that the entries leave in an order unrelated to their use.
-template <class Cache>
-void makeRoom(Cache& cache, size_t& nextBucket) {
-  if (cache.size() < Interpreter::kCacheLimit) return;
-  const size_t buckets = cache.bucket_count();
-  for (size_t k = 0; k < buckets; ++k) {
-    const size_t b = (nextBucket + k) % buckets;
-    if (cache.begin(b) == cache.end(b)) continue;
-    nextBucket = b + 1;
-    cache.erase(cache.find(cache.begin(b)->first));
-    return;
+// Binds an Eval text's literal values for its evaluation, and the outer text's again after.
+class LiteralBinding {
+ public:
+  LiteralBinding(std::span<const Value>& bound, std::span<const Value> literals)
+      : bound_(bound), outer_(bound) {
+    bound_ = literals;
   }
-}
+  ~LiteralBinding() { bound_ = outer_; }
+  LiteralBinding(const LiteralBinding&) = delete;
+  LiteralBinding& operator=(const LiteralBinding&) = delete;
+
+ private:
+  std::span<const Value>& bound_;
+  std::span<const Value> outer_;
+};
 
 }  // namespace
 
@@ -59,31 +64,48 @@ void Interpreter::dropStaleParses() {
   if (cacheGeneration_ == registry_.generation()) return;
   statementCache_.clear();
   expressionCache_.clear();
+  shapeCache_.clear();
   cacheGeneration_ = registry_.generation();
 }
 
 std::shared_ptr<const ParsedStatements> Interpreter::parsedStatements(std::string_view text) {
   dropStaleParses();
-  if (auto it = statementCache_.find(text); it != statementCache_.end()) return it->second;
+  const HashedText key(text);
+  if (const auto* held = statementCache_.find(key)) return *held;
   auto parsed = std::make_shared<const ParsedStatements>(parseStatements(text, registry_));
-  makeRoom(statementCache_, nextEvicted_);
-  statementCache_.emplace(std::string(text), parsed);
-  return parsed;
+  return statementCache_.insert(key, std::move(parsed));
 }
 
+// The exact text first; then its shape, whose tree serves with this text's literals; only a
+// new shape is parsed. A tree whose parse read a literal's value, and a syntax error (its
+// message shows the text's own tokens), stay with their exact text.
 std::shared_ptr<const Interpreter::ParsedExpression> Interpreter::parsedExpression(
     std::string_view text) {
   dropStaleParses();
-  if (auto it = expressionCache_.find(text); it != expressionCache_.end()) return it->second;
+  const HashedText key(text);
+  if (const auto* held = expressionCache_.find(key)) return *held;
   auto parsed = std::make_shared<ParsedExpression>();
+  tokens_.clear();
+  tokenize(text, tokens_);
+  const bool shaped = shapeOf(text, tokens_, shape_);
+  if (shaped) {
+    if (const auto* tree = shapeCache_.find(HashedText(shape_.key))) {
+      parsed->expr = *tree;
+      parsed->literals = shape_.literals;
+      return expressionCache_.insert(key, std::move(parsed));
+    }
+  }
   try {
-    parsed->expr = parseExpressionText(text, registry_);
+    SharedExpression fresh = parseSharedExpression(text, tokens_, registry_);
+    parsed->expr = std::move(fresh.expr);
+    if (shaped && !fresh.valueDependent) {
+      parsed->literals = shape_.literals;
+      shapeCache_.insert(HashedText(shape_.key), parsed->expr);
+    }
   } catch (const platform::Error& e) {
     parsed->error = e;
   }
-  makeRoom(expressionCache_, nextEvicted_);
-  expressionCache_.emplace(std::string(text), parsed);
-  return parsed;
+  return expressionCache_.insert(key, std::move(parsed));
 }
 
 void Interpreter::doStatements(std::string_view text) {
@@ -94,8 +116,10 @@ void Interpreter::doStatements(std::string_view text) {
 }
 
 Value Interpreter::evalValue(std::string_view text) {
+  // Held while evaluating: a function may run further texts that refill the caches.
   const std::shared_ptr<const ParsedExpression> parsed = parsedExpression(text);
   if (parsed->error) throw *parsed->error;
+  const LiteralBinding binding(literals_, parsed->literals);
   EvalContext ctx{*this};
   return parsed->expr->eval(ctx);
 }

@@ -2,26 +2,28 @@
 // and answers Eval texts, over one session scope of variables. Statements and functions are
 // dispatched through its registry; the session's other parts (tables, windows, objects)
 // register their own and plug their services into the hooks. Parses are cached by exact
-// text, since the program sends the same texts again and again.
+// text, since the program sends the same texts again and again, and Eval parses also by
+// shape, since it sends many texts that differ only in a layer's or window's number.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "standins/mapinfo/ast.h"
 #include "standins/mapinfo/evaluator.h"
+#include "standins/mapinfo/lexer.h"
 #include "standins/mapinfo/names.h"
+#include "standins/mapinfo/parser.h"
 #include "standins/mapinfo/registry.h"
+#include "standins/mapinfo/text_cache.h"
 #include "standins/mapinfo/value.h"
 #include "standins/mapinfo/variables.h"
 
 namespace standins::mapinfo {
-
-struct ParsedStatements;
 
 // The session clock's local date and time.
 struct LocalTime {
@@ -58,10 +60,16 @@ class Interpreter {
   // The value of one expression.
   Value evalValue(std::string_view text);
 
-  // Parse caches by exact text, emptied whenever the registry changes. When full, each new
-  // parse takes the place of one entry: the texts sent again and again mostly stay, and no
-  // one call pays for freeing the whole cache.
+  // Parse caches, emptied whenever the registry changes: Do and Eval texts by exact text,
+  // and Eval trees by shape (see shapeOf), each holding at most kCacheLimit entries. An Eval
+  // text not held exactly takes the tree of its shape with its own literal values; only a new
+  // shape is parsed. When full, each new entry takes the place of one (see TextCache): the
+  // texts sent again and again stay, and no one call pays for freeing the whole cache.
   static constexpr size_t kCacheLimit = 4096;
+
+  // The literal values of the Eval text being evaluated, by slot (see LiteralExpr); empty
+  // when its tree is its own.
+  std::span<const Value> boundLiterals() const noexcept { return literals_; }
 
   Registry& registry() noexcept { return registry_; }
   const Registry& registry() const noexcept { return registry_; }
@@ -84,13 +92,13 @@ class Interpreter {
   std::vector<std::string> printed_;
 
   uint64_t cacheGeneration_ = 0;
-  size_t nextEvicted_ = 0;  // the bucket a full cache gives up an entry from next
-  std::unordered_map<std::string, std::shared_ptr<const ParsedStatements>, TextHash,
-                     std::equal_to<>>
-      statementCache_;
-  std::unordered_map<std::string, std::shared_ptr<const ParsedExpression>, TextHash,
-                     std::equal_to<>>
-      expressionCache_;
+  TextCache<std::shared_ptr<const ParsedStatements>> statementCache_{kCacheLimit};
+  TextCache<std::shared_ptr<const ParsedExpression>> expressionCache_{kCacheLimit};
+  TextCache<std::shared_ptr<const Expr>> shapeCache_{kCacheLimit};
+  std::span<const Value> literals_;
+  // Scratch of the shape look-up, kept to spare allocations.
+  std::vector<Token> tokens_;
+  ExpressionShape shape_;
 };
 
 }  // namespace standins::mapinfo

@@ -146,7 +146,7 @@ std::vector<PointExpr> parsePoints(Parser& p) {
 // A point count written as a number must match the points that follow it.
 void checkCount(Parser& p, const Expr& count, size_t points) {
   if (count.kind() != ExprKind::Literal) return;
-  const Value& v = static_cast<const LiteralExpr&>(count).value();
+  const Value& v = p.literalValue(static_cast<const LiteralExpr&>(count));
   if (!v.isNumber()) return;
   if (v.number() > static_cast<double>(points)) p.fail("(");
   if (v.number() < static_cast<double>(points)) p.fail(errors::kEndOfStatement);

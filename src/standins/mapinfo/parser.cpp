@@ -240,6 +240,9 @@ ExprPtr Parser::parseGeographic() {
 }
 
 SubqueryPtr Parser::parseSubquery() {
+  // The select parser and the query engine read their literals as they need: a tree with a
+  // subquery serves its own text only.
+  valueDependent_ = true;
   expectSym(Sym::LParen);
   if (!peekWord("Select")) fail("Select");
   if (!registry_.subqueryParser()) errors::unsupportedStatement(tokenText(peek()));
@@ -299,13 +302,16 @@ ExprPtr Parser::parseMultiplicative() {
   }
 }
 
-// "-" before a number literal becomes a negative literal, so "-33" costs no evaluation.
+// "-" before a number literal becomes a negative literal, so "-33" costs no evaluation. The
+// fold depends on the literal's class only (an Integer other than &H80000000, whose negative
+// is no Integer, or a Float), which the shape key holds: every text of a shape folds alike.
 ExprPtr Parser::signedOperand(UnaryOp op, ExprPtr operand, uint32_t pos) {
   if (op == UnaryOp::Negate && operand->kind() == ExprKind::Literal) {
-    const Value& v = static_cast<const LiteralExpr&>(*operand).value();
-    if (v.is(Type::Integer) && v.number() > -2147483648.0)
-      return std::make_unique<LiteralExpr>(Value(static_cast<int32_t>(-v.number())), pos);
-    if (v.is(Type::Float)) return std::make_unique<LiteralExpr>(Value(-v.number()), pos);
+    const auto& literal = static_cast<const LiteralExpr&>(*operand);
+    const Value& v = literal.value();
+    if ((v.is(Type::Integer) && v.number() > -2147483648.0) || v.is(Type::Float))
+      return std::make_unique<LiteralExpr>(LiteralExpr::negate(v), pos, literal.slot(),
+                                           !literal.negated());
   }
   return node<UnaryExpr>(op, std::move(operand), pos);
 }
@@ -349,14 +355,12 @@ ExprPtr Parser::parsePrimary() {
   const Token& t = peek();
   switch (t.kind) {
     case TokenKind::Integer:
-      advance();
-      return std::make_unique<LiteralExpr>(Value(static_cast<int32_t>(t.number)), t.pos);
     case TokenKind::Float:
+    case TokenKind::String: {
+      const uint32_t slot = slots_.empty() ? LiteralExpr::kNoSlot : slots_[i_];
       advance();
-      return std::make_unique<LiteralExpr>(Value(t.number), t.pos);
-    case TokenKind::String:
-      advance();
-      return std::make_unique<LiteralExpr>(Value(stringValue(text_, t)), t.pos);
+      return std::make_unique<LiteralExpr>(literalOf(text_, t), t.pos, slot);
+    }
     case TokenKind::Name:
       if (peekSym(Sym::LParen, 1)) return parseCall(tokenText(t));
       advance();
@@ -430,6 +434,18 @@ ExprPtr Parser::parseStyleClause() {
   fail("style clause");
 }
 
+void Parser::shareLiterals() {
+  slots_.assign(tokens_.size(), LiteralExpr::kNoSlot);
+  uint32_t next = 0;
+  for (size_t k = 0; k < tokens_.size(); ++k)
+    if (isLiteralToken(tokens_[k])) slots_[k] = next++;
+}
+
+const Value& Parser::literalValue(const LiteralExpr& e) noexcept {
+  valueDependent_ = true;
+  return e.value();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Statements.
 
@@ -495,14 +511,75 @@ ParsedStatements parseStatements(std::string_view text, const Registry& registry
   return out;
 }
 
+namespace {
+
+constexpr char kLiteralMark = '\x01';
+
+ExprPtr parseWhole(Parser& p) {
+  ExprPtr e = p.parseExpression();
+  if (!p.atEnd()) p.fail(errors::kEndOfStatement);
+  return e;
+}
+
+}  // namespace
+
 ExprPtr parseExpressionText(std::string_view text, const Registry& registry) {
   std::vector<Token> tokens;
   tokens.reserve(16);
   tokenize(text, tokens);
   Parser p(text, tokens, registry);
-  ExprPtr e = p.parseExpression();
-  if (!p.atEnd()) p.fail(errors::kEndOfStatement);
-  return e;
+  return parseWhole(p);
+}
+
+SharedExpression parseSharedExpression(std::string_view text, std::span<const Token> tokens,
+                                       const Registry& registry) {
+  Parser p(text, tokens, registry);
+  p.shareLiterals();
+  SharedExpression out;
+  out.expr = parseWhole(p);
+  out.valueDependent = p.valueDependent();
+  return out;
+}
+
+bool isLiteralToken(const Token& t) noexcept {
+  return t.kind == TokenKind::Integer || t.kind == TokenKind::Float || t.kind == TokenKind::String;
+}
+
+Value literalOf(std::string_view text, const Token& t) {
+  if (t.kind == TokenKind::Integer) return Value(static_cast<int32_t>(t.number));
+  if (t.kind == TokenKind::Float) return Value(t.number);
+  return Value(stringValue(text, t));
+}
+
+bool shapeOf(std::string_view text, std::span<const Token> tokens, ExpressionShape& shape) {
+  shape.key.clear();
+  shape.literals.clear();
+  for (const Token& t : tokens) {
+    switch (t.kind) {
+      case TokenKind::End:
+        break;
+      case TokenKind::Bad:
+        return false;
+      case TokenKind::Integer:
+        shape.key += kLiteralMark;
+        shape.key += t.number == -2147483648.0 ? 'm' : 'i';
+        break;
+      case TokenKind::Float:
+        shape.key += kLiteralMark;
+        shape.key += 'f';
+        break;
+      case TokenKind::String:
+        shape.key += kLiteralMark;
+        shape.key += 's';
+        break;
+      default:
+        shape.key += text.substr(t.pos, t.len);
+        break;
+    }
+    shape.key += ' ';
+    if (isLiteralToken(t)) shape.literals.push_back(literalOf(text, t));
+  }
+  return !shape.literals.empty();
 }
 
 }  // namespace standins::mapinfo

@@ -55,6 +55,16 @@ class Parser {
   // A style clause: Pen|Line|Brush|Symbol|Font (...), as a call of the style's constructor.
   ExprPtr parseStyleClause();
 
+  // Builds the tree for every text of this text's shape (see shapeOf): each literal node read
+  // from a token gets its slot, the literal's place among the text's literals. Call before
+  // parsing. The parse of a shape reads no literal value, so it takes the same road for every
+  // text of the shape; a parser that does read one goes through literalValue.
+  void shareLiterals();
+  // The value of a literal node, for a grammar that depends on it (a count that must match).
+  // The parse then holds for this text only: valueDependent() turns true.
+  const Value& literalValue(const LiteralExpr& e) noexcept;
+  bool valueDependent() const noexcept { return valueDependent_; }
+
   // Parses one statement at the current token by the registered keyword table; a name
   // followed by "=" is an assignment.
   StatementPtr parseStatement();
@@ -105,6 +115,8 @@ class Parser {
   const Registry& registry_;
   size_t i_ = 0;
   int nesting_ = 0;
+  std::vector<uint32_t> slots_;  // by token: the literal's slot (shareLiterals), else empty
+  bool valueDependent_ = false;
 };
 
 // A Do text as statements. Parsing stops at the first error, which is kept to be raised
@@ -117,6 +129,33 @@ ParsedStatements parseStatements(std::string_view text, const Registry& registry
 
 // An Eval text: one expression and nothing after it. Raises its syntax error.
 ExprPtr parseExpressionText(std::string_view text, const Registry& registry);
+
+// The value of an Integer, Float or String token.
+Value literalOf(std::string_view text, const Token& t);
+bool isLiteralToken(const Token& t) noexcept;
+
+// The shape of an Eval text: its tokens with each number and string literal taken out, and
+// the literals' values in text order. Texts of one shape differ in their literals' values and
+// in blanks and comments only, so their parses differ in their literal nodes only.
+struct ExpressionShape {
+  // The tokens as written, each followed by a blank; a literal as \x01 and its class:
+  // i Integer, m the Integer &H80000000 (a minus does not fold into it), f Float, s String.
+  // No other token holds a blank or \x01, so the key names one token sequence.
+  std::string key;
+  std::vector<Value> literals;
+};
+// Fills shape from the tokens of text. False when nothing would be shared: no literal, or a
+// token that starts none (the parse fails on it).
+bool shapeOf(std::string_view text, std::span<const Token> tokens, ExpressionShape& shape);
+
+// An Eval text parsed with its literals in slots (Parser::shareLiterals); tokens end with an
+// End token. Raises its syntax error as parseExpressionText does.
+struct SharedExpression {
+  ExprPtr expr;
+  bool valueDependent = false;  // the parse read a literal's value: the tree is the text's own
+};
+SharedExpression parseSharedExpression(std::string_view text, std::span<const Token> tokens,
+                                       const Registry& registry);
 
 // How a symbol is written ("<>"), for messages.
 std::string_view symText(Sym s) noexcept;
