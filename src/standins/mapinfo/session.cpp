@@ -285,6 +285,7 @@ void Session::setCallback(std::shared_ptr<platform::mapinfo::Callback> callback)
 }
 
 void Session::noteWindowChanged(int32_t id) {
+  if (windows_) windows_->forgetShownTables(id);
   addUnique(changed_, id);
   if (callDepth_ == 0) flushChanges();
 }

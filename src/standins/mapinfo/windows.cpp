@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/automation/error.h"
@@ -498,19 +500,56 @@ void Windows::tableChanged(const Table& table) {
   }
 }
 
+#ifndef NDEBUG
+namespace {
+
+// The edited tables a window shows, in the order of their first showing, walking its layers:
+// what the look-up in the window's shown tables must answer.
+std::vector<const Table*> editedShownIn(const DocumentWindow& w, const std::vector<Table*>& edited) {
+  std::vector<const Table*> mine;
+  forEachShownTable(w, [&](const Table& t) {
+    if (std::find(edited.begin(), edited.end(), &t) != edited.end() &&
+        std::find(mine.begin(), mine.end(), &t) == mine.end())
+      mine.push_back(&t);
+  });
+  return mine;
+}
+
+}  // namespace
+#endif
+
+void Windows::forgetShownTables(int32_t id) noexcept {
+  if (DocumentWindow* w = find(id)) w->shownTables.reset();
+}
+
 void Windows::noteEditedTables() {
   if (!tables_.anyEdited()) return;
   const std::vector<Table*> edited = tables_.takeEdited();
-  // One walk over the windows' layers: the edited tables each window shows, in the order it
-  // shows them (a map of many layers is walked once, whatever the number of edits).
+  // The edited tables each window shows, in the order it shows them, looked up in what each
+  // window shows (walked once after each change of the window: a map of many layers is not
+  // walked again at every edit of another window's table).
   std::vector<std::vector<const Table*>> shown(windows_.size());
   for (size_t k = 0; k < windows_.size(); ++k) {
-    forEachShownTable(*windows_[k], [&](const Table& t) {
-      std::vector<const Table*>& mine = shown[k];
-      if (std::find(edited.begin(), edited.end(), &t) != edited.end() &&
-          std::find(mine.begin(), mine.end(), &t) == mine.end())
-        mine.push_back(&t);
-    });
+    DocumentWindow& w = *windows_[k];
+    if (!w.shownTables) {
+      auto& first = w.shownTables.emplace();
+      uint32_t place = 0;
+      forEachShownTable(w, [&](const Table& t) { first.emplace(&t, place++); });
+    }
+    std::vector<std::pair<uint32_t, const Table*>> found;
+    for (const Table* t : edited)
+      if (const auto it = w.shownTables->find(t); it != w.shownTables->end())
+        found.emplace_back(it->second, t);
+    std::sort(found.begin(), found.end());
+    for (const auto& [place, t] : found)
+      if (std::find(shown[k].begin(), shown[k].end(), t) == shown[k].end()) shown[k].push_back(t);
+#ifndef NDEBUG
+    // A change of a window's contents that was not noted would leave its look-up stale.
+    if (shown[k] != editedShownIn(w, edited)) {
+      std::fprintf(stderr, "window %d changed unnoted: its shown tables are stale\n", w.id);
+      std::abort();
+    }
+#endif
   }
   // Windows in creation order: each edited table is noted at the first window that shows it,
   // and then every window that shows it hears, in creation order.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/os/window_manager.h"
@@ -134,6 +135,10 @@ class DocumentWindow {
   std::shared_ptr<FramedWindow> framed = std::make_shared<FramedWindow>();
 
   const std::string& title() const noexcept { return framed->title; }
+
+  // The tables the window shows, each with the place of its first showing, as
+  // Windows::noteEditedTables looks them up; dropped whenever the window is noted as changed.
+  std::optional<std::unordered_map<const Table*, uint32_t>> shownTables;
 };
 
 class MapWindow final : public DocumentWindow {
@@ -232,6 +237,8 @@ class Windows final : public DocumentWindows {
   // At the end of a call: the windows showing a table edited since the last call are noted;
   // nothing to do when no table was edited.
   void noteEditedTables();
+  // The window's contents changed: what it shows is looked at again when next needed.
+  void forgetShownTables(int32_t id) noexcept;
 
   // ---- Layers (the map's coordsys and view are set from its first layer at creation).
   // A new layer showing table at position (1 the top). The table must be mappable.
