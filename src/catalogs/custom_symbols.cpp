@@ -127,7 +127,8 @@ std::string firstCharacterCode(const std::string& text) {
   else if (lead >= 0xC0)
     length = 2;
   const std::string ansi = platform::utf8ToAnsi(text.substr(0, length));
-  return ansi.empty() ? std::string() : platform::mbPlain(int64_t{static_cast<unsigned char>(ansi[0])});
+  return ansi.empty() ? std::string()
+                      : platform::mbPlain(int64_t{static_cast<unsigned char>(ansi[0])});
 }
 
 // The point fetched into tobj from row `row` of ~vqtemp; False for any other object.
@@ -272,9 +273,8 @@ std::string setsymbol(const std::string& clause, const std::string& font, const 
                (six ? number(field(6)) : std::string("0")) + ")";
     }
   };
-  if (trapped(build, [](const std::string& error) {
-        writelog("Error Reported (setsymbol)" + error);
-      }))
+  if (trapped(build,
+              [](const std::string& error) { writelog("Error Reported (setsymbol)" + error); }))
     return result;
   return fallback;
 }
@@ -319,8 +319,8 @@ std::string GetCustSymDir(const std::string& bitmap) {
   // cells show their names.
   if (s.gSymDirDeclined) return {};
   if (s.gMapInfoMode) ShowMouseCursor(1);
-  platform::os::dialogs().MsgBox(
-      "Please indicate path to MapInfo CUSTSYMB directory and " + bitmap, platform::os::kMbOk);
+  platform::os::dialogs().MsgBox("Please indicate path to MapInfo CUSTSYMB directory and " + bitmap,
+                                 platform::os::kMbOk);
   const std::string folder = BrowseCustSymDir();
   if (!folder.empty() && platform::os::FileExists(folder + "\\" + bitmap)) {
     s.gCustSymDir = folder;

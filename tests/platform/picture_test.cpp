@@ -257,8 +257,7 @@ TEST_F(PictureFiles, PictureIfPresent) {
       EXPECT_EQ(p->argb, loadPicture(there)->argb);
     }
   }
-  EXPECT_EQ(pictureErrorOf([&] { loadPictureIfPresent(d + "/garbled.bmp"); }),
-            err::kFileNotFound);
+  EXPECT_EQ(pictureErrorOf([&] { loadPictureIfPresent(d + "/garbled.bmp"); }), err::kFileNotFound);
 }
 
 TEST_F(PictureFiles, SavingNoPictureOrToAMissingFolderRaises) {

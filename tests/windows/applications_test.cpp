@@ -71,8 +71,9 @@ TEST_F(PickedApplications, RunsEachPickedProgramAndPassesOverAMissingOne) {
     whileShown([&] {
       const fs::path first = program("first.mbx", "!stand-in mbx\nPrint \"first ran\"\n");
       const fs::path third = program("third.mbx", "!stand-in mbx\nPrint \"third ran\"\n");
-      pickPrograms({{"first", first}, {"second", folder() / "apps" / "second.mbx"}, {"third", third}},
-                   byPath);
+      pickPrograms(
+          {{"first", first}, {"second", folder() / "apps" / "second.mbx"}, {"third", third}},
+          byPath);
       RunApplication();
       EXPECT_EQ(printed(), (Texts{"first ran", "third ran"}));
       EXPECT_TRUE(prompts().empty());

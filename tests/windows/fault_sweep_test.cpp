@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@
 #include "core/log.h"
 #include "core/prefs_file.h"
 #include "core/state.h"
-#include "catalogs/services.h"
 #include "grid/services.h"
 #include "host/services.h"
 #include "platform/app.h"
@@ -178,8 +178,7 @@ void viewEntireAndUserEval(Form& window) {
   choose(window, "View_Entire");
   const int16_t col = findcolumn("user info");
   if (col < 0) return;
-  grid.setTextMatrix(states, col,
-                     (platform::App::path() / "mbSnippets" / "rowcount.mb").string());
+  grid.setTextMatrix(states, col, (platform::App::path() / "mbSnippets" / "rowcount.mb").string());
   grid.setTextMatrix(cities, col, "TableInfo(%LAYERNAME%, 8)");
   grid.setRow(0);
   grid.setCol(col);
@@ -335,10 +334,12 @@ const Flow kFlows[] = {
          session.doStatements(
              "Create Table vqTableClass (Tablename Char(31), Tablepath Char(254), ObjectType "
              "Char(10), OrideStyle Char(61), ObjStyle Char(61), Geomcontig Char(1), GeomAvgSize "
-             "Float) File \"" + (platform::App::path() / "vqTableClass").string() + "\"");
+             "Float) File \"" +
+             (platform::App::path() / "vqTableClass").string() + "\"");
          for (const char* table : {"Cities", "Roads"})
            session.doStatements(std::string("Insert into vqTableClass (Tablename, Tablepath, "
-                                            "ObjectType) Values (\"") + table + "\", \"" +
+                                            "ObjectType) Values (\"") +
+                                table + "\", \"" +
                                 session.eval(std::string("TableInfo(") + table + ", 19)") +
                                 "\", \"" + (table[0] == 'C' ? "2 Point" : "3 Line") + "\")");
          session.doStatements("Commit table vqTableClass");
@@ -351,8 +352,7 @@ const Flow kFlows[] = {
     {"metadata view and save",
      [](standins::mapinfo::Session& session) {
        session.doStatements("Metadata Table States SetKey \"\\Author\" to \"J. Smith\"");
-       act("show States' metadata and save it",
-           [] { metadataViewAndSave(ztLayerDocked()); });
+       act("show States' metadata and save it", [] { metadataViewAndSave(ztLayerDocked()); });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
      }},
     // The user shades States; then the shaded copy is closed, so that a run that failed (and
@@ -384,8 +384,8 @@ const Flow kFlows[] = {
          std::ofstream(file, std::ios::binary | std::ios::trunc)
              << "!Workspace\r\nOpen Table \"data/States\" As States\r\nMap From States\r\n";
          auto& tree = ztLayerDocked().control<TreeView>("TV1");
-         Node& node = tree.nodes().add(platform::Variant(std::string("Workspace")), kTvwChild,
-                                       "W1", "sweep", "1workspace");
+         Node& node = tree.nodes().add(platform::Variant(std::string("Workspace")), kTvwChild, "W1",
+                                       "sweep", "1workspace");
          node.setTag(file);
          state.gTreeNode = &node;
          auto& dialogs = platform::os::scriptedDialogs();
@@ -408,15 +408,18 @@ const Flow kFlows[] = {
        if (!std::filesystem::exists(classes)) {
          std::string lists;
          for (int i = 1; i <= 16; ++i) lists += ", SLst" + std::to_string(i) + " Char(20)";
-         session.doStatements("Create Table \"vqSymClass\" (Symfont Char(31), Symgroup Char(31), "
-                              "SymRng1 Smallint, SymRng2 Smallint" + lists + ") File \"" +
-                              classes.string() + "\"");
+         session.doStatements(
+             "Create Table \"vqSymClass\" (Symfont Char(31), Symgroup Char(31), "
+             "SymRng1 Smallint, SymRng2 Smallint" +
+             lists + ") File \"" + classes.string() + "\"");
          for (const char* row : {"\"Custom Symbols\", \"Office1\", 0, 0, \"Penc1-32.bmp\", "
                                  "\"Pin1-32.bmp\"",
                                  "\"MapInfo Symbols\", \"Symbols3\", 65, 68, \"\", \"\"",
                                  "\"MapInfo Miscellaneous\", \"SitesHaz\", 0, 0, \"76\", \"105\""})
-           session.doStatements("Insert Into vqSymClass (Symfont, Symgroup, SymRng1, SymRng2, "
-                                "SLst1, SLst2) Values (" + std::string(row) + ")");
+           session.doStatements(
+               "Insert Into vqSymClass (Symfont, Symgroup, SymRng1, SymRng2, "
+               "SLst1, SLst2) Values (" +
+               std::string(row) + ")");
          session.doStatements("Commit Table vqSymClass");
          session.doStatements("Close Table vqSymClass");
        }
@@ -503,6 +506,14 @@ struct Reference {
   MapInfoLook afterSecond;
 };
 
+// A call failing once by its text: from the start of the flow, or (fromOk) from the user's OK on.
+struct NamedFault {
+  const char* call;
+  Channel channel;
+  const char* text;
+  bool fromOk;
+};
+
 class FlowTest : public DockedWindowTest {
  protected:
   MapInfoLook look() {
@@ -585,6 +596,34 @@ class FlowTest : public DockedWindowTest {
       startMapInfo(true, {standins::companion::Options::Target::TessalyX});
     } else {
       startMapInfo();
+    }
+  }
+
+  // Each fault in a fresh MapInfo, failing once: MapInfo must be left as the flow's clean run
+  // leaves it, the call must have been made, and the next start must be unharmed. A fault
+  // fromOk fails from the step `clickOk` on, which then ends the flow.
+  void failEachOnce(const Flow& flow, std::span<const NamedFault> faults,
+                    const std::function<void()>& clickOk = {}) {
+    const Reference ref = reference(flow);
+    for (const NamedFault& fault : faults) {
+      SCOPED_TRACE(fault.call);
+      freshSession();
+      auto& injections = session().injections();
+      const auto inject = [&] {
+        injections.fail(fault.channel, standins::mapinfo::Injections::Match::Exact, fault.text,
+                        kFaultCode, kFaultText);
+      };
+      if (fault.fromOk) {
+        act("the call fails from now on", inject);
+        act("click OK", clickOk);
+      } else {
+        inject();
+        flow.queue(session());
+      }
+      EXPECT_EQ(firstStartHarm(ref, start(flow, false)), "");
+      ASSERT_EQ(injections.rules().size(), 1u);
+      EXPECT_EQ(injections.rules()[0].times, 0) << "the call was never made";
+      EXPECT_EQ(secondStartHarm(ref, start(flow)), "");
     }
   }
 
@@ -708,13 +747,6 @@ TEST_P(FaultSweepTest, EveryCallFailingOrBusyLeavesMapInfoAsFound) {
 
 // The calls whose single failure used to leave MapInfo changed or break the next start, each
 // failing once by its text: during the attach, or from the user's OK on (the shut-down's).
-struct NamedFault {
-  const char* call;
-  Channel channel;
-  const char* text;
-  bool fromOk;
-};
-
 const NamedFault kNamedFaults[] = {
     {"the companion look-up: the list", Channel::MBApplications, "MBApplications", false},
     {"the companion look-up: Count", Channel::MBApplications, "Count", false},
@@ -737,27 +769,7 @@ const NamedFault kNamedFaults[] = {
 TEST_F(FlowTest, EachCallThatUsedToHarmMapInfoFailingOnceLeavesItAsFound) {
   const Flow okFlow = kFlows[1];
   ASSERT_EQ(std::string(okFlow.name), "OK");
-  const Reference ref = reference(okFlow);
-  for (const NamedFault& fault : kNamedFaults) {
-    SCOPED_TRACE(fault.call);
-    freshSession();
-    auto& injections = session().injections();
-    const auto inject = [&] {
-      injections.fail(fault.channel, standins::mapinfo::Injections::Match::Exact, fault.text,
-                      kFaultCode, kFaultText);
-    };
-    if (fault.fromOk) {
-      act("the call fails from now on", inject);
-      act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
-    } else {
-      inject();
-      okFlow.queue(session());
-    }
-    EXPECT_EQ(firstStartHarm(ref, start(okFlow, false)), "");
-    ASSERT_EQ(injections.rules().size(), 1u);
-    EXPECT_EQ(injections.rules()[0].times, 0) << "the call was never made";
-    EXPECT_EQ(secondStartHarm(ref, start(okFlow)), "");
-  }
+  failEachOnce(okFlow, kNamedFaults, [] { clickButton(ztLayerDocked(), "OK"); });
 }
 
 // TessalyX's working copy: the calls whose single failure used to leave the copy or the user's
@@ -774,19 +786,7 @@ const NamedFault kWorkingCopyFaults[] = {
 TEST_F(FlowTest, EachWorkingCopyCallFailingOnceLeavesNoWindowOpen) {
   const Flow& flow = kFlows[std::size(kFlows) - 1];
   ASSERT_TRUE(flow.earlier);
-  const Reference ref = reference(flow);
-  for (const NamedFault& fault : kWorkingCopyFaults) {
-    SCOPED_TRACE(fault.call);
-    freshSession();
-    auto& injections = session().injections();
-    injections.fail(fault.channel, standins::mapinfo::Injections::Match::Exact, fault.text,
-                    kFaultCode, kFaultText);
-    flow.queue(session());
-    EXPECT_EQ(firstStartHarm(ref, start(flow, false)), "");
-    ASSERT_EQ(injections.rules().size(), 1u);
-    EXPECT_EQ(injections.rules()[0].times, 0) << "the call was never made";
-    EXPECT_EQ(secondStartHarm(ref, start(flow)), "");
-  }
+  failEachOnce(flow, kWorkingCopyFaults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FaultSweepTest, ::testing::ValuesIn(kFlows), [](const auto& info) {

@@ -59,7 +59,8 @@ enum class FileRead { Read, NotAFile, Unreadable };
 // that comes back short, close. NotAFile when nothing or a folder has the name.
 FileRead readWhole(const std::filesystem::path& path, std::vector<uint8_t>& data) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::NotAFile : FileRead::Unreadable;
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? FileRead::NotAFile : FileRead::Unreadable;
   FileRead result = FileRead::Read;
   data.clear();
   uint8_t chunk[16 * 1024];

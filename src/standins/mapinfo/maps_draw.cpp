@@ -191,8 +191,9 @@ struct Canvas {
       case Symbol::Kind::Font: {
         const QRectF box(at.x() - size, at.y() - size, 2 * size, 2 * size);
         if (platform::symbol_art::isSymbolFont(s.name)) {
-          platform::symbol_art::drawSymbolGlyph(painter, box.adjusted(size / 2, size / 2, -size / 2, -size / 2),
-                                                s.name, s.shape, colour(s.color));
+          platform::symbol_art::drawSymbolGlyph(
+              painter, box.adjusted(size / 2, size / 2, -size / 2, -size / 2), s.name, s.shape,
+              colour(s.color));
           return;
         }
         Font f;
@@ -200,8 +201,9 @@ struct Canvas {
         f.fore = s.color;
         // The character Chr$ gives the code (Windows-1252).
         const std::string character =
-            s.shape > 0 && s.shape <= 255 ? platform::ansiToUtf8(static_cast<unsigned char>(s.shape))
-                                          : std::string();
+            s.shape > 0 && s.shape <= 255
+                ? platform::ansiToUtf8(static_cast<unsigned char>(s.shape))
+                : std::string();
         drawText(painter, QString::fromStdString(character), box, f, size);
         return;
       }

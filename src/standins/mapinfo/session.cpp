@@ -562,8 +562,7 @@ std::optional<std::string> Session::showDialog(const Origin& origin, std::string
   transcript_.find(entry)->preset = preset;
   transcript_.find(entry)->owner = dialogOwner();
   try {
-    std::optional<std::string> answer =
-        platform::os::dialogs().pick(kind, prompt, options);
+    std::optional<std::string> answer = platform::os::dialogs().pick(kind, prompt, options);
     transcript_.done(entry, answer ? *answer : "cancel");
     return answer;
   } catch (const platform::ModalWaitFailure& failure) {

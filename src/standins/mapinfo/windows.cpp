@@ -505,7 +505,8 @@ namespace {
 
 // The edited tables a window shows, in the order of their first showing, walking its layers:
 // what the look-up in the window's shown tables must answer.
-std::vector<const Table*> editedShownIn(const DocumentWindow& w, const std::vector<Table*>& edited) {
+std::vector<const Table*> editedShownIn(const DocumentWindow& w,
+                                        const std::vector<Table*>& edited) {
   std::vector<const Table*> mine;
   forEachShownTable(w, [&](const Table& t) {
     if (std::find(edited.begin(), edited.end(), &t) != edited.end() &&
