@@ -1,5 +1,6 @@
 // MICallback: the companion's advice words through the button pad, and MapInfo's notice that
 // a window's contents changed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,8 +27,6 @@ namespace {
 using platform::controls::Form;
 using standins::mapinfo::Channel;
 using standins::mapinfo::Injections;
-
-constexpr const char* kNotAvailable = ": not yet available";
 
 // Attached beside MapInfo with the docked test window shown (not modally) and the grid ready,
 // as between two events of the docked window's modal show.
@@ -62,15 +61,6 @@ class CallbackTest : public ServerTest {
     auto lines = logLines();
     return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(logMark_, lines.size())),
             lines.end()};
-  }
-  // The procedures still to come that the advice reached, in order.
-  std::vector<std::string> pendingReached() const {
-    std::vector<std::string> names;
-    for (const auto& line : newLogLines()) {
-      const size_t at = line.find(kNotAvailable);
-      if (at != std::string::npos) names.push_back(line.substr(1, at - 1));
-    }
-    return names;
   }
   // The values the program wrote into "gcmdprocess" since the attach.
   std::vector<std::string> handlerWrites() const {
@@ -337,19 +327,16 @@ class EarlierCallbackTest : public CallbackTest {
 TEST_F(EarlierCallbackTest, ResizeRunsTheWindowsOwnLayout) {
   advise("resize");
   EXPECT_EQ(relayouts, 1);
-  EXPECT_TRUE(pendingReached().empty());
 }
 
 TEST_F(EarlierCallbackTest, ExitVqDiscardsTheWorkingCopyAndHidesTheWindow) {
   advise("exit vq");
-  EXPECT_TRUE(pendingReached().empty());
   EXPECT_FALSE(docked.form().visible());
 }
 
 TEST_F(EarlierCallbackTest, WindowAdviceIsUnknownToTheEarlierBuild) {
   advise("close 12");
   EXPECT_EQ(messages().back(), "Unknown update advice from Orvane.mbx");
-  EXPECT_TRUE(pendingReached().empty());
 }
 
 // ---- Window changes.
@@ -389,8 +376,10 @@ INSTANTIATE_TEST_SUITE_P(Titles, OwnWindowTitleTest,
 TEST_F(WindowChangeTest, ChangeInAWindowTheTreeDoesNotKnowRebuildsTheTree) {
   mapper->gets.set("titletext(4101)", platform::Variant("States Map"));
   changed(4101);
-  // IsNode and buildtree are built: nothing is reported as still to come.
-  EXPECT_TRUE(pendingReached().empty());
+  // buildtree ran: it dims the metadata traversal's variables while it lists the tables.
+  EXPECT_THAT(newProgramDos(),
+              ::testing::Contains("Dim vq_i_traversal As Integer, vq_s_keyname as string, "
+                                  "vq_s_keyvalue As String"));
   EXPECT_TRUE(state.gGridReady);
 }
 
