@@ -31,8 +31,8 @@ namespace {
 using platform::mbQuote;
 using platform::controls::Forms;
 
-constexpr int16_t kPointerDefault = 0;
-constexpr int16_t kPointerHourglass = 11;
+using platform::controls::kPointerDefault;
+using platform::controls::kPointerHourglass;
 // Catalog columns: the name's width, and the path's width as the file on disk keeps it.
 constexpr size_t kNameWidth = 40;
 constexpr size_t kPathWidthOnDisk = 254;
@@ -101,11 +101,6 @@ int32_t longOf(const std::string& text) {
 
 int32_t rowsOf(const std::string& table) {
   return longOf(mapInfo().Eval("tableinfo(" + table + "," + platform::mbSigned(int64_t{8}) + ")"));
-}
-
-bool isOpen(const std::string& table) {
-  std::string name = table, noPath;
-  return findtable(name, noPath);
 }
 
 // Puts back what a build changed, however it ends: MapInfo's progress bars (once the build
@@ -212,8 +207,9 @@ void sortCatalog(const BuildKind& b) {
   mapInfo().Do(b.sortSelect);
   const int32_t live = rowsOf("~temp1");
   if (!saveopentemp("~temp1") || rowsOf("~temp1") != live)
-    throw platform::Error(platform::err::kInvalidProcedureCall,
-                          "the sorted copy of " + table + " is incomplete; the catalog is kept unsorted");
+    throw platform::Error(
+        platform::err::kInvalidProcedureCall,
+        "the sorted copy of " + table + " is incomplete; the catalog is kept unsorted");
   bool committed = false;
   struct Rollback {
     const std::string& table;
@@ -238,7 +234,7 @@ void fileCatalogBuild(const BuildKind& b) {
   leaveOnError(std::string("Error Reported (") + b.procedure + ") - ", [&] {
     const std::string folder = pickStartFolder(b.kind, b.filter);
     end.progressBarsOff();
-    if (isOpen(table)) mapInfo().Do("close table " + table);
+    if (tableOpen(table)) mapInfo().Do("close table " + table);
     if (!platform::os::FileExists(programFile(table + ".tab").string())) {
       mapInfo().Do("Create Table " + mbQuote(table) + b.create + " File " +
                    mbQuote(programFile(table).string()));
@@ -338,8 +334,8 @@ void BuildTableCat() {
   bool go = false;
   goOn("Error Reported (BuildTableCat) - ", [&] {
     go = platform::os::dialogs().MsgBox("All open tables will be closed - continue?",
-                                        platform::os::kMbYesNo, "Confirm table catalog build") ==
-         platform::os::kIdYes;
+                                        platform::os::kMbYesNo,
+                                        "Confirm table catalog build") == platform::os::kIdYes;
   });
   if (!go) return;
   BuildEnd end;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogs/services.h"
+#include "catalogs/tree_nodes.h"
 #include "core/failure.h"
 #include "core/program_files.h"
 #include "core/query_functions.h"
@@ -15,7 +16,6 @@
 #include "platform/controls/treeview.h"
 #include "platform/mbtext.h"
 #include "platform/os/files.h"
-#include "catalogs/tree_nodes.h"
 
 namespace tessaly {
 namespace {
@@ -26,8 +26,8 @@ using platform::controls::kTvwChild;
 using platform::controls::Node;
 using platform::controls::TreeView;
 
-constexpr int16_t kPointerDefault = 0;
-constexpr int16_t kPointerHourglass = 11;
+using platform::controls::kPointerDefault;
+using platform::controls::kPointerHourglass;
 
 // What tells the three catalogs apart. The statements keep the letter case MapInfo was always
 // sent them in.
@@ -71,11 +71,6 @@ constexpr CatalogNodes kApplications{"vqAppClass",
                                      "vqAppClass.appname",
                                      "vqAppClass.apppath"};
 
-bool isOpen(const std::string& table) {
-  std::string name = table, noPath;
-  return findtable(name, noPath);
-}
-
 bool showsPath(const char* option) {
   const platform::controls::MenuItem* item = layerForm().findItem(option);
   return item && item->checked();
@@ -108,8 +103,8 @@ void addTableEntry(TreeView& tv, int32_t row, int16_t openTables, bool byPath) {
   const std::string& other = byPath ? name : path;
   Node* node = nullptr;
   goOn([&] {
-    node = &tv.nodes().add(Variant(kTables.root), kTvwChild, kTables.keyPrefix + std::to_string(row),
-                           text, image);
+    node = &tv.nodes().add(Variant(kTables.root), kTvwChild,
+                           kTables.keyPrefix + std::to_string(row), text, image);
   });
   if (!node) return;
   node->setTag(other + "; " + evalQuietly("vqtableclass.GeomContig") + "; " +
@@ -132,15 +127,14 @@ void addFileEntry(TreeView& tv, const CatalogNodes& c, int32_t row, bool byPath)
 void fillCatalog(const CatalogNodes& c, bool expand) {
   const std::string table = c.table;
   goOn([&] {
-    if (platform::os::FileExists(programFile(table + ".tab").string()) && !isOpen(table))
-      mapInfo().Do("Open table " + platform::mbQuote(programFile(table).string()) + " as " +
-                   table);
+    if (platform::os::FileExists(programFile(table + ".tab").string()) && !tableOpen(table))
+      mapInfo().Do("Open table " + platform::mbQuote(programFile(table).string()) + " as " + table);
   });
-  if (!isOpen(table)) return;
+  if (!tableOpen(table)) return;
   int32_t rows = 0;
   goOn([&] {
-    rows = Variant(platform::leadingNumber(mapInfo().Eval(
-                       "TableInfo(" + table + "," + platform::mbSigned(int64_t{8}) + ")")))
+    rows = Variant(platform::leadingNumber(mapInfo().Eval("TableInfo(" + table + "," +
+                                                          platform::mbSigned(int64_t{8}) + ")")))
                .toLong();
   });
   goOn([&] { mapInfo().Do(c.fetchFirst); });

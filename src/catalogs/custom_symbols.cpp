@@ -16,6 +16,7 @@
 #include "core/failure.h"
 #include "core/log.h"
 #include "core/prefs_file.h"
+#include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/services.h"
 #include "model/mapper.h"
@@ -47,10 +48,6 @@ constexpr float kPreviewFontSize = 24;
 constexpr float kPreviewNameSize = 8;
 constexpr int32_t kStripKeeps = 256;
 constexpr int32_t kOpenFlags = 8452;  // hide read-only, no validation, create prompt
-
-std::string sig(int64_t n) {
-  return platform::mbSigned(n);
-}
 
 bool isCustom(std::string_view font) {
   return platform::iequals(font, kCustomSymbols);

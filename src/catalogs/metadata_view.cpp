@@ -37,19 +37,6 @@ constexpr std::string_view kReadOnlyKey = "\\IsReadOnly";
 // A corrected key keeps at most this many characters after its leading "/".
 constexpr size_t kCorrectedKeyWidth = 255;
 
-void message(const std::string& text) {
-  platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
-}
-
-int32_t numberOf(const std::string& expression) {
-  return platform::Variant(platform::leadingNumber(mapInfo().Eval(expression))).toLong();
-}
-
-bool isOpen(std::string name) {
-  std::string noPath;
-  return findtable(name, noPath);
-}
-
 // The traversal variables of the view build and the save: made at the start, removed however
 // the procedure ends, a traversal left open destroyed first.
 class TraversalVariables {
@@ -105,7 +92,7 @@ void buildView(Node& node, TraversalVariables& traversal) {
   if (name.empty()) return;
   const std::string view = "~vq" + name + "Meta";
   if (!isTableName(view)) {
-    message("The name of table " + name + " is too long for a metadata view");
+    okMessage("The name of table " + name + " is too long for a metadata view");
     return;
   }
   closedeltemp(view);
@@ -121,9 +108,9 @@ void buildView(Node& node, TraversalVariables& traversal) {
   mapInfo().Do(
       "Metadata Traverse vq_i_traversal Next Into Key vq_s_keyname Into Value vq_s_keyvalue");
   if (mapInfo().Eval("vq_s_keyname").empty()) {
-    message("No metadata for " + name +
-            "\r\nRight click on table header and 'Append table row' to add meta data\r\nRight "
-            "Click on table name in tree view and 'Save table' to save meta data");
+    okMessage("No metadata for " + name +
+              "\r\nRight click on table header and 'Append table row' to add meta data\r\nRight "
+              "Click on table name in tree view and 'Save table' to save meta data");
   }
   for (std::string key = mapInfo().Eval("vq_s_keyname"); !key.empty();
        key = mapInfo().Eval("vq_s_keyname")) {
@@ -135,12 +122,12 @@ void buildView(Node& node, TraversalVariables& traversal) {
   }
 
   // The view of a read-only table is read-only too.
-  const int32_t tableId = numberOf("TableInfo(" + name + "," + mbSigned(kTableInfoNumber) + ")");
+  const int32_t tableId = evalLong("TableInfo(" + name + "," + mbSigned(kTableInfoNumber) + ")");
   if (boundMIProps().Readonly(tableId)) mapInfo().Do("set table " + view + " readonly");
   // The map the grid showed keeps its groups and user info, as when the tree loads a table.
   if (s.gMapWin != 0 && s.gGridKind == kLayerGrid) saveclosemap();
   s.gBrowseTable = view;
-  s.gTableId = numberOf("TableInfo(" + view + "," + mbSigned(kTableInfoNumber) + ")");
+  s.gTableId = evalLong("TableInfo(" + view + "," + mbSigned(kTableInfoNumber) + ")");
   s.gMapWin = s.gTableId;
   s.gBrowseMappable = boundMapper().TableMappable(static_cast<int16_t>(s.gTableId));
   s.gGridKind = kMetadataGrid;
@@ -165,7 +152,7 @@ std::string correctedKey(std::string key) {
   std::string corrected = key.starts_with("/") ? key.substr(1, kCorrectedKeyWidth) : key;
   const std::string written = "\\" + corrected;
   if (written == "\\" || written.ends_with("\\")) return {};
-  message("Invalid Meta key '" + corrected + "' corrected to '\\" + corrected + "'");
+  okMessage("Invalid Meta key '" + corrected + "' corrected to '\\" + corrected + "'");
   return written;
 }
 
@@ -195,7 +182,7 @@ void SaveMetadata() {
     bars.off();
     const std::string view = state.gBrowseTable;
     const std::string table = view.size() > 7 ? view.substr(3, view.size() - 7) : std::string();
-    if (table.empty() || !isOpen(view) || boundMIProps().ttype(table) != kTableTypeBase) return;
+    if (table.empty() || !tableOpen(view) || boundMIProps().ttype(table) != kTableTypeBase) return;
 
     // Every row is checked before anything is written.
     Keys rows;
@@ -205,8 +192,8 @@ void SaveMetadata() {
       if (given != kReadOnlyKey) {
         const std::string key = correctedKey(given);
         if (keyRefused(key)) {
-          message("Row " + mapInfo().Eval(view + ".rowid") + " of the metadata of " + table +
-                  ": '" + given + "' is no metadata key. Nothing was saved.");
+          okMessage("Row " + mapInfo().Eval(view + ".rowid") + " of the metadata of " + table +
+                    ": '" + given + "' is no metadata key. Nothing was saved.");
           return;
         }
         rows.emplace_back(key, mapInfo().Eval(view + ".keyvalue"));
@@ -226,8 +213,8 @@ void SaveMetadata() {
                 mapInfo().Do(dropAll);
                 writeKeys(table, stored);
               });
-              message("The metadata of " + table + " could not be saved: " + error +
-                      "\r\nIts keys were put back as they were.");
+              okMessage("The metadata of " + table + " could not be saved: " + error +
+                        "\r\nIts keys were put back as they were.");
             });
   });
 }

@@ -25,11 +25,6 @@ using platform::mbQuote;
 using platform::controls::Node;
 using platform::controls::TreeView;
 
-bool isOpen(std::string name) {
-  std::string noPath;
-  return findtable(name, noPath);
-}
-
 // The end of a close or a save: progress bars on, the tree rebuilt with "Tables" open, and the
 // grid greyed when what it shows is gone.
 class TablesWalkEnd {
@@ -46,7 +41,7 @@ class TablesWalkEnd {
     goOn([] {
       const SharedState& s = state;
       const std::string& shown = s.gGridPickKept ? s.gGridBrowseTable : s.gBrowseTable;
-      const bool gone = s.gGridKind >= kTableGrid ? !shown.empty() && !isOpen(shown)
+      const bool gone = s.gGridKind >= kTableGrid ? !shown.empty() && !tableOpen(shown)
                                                   : s.gMapWin != 0 && !windowexists(s.gMapWin);
       if (gone) disablegrid();
     });
@@ -64,7 +59,7 @@ void walkOpenTables(const char* failed, Act act) {
   }
   forEachPicked(tables, [&](Node& node) {
     const std::string name = node.text();
-    if (!isOpen(name)) return;
+    if (!tableOpen(name)) return;
     trapped([&] { act(name); },
             [&](const std::string& error) {
               platform::os::dialogs().MsgBox(std::string(failed) + name + ":\r\n" + error,
@@ -105,7 +100,7 @@ void TablesShadeSelected() {
   leaveOnError([&] {
     bars.off();
     forEachPicked(pickParent(), [](Node& node) {
-      if (isOpen(node.text())) fourcolour(node.text());
+      if (tableOpen(node.text())) fourcolour(node.text());
     });
   });
 }

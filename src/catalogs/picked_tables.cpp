@@ -37,20 +37,8 @@ using platform::controls::Node;
 constexpr size_t kTableNameLimit = 31;
 constexpr std::string_view kCatalog = "vqTableClass";
 
-int32_t numberOf(const std::string& expression) {
-  return platform::Variant(platform::leadingNumber(mapInfo().Eval(expression))).toLong();
-}
-
-bool isOpen(std::string name, std::string path = {}) {
-  return findtable(name, path);
-}
-
 void focusMapInfo() {
   platform::os::windowManager().SetFocus(static_cast<platform::os::HWND>(state.gMIFrameHwnd));
-}
-
-void message(const std::string& text) {
-  platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
 }
 
 // The work tables of a run, closed and their files deleted at its start and however it ends.
@@ -72,11 +60,12 @@ class WorkTables {
 // The catalog open, or False after the message that there is none.
 bool catalogOpen() {
   if (platform::os::FileExists(programFile("vqTableClass.tab").string()) &&
-      !isOpen(std::string(kCatalog)))
-    mapInfo().Do("Open table " + mbQuote(programFile("vqTableClass").string()) + " as vqTableClass");
+      !tableOpen(std::string(kCatalog)))
+    mapInfo().Do("Open table " + mbQuote(programFile("vqTableClass").string()) +
+                 " as vqTableClass");
   if (state.gFileExts.empty()) setfileexts();
-  if (isOpen(std::string(kCatalog))) return true;
-  message("no Catalog entries - Run Orvane Build");
+  if (tableOpen(std::string(kCatalog))) return true;
+  okMessage("no Catalog entries - Run Orvane Build");
   return false;
 }
 
@@ -96,7 +85,7 @@ bool collect(const std::string& name) {
   const std::string path =
       mapInfo().Eval("TableInfo(" + name + "," + platform::mbSigned(kTableInfoFile) + ")");
   mapInfo().Do("Insert into TempPaths (Tablename, TablePath) Values (" + mbQuote(name) + ", " +
-                mbQuote(path) + ")");
+               mbQuote(path) + ")");
   return true;
 }
 
@@ -108,7 +97,7 @@ int32_t joinWithCatalog(const std::string& join) {
   if (!saveopentemp("~temp1"))
     throw platform::Error(platform::err::kInvalidProcedureCall,
                           "the catalog's rows of the picked tables could not be kept");
-  return numberOf("TableInfo(~temp1, " + platform::mbSigned(int64_t{8}) + ")");
+  return evalLong("TableInfo(~temp1, " + platform::mbSigned(int64_t{8}) + ")");
 }
 
 // The picked tables whose path no catalog row holds, as "name: path" lines.
@@ -117,7 +106,7 @@ std::string missingFromCatalog() {
   mapInfo().Do(
       "select Tablename, tablepath from Temppaths where not tablepath in (select tablepath "
       "from vqTableClass) into ~temp2");
-  const int32_t count = numberOf("TableInfo(~temp2, " + platform::mbSigned(int64_t{8}) + ")");
+  const int32_t count = evalLong("TableInfo(~temp2, " + platform::mbSigned(int64_t{8}) + ")");
   std::string list;
   for (int32_t i = 1; i <= count; ++i) {
     mapInfo().Do("Fetch rec " + platform::mbSigned(int64_t{i}) + " from ~temp2");
@@ -191,7 +180,7 @@ void openCatalogued(PickedTable& table) {
   mapInfo().Do("Select tablepath from vqTableClass where tablename = " + mbQuote(table.name) +
                " into ~temp2");
   mapInfo().Do("Fetch first from ~temp2");
-  if (numberOf("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0 &&
+  if (evalLong("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0 &&
       platform::os::FileExists(mapInfo().Eval("~temp2.tablepath"))) {
     mapInfo().Do("Open table ~temp2.tablepath as " + table.name);
   } else {
@@ -213,7 +202,7 @@ void TablesMapSelected() {
       if (!table.name.empty() && collect(table.name)) ++collected;
     });
     if (collected == 0) {
-      message("No mappable tables selected OR do a:\r\nTools > VQ > Check and pack ..");
+      okMessage("No mappable tables selected OR do a:\r\nTools > VQ > Check and pack ..");
       return;
     }
     const int32_t rows = joinWithCatalog(
@@ -223,9 +212,10 @@ void TablesMapSelected() {
         " where vqTableClass.Tablepath = TempPaths.tablepath  group by tablepath into ~temp1");
     if (rows < collected) {
       if (const std::string list = missingFromCatalog(); !list.empty())
-        message("Tables listed not in table catalog \r\nDo: 'Build catalog from network to "
-                "rectify'\r\n" +
-                list);
+        okMessage(
+            "Tables listed not in table catalog \r\nDo: 'Build catalog from network to "
+            "rectify'\r\n" +
+            list);
     }
     std::vector<std::string> names;
     for (int32_t i = 1; i <= rows; ++i) {
@@ -264,10 +254,10 @@ void TablesOpenSelected() {
           writelog("Catalog entry skipped: " + table.name + " is no MapInfo table name");
           return;
         }
-        mapInfo().Do("Select tablepath from vqTableClass where tablepath = " +
-                     mbQuote(table.path) + " into ~temp2");
+        mapInfo().Do("Select tablepath from vqTableClass where tablepath = " + mbQuote(table.path) +
+                     " into ~temp2");
         mapInfo().Do("Fetch first from ~temp2");
-        if (numberOf("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0)
+        if (evalLong("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0)
           mapInfo().Do("Open table ~temp2.tablepath as " + table.name);
         else
           table.name.clear();
@@ -275,7 +265,7 @@ void TablesOpenSelected() {
       if (!table.name.empty() && collect(table.name)) ++collected;
     });
     if (collected == 0) {
-      message("Selected tables not available or not mappable");
+      okMessage("Selected tables not available or not mappable");
       return;
     }
     const int32_t rows = joinWithCatalog(
@@ -285,13 +275,13 @@ void TablesOpenSelected() {
         " where vqTableClass.Tablepath = TempPaths.tablepath  and vqTableClass.Tablename = "
         "TempPaths.tablename group by tablepath into ~temp1");
     if (rows != collected) {
-      message("Some tables missing from the catalog - you should rebuild");
+      okMessage("Some tables missing from the catalog - you should rebuild");
       return;
     }
     for (int32_t i = 1; i <= rows; ++i) {
       mapInfo().Do("Fetch rec " + platform::mbSigned(int64_t{i}) + " from ~temp1");
       const std::string name = mapInfo().Eval("~temp1.tablename");
-      if (name.empty() || isOpen(name)) continue;
+      if (name.empty() || tableOpen(name)) continue;
       openCatalogRow(name);
     }
   });

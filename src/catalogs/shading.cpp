@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogs/shading.h"
 #include "catalogs/services.h"
+#include "catalogs/shading.h"
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/log.h"
@@ -88,11 +88,6 @@ bool isQuery(const std::string& table) {
   return evalWhole("TableInfo(" + table + "," + mbSigned(kTableInfoType) + ")") == kTableTypeQuery;
 }
 
-bool isOpen(std::string table) {
-  std::string none;
-  return findtable(table, none);
-}
-
 // "prid", else "prid_1", "prid_2" ...: the first name no column of the copy has.
 std::string freeColumn(const std::vector<std::string>& columns, const std::string& name) {
   const auto taken = [&](const std::string& n) {
@@ -141,7 +136,7 @@ std::string refusal(const std::string& table, std::string& file) {
   if (file.size() <= 4) return table + " has no file of its own (a query)";
   for (std::string_view working : kWorkingTables) {
     const std::string name(working);
-    if (isOpen(name) && !isQuery(name))
+    if (tableOpen(name) && !isQuery(name))
       return "the open table " + name + " would be closed; close it or open it under another name";
   }
   return {};
@@ -154,13 +149,14 @@ void undoRun(bool copyWritten) {
   for (const char* t : {"tpolys", "interset", "intersetx"}) goOn([&] { closedeltemp(t); });
   if (!copyWritten) return;
   const bool dropped = goOn([] {
-    if (isOpen(shading.gShadeTable)) mapInfo().Do("Drop Table " + shading.gShadeTable);
+    if (tableOpen(shading.gShadeTable)) mapInfo().Do("Drop Table " + shading.gShadeTable);
   });
-  if (!dropped) goOn([] {
-    if (isOpen(shading.gShadeTable)) mapInfo().Do("Close Table " + shading.gShadeTable);
-  });
+  if (!dropped)
+    goOn([] {
+      if (tableOpen(shading.gShadeTable)) mapInfo().Do("Close Table " + shading.gShadeTable);
+    });
   // Files of the copy still on disk (it never opened, or would not drop).
-  if (isOpen(shading.gShadeTable) || shading.gShadedPath.size() <= 4) return;
+  if (tableOpen(shading.gShadeTable) || shading.gShadedPath.size() <= 4) return;
   if (state.gFileExts.empty()) setfileexts();
   const std::string base = shading.gShadedPath.substr(0, shading.gShadedPath.size() - 4);
   for (const std::string& ext : state.gFileExts)
@@ -217,7 +213,7 @@ void fourcolour(const std::string& table) {
         mapInfo().Do("Set ProgressBars Off");
         s.gShadedPath = sourceFile.substr(0, sourceFile.size() - 4) + "_shaded.tab";
         for (const char* earlier : {"shadedsubs", "Shaded_Boundaries"})
-          if (isOpen(earlier)) mapInfo().Do("Close Table " + std::string(earlier));
+          if (tableOpen(earlier)) mapInfo().Do("Close Table " + std::string(earlier));
         copyWritten = true;
         mapInfo().Do("Commit table " + table + " as " + mbQuote(s.gShadedPath));
         mapInfo().Do("Open table " + mbQuote(s.gShadedPath) + " as " + copy);
@@ -323,8 +319,7 @@ void fourcolour(const std::string& table) {
                 mapInfo().Do("Fetch rec " + mbSigned(int64_t{member}) + " from vqpolys");
                 mapInfo().Do("robj = aobj");
                 // A line or point sharing nodes with the region has no brush to paint.
-                if (evalWhole("ObjectInfo(robj, " + mbSigned(kObjInfoType) + ")") !=
-                    kObjTypeRegion)
+                if (evalWhole("ObjectInfo(robj, " + mbSigned(kObjInfoType) + ")") != kObjTypeRegion)
                   continue;
                 if (evalText("Str$(ObjectInfo(robj, " + mbSigned(kBrushInfo) +
                              "))  = str$(ibrush)") != "T")
@@ -364,8 +359,8 @@ void fourcolour(const std::string& table) {
         mapInfo().Do("Alter Table vqpolys (drop " + prid + ", " + colour + ")");
         mapInfo().Do("Map from " + copy);
         mapInfo().Do("Print time(24) & " +
-                     mbQuote(" Completed 5th colour fill-in for " +
-                             mbSigned(int64_t{leftovers}) + " unshaded boundaries"));
+                     mbQuote(" Completed 5th colour fill-in for " + mbSigned(int64_t{leftovers}) +
+                             " unshaded boundaries"));
         mapInfo().Do("Commit Table vqpolys");
         mapInfo().Do("Print time(24) + " + mbQuote(" Completed boundary shades"));
         mapInfo().Do("Set ProgressBars On");

@@ -16,6 +16,7 @@
 #include "core/failure.h"
 #include "core/program_files.h"
 #include "core/query_functions.h"
+#include "core/shared_functions.h"
 #include "core/state.h"
 #include "host/services.h"
 #include "model/mapper.h"
@@ -38,15 +39,6 @@ constexpr int32_t kWholeFontRows = 6;  // codes 32 to 127
 constexpr int32_t kFirstCode = 1;
 constexpr int32_t kLastCode = 255;
 
-std::string sig(int64_t n) {
-  return platform::mbSigned(n);
-}
-
-bool tableOpen(std::string name) {
-  std::string path;
-  return findtable(name, path);
-}
-
 struct DefaultClass {
   const char* font;
   const char* group;
@@ -56,23 +48,38 @@ struct DefaultClass {
 
 const std::vector<DefaultClass>& defaultClasses() {
   static const std::vector<DefaultClass> classes = {
-      {"Custom Symbols", "Transport1", 0, 0,
+      {"Custom Symbols",
+       "Transport1",
+       0,
+       0,
        {"ambu1-32.bmp", "car1-32.bmp", "fire1-32.bmp", "poli1-32.bmp", "taxi1-32.bmp",
         "truc1-32.bmp", "truc2-32.bmp"}},
-      {"Custom Symbols", "SitesBuilding1", 0, 0,
+      {"Custom Symbols",
+       "SitesBuilding1",
+       0,
+       0,
        {"bank1-32.bmp", "Bank2-32.bmp", "Chur1-32.bmp", "Farm1-32.bmp", "Hous1-32.bmp",
         "Hous2-32.bmp", "Hous3-32.bmp", "Lite1-32.bmp", "Lite2-32.bmp", "Mosq1-32.bmp",
         "Syna1-32.bmp", "Towe1-32.bmp", "Towe2-32.bmp"}},
-      {"Custom Symbols", "Signs1", 0, 0,
+      {"Custom Symbols",
+       "Signs1",
+       0,
+       0,
        {"badg1-32.bmp", "Badg2-32.bmp", "Caut1-32.bmp", "Hosp1-32.bmp", "Inte1-32.bmp",
         "Onew1-32.bmp", "Onew2-32.bmp", "Rail1-32.bmp", "Rail2-32.bmp", "Rail3-32.bmp",
         "Rest1-32.bmp", "Stat1-32.bmp", "Stop1-32.bmp", "Yiel1-32.bmp", "Yiel2-32.bmp"}},
-      {"Custom Symbols", "Misc1", 0, 0,
+      {"Custom Symbols",
+       "Misc1",
+       0,
+       0,
        {"Book1-32.bmp", "Fast1-32.bmp", "Glob1-32.bmp", "mail1-32.bmp", "mbox1-32.bmp",
         "mbox2-32.bmp"}},
       {"Custom Symbols", "SitesRec1", 0, 0, {"Camp1-32.bmp", "Golf1-32.bmp", "Targ1-32.bmp"}},
       {"Custom Symbols", "StreetFurn1", 0, 0, {"hydr1-32.bmp", "traf1-32.bmp"}},
-      {"Custom Symbols", "Office1", 0, 0,
+      {"Custom Symbols",
+       "Office1",
+       0,
+       0,
        {"Penc1-32.bmp", "Pin1-32.bmp", "Pin2-32.bmp", "Pin3-32.bmp", "Pin4-32.bmp", "Pin5-32.bmp",
         "Pin6-32.bmp"}},
       {"MapInfo Arrows", "Arrows", 33, 42, {}},
@@ -82,9 +89,15 @@ const std::vector<DefaultClass>& defaultClasses() {
       {"MapInfo Cartographic", "Carto4", 81, 96, {}},
       {"MapInfo Cartographic", "Carto5", 97, 112, {}},
       {"MapInfo Cartographic", "Carto6", 113, 113, {}},
-      {"MapInfo Miscellaneous", "Sites1", 0, 0,
+      {"MapInfo Miscellaneous",
+       "Sites1",
+       0,
+       0,
        {"33", "34", "35", "37", "38", "50", "51", "71", "72", "73", "122", "124", "140"}},
-      {"MapInfo Miscellaneous", "Sites2", 0, 0,
+      {"MapInfo Miscellaneous",
+       "Sites2",
+       0,
+       0,
        {"40", "41", "56", "63", "64", "65", "81", "85", "104", "106", "117", "134", "135"}},
       {"MapInfo Miscellaneous", "SitesHaz", 0, 0, {"76", "105"}},
       {"MapInfo Miscellaneous", "Facilities1", 0, 0, {"75", "57", "58", "60", "108", "109", "110"}},
@@ -92,15 +105,27 @@ const std::vector<DefaultClass>& defaultClasses() {
       {"MapInfo Miscellaneous", "SitesBuilding2", 0, 0, {"34", "35", "37", "38", "84"}},
       {"MapInfo Miscellaneous", "SitesMedical", 0, 0, {"42", "43", "103"}},
       {"MapInfo Miscellaneous", "Mail", 0, 0, {"44", "45", "46", "47", "48"}},
-      {"MapInfo Miscellaneous", "SitesRec2", 0, 0,
+      {"MapInfo Miscellaneous",
+       "SitesRec2",
+       0,
+       0,
        {"49", "59", "66", "67", "68", "69", "70", "80", "86", "88", "93", "94", "95", "96", "97",
         "98"}},
-      {"MapInfo Miscellaneous", "SitesRec3", 0, 0,
+      {"MapInfo Miscellaneous",
+       "SitesRec3",
+       0,
+       0,
        {"99", "100", "102", "116", "118", "123", "125", "126", "127", "130", "131", "132", "133",
         "141"}},
-      {"MapInfo Miscellaneous", "Misc2", 0, 0,
+      {"MapInfo Miscellaneous",
+       "Misc2",
+       0,
+       0,
        {"61", "62", "74", "77", "78", "83", "87", "101", "107", "115", "119", "120", "121", "129"}},
-      {"MapInfo Miscellaneous", "Animals1", 0, 0,
+      {"MapInfo Miscellaneous",
+       "Animals1",
+       0,
+       0,
        {"79", "82", "89", "90", "91", "92", "111", "112", "113", "114", "128", "136", "137", "138",
         "139"}},
       {"MapInfo Oil&Gas", "OilGas1", 33, 51, {}},
@@ -186,13 +211,13 @@ void expandClass() {
         values += "chr$(" + sig(16 * k + c + 15) + ")";
       } else {
         const int32_t i = kSymbolsPerRow * (k - 1) + c;
-        values += i > r2 - r1 + 1 ? std::string("0")
-                                  : characterValue(r1 + i - 1, "the code" + sig(r1 + i - 1) +
-                                                                   " of " + name);
+        values += i > r2 - r1 + 1
+                      ? std::string("0")
+                      : characterValue(r1 + i - 1, "the code" + sig(r1 + i - 1) + " of " + name);
       }
     }
-    mi.Do("Insert into ~vqsymcat Values (" + mbQuote(font) + ", " + mbQuote(name) + ", " +
-          values + ")");
+    mi.Do("Insert into ~vqsymcat Values (" + mbQuote(font) + ", " + mbQuote(name) + ", " + values +
+          ")");
   }
 }
 

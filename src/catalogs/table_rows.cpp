@@ -12,6 +12,7 @@
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/query_functions.h"
+#include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/services.h"
 #include "host/services.h"
@@ -31,10 +32,6 @@ using platform::controls::Forms;
 using platform::os::dialogs;
 
 constexpr std::string_view kDeletedRow = "Deleted";
-
-std::string sig(int64_t n) {
-  return platform::mbSigned(n);
-}
 
 void tellUser(const std::string& text) {
   dialogs().MsgBox(text, platform::os::kMbOk);
@@ -243,8 +240,8 @@ void TablesPackDefinition() {
             mapInfo().Do("fetch first from ~vqtemp1");
             for (const int16_t i : charColumns) {
               const std::string& c = checkedAt(s.gColNames, i);
-              auto longest = static_cast<int32_t>(
-                  platform::leadingNumber(mapInfo().Eval("~vqtemp1.L" + c)));
+              auto longest =
+                  static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval("~vqtemp1.L" + c)));
               // A column of empty values keeps one character: MapInfo has no Char(0).
               if (longest <= 0) longest = 1;
               if (longest >= props.ColWidth(i, s.gTableId)) continue;

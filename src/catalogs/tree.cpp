@@ -22,6 +22,7 @@
 #include "platform/controls/imagelist.h"
 #include "platform/controls/treeview.h"
 #include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
 #include "platform/text.h"
 
 namespace tessaly {
@@ -36,6 +37,18 @@ using platform::controls::TreeView;
 // Tries at a unique key for a layer name repeated in one map.
 constexpr int kKeyTries = 500;
 constexpr int32_t kSysColorMenu = static_cast<int32_t>(0x80000004u);
+
+}  // namespace
+
+int32_t evalLong(const std::string& expression) {
+  return Variant(platform::leadingNumber(mapInfo().Eval(expression))).toLong();
+}
+
+void okMessage(const std::string& text) {
+  platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
+}
+
+namespace {
 
 int32_t evalInt(const std::string& expression) {
   return static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval(expression)));

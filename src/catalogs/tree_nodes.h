@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mbtext.h"
+#include "core/shared_functions.h"
 
 namespace platform::controls {
 class Node;
@@ -17,17 +17,17 @@ class TreeView;
 
 namespace tessaly {
 
-// A number as it stands in a MapBasic statement or expression.
-inline std::string sig(int64_t n) {
-  return platform::mbSigned(n);
-}
-
 // TV1 of the layer window in use (91 without a window, 438 without a tree).
 platform::controls::TreeView& treeView();
 
 // The leading number of the key from character `from` (from 0): the window id after "K", the
 // table number after "T", the frame number after "/"; 0 when none stands there.
 int32_t numberAfter(std::string_view key, size_t from);
+
+// The number MapInfo answers for an expression: its leading number as a Long.
+int32_t evalLong(const std::string& expression);
+// The text in a message box with an OK button.
+void okMessage(const std::string& text);
 
 // The node and its siblings, in display order.
 const std::vector<platform::controls::Node*>& siblingsOf(const platform::controls::Node& node);

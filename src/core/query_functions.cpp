@@ -74,6 +74,11 @@ bool ownwindowexists(int32_t windowID) {
   return lookForWindow(windowID).value_or(true);
 }
 
+bool tableOpen(std::string name) {
+  std::string noPath;
+  return findtable(name, noPath);
+}
+
 bool findtable(std::string& name, std::string& path) {
   if (name.empty()) return false;
   bool found = false;

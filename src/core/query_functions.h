@@ -21,6 +21,9 @@ bool ownwindowexists(int32_t windowID);
 // MapInfo spells it. False at once for an empty name. Failures end the search silently.
 bool findtable(std::string& name, std::string& path);
 
+// findtable by name alone: true when a table of this name is open.
+bool tableOpen(std::string name);
+
 // True when one of open tables 1 to n is named `name`, without regard to case; False for an
 // empty name. Failures end the search silently.
 bool istableopen(std::string& name, int16_t& n);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/automation/variant.h"
+#include "platform/mbtext.h"
 
 namespace platform::controls {
 class Control;
@@ -16,6 +17,12 @@ class Control;
 namespace tessaly {
 
 // Ties answer the first argument.
+// A number as it stands in a MapBasic statement or expression: mbSigned's form, for every
+// integer width.
+inline std::string sig(int64_t n) {
+  return platform::mbSigned(n);
+}
+
 constexpr int32_t Max(int32_t a, int32_t b) {
   return b > a ? b : a;
 }

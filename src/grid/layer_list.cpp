@@ -40,10 +40,6 @@ constexpr int32_t kOpenFileMustExist = 4;
 constexpr int32_t kTablesFilterIndex = 2;
 constexpr int32_t kHiddenHeight = 0;
 
-std::string sig(int64_t n) {
-  return platform::mbSigned(n);
-}
-
 // A table name as MapBasic takes it unquoted in "Add Map ... Layer": letters, digits, "_",
 // "~" and characters beyond ASCII; anything else would end the name or the statement.
 bool isTableName(std::string_view name) {

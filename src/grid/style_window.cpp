@@ -28,11 +28,6 @@ namespace {
 
 using platform::Variant;
 
-bool tableOpen(std::string name) {
-  std::string path;
-  return findtable(name, path);
-}
-
 void companionDo(std::string_view message) {
   if (!state.gMBApp) platform::raise(platform::err::kObjectNotSet);
   state.gMBApp->Do(message);

@@ -40,10 +40,6 @@ constexpr int32_t kCloneWindow = 811;
 constexpr uint32_t kSysColorWindow = 0x80000005u;
 constexpr uint32_t kSysColorButtonFace = 0x8000000Fu;
 
-std::string sig(int32_t n) {
-  return mbSigned(int64_t{n});
-}
-
 double evalNumber(const std::string& expression) {
   return platform::leadingNumber(mapInfo().Eval(expression));
 }
