@@ -218,16 +218,14 @@ void metadataViewAndSave(Form& window) {
 }
 
 // A flow's user: the steps queued before the start, run while the window is shown; `earlier`
-// starts TessalyX instead of Tessaly.
+// starts TessalyX instead of Tessaly. A long flow's sweep is cut into `parts` tests, each taking
+// every parts-th of the sampled calls, so that the suite's shards stay even.
 struct Flow {
   const char* name;
   std::function<void(standins::mapinfo::Session&)> queue;
   bool earlier = false;
+  int parts = 1;
 };
-
-void PrintTo(const Flow& flow, std::ostream* os) {
-  *os << flow.name;
-}
 
 void act(std::string what, std::function<void()> step) {
   platform::headlessLoop().enqueueAction(std::move(what), std::move(step));
@@ -374,7 +372,8 @@ const Flow kFlows[] = {
          }
        });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
-     }},
+     },
+     false, 4},
     // A workspace of the program's folder opened from its catalog entry, its table lines
     // checked and the view saved; every box is answered OK.
     {"workspace view",
@@ -397,7 +396,8 @@ const Flow kFlows[] = {
          dialogs.reset();
        });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
-     }},
+     },
+     false, 2},
     // The symbol catalog opened from the tree on a class table of three classes (the default
     // 45 would make the flow four times as long; its folder of bitmaps is picked on the first
     // start), three cities picked in MapInfo and the "MapInfo Symbols" cell of code 65 clicked,
@@ -446,7 +446,8 @@ const Flow kFlows[] = {
          platform::os::scriptedDialogs().reset();
        });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
-     }},
+     },
+     false, 2},
     // TessalyX's floating window: Info, two pages, Show Product Brief, Exit, then OK.
     {"earlier information window",
      [](standins::mapinfo::Session&) {
@@ -698,21 +699,39 @@ std::string sweepMode() {
   return mode ? mode : "";
 }
 
-class FaultSweepTest : public FlowTest, public ::testing::WithParamInterface<Flow> {};
+// One test of the sweep: part `part` (from 0) of the flow's `parts`.
+struct SweepPart {
+  const Flow* flow;
+  int part;
+};
+
+void PrintTo(const SweepPart& p, std::ostream* os) {
+  *os << p.flow->name << " part " << p.part + 1 << " of " << p.flow->parts;
+}
+
+std::vector<SweepPart> sweepParts() {
+  std::vector<SweepPart> parts;
+  for (const Flow& flow : kFlows)
+    for (int part = 0; part < flow.parts; ++part) parts.push_back({&flow, part});
+  return parts;
+}
+
+class FaultSweepTest : public FlowTest, public ::testing::WithParamInterface<SweepPart> {};
 
 TEST_P(FaultSweepTest, EveryCallFailingOrBusyLeavesMapInfoAsFound) {
   const int64_t step = sweepMode() == "full" ? 1 : kSampleStep;
-  const Flow& flow = GetParam();
+  const Flow& flow = *GetParam().flow;
+  const int64_t part = GetParam().part;
   const auto began = std::chrono::steady_clock::now();
   const Reference ref = reference(flow);
-  if (sweepMode() == "calls") {
+  if (sweepMode() == "calls" && part == 0) {
     for (size_t i = 0; i < ref.first.calls.size(); ++i)
       std::printf("%zu %s\n", i + 1, ref.first.calls[i].c_str());
   }
 
   std::vector<std::string> harms;
   int64_t runs = 0, changed = 0, laterHarmed = 0;
-  for (int64_t k = 1; k <= ref.calls; k += step) {
+  for (int64_t k = 1 + part * step; k <= ref.calls; k += step * flow.parts) {
     for (const bool busy : {false, true}) {
       const std::string what = std::string(busy ? "busy" : "failing") + " call " +
                                std::to_string(k) + " (" + ref.first.calls[k - 1] + "): ";
@@ -735,11 +754,11 @@ TEST_P(FaultSweepTest, EveryCallFailingOrBusyLeavesMapInfoAsFound) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf(
-      "[ sweep    ] %s: %lld calls, %lld runs (every %lld. call, failing and busy), "
-      "%lld left MapInfo changed, %lld later starts harmed, %.1f s\n",
-      flow.name, static_cast<long long>(ref.calls), static_cast<long long>(runs),
-      static_cast<long long>(step), static_cast<long long>(changed),
-      static_cast<long long>(laterHarmed), seconds);
+      "[ sweep    ] %s (part %lld of %d): %lld calls, %lld runs (every %lld. call, failing and "
+      "busy), %lld left MapInfo changed, %lld later starts harmed, %.1f s\n",
+      flow.name, static_cast<long long>(part + 1), flow.parts, static_cast<long long>(ref.calls),
+      static_cast<long long>(runs), static_cast<long long>(step * flow.parts),
+      static_cast<long long>(changed), static_cast<long long>(laterHarmed), seconds);
   std::string shown;
   for (size_t i = 0; i < harms.size() && i < 20; ++i) shown += "\n  " + harms[i];
   EXPECT_TRUE(harms.empty()) << harms.size() << " harmed runs:" << shown;
@@ -789,12 +808,15 @@ TEST_F(FlowTest, EachWorkingCopyCallFailingOnceLeavesNoWindowOpen) {
   failEachOnce(flow, kWorkingCopyFaults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flows, FaultSweepTest, ::testing::ValuesIn(kFlows), [](const auto& info) {
-  std::string name;
-  for (const char c : std::string(info.param.name))
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Flows, FaultSweepTest, ::testing::ValuesIn(sweepParts()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.flow->name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           if (info.param.flow->parts > 1)
+                             name += "_part" + std::to_string(info.param.part + 1);
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace tessaly::testing
