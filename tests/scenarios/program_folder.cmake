@@ -4,7 +4,7 @@
 #   FOLDER   the program folder                   LEAVES  the files the session must leave,
 #                                                         separated by commas
 #   SHOTS    a screenshot folder (optional)
-#   NOT_IN_LOG  a text the session's log must not hold (optional)
+#   CLEAN_LOG  the session's log must be empty: no step logged an error
 #   DOCKED_TESSALYX  seeds the folder with TessalyX's preferences set docked: its records are
 #                    100 bytes, and record 2 (docked) holds True, -1 as a 16-bit integer
 file(REMOVE_RECURSE "${FOLDER}")
@@ -30,10 +30,9 @@ foreach(file IN LISTS LEAVES)
     message(FATAL_ERROR "the session left no ${file} in ${FOLDER}")
   endif()
 endforeach()
-if(NOT_IN_LOG)
+if(CLEAN_LOG)
   file(READ "${FOLDER}/Orvane.log" log)
-  string(FIND "${log}" "${NOT_IN_LOG}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the session's log says \"${NOT_IN_LOG}\":\n${log}")
+  if(NOT log STREQUAL "")
+    message(FATAL_ERROR "the session logged:\n${log}")
   endif()
 endif()

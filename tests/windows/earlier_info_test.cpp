@@ -186,9 +186,10 @@ TEST_F(EarlierInfoTest, EachTopicWritesItsPageInItsForm) {
       }
     }
   });
-  // Each topic has a page of its own.
+  // Each topic has a page of its own, and no page logged an error.
   std::sort(pages.begin(), pages.end());
   EXPECT_EQ(std::unique(pages.begin(), pages.end()), pages.end());
+  EXPECT_THAT(logLines(), ::testing::IsEmpty());
 }
 
 TEST_F(EarlierInfoTest, TheLimitationsPageHasItsThreeUnderlinedSections) {
@@ -314,11 +315,6 @@ TEST_F(EarlierInfoTest, TheReplicasChangeNoOption) {
     EXPECT_EQ(state.gShowStatusBar, statusBar);
   });
   EXPECT_EQ(companion().lastStartAnswer(), "ok");
-}
-
-TEST_F(EarlierInfoTest, NoLineOfTheSessionSaysNotYetAvailable) {
-  withInfo([&] { press("Limits"); });
-  EXPECT_THAT(logLines(), ::testing::Each(::testing::Not(HasSubstr("not yet available"))));
 }
 
 }  // namespace
