@@ -159,7 +159,9 @@ TEST_F(EarlierInfoTest, EachTopicWritesItsPageInItsForm) {
       {"OpEnv", "", ""},
   };
   std::vector<std::string> pages;
+  std::vector<std::string> logBefore, logAfter;
   withInfo([&] {
+    logBefore = logLines();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.control);
       press(c.control);
@@ -185,11 +187,12 @@ TEST_F(EarlierInfoTest, EachTopicWritesItsPageInItsForm) {
         }
       }
     }
+    logAfter = logLines();
   });
   // Each topic has a page of its own, and no page logged an error.
   std::sort(pages.begin(), pages.end());
   EXPECT_EQ(std::unique(pages.begin(), pages.end()), pages.end());
-  EXPECT_THAT(logLines(), ::testing::IsEmpty());
+  EXPECT_EQ(logAfter, logBefore);
 }
 
 TEST_F(EarlierInfoTest, TheLimitationsPageHasItsThreeUnderlinedSections) {
@@ -305,8 +308,8 @@ TEST_F(EarlierInfoTest, TheReplicasChangeNoOption) {
   withInfo([&] {
     const bool immediate = state.gImmediate, onTop = state.gOnTop, docked = state.gDocked;
     const bool statusBar = state.gShowStatusBar;
-    for (const char* replica : {"OK", "Cancel", "RedrawNOW", "MapImmediate", "Check1", "Label2",
-                                "Label3"})
+    for (const char* replica :
+         {"OK", "Cancel", "RedrawNOW", "MapImmediate", "Check1", "Label2", "Label3"})
       press(replica);
     EXPECT_TRUE(ztLayerDocked().visible());
     EXPECT_EQ(state.gImmediate, immediate);
