@@ -76,10 +76,15 @@ void setCell(CellCall& c) {
 }  // namespace
 
 void setpropandcell(std::string_view colname, const Variant& value, bool showcell) {
-  leaveOnError("Error from setpropandcell " + std::string(colname) + " ", [&] {
-    CellCall c{lyrGrid(), colname, value, showcell, state.gApplyEdits, 0, 0, {}};
-    setCell(c);
-  });
+  // Log and leave; the log line's prefix is built only on a failure.
+  trapped(
+      [&] {
+        CellCall c{lyrGrid(), colname, value, showcell, state.gApplyEdits, 0, 0, {}};
+        setCell(c);
+      },
+      [&](const std::string& error) {
+        writelog("Error from setpropandcell " + std::string(colname) + " " + error);
+      });
 }
 
 }  // namespace tessaly

@@ -95,27 +95,32 @@ struct Lookup {
 Lookup lookup(std::string_view colname) {
   Lookup result;
   leaveOnError("error from getcolnum ", [&] {
-    const std::string name = platform::lower(colname);
     const bool earlier = platform::App::build() == platform::Build::TessalyX;
     const size_t known = earlier ? kFirstLayoutKeyword : std::size(kKeywords);
     const ColumnKeyword* match = nullptr;
+    // The keywords are lower case: one that equals the name without regard to case is the
+    // lower-cased name.
     for (size_t i = 0; i < known; ++i) {
-      if (kKeywords[i].name == name) {
+      if (platform::iequals(kKeywords[i].name, colname)) {
         match = &kKeywords[i];
         break;
       }
     }
     if (!match) {
-      writelog("Unknown column name " + name);
+      writelog("Unknown column name " + platform::lower(colname));
       return;
     }
+    const std::string_view name = match->name;
     int16_t index = match->index;
     if (index == kLabelDataset && state.gMapInfoMode) {
       result.index = -1;
       return;
     }
     if (state.gMapInfoMode && index >= kFirstShiftedColumn) --index;
-    if (index > 0) checkedAt(state.gColNames, index) = name;
+    if (index > 0) {
+      std::string& recorded = checkedAt(state.gColNames, index);
+      if (recorded != name) recorded = name;
+    }
     if (index > state.gColCount) {
       // TessalyX answers the index all the same, after a log line.
       if (earlier) {

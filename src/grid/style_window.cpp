@@ -91,7 +91,7 @@ void exportEarlierSample(int16_t ftype, std::string clause, int16_t size) {
     if (ftype == kFeatureLine) pentoline(clause);
     if (clause.empty()) return;
     SharedState& s = state;
-    s.gSamplePath = (platform::os::tempFolder() / (platform::os::tempFileName() + ".bmp")).string();
+    s.gSamplePath = platform::os::privateTempPath(".bmp");
     std::string z = "Width  8 Units \"mm\" Height 4 Units \"mm\"";
     const std::string win = platform::mbSigned(int64_t{s.gStyleWin});
     mapInfo().Do("Delete from vqstyle");
@@ -199,7 +199,7 @@ void exportfeaturesample(int16_t ftype, std::string clause, int16_t size) {
     if (ftype == kFeatureLine) pentoline(clause);
     if (clause.empty()) return;
     SharedState& s = state;
-    s.gSamplePath = (platform::os::tempFolder() / (platform::os::tempFileName() + ".bmp")).string();
+    s.gSamplePath = platform::os::privateTempPath(".bmp");
     std::string z = "Width  8 Units \"mm\" Height 4 Units \"mm\"";
     const std::string win = platform::mbSigned(int64_t{s.gStyleWin});
     mapInfo().Do("Delete from ~vqstyle");

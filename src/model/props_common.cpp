@@ -30,7 +30,16 @@ std::string S(float x) {
 }
 
 std::string layerInfo(int32_t window, int32_t layer, int code) {
-  return "LayerInfo(" + S(int64_t{window}) + "," + S(int64_t{layer}) + "," + S(int64_t{code}) + ")";
+  std::string expression;
+  expression.reserve(48);
+  expression.append("LayerInfo(")
+      .append(S(int64_t{window}))
+      .append(",")
+      .append(S(int64_t{layer}))
+      .append(",")
+      .append(S(int64_t{code}))
+      .append(")");
+  return expression;
 }
 
 std::string layerStatement() {

@@ -1,6 +1,8 @@
 // MapBasic number forms and string literals.
 #include "platform/mbtext.h"
 
+#include <charconv>
+
 #include "platform/automation/variant.h"
 
 namespace platform {
@@ -17,7 +19,12 @@ std::string withSignBlank(std::string digits) {
 }
 }  // namespace
 
-std::string mbSigned(int64_t n) { return withSignBlank(std::to_string(n)); }
+std::string mbSigned(int64_t n) {
+  char text[24];
+  text[0] = ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, n).ptr;
+  return n < 0 ? std::string(text + 1, end) : std::string(text, end);
+}
 
 std::string mbSigned(double x) { return withSignBlank(mbFloat(x)); }
 

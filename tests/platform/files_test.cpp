@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -216,6 +217,54 @@ TEST_F(FilesTest, TemporaryNamesAreFreshAndUnique) {
     if (i % 2 == 0) touch(name);  // a name taken on disk is never given again
   }
   EXPECT_EQ(names.size(), 200u);
+}
+
+// The folder a private path lies in, checked to be the process's own inside `base`.
+fs::path privateFolderOf(const std::string& path, const fs::path& base) {
+  const fs::path folder = fs::path(path).parent_path();
+  EXPECT_EQ(folder.parent_path(), base) << path;
+  EXPECT_TRUE(folder.filename().string().starts_with("tessaly-")) << path;
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << path;
+  return folder;
+}
+
+TEST_F(FilesTest, PrivateTemporaryPathsAreFreshInTheProcesssOwnFolder) {
+  setTempFolder(dir);
+  std::set<std::string> paths;
+  fs::path folder;
+  for (int i = 0; i < 200; ++i) {
+    const std::string path = privateTempPath(".bmp");
+    const std::string name = fs::path(path).filename().string();
+    EXPECT_TRUE(name.starts_with("rad") && name.ends_with(".tmp.bmp")) << name;
+    EXPECT_FALSE(fs::exists(path));
+    if (i == 0) folder = privateFolderOf(path, dir);
+    EXPECT_EQ(fs::path(path).parent_path(), folder);
+    paths.insert(path);
+    std::ofstream(path) << "x";  // left behind: the folder goes at exit with it
+  }
+  EXPECT_EQ(paths.size(), 200u);
+
+  // A temporary folder set again may be a new one of the same name: the private folder is
+  // made afresh, not assumed.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  setTempFolder(dir);
+  const std::string again = privateTempPath(".bmp");
+  EXPECT_NE(privateFolderOf(again, dir), folder);
+  EXPECT_FALSE(paths.contains(again));
+}
+
+TEST_F(FilesTest, PrivateTemporaryFolderGoesWhenTheProcessEnds) {
+  const fs::path base = dir / "child";
+  fs::create_directories(base);
+  EXPECT_EXIT(
+      {
+        setTempFolder(base);
+        std::ofstream(privateTempPath(".bmp")) << "x";
+        std::exit(fs::is_empty(base) ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(fs::is_empty(base));
 }
 
 TEST_F(FilesTest, CurrentFolderChangesAndRefusesAMissingFolder) {

@@ -106,7 +106,9 @@ void Control::drag(int16_t action) {
 
 void Control::raiseEvent(std::string_view event, EventArgs& args) {
   if (!form_.loaded()) return;
-  std::string handler = name_ + "_" + std::string(event);
+  std::string handler;
+  handler.reserve(name_.size() + 1 + event.size());
+  handler.append(name_).append("_").append(event);
   if (index_ < 0) {
     form_.raise(handler, args);
     return;

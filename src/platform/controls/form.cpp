@@ -2,6 +2,7 @@
 #include "platform/controls/form.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/controls/event_loop.h"
 
@@ -66,9 +67,11 @@ void Form::buildFromDesign() {
 
   controls_.clear();
   stacking_.clear();
+  byName_.clear();
   for (const ControlDesign& d : design_.controls) {
     controls_.push_back(makeControl(*this, d));
     stacking_.push_back(controls_.back().get());
+    byName_[controls_.back()->name()].push_back(controls_.back().get());
   }
   for (size_t i = 0; i < controls_.size(); ++i) {
     const std::string& container = design_.controls[i].container;
@@ -304,10 +307,22 @@ void Form::mouseUp(int16_t button, int16_t shift, int32_t x, int32_t y) {
   raise("Form_MouseUp", args);
 }
 
+size_t Form::NameHash::operator()(std::string_view name) const noexcept {
+  // FNV-1a over the lower-cased bytes, so names equal without regard to case hash alike.
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(asciiLower(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
+}
+
 Control* Form::find(std::string_view name, int32_t index) const {
   if (!loaded_) return nullptr;
-  for (const auto& c : controls_)
-    if (c->index() == index && iequals(c->name(), name)) return c.get();
+  const auto named = byName_.find(name);
+  if (named == byName_.end()) return nullptr;
+  for (Control* c : named->second)
+    if (c->index() == index) return c;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/automation/error.h"
@@ -212,6 +213,19 @@ class Form {
   int32_t observer_ = 0;
   Control* focused_ = nullptr;
   std::vector<std::unique_ptr<Control>> controls_;
+  // The controls by name, each name's elements in the order of controls_: the program asks
+  // for its controls by name many times a cell.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const noexcept;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+      return iequals(a, b);
+    }
+  };
+  std::unordered_map<std::string, std::vector<Control*>, NameHash, NameEqual> byName_;
   std::vector<Control*> stacking_;  // back to front, all controls
   std::vector<std::unique_ptr<MenuItem>> menus_;
   std::map<std::string, Handler, ILess> handlers_;

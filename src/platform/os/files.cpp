@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
@@ -230,6 +233,57 @@ void TextWriter::Close() {
   if (!written || out_.fail()) throw Error(kErrDeviceIO, "Device I/O error");
 }
 
+namespace {
+
+// The folders privateTempPath made, removed with their files when the process that made them
+// ends. The folder in use is made again after the temporary folder is set: the one before may
+// have gone with its parent.
+class PrivateFolders {
+ public:
+  ~PrivateFolders() {
+    // A child process that ends leaves its parent's folders alone.
+    for (const auto& [maker, folder] : made_) {
+      std::error_code ec;
+      if (maker == ::getpid()) fs::remove_all(folder, ec);
+    }
+  }
+
+  // The folder of this process inside `base` with a separator at its end; empty when it
+  // cannot be made.
+  const std::string& in(const fs::path& base) {
+    if (asked_ && base == base_) return current_;
+    asked_ = true;
+    base_ = base;
+    current_ = base.native();
+    if (!current_.empty() && current_.back() != fs::path::preferred_separator)
+      current_.push_back(fs::path::preferred_separator);
+    current_ += "tessaly-XXXXXX";
+    // mkdtemp gives the folder the user's permissions alone (0700).
+    if (::mkdtemp(current_.data()) == nullptr) {
+      current_.clear();
+    } else {
+      made_.emplace_back(::getpid(), current_);
+      current_.push_back(fs::path::preferred_separator);
+    }
+    return current_;
+  }
+
+  void forget() { asked_ = false; }
+
+ private:
+  bool asked_ = false;
+  fs::path base_;
+  std::string current_;
+  std::vector<std::pair<pid_t, std::string>> made_;
+};
+
+PrivateFolders& privateFolders() {
+  static PrivateFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 const fs::path& tempFolder() {
   if (!tempOverride().empty()) return tempOverride();
   // The system's, looked up once: every style sample asks for it.
@@ -243,6 +297,7 @@ const fs::path& tempFolder() {
 
 void setTempFolder(fs::path folder) {
   tempOverride() = std::move(folder);
+  privateFolders().forget();
 }
 
 std::string tempFileName() {
@@ -263,6 +318,24 @@ std::string tempFileName() {
     given.insert(name);
     return name;
   }
+}
+
+std::string privateTempPath(std::string_view extension) {
+  // Names in the private folders are never given twice: past 0xFFFFF they grow a digit.
+  static uint64_t counter = 0;
+  const std::string& folder = privateFolders().in(tempFolder());
+  std::string path;
+  if (folder.empty()) {
+    path = (tempFolder() / tempFileName()).string();
+  } else {
+    char name[32];
+    std::snprintf(name, sizeof name, "rad%05llX.tmp", static_cast<unsigned long long>(++counter));
+    path.reserve(folder.size() + std::strlen(name) + extension.size());
+    path += folder;
+    path += name;
+  }
+  path += extension;
+  return path;
 }
 
 void deleteFile(std::string_view path) {

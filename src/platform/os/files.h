@@ -84,6 +84,13 @@ void setTempFolder(std::filesystem::path folder);
 // A fresh file name ("radXXXXX.tmp", no folder), unique in the session and not present in
 // the temporary folder.
 std::string tempFileName();
+// A fresh path for a short-lived file of the program (a style sample): the temporary folder's
+// own folder of this process, a fresh name as tempFileName gives and `extension`. The folder is
+// made on first use inside tempFolder() (readable by the user alone) and removed with what it
+// holds at exit; nothing else writes there, so a counter alone keeps the names unique and no
+// name costs a look at the disk. When the folder cannot be made, a tempFileName in
+// tempFolder().
+std::string privateTempPath(std::string_view extension);
 
 // Deletes a file; 53 when there is no such file.
 void deleteFile(std::string_view path);
