@@ -2,8 +2,8 @@
 // generated one-point tables. Every shown value is a call into the simulated MapInfo (an Eval,
 // a Do, or a message or global of the companion), so each load reports its time a layer, its
 // calls a layer, MapInfo's time a call and the program's own share (the time outside those
-// calls), in processor time. The goals are checked after the runs and printed beside the
-// figures.
+// calls), in processor time, and how much of that share the timing itself takes. The goals
+// are checked after the runs and printed beside the figures.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -222,6 +222,15 @@ class GridScaleLoad {
   std::unique_ptr<platform::controls::Form> form_;
 };
 
+// The cost of one reading of the clock the wrappers read twice a call: one reading a call falls
+// outside the timed stretch, and so into the program's share though the program does not do it.
+double clockReadUs() {
+  constexpr int kReads = 10000;
+  const auto start = Clock::now();
+  for (int i = 0; i < kReads - 1; ++i) benchmark::DoNotOptimize(Clock::now());
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kReads;
+}
+
 // The thread's processor time: on a busy machine the wall clock also counts the waits for a
 // processor, which say nothing of the code.
 Clock::duration threadTime() {
@@ -263,6 +272,8 @@ void BM_LoadMapGrid(benchmark::State& bench) {
   bench.counters["calls_per_layer"] = calls / rows;
   bench.counters["mapinfo_us_per_call"] = calls > 0 ? processorUs * insideShare / calls : 0;
   bench.counters["program_share"] = 1 - insideShare;
+  // How much of that share is the timing wrappers' own clock readings.
+  bench.counters["timing_share"] = wallUs > 0 ? calls * clockReadUs() / wallUs : 0;
 
   // A load that logged an error measured less than the whole grid.
   if (const std::string failed = load.failure(folder.path()); !failed.empty())

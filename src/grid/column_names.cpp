@@ -1,7 +1,10 @@
 // Column keywords of the layer grid and the layout grid and their indexes (getcolnum), and the
 // shared access to the per-column tables and the layer window's grid.
+#include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/checked_index.h"
 #include "core/failure.h"
@@ -79,6 +82,13 @@ constexpr ColumnKeyword kKeywords[] = {
     {"object style", 10},
 };
 
+static_assert([] {
+  for (const ColumnKeyword& k : kKeywords)
+    for (char c : k.name)
+      if (c >= 'A' && c <= 'Z') return false;
+  return true;
+}(), "the keywords are matched lower case");
+
 // The layout keywords start here; TessalyX knows only the layer grid's.
 constexpr size_t kFirstLayoutKeyword = 40;
 static_assert(kKeywords[kFirstLayoutKeyword].name == "frame number");
@@ -86,6 +96,27 @@ static_assert(kKeywords[kFirstLayoutKeyword].name == "frame number");
 constexpr int16_t kLabelDataset = 20;
 // Beside MapInfo there is no "label dataset" column and the columns after it move left.
 constexpr int16_t kFirstShiftedColumn = 21;
+
+// The keyword equal to `colname` without regard to case among the first `known`, or nullptr.
+const ColumnKeyword* keywordNamed(std::string_view colname, size_t known) {
+  static constexpr size_t kLongest = [] {
+    size_t longest = 0;
+    for (const ColumnKeyword& k : kKeywords) longest = std::max(longest, k.name.size());
+    return longest;
+  }();
+  // The first of equal names, as a search from the start would find.
+  static const std::unordered_map<std::string_view, size_t> byName = [] {
+    std::unordered_map<std::string_view, size_t> names;
+    for (size_t i = 0; i < std::size(kKeywords); ++i) names.emplace(kKeywords[i].name, i);
+    return names;
+  }();
+  if (colname.size() > kLongest) return nullptr;
+  // The keywords are lower case.
+  char lowered[kLongest];
+  for (size_t i = 0; i < colname.size(); ++i) lowered[i] = platform::asciiLower(colname[i]);
+  const auto it = byName.find(std::string_view(lowered, colname.size()));
+  return it == byName.end() || it->second >= known ? nullptr : &kKeywords[it->second];
+}
 
 struct Lookup {
   int16_t index = 0;    // getcolnum's answer
@@ -97,15 +128,7 @@ Lookup lookup(std::string_view colname) {
   leaveOnError("error from getcolnum ", [&] {
     const bool earlier = platform::App::build() == platform::Build::TessalyX;
     const size_t known = earlier ? kFirstLayoutKeyword : std::size(kKeywords);
-    const ColumnKeyword* match = nullptr;
-    // The keywords are lower case: one that equals the name without regard to case is the
-    // lower-cased name.
-    for (size_t i = 0; i < known; ++i) {
-      if (platform::iequals(kKeywords[i].name, colname)) {
-        match = &kKeywords[i];
-        break;
-      }
-    }
+    const ColumnKeyword* match = keywordNamed(colname, known);
     if (!match) {
       writelog("Unknown column name " + platform::lower(colname));
       return;

@@ -8,6 +8,8 @@
 
 #include "core/log.h"
 #include "platform/automation/error.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
 #include "support/program_folder.h"
 
 namespace tessaly::testing {
@@ -65,6 +67,33 @@ TEST_F(StateTest, TheLayerWindowAndMapInfoAreMissingUntilAttached) {
     EXPECT_EQ(e.number(), platform::err::kObjectNotSet);
   }
   EXPECT_THROW(mapInfo(), platform::Error);
+}
+
+TEST_F(StateTest, TheLayerGridIsTheOneOfTheFormAsLoadedNow) {
+  using namespace platform::controls;
+  FormDesign design;
+  design.name = "ztLayer";
+  design.controls.push_back({Kind::FlexGrid, "LyrGrid", -1, "", 0, 0, 3000, 1000});
+  Form first(design), second(design);
+  first.load();
+  second.load();
+  state.gLayerForm = &first;
+  EXPECT_EQ(&lyrGrid(), &first.control<FlexGrid>("LyrGrid"));
+  // A load makes the controls anew: the grid of the load before is gone.
+  first.unload();
+  first.load();
+  EXPECT_EQ(&lyrGrid(), &first.control<FlexGrid>("LyrGrid"));
+  state.gLayerForm = &second;
+  EXPECT_EQ(&lyrGrid(), &second.control<FlexGrid>("LyrGrid"));
+  // An unloaded form answers no member, the grid included.
+  second.unload();
+  try {
+    lyrGrid();
+    FAIL();
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.number(), platform::err::kObjectUnloaded);
+  }
+  state.gLayerForm = nullptr;
 }
 
 }  // namespace

@@ -111,6 +111,42 @@ TEST_F(FormTest, LoadStartsFromTheDesignAgainAfterUnload) {
   EXPECT_TRUE(f.control<PictureBox>("Box").visible());
 }
 
+TEST_F(FormTest, ControlsAreFoundByNameWithoutRegardToCaseAndByElement) {
+  Form f(twoBoxes("Docked"));
+  f.load();
+  struct Case {
+    std::string name;
+    int32_t index;
+    std::string found;  // name and index of the control found, "" for none
+  };
+  const Case cases[] = {
+      {"Box", -1, "Box -1"},  {"bOX", -1, "Box -1"},  {"CELL", 1, "Cell 1"}, {"cell", 0, "Cell 0"},
+      {"Cell", -1, ""},       {"Cell", 2, ""},        {"Box", 0, ""},        {"Boxes", -1, ""},
+      {"", -1, ""},
+  };
+  for (const Case& c : cases) {
+    const Control* control = f.find(c.name, c.index);
+    const std::string found =
+        control ? control->name() + " " + std::to_string(control->index()) : "";
+    EXPECT_EQ(found, c.found) << c.name << " " << c.index;
+  }
+  f.unload();
+  EXPECT_EQ(f.find("Box"), nullptr);  // an unloaded form has no controls to give
+}
+
+TEST_F(FormTest, EachLoadMakesControlsUnderANewId) {
+  Form f(twoBoxes("Docked")), other(twoBoxes("Docked"));
+  f.load();
+  other.load();
+  const uint64_t first = f.controlsId();
+  EXPECT_NE(other.controlsId(), first);
+  f.unload();
+  EXPECT_EQ(f.controlsId(), first);  // the controls stay until the next load
+  f.load();
+  EXPECT_NE(f.controlsId(), first);
+  EXPECT_NE(f.controlsId(), other.controlsId());
+}
+
 TEST_F(FormTest, NestedModalLoopsEndInnermostFirst) {
   Form outer(twoBoxes("Docked")), inner(twoBoxes("EditCell"));
   loop.enqueueAction("open editor", [&] {

@@ -68,6 +68,8 @@ void Form::buildFromDesign() {
   controls_.clear();
   stacking_.clear();
   byName_.clear();
+  static uint64_t lastControlsId = 0;
+  controlsId_ = ++lastControlsId;
   for (const ControlDesign& d : design_.controls) {
     controls_.push_back(makeControl(*this, d));
     stacking_.push_back(controls_.back().get());
@@ -311,7 +313,7 @@ size_t Form::NameHash::operator()(std::string_view name) const noexcept {
   // FNV-1a over the lower-cased bytes, so names equal without regard to case hash alike.
   uint64_t h = 14695981039346656037ull;
   for (char c : name) {
-    h ^= static_cast<unsigned char>(asciiLower(c));
+    h ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     h *= 1099511628211ull;
   }
   return static_cast<size_t>(h);

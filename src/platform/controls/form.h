@@ -5,6 +5,7 @@
 // form's public procedures live in one table keyed by name, without regard to case.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,6 +109,9 @@ class Form {
   void show(bool modal = false, Form* owner = nullptr);
   void hide();
   bool loaded() const { return loaded_; }
+  // Changes, to a value no form had before, each time the controls are made anew (at a
+  // load): a caller that keeps a control found by name keeps it while this stays the same.
+  uint64_t controlsId() const { return controlsId_; }
   bool isModal() const { return modal_; }
 
   // Members; each raises 364 while the form is not loaded.
@@ -213,6 +217,7 @@ class Form {
   int32_t observer_ = 0;
   Control* focused_ = nullptr;
   std::vector<std::unique_ptr<Control>> controls_;
+  uint64_t controlsId_ = 0;
   // The controls by name, each name's elements in the order of controls_: the program asks
   // for its controls by name many times a cell.
   struct NameHash {
