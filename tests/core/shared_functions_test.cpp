@@ -136,6 +136,23 @@ TEST_F(SharedFunctionsTest, ImageonDrawsTheTickOrTheBlankCentredAtTheTop) {
   EXPECT_EQ(grid().cellPictureAlignment(), 3);
 }
 
+TEST_F(SharedFunctionsTest, ImageonTakesThePicturesOfTheFormAsLoadedNow) {
+  auto& form = loadLayerForm(3, 4);
+  grid().setRow(1);
+  grid().setCol(2);
+  imageon(true);
+  imageon(false);
+  // A load makes the pictures' controls anew.
+  form.unload();
+  form.load();
+  form.control<platform::controls::Image>("Image1").setPicture(
+      platform::makePicture(1, 1, {0xFF000000u}, "reloaded tick"));
+  grid().setRow(1);
+  grid().setCol(1);
+  imageon(true);
+  EXPECT_EQ(grid().cellPicture()->source, "reloaded tick");
+}
+
 TEST_F(SharedFunctionsTest, ImageonpicsTakesTheCallersPictures) {
   auto& form = loadLayerForm(3, 4);
   grid().setRow(2);

@@ -1,6 +1,10 @@
 // The control base: geometry, state, focus, drag and event raising.
 #include "platform/controls/control.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "platform/automation/error.h"
 #include "platform/controls/form.h"
 #include "platform/controls/input.h"
@@ -106,9 +110,19 @@ void Control::drag(int16_t action) {
 
 void Control::raiseEvent(std::string_view event, EventArgs& args) {
   if (!form_.loaded()) return;
-  std::string handler;
-  handler.reserve(name_.size() + 1 + event.size());
-  handler.append(name_).append("_").append(event);
+  // The handler's name, on the stack when it fits: events are raised at every cell move.
+  char text[64];
+  std::string longer;
+  std::string_view handler;
+  if (name_.size() + 1 + event.size() <= sizeof text) {
+    char* end = std::copy(name_.begin(), name_.end(), text);
+    *end++ = '_';
+    end = std::copy(event.begin(), event.end(), end);
+    handler = std::string_view(text, static_cast<size_t>(end - text));
+  } else {
+    longer.append(name_).append("_").append(event);
+    handler = longer;
+  }
   if (index_ < 0) {
     form_.raise(handler, args);
     return;
