@@ -80,9 +80,10 @@ class TimedGlobals final : public mi::MBGlobalList {
       : inner_(std::move(inner)), clock_(clock) {}
   std::string className() const override { return inner_->className(); }
   int32_t Count() override { return clock_.time([&] { return inner_->Count(); }); }
+  // The wrapper made for the answer is the bench's, not the program's: it is timed with the call.
   std::shared_ptr<mi::MBGlobal> Item(std::string_view name) override {
-    auto global = clock_.time([&] { return inner_->Item(name); });
-    return std::make_shared<TimedGlobal>(std::move(global), clock_);
+    return clock_.time(
+        [&] { return std::make_shared<TimedGlobal>(inner_->Item(name), clock_); });
   }
 
  private:
@@ -98,8 +99,10 @@ class TimedCompanion final : public mi::MBApplication {
   std::string className() const override { return inner_->className(); }
   std::string Name() override { return clock_.time([&] { return inner_->Name(); }); }
   void Do(std::string_view message) override { clock_.time([&] { inner_->Do(message); }); }
+  // The companion's globals list is a call of its own (it was counted as the program's time).
   std::shared_ptr<mi::MBGlobalList> MBGlobals() override {
-    return std::make_shared<TimedGlobals>(inner_->MBGlobals(), clock_);
+    return clock_.time(
+        [&] { return std::make_shared<TimedGlobals>(inner_->MBGlobals(), clock_); });
   }
 
  private:
