@@ -16,13 +16,13 @@ class Control;
 
 namespace tessaly {
 
-// Ties answer the first argument.
 // A number as it stands in a MapBasic statement or expression: mbSigned's form, for every
 // integer width.
 inline std::string sig(int64_t n) {
   return platform::mbSigned(n);
 }
 
+// Ties answer the first argument.
 constexpr int32_t Max(int32_t a, int32_t b) {
   return b > a ? b : a;
 }
