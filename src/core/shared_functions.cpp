@@ -1,7 +1,6 @@
 // The small shared functions: cell pictures, unit names, map redraw and the current layer.
 #include "core/shared_functions.h"
 
-#include <cstdint>
 #include <memory>
 
 #include "core/codes.h"
@@ -59,20 +58,10 @@ std::string unitname(const platform::Variant& unit) {
 
 void imageon(bool on) {
   leaveOnError("Error from imageon ", [&] {
-    // The two pictures, asked for at every switch cell, kept while the form's controls stay
-    // the ones they were found among.
-    struct Found {
-      const platform::controls::Form* form = nullptr;
-      uint64_t controlsId = 0;
-      const Control* pictures[2] = {nullptr, nullptr};
-    };
-    static Found found;
-    const platform::controls::Form& form = layerForm();
-    const Control*& picture = found.pictures[on ? 0 : 1];
-    if (&form != found.form || !form.loaded() || form.controlsId() != found.controlsId)
-      found = {&form, form.controlsId(), {nullptr, nullptr}};
-    if (!picture) picture = &form.control<Control>(on ? "Image1" : "Image2");
-    showOnOff(on, *picture, *picture);
+    // The two pictures, asked for at every switch cell.
+    static platform::controls::KeptControl<Control> pictureOn("Image1"), pictureOff("Image2");
+    const Control& picture = (on ? pictureOn : pictureOff).in(layerForm());
+    showOnOff(on, picture, picture);
   });
 }
 

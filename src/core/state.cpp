@@ -28,20 +28,9 @@ std::shared_ptr<platform::mapinfo::MBGlobal> companionGlobal(std::string_view na
 }
 
 platform::controls::FlexGrid& lyrGrid() {
-  // Asked for at nearly every cell: the grid found last is kept while its form's controls
-  // stay the ones it was found among.
-  struct Found {
-    const platform::controls::Form* form = nullptr;
-    uint64_t controlsId = 0;
-    platform::controls::FlexGrid* grid = nullptr;
-  };
-  static Found found;
-  const platform::controls::Form& form = layerForm();
-  if (&form == found.form && form.loaded() && form.controlsId() == found.controlsId)
-    return *found.grid;
-  auto& grid = form.control<platform::controls::FlexGrid>("LyrGrid");
-  found = {&form, form.controlsId(), &grid};
-  return grid;
+  // Asked for at nearly every cell.
+  static platform::controls::KeptControl<platform::controls::FlexGrid> grid("LyrGrid");
+  return grid.in(layerForm());
 }
 
 platform::mapinfo::Application& mapInfo() {

@@ -1,6 +1,5 @@
 // Column keywords of the layer grid and the layout grid and their indexes (getcolnum), and the
 // shared access to the per-column tables and the layer window's grid.
-#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -82,12 +81,14 @@ constexpr ColumnKeyword kKeywords[] = {
     {"object style", 10},
 };
 
-static_assert([] {
-  for (const ColumnKeyword& k : kKeywords)
-    for (char c : k.name)
-      if (c >= 'A' && c <= 'Z') return false;
-  return true;
-}(), "the keywords are matched lower case");
+static_assert(
+    [] {
+      for (const ColumnKeyword& k : kKeywords)
+        for (char c : k.name)
+          if (c >= 'A' && c <= 'Z') return false;
+      return true;
+    }(),
+    "the keywords are lower case: a matched keyword is the column name lower-cased");
 
 // The layout keywords start here; TessalyX knows only the layer grid's.
 constexpr size_t kFirstLayoutKeyword = 40;
@@ -99,22 +100,14 @@ constexpr int16_t kFirstShiftedColumn = 21;
 
 // The keyword equal to `colname` without regard to case among the first `known`, or nullptr.
 const ColumnKeyword* keywordNamed(std::string_view colname, size_t known) {
-  static constexpr size_t kLongest = [] {
-    size_t longest = 0;
-    for (const ColumnKeyword& k : kKeywords) longest = std::max(longest, k.name.size());
-    return longest;
-  }();
+  using Names = std::unordered_map<std::string_view, size_t, platform::IHash, platform::IEqual>;
   // The first of equal names, as a search from the start would find.
-  static const std::unordered_map<std::string_view, size_t> byName = [] {
-    std::unordered_map<std::string_view, size_t> names;
+  static const Names byName = [] {
+    Names names;
     for (size_t i = 0; i < std::size(kKeywords); ++i) names.emplace(kKeywords[i].name, i);
     return names;
   }();
-  if (colname.size() > kLongest) return nullptr;
-  // The keywords are lower case.
-  char lowered[kLongest];
-  for (size_t i = 0; i < colname.size(); ++i) lowered[i] = platform::asciiLower(colname[i]);
-  const auto it = byName.find(std::string_view(lowered, colname.size()));
+  const auto it = byName.find(colname);
   return it == byName.end() || it->second >= known ? nullptr : &kKeywords[it->second];
 }
 

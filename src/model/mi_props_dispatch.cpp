@@ -2,7 +2,6 @@
 // optional parameters and the Lets with the value as any Variant. TessalyX knows only its
 // own, smaller member set. TableValue passes two arguments back by reference and is called
 // through the typed member instead.
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -149,20 +148,17 @@ constexpr Letter kLetters[] = {
     {"SymStyle", false, [](MIProps& p, const Variant& v, Args) { p.letSymStyle(v.toString()); }},
 };
 
-// The entries of a table by lower-cased name, each name's entries in table order.
+// The entries of a table by name without regard to case, each name's entries in table order.
 template <typename Entry, size_t N>
 class ByName {
  public:
   explicit ByName(const Entry (&table)[N]) {
-    for (const Entry& e : table) entries_[platform::lower(e.name)].push_back(&e);
+    for (const Entry& e : table) entries_[e.name].push_back(&e);
   }
 
   // The first entry named `member` without regard to case that the running build has.
   const Entry* find(std::string_view member) const {
-    char lowered[kLongest];
-    if (member.size() > kLongest) return nullptr;  // longer than any member name
-    for (size_t i = 0; i < member.size(); ++i) lowered[i] = platform::asciiLower(member[i]);
-    const auto named = entries_.find(std::string_view(lowered, member.size()));
+    const auto named = entries_.find(member);
     if (named == entries_.end()) return nullptr;
     const bool earlier = platform::App::isEarlierBuild();
     for (const Entry* e : named->second)
@@ -171,14 +167,8 @@ class ByName {
   }
 
  private:
-  static constexpr size_t kLongest = 64;
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept {
-      return std::hash<std::string_view>{}(s);
-    }
-  };
-  std::unordered_map<std::string, std::vector<const Entry*>, Hash, std::equal_to<>> entries_;
+  std::unordered_map<std::string_view, std::vector<const Entry*>, platform::IHash, platform::IEqual>
+      entries_;
 };
 
 template <typename Entry, size_t N>

@@ -2,6 +2,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace platform {
@@ -47,6 +48,16 @@ std::string_view trim(std::string_view s) noexcept {
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
+}
+
+size_t IHash::operator()(std::string_view s) const noexcept {
+  // FNV-1a over the lower-cased bytes.
+  uint64_t h = 14695981039346656037ull;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(asciiLower(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
 }
 
 bool ILess::operator()(std::string_view a, std::string_view b) const noexcept {

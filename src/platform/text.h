@@ -32,4 +32,15 @@ struct ILess {
   bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
 
+// Hashing and equality without regard to case, for hash maps keyed by names: names equal
+// without regard to case hash alike.
+struct IHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept;
+};
+struct IEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return iequals(a, b); }
+};
+
 }  // namespace platform

@@ -309,16 +309,6 @@ void Form::mouseUp(int16_t button, int16_t shift, int32_t x, int32_t y) {
   raise("Form_MouseUp", args);
 }
 
-size_t Form::NameHash::operator()(std::string_view name) const noexcept {
-  // FNV-1a over the lower-cased bytes, so names equal without regard to case hash alike.
-  uint64_t h = 14695981039346656037ull;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    h *= 1099511628211ull;
-  }
-  return static_cast<size_t>(h);
-}
-
 Control* Form::find(std::string_view name, int32_t index) const {
   if (!loaded_) return nullptr;
   const auto named = byName_.find(name);

@@ -220,21 +220,35 @@ class Form {
   uint64_t controlsId_ = 0;
   // The controls by name, each name's elements in the order of controls_: the program asks
   // for its controls by name many times a cell.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const noexcept;
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept {
-      return iequals(a, b);
-    }
-  };
-  std::unordered_map<std::string, std::vector<Control*>, NameHash, NameEqual> byName_;
+  std::unordered_map<std::string, std::vector<Control*>, IHash, IEqual> byName_;
   std::vector<Control*> stacking_;  // back to front, all controls
   std::vector<std::unique_ptr<MenuItem>> menus_;
   std::map<std::string, Handler, ILess> handlers_;
   std::unique_ptr<FormView> view_;
+};
+
+// A control found by name once and kept while the form it was found in keeps the same controls
+// (controlsId): for code that asks for one control many times a cell. Raises as Form::control
+// when the control is looked up.
+template <typename T>
+class KeptControl {
+ public:
+  explicit KeptControl(std::string_view name) : name_(name) {}
+
+  T& in(const Form& form) {
+    if (&form != form_ || !form.loaded() || form.controlsId() != controlsId_) {
+      control_ = &form.control<T>(name_);
+      form_ = &form;
+      controlsId_ = form.controlsId();
+    }
+    return *control_;
+  }
+
+ private:
+  std::string name_;
+  const Form* form_ = nullptr;
+  uint64_t controlsId_ = 0;
+  T* control_ = nullptr;
 };
 
 // Screen.MousePointer's values.
