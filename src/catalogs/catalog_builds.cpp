@@ -103,6 +103,11 @@ int32_t rowsOf(const std::string& table) {
   return longOf(mapInfo().Eval("tableinfo(" + table + "," + platform::mbSigned(int64_t{8}) + ")"));
 }
 
+// The catalog's own row count, in the letter case its TableInfo was always sent.
+int32_t catalogRows(const BuildKind& b) {
+  return longOf(mapInfo().Eval(b.rowCount + platform::mbSigned(int64_t{8}) + ")"));
+}
+
 // Puts back what a build changed, however it ends: MapInfo's progress bars (once the build
 // turned them off) and the default pointer.
 class BuildEnd {
@@ -243,7 +248,7 @@ void fileCatalogBuild(const BuildKind& b) {
     } else {
       mapInfo().Do("Open table " + mbQuote(programFile(table).string()) + " as " + table + " ");
     }
-    const int32_t before = rowsOf(table);
+    const int32_t before = catalogRows(b);
     Forms::setScreenMousePointer(kPointerHourglass);
     state.gScanNotCatalogued = 0;
     state.gScanChanged = false;
@@ -257,7 +262,7 @@ void fileCatalogBuild(const BuildKind& b) {
     Forms::setScreenMousePointer(kPointerDefault);
     const bool workspaces = &b == &kWorkspaceBuild;
     if (workspaces) end.progressBarsOn();
-    const int32_t added = rowsOf(table) - before;
+    const int32_t added = catalogRows(b) - before;
     std::string message = "Added " + platform::mbSigned(int64_t{added}) + " entries";
     if (state.gScanNotCatalogued > 0)
       message += "\r\n" + platform::mbPlain(int64_t{state.gScanNotCatalogued}) +

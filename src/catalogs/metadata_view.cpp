@@ -2,6 +2,7 @@
 // "~vq<name>Meta" and shown in the grid as kMetadataGrid, and the save that writes the view
 // back as the table's metadata. The save checks every row before it drops a key, and puts the
 // table's keys back when MapInfo refuses one while they are written.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,11 +169,13 @@ void writeKeys(const std::string& table, const Keys& keys) {
 }  // namespace
 
 void TablesMetaSelected() {
+  // The traversal variables are removed after the progress bars are back on.
+  std::optional<TraversalVariables> traversal;
   ProgressBarsBack bars;
   leaveOnError([&] {
     bars.off();
-    TraversalVariables traversal;
-    forEachPicked(pickParent(), [&](Node& node) { buildView(node, traversal); });
+    traversal.emplace();
+    forEachPicked(pickParent(), [&](Node& node) { buildView(node, *traversal); });
   });
 }
 

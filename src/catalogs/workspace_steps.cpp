@@ -55,6 +55,14 @@ std::string plain(int64_t n) {
   return platform::mbPlain(n);
 }
 
+// A path as it stands between the quotes of a statement: a quote in it would end the literal,
+// so it is doubled as MapBasic reads it.
+std::string quotesDoubled(const std::string& path) {
+  std::string quoted;
+  for (const char c : path) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted;
+}
+
 bool isContinuation(const std::string& row) {
   return !row.empty() && (row.front() == ' ' || row.front() == '\t');
 }
@@ -226,7 +234,8 @@ bool rewriteFromCatalog(Statement& statement, const std::string& path, const std
     // A continuation row is no "open table" line of its own: its quoted path is put in the
     // same way.
     const QuotePair q = quotesOf(row);
-    row = row.substr(0, q.open + 1) + chosen + row.substr(q.close).substr(0, kRestOfLine);
+    row = row.substr(0, q.open + 1) + quotesDoubled(chosen) +
+          row.substr(q.close).substr(0, kRestOfLine);
   }
   const int32_t gridRow = statement.firstRow + static_cast<int32_t>(holder);
   lyrGrid().setTextMatrix(gridRow, kLineColumn, row);
@@ -273,10 +282,8 @@ bool checkopenline(std::string& line, std::string& path, std::string& tablename,
   const QuotePair q = quotesOf(line);
   if (!q.found()) return true;
   if (!path.empty()) {
-    // A quote in the new path would end the literal: it is doubled as MapBasic reads it.
-    std::string quoted;
-    for (const char c : path) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    line = line.substr(0, q.open + 1) + quoted + line.substr(q.close).substr(0, kRestOfLine);
+    line = line.substr(0, q.open + 1) + quotesDoubled(path) +
+           line.substr(q.close).substr(0, kRestOfLine);
     return true;
   }
   path = platform::lower(resolvedPath(line.substr(q.open + 1, q.close - q.open - 1)));

@@ -125,47 +125,55 @@ std::string statusBar() {
 }
 
 std::string mapxUsage() {
-  const std::string progId = platform::App::progId("ztLayer");
+  // The ProgID as a client writes it: the factory finds it without regard to case.
+  const std::string progId = platform::App::progId("ztlayer");
+  // Thirteen blocks, each followed by an empty line.
   const std::string blocks[] = {
-      " Calling TessalyX from a MapX application ",
-      " Dim layerControl As Object\r\n Dim answer As String",
-      " Set layerControl = CreateObject(\"" + progId + "\")",
-      " ' The map's title is the key of its preferences (the layer groups):\r\n"
-      " ' give each map a title of its own, hidden when it should not show.\r\n"
-      " YourMap.Title.Caption = \"Parcels\"\r\n"
-      " YourMap.Title.Visible = False",
-      " ' RunLayer returns when the user closes the layer window.\r\n"
-      " answer = layerControl.RunLayer(YourMap)",
-      " If answer = \"ok\" Then\r\n"
-      "     ' OK: the layer changes were copied to YourMap\r\n"
-      " ElseIf answer = \"cancel\" Then\r\n"
-      "     ' Cancel: YourMap is as it was\r\n"
-      " End If",
-      " YourMap.AutoRedraw = True",
-      " Set layerControl = Nothing",
+      " MapX Sample Code ",
+      " Dim oServer As Object \r\n Dim sret As String ",
+      "  Set oServer = CreateObject(\"" + progId + "\")",
+      " ' Set the map title to allow Orvane preferences to be retained, \r\n"
+      " ' but dont show on map! \r\n"
+      " Your_MapX_Object.Title.Caption = \"Map 1\"\r\n"
+      " Your_MapX_Object.Title.Visible = False",
+      " sret = oServer.RunLayer(Your_MapX_Object) ",
+      " if  sret = \"ok\" Then",
+      "    ' user clicked OK",
+      "ElseIf sret = \"cancel\" Then",
+      "    ' user clicked CANCEL",
+      "End If",
+      "  Your_MapX_Object.AutoRedraw = True",
+      "  .....",
+      "  Set oServer = Nothing",
   };
   std::string page;
   for (const std::string& block : blocks) page += block + "\r\n\r\n";
   return page;
 }
 
+// The limits of this platform, as the README lists them.
 std::string limitations() {
   std::string page = std::string(kTitleIndent) + "Known limits of TessalyX " +
                      std::string(kEarlierVersion) + "\r\n\r\n";
-  page += section("MapInfo and MapX",
-                  {"TessalyX is not an out-of-process COM server here: a client creates its classes "
-                   "through the in-process object factory by the same ProgIDs.",
-                   "TessalyX has the layer grid alone: no tree of windows and tables, no catalogs, "
-                   "no table tools and no shading.",
-                   "Symbol fonts are not shipped: text falls back to the system's fonts."});
+  page += section(
+      "MapInfo and MapX",
+      {"TessalyX is not an out-of-process COM server here: a client creates its classes through "
+       "the in-process object factory by the same ProgIDs.",
+       "The nine symbol fonts are pictograms of our own, drawn wherever a symbol of those fonts "
+       "shows, and the custom-symbol bitmaps are drawn by the build; other text falls back to "
+       "the system's fonts.",
+       "A program the launcher starts gets no window unless it opens one; a hidden start only "
+       "sends its standard streams to /dev/null and leaves DISPLAY and WAYLAND_DISPLAY out of "
+       "its environment."});
   page += "\r\n";
-  page += section("MapInfo",
-                  {"MapInfo here is simulated: it draws no direction arrows and does not reproject "
-                   "object coordinates between a table's and the session's coordinate system.",
-                   "Its window on a display takes one click on a document window, which brings "
-                   "the window to the front; document windows cannot be moved, sized or closed "
-                   "with the mouse.",
-                   "Open Table ... Interactive has no dialog to locate a missing file."});
+  page += section(
+      "MapInfo",
+      {"MapInfo here is simulated: it draws no direction arrows and does not reproject object "
+       "coordinates between a table's and the session's coordinate system.",
+       "Its window on a display takes one click on a document window, which brings the window "
+       "to the front; document windows cannot be moved, sized or closed with the mouse.",
+       "Its locate-file dialog for Open Table ... Interactive of a missing file is a file dialog "
+       "on a display and a scripted answer without one."});
   page += section("MapX", {"The MapX host's window has been run headless only, in scripts and "
                            "screenshots, not on a display."});
   return page;

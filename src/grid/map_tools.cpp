@@ -64,8 +64,8 @@ std::string layerTable(int32_t layer) {
 }
 
 float tableBound(const std::string& table, int64_t code) {
-  const std::string answer =
-      mapInfo().Eval("TableInfo(" + platform::mbQuote(table) + " ," + platform::mbPlain(code) + ")");
+  const std::string answer = mapInfo().Eval("TableInfo(" + platform::mbQuote(table) + " ," +
+                                            platform::mbSigned(code) + ")");
   return platform::Variant(answer).toSingle();
 }
 
@@ -164,15 +164,15 @@ bool moveMapsShowingTable(const std::string& tail) {
   bool found = false;
   const int32_t windows = number("Numwindows()");
   for (int32_t w = 1; w <= windows; ++w) {
-    const int32_t id = number("WindowInfo(" + platform::mbPlain(int64_t{w}) + "," +
-                              platform::mbPlain(kWinInfoId) + ")");
+    const int32_t id = number("WindowInfo(" + platform::mbSigned(int64_t{w}) + "," +
+                              platform::mbSigned(kWinInfoId) + ")");
     if (boundMapper().wintype(id) != kWinTypeMap) continue;
-    const int32_t layers = number("Mapperinfo(" + platform::mbPlain(int64_t{id}) + "," +
-                                  platform::mbPlain(kMapperInfoLayers) + ")");
+    const int32_t layers = number("Mapperinfo(" + platform::mbSigned(int64_t{id}) + "," +
+                                  platform::mbSigned(kMapperInfoLayers) + ")");
     for (int32_t l = 0; l <= layers; ++l) {
-      const std::string table =
-          mapInfo().Eval("LayerInfo(" + platform::mbPlain(int64_t{id}) + "," +
-                         platform::mbPlain(int64_t{l}) + "," + platform::mbPlain(kLayerInfoName) + ")");
+      const std::string table = mapInfo().Eval("LayerInfo(" + platform::mbSigned(int64_t{id}) +
+                                               "," + platform::mbSigned(int64_t{l}) + "," +
+                                               platform::mbSigned(kLayerInfoName) + ")");
       if (table != s.gSelTable) continue;
       mapInfo().Do("Set map window " + platform::mbSigned(int64_t{id}) + tail);
       found = true;

@@ -100,10 +100,10 @@ std::string snippetResult(const std::string& path) {
   goOn("From runfunction ", [&] { mi.Do("glvqREPORTERRORS = 1"); });
   const std::string name = evalLayerName();
   goOn("From runfunction ", [&] { mi.Do("gsvqLAYERNAME = " + platform::mbQuote(name)); });
-  goOn("From runfunction ", [&] {
-    mi.Do("givqLAYERNUM = " + platform::mbPlain(int64_t{s.gCurLayer}));
-  });
-  goOn("From runfunction ", [&] { mi.Do("givqMAPID = " + platform::mbPlain(int64_t{s.gMapWin})); });
+  goOn("From runfunction ",
+       [&] { mi.Do("givqLAYERNUM = " + platform::mbSigned(int64_t{s.gCurLayer})); });
+  goOn("From runfunction ",
+       [&] { mi.Do("givqMAPID = " + platform::mbSigned(int64_t{s.gMapWin})); });
   int32_t lineNo = 0;
   while (!reader.AtEndOfStream() && lineNo < kSnippetLineLimit) {
     const std::string line = reader.ReadLine();
@@ -141,8 +141,8 @@ std::string programResult(const std::string& path) {
     mi.Do("commit table ~vqstyle");
     mi.Do("Pack table ~vqstyle graphic data");
     mi.Do("insert into ~vqstyle (sLAYERNAME,iLAYERNUM,iMAPID,sRESULT) Values (" +
-          platform::mbQuote(evalLayerName()) + "," + platform::mbPlain(int64_t{s.gCurLayer}) + "," +
-          platform::mbPlain(int64_t{s.gMapWin}) + "," + "\"\"" + ")");
+          platform::mbQuote(evalLayerName()) + "," + platform::mbSigned(int64_t{s.gCurLayer}) +
+          "," + platform::mbSigned(int64_t{s.gMapWin}) + "," + "\"\"" + ")");
     // The lower-cased entry names the file the user picked.
     mi.Do("Run Application " + platform::mbQuote(platform::os::resolvePath(path).string()));
     mi.Do("Fetch First from ~vqstyle");

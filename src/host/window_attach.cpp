@@ -44,12 +44,22 @@ double evalNumber(const std::string& expression) {
   return platform::leadingNumber(mapInfo().Eval(expression));
 }
 
-float windowInfo(int32_t win, int code) {
-  return static_cast<float>(evalNumber("windowinfo(" + sig(win) + "," + sig(code) + ")"));
+// WindowInfo and MapperInfo of a window, each call site keeping the spelling of the function
+// name MapInfo was always sent there.
+float windowInfo(int32_t win, int code, const char* function = "windowinfo(") {
+  return static_cast<float>(evalNumber(function + sig(win) + "," + sig(code) + ")"));
 }
 
-float mapperInfo(int32_t win, int code) {
-  return static_cast<float>(evalNumber("mapperinfo(" + sig(win) + "," + sig(code) + ")"));
+float mapperInfo(int32_t win, int code, const char* function = "mapperinfo(") {
+  return static_cast<float>(evalNumber(function + sig(win) + "," + sig(code) + ")"));
+}
+
+// The user's window's place and size.
+void readOrigRect() {
+  state.gOrigLeft = windowInfo(state.gOrigWin, kWinInfoX, "WIndowInfo(");
+  state.gOrigTop = windowInfo(state.gOrigWin, kWinInfoY, "WIndowInfo(");
+  state.gOrigHeight = windowInfo(state.gOrigWin, kWinInfoHeight, "WIndowInfo(");
+  state.gOrigWidth = windowInfo(state.gOrigWin, kWinInfoWidth, "WIndowInfo(");
 }
 
 void logMapInfoError() {
@@ -59,8 +69,8 @@ void logMapInfoError() {
 
 // The user's map centre and the widths the "Scale" option zooms by.
 void readOrigView() {
-  state.gOrigCenterX = mapperInfo(state.gOrigWin, kMapperInfoCenterX);
-  state.gOrigCenterY = mapperInfo(state.gOrigWin, kMapperInfoCenterY);
+  state.gOrigCenterX = mapperInfo(state.gOrigWin, kMapperInfoCenterX, "Mapperinfo(");
+  state.gOrigCenterY = mapperInfo(state.gOrigWin, kMapperInfoCenterY, "Mapperinfo(");
   state.gOrigMapWidth = windowInfo(state.gOrigWin, kWinInfoWidth);
   state.gWorkMapWidth = windowInfo(state.gMapWin, kWinInfoWidth);
   state.gOrigZoomWidth = mapperInfo(state.gMapWin, kMapperInfoZoom);
@@ -97,10 +107,7 @@ void attachFrontMap() {
   state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
   if (usesWorkingCopy()) mapInfo().Do("Set Map Window " + sig(state.gOrigWin) + " redraw off");
   mapInfo().Do("statusbar hide");
-  state.gOrigLeft = windowInfo(state.gOrigWin, kWinInfoX);
-  state.gOrigTop = windowInfo(state.gOrigWin, kWinInfoY);
-  state.gOrigHeight = windowInfo(state.gOrigWin, kWinInfoHeight);
-  state.gOrigWidth = windowInfo(state.gOrigWin, kWinInfoWidth);
+  readOrigRect();
   auto* frame = layerForm().find("MapInfoFrame");
   if (usesWorkingCopy()) {
     const int64_t parent = frame ? frame->hWnd() : 0;
@@ -125,7 +132,8 @@ void attachFrontMap() {
                sig(kMapperInfoDistUnits) + ")");
   if (auto* box = dynamic_cast<platform::controls::PictureBox*>(frame); box && !state.gDocked)
     box->refresh();
-  state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers));
+  state.gLayerCount =
+      static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers, "Mapperinfo("));
   if (frame) frame->setVisible(true);
   readOrigView();
 }
@@ -148,10 +156,7 @@ void InitialiseNewMap() {
 void InitialiseNewLayout() {
   leaveOnError("Error from InitialiseNewLayout ", [] {
     state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
-    state.gOrigLeft = windowInfo(state.gOrigWin, kWinInfoX);
-    state.gOrigTop = windowInfo(state.gOrigWin, kWinInfoY);
-    state.gOrigHeight = windowInfo(state.gOrigWin, kWinInfoHeight);
-    state.gOrigWidth = windowInfo(state.gOrigWin, kWinInfoWidth);
+    readOrigRect();
     // Layouts are always edited in place.
     state.gSpareWin = state.gMapWin;
     state.gMapWin = state.gOrigWin;
@@ -308,7 +313,8 @@ namespace {
 // The map grid loaded again for the window it shows.
 void reloadMapGrid() {
   FlexGrid& grid = lyrGrid();
-  state.gLayerCount = static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers));
+  state.gLayerCount =
+      static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers, "Mapperinfo("));
   grid.setRedraw(false);
   grid.setVisible(false);
   setredraw("off");

@@ -2,7 +2,10 @@
 // layer grid on both hosts, the layout grid, and the table-like grids however wide.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "grid/services.h"
 #include "grid_test.h"
@@ -134,10 +137,55 @@ TEST_P(LayerColumnsTest, ALayerGridAfterAWideTableGridKeepsNoTableFlagOrGroup) {
   EXPECT_EQ(state.gColTips[40], "Integer");
 }
 
+// The scripting guide's table of the layer grid's column keywords: a row a column, in the
+// grid's order, with the group it belongs to and whether it starts folded.
+struct KeywordRow {
+  std::string keyword, group;
+  bool folded = false;
+  bool operator==(const KeywordRow&) const = default;
+  friend void PrintTo(const KeywordRow& r, std::ostream* os) {
+    *os << r.keyword << " | " << r.group << " | " << (r.folded ? "folded" : "shown");
+  }
+};
+
+std::vector<KeywordRow> guideKeywordRows() {
+  std::ifstream guide(std::string(TESSALY_DOCS_DIR) + "/scripting.md");
+  std::vector<KeywordRow> rows;
+  bool inTable = false;
+  // The text between the first pair of backticks of a cell ("" for none).
+  const auto quoted = [](const std::string& cell) {
+    const size_t open = cell.find('`'), close = cell.find('`', open + 1);
+    return close == std::string::npos ? std::string() : cell.substr(open + 1, close - open - 1);
+  };
+  for (std::string line; std::getline(guide, line);) {
+    if (line.starts_with("### ")) inTable = line == "### Column keywords";
+    if (!inTable || !line.starts_with("| `")) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 1, bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1)
+      cells.push_back(line.substr(at, bar - at));
+    if (cells.size() != 3) continue;
+    rows.push_back(
+        {quoted(cells[0]), quoted(cells[1]), cells[2].find("folded") != std::string::npos});
+  }
+  return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, LayerColumnsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "MapInfo" : "MapX"; });
 
 class ColumnAttributesTest : public GridTest {};
+
+TEST_F(ColumnAttributesTest, TheScriptingGuideListsEveryColumnWithItsGroupAndFold) {
+  forMapX();
+  setMapcolatts();
+  std::vector<KeywordRow> columns;
+  for (int16_t col = 0; col < state.gColCount; ++col) {
+    const int16_t head = state.gColGroup[col];
+    columns.push_back({col == 0 ? "layer" : state.gColNames[col],
+                       head == 0 ? "" : state.gColNames[head], head != 0 && head != col});
+  }
+  EXPECT_EQ(guideKeywordRows(), columns);
+}
 
 TEST_F(ColumnAttributesTest, MapXUnitCodesAreNamedAndMapInfoUnitsPassUnchanged) {
   forMapX();

@@ -60,11 +60,14 @@ class LayerGroupsTest : public GridTest {
     grid().setRowSel(rowSel);
   }
  protected:
-  // True when a log line written since line `from` holds `text`.
-  bool loggedSince(size_t from, std::string_view text) const {
+  // True when a log line written since line `from` is `text` whole (a line is its text in
+  // double quotes), or with `start` begins with it.
+  bool loggedSince(size_t from, std::string_view text, bool start = false) const {
     const auto lines = logLines();
-    for (size_t i = from; i < lines.size(); ++i)
-      if (lines[i].find(text) != std::string::npos) return true;
+    for (size_t i = from; i < lines.size(); ++i) {
+      const std::string quoted = "\"" + std::string(text);
+      if (start ? lines[i].starts_with(quoted) : lines[i] == quoted + "\"") return true;
+    }
     return false;
   }
   // The group toggle from a press in the name cell of `row`.
@@ -193,7 +196,7 @@ TEST_F(LayerGroupsTest, AFailedTogglePutsTheReadyFlagAndTheRedrawBack) {
   state.gGroupNames[7] = "G";
   state.gLayerCount = 7;
   toggle(1);
-  EXPECT_TRUE(loggedSince(0, "From group_ungroup "));
+  EXPECT_TRUE(loggedSince(0, "From group_ungroup ", true));
   EXPECT_TRUE(state.gGridReady);
   EXPECT_TRUE(grid().redraw());
 }

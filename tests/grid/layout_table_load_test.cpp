@@ -10,6 +10,7 @@
 #include "grid/cells.h"
 #include "grid/services.h"
 #include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
 #include "sample_map_grid.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
@@ -125,6 +126,35 @@ TEST_F(LayoutTableLoadTest, AnUnknownObjectTypeIsLoggedAndItsRowStillShown) {
   EXPECT_EQ(logLines(), std::vector<std::string>{"\"Unknown object type Blob\""});
   EXPECT_EQ(cell(1, "frame type"), "Blob");
   EXPECT_EQ(cell(1, "frame number"), " 1");
+}
+
+// A statement MapInfo refuses ends either load with one log line under the loader's name, the
+// default pointer and the grid's redraw back.
+TEST_F(LayoutTableLoadTest, AFailedLoadIsLoggedUnderItsNameAndPutsThePointerAndRedrawBack) {
+  struct Case {
+    const char* what;
+    const char* refused;  // the statement MapInfo refuses
+    const char* logged;   // the log line's start
+  } cases[] = {
+      {"layout", "Set coordsys layout units \"cm\"", "\"From LoadLayoutGrid "},
+      {"table", "Set Coordsys Earth", "\"From LoadTableGrid "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t from = logLines().size();
+    session().injections().fail(Channel::Do, Injections::Match::Exact, c.refused, 1234,
+                                "Injected refusal");
+    if (std::string(c.what) == "layout")
+      loadLayout(1);
+    else
+      openTable("Sites", 3, {});
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), from + 1);
+    EXPECT_TRUE(lines.back().starts_with(c.logged)) << lines.back();
+    EXPECT_NE(lines.back().find("Injected refusal"), std::string::npos) << lines.back();
+    EXPECT_EQ(platform::controls::Forms::screenMousePointer(), platform::controls::kPointerDefault);
+    EXPECT_TRUE(grid().redraw());
+  }
 }
 
 TEST_F(LayoutTableLoadTest, ATableLoadsItsFirst200RecordsAndScrollingLoadsTheNextBlock) {

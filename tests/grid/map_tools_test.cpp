@@ -3,6 +3,7 @@
 // selected layer's objects made MapInfo's selection and cleared again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,10 @@ TEST_F(MapToolsTest, ViewEntireOnATableGridMovesEveryMapShowingTheTableAndKeepsI
     if (s.rfind("Set map window ", 0) == 0) moved.push_back(s.substr(0, s.find(" zoom ")));
   EXPECT_EQ(moved, (std::vector<std::string>{"Set map window  4101 center (7,0.5)",
                                              "Set map window  " + second + " center (7,0.5)"}));
+  // The walk over MapInfo's windows and their layers, each number after one blank.
+  const auto evals = session().transcript().texts(Channel::Eval, OriginKind::Program);
+  for (const char* asked : {"WindowInfo( 1, 13)", "Mapperinfo( 4101, 9)", "LayerInfo( 4101, 0, 1)"})
+    EXPECT_NE(std::find(evals.begin(), evals.end(), std::string(asked)), evals.end()) << asked;
   EXPECT_EQ(session().eval("SelectionInfo(3)"), "2");
   EXPECT_TRUE(state.gGridReady);
 }
@@ -258,6 +263,12 @@ TEST_F(MapToolsTest, TheBoundsOverlayOutlinesEveryLayerAndGoesAgain) {
                         "insert into ~vqbounds (obj,name) Values (tobj,\"Cities\")",
                         "add Map Window  4101 layer \"~vqbounds\"",
                         "Set Map Window  4101 Zoom Entire"}));
+    std::vector<std::string> bounds;
+    for (const std::string& e : session().transcript().texts(Channel::Eval, OriginKind::Program))
+      if (e.rfind("TableInfo(\"States\" ,", 0) == 0) bounds.push_back(e);
+    EXPECT_EQ(bounds, (std::vector<std::string>{
+                          "TableInfo(\"States\" , 20)", "TableInfo(\"States\" , 21)",
+                          "TableInfo(\"States\" , 22)", "TableInfo(\"States\" , 23)"}));
     EXPECT_EQ(outlines(), "2");
     EXPECT_EQ(state.gLayerCount, 3);
     EXPECT_EQ(grid().textMatrix(layertorow(1), 0), "~vqbounds");
@@ -273,10 +284,11 @@ TEST_F(MapToolsTest, TheBoundsOverlayStopsAtALayerThatIsNoTable) {
   initstylewin(false);
   loadGrid();
   session().injections().fail(Channel::Eval, standins::mapinfo::Injections::Match::Exact,
-                              "TableInfo(\"Roads\" ,20)", 405, "Table Roads is not open");
+                              "TableInfo(\"Roads\" , 20)", 405, "Table Roads is not open");
   auto& box = form().control<platform::controls::CheckBox>("map_bounds");
   box.setValue(1);
   mapboundsclick();
+  ASSERT_FALSE(logLines().empty());
   EXPECT_NE(logLines().back().find("Error from showbounds "), std::string::npos) << logLines().back();
   EXPECT_EQ(session().eval("MapperInfo(4101, 9)"), "3");
   EXPECT_EQ(state.gLayerCount, 3);

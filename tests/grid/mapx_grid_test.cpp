@@ -226,5 +226,25 @@ TEST_F(MapXGridTest, StyleCopyCarriesBitmapMembersOnlyFromABitmapSymbol) {
   for (const std::string& line : lines) ADD_FAILURE() << line;
 }
 
+// A copy that cannot go on is logged under its own name, the label copy with the step it
+// stopped at: a destination without a style, a source without labels.
+TEST_F(MapXGridTest, AStyleOrLabelCopyThatCannotGoOnIsLoggedUnderItsName) {
+  std::shared_ptr<platform::mapx::LayerProps> from = view->layers()->item(3);
+  std::shared_ptr<platform::mapx::LayerProps> styleless = std::make_shared<FakeProps>();
+  copystyle(from, styleless);
+  ASSERT_EQ(logLines().size(), 1u);
+  EXPECT_TRUE(logLines()[0].starts_with("\"Error from copystyle ")) << logLines()[0];
+
+  LoadMapGrid(false);
+  grid().setRow(layertorow(1));
+  std::shared_ptr<platform::mapx::LabelProps> noLabels;
+  std::shared_ptr<platform::mapx::LayerProps> destination = view->layers()->item(1);
+  std::shared_ptr<platform::mapx::LabelProps> destinationLabels = destination->labelProperties();
+  state.gErrMark = "before";
+  copylabelprops(from, noLabels, destination, destinationLabels, 1, true);
+  ASSERT_EQ(logLines().size(), 2u);
+  EXPECT_TRUE(logLines()[1].starts_with("\"Error from copylabelprops before ")) << logLines()[1];
+}
+
 }  // namespace
 }  // namespace tessaly::testing

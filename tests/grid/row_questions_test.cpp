@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/codes.h"
 #include "core/state.h"
 #include "grid/cells.h"
@@ -38,6 +40,22 @@ TEST_F(RowQuestionsTest, AFailingReadOnlyTestIsLoggedAndAnswersFalse) {
   EXPECT_FALSE(IsLayerReadonly());
   EXPECT_THAT(logLines(), ElementsAre("\"Error from IsLayerReadonly Object doesn't support this "
                                       "property or method\""));
+}
+
+// Inside a cell rule the failing read-only test is logged once and the rule goes on: the
+// editable cell of a layer shown is written as the layer has it, not greyed.
+TEST_F(RowQuestionsTest, AFailingReadOnlyTestInsideACellRuleLetsTheRuleGoOn) {
+  setMapcolatts();
+  labelgrid();
+  grid().setRows(3);
+  state.gCellEnabled.assign(3, std::vector<bool>(static_cast<size_t>(grid().cols()), true));
+  grid().setRow(layertorow(1));
+  grid().setCol(getcolnum("editable"));
+  setpropandcell("editable", platform::Variant(false), true);
+  EXPECT_THAT(logLines(), ElementsAre("\"Error from IsLayerReadonly Object doesn't support this "
+                                      "property or method\""));
+  EXPECT_NE(grid().cell(layertorow(1), getcolnum("editable")).backColor, kCellGrey);
+  EXPECT_TRUE(cellEnabled(layertorow(1), getcolnum("editable")));
 }
 
 TEST_F(RowQuestionsTest, LayersThatAreNotNormalAskNothing) {

@@ -85,6 +85,21 @@ TEST_F(UserEvalTest, EachKindOfEntryGivesItsValue) {
   }
 }
 
+// A snippet finds the layer's number and the map's id in its variables, each number after one
+// blank; an expression's tokens give them plain.
+TEST_F(UserEvalTest, TheLayerAndMapNumbersReachASnippetAndAnExpression) {
+  EXPECT_EQ(eval(kStates, snippet("rowcount.mb")), "6 rows");
+  std::vector<std::string> numbers;
+  for (const std::string& d : does())
+    if (d.starts_with("givqLAYERNUM =") || d.starts_with("givqMAPID =")) numbers.push_back(d);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"givqLAYERNUM =  1", "givqMAPID =  4101"}));
+
+  session().transcript().clear();
+  EXPECT_EQ(eval(kStates, "LayerInfo(%MapID%,%LayerNum%,1)"), "States");
+  EXPECT_EQ(session().transcript().texts(Channel::Eval, OriginKind::Program).back(),
+            "layerinfo(4101,1,1)");
+}
+
 TEST_F(UserEvalTest, ASnippetLineInErrorIsReportedWithItsPlaceAndTheRunGoesOn) {
   platform::os::scriptedDialogs().answer("ok");
   const std::string path = platform::lower(snippet("broken.mb"));
@@ -125,8 +140,9 @@ TEST_F(UserEvalTest, AProgramStartsWithOneParameterRowOfTheLayer) {
     const std::vector<std::string> sent = does();
     ASSERT_GE(sent.size(), 6u);
     EXPECT_EQ(sent[0], "Delete from ~vqstyle");
-    EXPECT_EQ(sent[3], "insert into ~vqstyle (sLAYERNAME,iLAYERNUM,iMAPID,sRESULT) Values "
-                       "(\"States\",1,4101,\"\")");
+    EXPECT_EQ(sent[3],
+              "insert into ~vqstyle (sLAYERNAME,iLAYERNUM,iMAPID,sRESULT) Values "
+              "(\"States\", 1, 4101,\"\")");
     EXPECT_EQ(sent[4].rfind("Run Application ", 0), 0u) << sent[4];
     EXPECT_EQ(session().eval("TableInfo(\"~vqstyle\", 8)"), "1");
   }

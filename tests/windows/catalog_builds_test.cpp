@@ -17,6 +17,7 @@
 #include "platform/controls/menu.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
+#include "platform/text.h"
 #include "shown_window_test.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/transcript.h"
@@ -219,6 +220,13 @@ TEST_F(CatalogBuilds, RebuildAddsNothingAndFollowsACaseOnlyRename) {
     EXPECT_EQ(column("vqAppClass", "AppName"), (Strings{"x", "y"}));
     EXPECT_EQ(messages(), (Strings{"Added  2 entries", "Added  0 entries", "Added  2 entries",
                                    "Added  0 entries"}));
+    // Each build counts its catalog's rows before and after the scan in these words.
+    Strings counts;
+    for (const std::string& e :
+         session().transcript().texts(Channel::Eval, standins::mapinfo::OriginKind::Program))
+      if (platform::lower(e).starts_with("tableinfo(vq")) counts.push_back(e);
+    const std::string wor = "tableinfo(vqworclass, 8)", app = "tableinfo(vqappclass, 8)";
+    EXPECT_EQ(counts, (Strings{wor, wor, wor, wor, app, app, app, app}));
   });
 }
 
@@ -305,6 +313,9 @@ TEST_F(CatalogBuilds, TableBuildAsksAboutEditedTables) {
       EXPECT_EQ(session().tables().find("Towns") != nullptr, c.built);
       EXPECT_TRUE(session().progressBars());
       EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+      // The map the grid showed went with Close All: the grid is greyed and takes no click.
+      EXPECT_FALSE(grid().enabled());
+      EXPECT_EQ(grid().backColor(), static_cast<int32_t>(0x8000000Fu));
     }
     session().doStatements("Open Table \"" + states + "\" as States");
     session().doStatements("Fetch first from States");

@@ -138,11 +138,24 @@ TEST_F(CellClipboardTest, PasteWhileMapInfoIsBusyShowsTheProbesMessageOnly) {
 TEST_F(CellClipboardTest, SelfTestLeavesAutomaticModeOffHoweverItEnds) {
   whileShown([&] {
     const std::string labels = session().eval("LayerInfo(FrontWindow(), 1, 24)");
+    const std::string readOnly = session().eval("TableInfo(States, 6)");
+    std::vector<std::string> groups;
+    for (int32_t r = 1; r < grid().rows(); ++r) groups.push_back(grid().textMatrix(r, 2));
+    const size_t messagesBefore = companionMessages().size();
     choose("self_test");
     EXPECT_FALSE(state.gAutoOrient);
     EXPECT_FALSE(logHas("Error from selftestclick "));
     EXPECT_EQ(session().eval("LayerInfo(FrontWindow(), 1, 24)"), labels);
     EXPECT_TRUE(state.gGridReady);
+    // The columns it passes over: no style pick was asked of the companion, no orientation
+    // picker opened, the read-only switch and the group names are as they were.
+    const auto messagesAfter = companionMessages();
+    for (size_t i = messagesBefore; i < messagesAfter.size(); ++i)
+      EXPECT_FALSE(messagesAfter[i].starts_with("Dialog ")) << messagesAfter[i];
+    EXPECT_FALSE(Label_Orientation().loaded());
+    EXPECT_EQ(session().eval("TableInfo(States, 6)"), readOnly);
+    for (int32_t r = 1; r < grid().rows(); ++r)
+      EXPECT_EQ(grid().textMatrix(r, 2), groups[static_cast<size_t>(r - 1)]) << r;
 
     // A flag table too short for the grid fails the test on its first data cell.
     const auto flags = state.gColFlags;

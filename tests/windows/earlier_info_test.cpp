@@ -15,6 +15,7 @@
 #include "core/prefs_file.h"
 #include "core/state.h"
 #include "platform/app.h"
+#include "platform/automation/factory.h"
 #include "platform/controls/check_box.h"
 #include "platform/controls/command_button.h"
 #include "platform/controls/control.h"
@@ -25,6 +26,7 @@
 #include "platform/controls/text_box.h"
 #include "platform/os/process.h"
 #include "platform/os/window_manager.h"
+#include "platform/text.h"
 #include "server/registration.h"
 #include "standins/companion/companion.h"
 #include "windows/services.h"
@@ -211,6 +213,57 @@ TEST_F(EarlierInfoTest, TheLimitationsPageHasItsThreeUnderlinedSections) {
   EXPECT_LT(both, mapInfo);
   EXPECT_LT(mapInfo, mapX);
   EXPECT_NE(text.substr(mapX - 4, 4), "\r\n\r\n");
+}
+
+// No page names a built part as missing; the limitations page says what the platform's limits
+// are, and the MapX page is the sample code's thirteen blocks.
+TEST_F(EarlierInfoTest, EachPageTellsWhatTheProgramDoesToday) {
+  const char* const missing[] = {"not available", "not built", "not shipped",
+                                 "still to come", "not yet",   "no dialog to locate",
+                                 "column widths"};
+  struct Case {
+    const char* control;
+    std::vector<std::string> facts;
+  } cases[] = {
+      {"OK", {"OK closes the layer window"}},
+      {"Cancel", {"Cancel closes the layer window"}},
+      {"RedrawNOW", {"Refresh reads the layers"}},
+      {"MapImmediate", {"Immediate"}},
+      {"Check1", {"Docked", "Floating"}},
+      {"cell", {"four steps"}},
+      {"Label2", {"above the other windows"}},
+      {"Label3", {"status bar"}},
+      {"MapXInfo", {"RunLayer", "\"ok\"", "\"cancel\""}},
+      {"Limits",
+       {"out-of-process COM server", "pictograms", "no window unless it opens one",
+        "direction arrows", "locate-file dialog", "headless"}},
+      {"OpEnv", {"Linux"}},
+  };
+  std::vector<std::string> blocks;
+  withInfo([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.control);
+      press(c.control);
+      const std::string text = page();
+      for (const char* phrase : missing)
+        EXPECT_THAT(platform::lower(text), ::testing::Not(HasSubstr(phrase)));
+      for (const std::string& fact : c.facts) EXPECT_THAT(text, HasSubstr(fact));
+    }
+    press("MapXInfo");
+    const std::string text = page();
+    for (size_t at = 0, end; (end = text.find("\r\n\r\n", at)) != std::string::npos; at = end + 4)
+      blocks.push_back(text.substr(at, end - at));
+  });
+  ASSERT_EQ(blocks.size(), 13u);
+  EXPECT_EQ(blocks[0], " MapX Sample Code ");
+  EXPECT_EQ(blocks[1], " Dim oServer As Object \r\n Dim sret As String ");
+  EXPECT_EQ(blocks[2], "  Set oServer = CreateObject(\"TessalyX.ztlayer\")");
+  EXPECT_EQ(blocks[4], " sret = oServer.RunLayer(Your_MapX_Object) ");
+  EXPECT_EQ(blocks[5], " if  sret = \"ok\" Then");
+  EXPECT_EQ(blocks[7], "ElseIf sret = \"cancel\" Then");
+  EXPECT_EQ(blocks[12], "  Set oServer = Nothing");
+  // The ProgID the page gives creates the entry class.
+  EXPECT_NE(platform::createObject("TessalyX.ztlayer"), nullptr);
 }
 
 TEST_F(EarlierInfoTest, OpensTopMostOnItsOpeningPageAndATopicTwiceShowsItsPageOnce) {

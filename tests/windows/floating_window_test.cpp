@@ -21,7 +21,10 @@
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
+#include "platform/controls/label.h"
 #include "platform/controls/map_control.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/option_button.h"
 #include "platform/controls/timer.h"
 #include "platform/mapx.h"
 #include "platform/os/dialogs.h"
@@ -36,7 +39,6 @@
 #include "windows/floating_window.h"
 #include "windows/services.h"
 #include "windows_test.h"
-#include "platform/controls/label.h"
 
 namespace tessaly::testing {
 namespace {
@@ -341,6 +343,62 @@ TEST_F(FloatingWindowTest, WithoutMapXRunLayerAnswersNothingAndOpensNoWindow) {
   EXPECT_FALSE(window().loaded());
 }
 
+std::string floatingCaption(const Control& c) {
+  if (auto* l = dynamic_cast<const platform::controls::Label*>(&c)) return l->caption();
+  if (auto* b = dynamic_cast<const CommandButton*>(&c)) return b->caption();
+  if (auto* x = dynamic_cast<const CheckBox*>(&c)) return x->caption();
+  if (auto* o = dynamic_cast<const platform::controls::OptionButton*>(&c)) return o->caption();
+  return "";
+}
+
+// The floating window's design texts, as the docked window's design test checks its own: the
+// buttons' captions and tooltips, and the layer menu's captions with the self test hidden.
+TEST(FloatingWindowDesign, ControlsAndMenuItemsHaveTheirDesignTexts) {
+  Form form(floatingWindowDesign());
+  form.load();
+  struct ControlCase {
+    const char* name;
+    const char* caption;
+    const char* toolTip;
+    bool visible;
+  } controls[] = {
+      {"OK", "", "Accept Orvane changes", true},
+      {"Cancel", "", "", true},
+      {"RedrawNOW", "", "Refresh Orvane grid", true},
+      {"Info", "", "Tessaly Information", true},
+      {"MapImmediate", "Immediate", "Make map changes immediately", true},
+      {"RedrawMAP", "Redraw", "Turn map drawing on/off", false},
+      {"Mapframe", "", "Layer settings view", true},
+      {"map_bounds", "Bounds", "Show layer bounds and zoom to entire mapper", true},
+      {"Map_custom", "Custom", "", true},
+  };
+  for (const ControlCase& want : controls) {
+    SCOPED_TRACE(want.name);
+    Control* c = form.find(want.name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(floatingCaption(*c), want.caption);
+    EXPECT_EQ(c->toolTipText(), want.toolTip);
+    EXPECT_EQ(c->visible(), want.visible);
+  }
+  struct ItemCase {
+    const char* name;
+    const char* caption;
+    bool visible;
+  } items[] = {{"VQ_on_Top", "Keep Orvane on Top", true},
+               {"show_MI_statusbar", "Show MapInfo status bar", true},
+               {"show_tooltips", "Show tool tips", true},
+               {"Self_test", "Self-Test", false}};
+  for (const ItemCase& want : items) {
+    SCOPED_TRACE(want.name);
+    platform::controls::MenuItem* item = form.findItem(want.name);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->caption(), want.caption);
+    EXPECT_EQ(item->visible(), want.visible);
+  }
+  EXPECT_FALSE(form.findItem("layers_popup")->visible());
+  form.unload();
+}
+
 // The layout on its own, on a loaded window of a MapX host.
 class FloatingLayoutTest : public ProgramFolderTest {
  protected:
@@ -477,6 +535,27 @@ TEST_F(FloatingBesideMapInfoTest, ADirectLoadWorksOnACopyOfTheUsersMap) {
   ASSERT_NE(copy, 0);
   EXPECT_EQ(session().windows().find(copy), nullptr);
   EXPECT_NE(session().windows().find(user), nullptr);
+}
+
+// Beside MapInfo with no map in front the attach fails: the window hides itself before it is
+// ever shown and the user sees "Exit".
+TEST_F(FloatingBesideMapInfoTest, AFailedAttachShowsExitAndNeverTheWindow) {
+  startMapInfo();
+  session().doStatements("Browse * From Cities");
+  Form& window = ztLayerControl();
+  state.gMapInfoMode = true;
+  state.gDocked = false;
+  state.gImmediate = false;
+  state.gLayerForm = &window;
+  // No user action is queued: a window shown modally would fail the test.
+  platform::os::scriptedDialogs().answer("ok", "Exit");
+  window.load();
+  EXPECT_FALSE(window.visible());
+  EXPECT_FALSE(window.isModal());
+  window.unload();
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(messages().back(), "Exit");
+  EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
 }
 
 // Tessaly's floating window has no Paint handler: drawing it leaves AutoRedraw alone; a

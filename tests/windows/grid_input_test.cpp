@@ -437,6 +437,33 @@ TEST_F(GridInputTest, NoTooltipsWhileTheyAreSwitchedOff) {
   });
 }
 
+// The menu item "Show tool tips" starts checked; a click turns the tooltips off and empties the
+// grid's, so that a move shows none, and a second click turns them on again.
+TEST_F(GridInputTest, ShowToolTipsTurnsTheColumnTooltipsOffAndOnAgain) {
+  whileShown([&] {
+    auto* item = window().findItem("show_tooltips");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->checked());
+    input::moveTo(grid(), 0, 0, xOf(kVisibleCol), yOf(kStatesRow));
+    EXPECT_EQ(grid().toolTipText(), state.gColTips[kVisibleCol]);
+
+    item->click();
+    EXPECT_FALSE(state.gShowTooltips);
+    EXPECT_FALSE(item->checked());
+    EXPECT_EQ(grid().toolTipText(), "");
+    state.gLastTipCol = 0;
+    input::moveTo(grid(), 0, 0, xOf(kVisibleCol), yOf(kRoadsRow));
+    EXPECT_EQ(grid().toolTipText(), "");
+
+    item->click();
+    EXPECT_TRUE(state.gShowTooltips);
+    EXPECT_TRUE(item->checked());
+    state.gLastTipCol = 0;
+    input::moveTo(grid(), 0, 0, xOf(kVisibleCol), yOf(kStatesRow));
+    EXPECT_EQ(grid().toolTipText(), state.gColTips[kVisibleCol]);
+  });
+}
+
 TEST_F(GridInputTest, SymbolCatalogTooltipIsTheCellsTrimmedText) {
   whileShown([&] {
     state.gBrowseTable = "~vqSymCat";

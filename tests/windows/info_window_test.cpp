@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "platform/controls/control.h"
 #include "platform/controls/input.h"
 #include "platform/controls/rich_text_box.h"
 #include "platform/os/window_manager.h"
+#include "platform/text.h"
 #include "shown_window_test.h"
 #include "windows/services.h"
 
@@ -99,6 +101,44 @@ TEST_F(InfoWindowTest, EachPageControlLoadsItsOwnDocument) {
     EXPECT_EQ(shown, "orvane_StatusBar.rtf");
   });
   EXPECT_THAT(logLines(), ::testing::Each(::testing::Not(HasSubstr("Error"))));
+}
+
+// Each page says what the program does today: none names a built part as missing or to come,
+// and each tells the facts of its subject.
+TEST_F(InfoWindowTest, EachPageTellsWhatTheProgramDoesToday) {
+  const char* const missing[] = {"not available", "not built",      "not shipped",
+                                 "still to come", "not yet",        "no locate-file dialog",
+                                 "column widths", "for new objects"};
+  struct Case {
+    const char* control;
+    std::vector<std::string> facts;
+  } cases[] = {
+      {"ProdBrief", {"Layout and table grids", "Catalogs", "Workspaces", "Floating window"}},
+      {"ScrnLayout", {"Mouse"}},
+      {"MapXInfo", {"RunLayer", "view map", "copies the view map's layers", "cancel"}},
+      {"cell", {"four steps"}},
+      {"SymCatInfo", {"selected in MapInfo", "asks before"}},
+      {"Limits",
+       {"Every part of the program is built", "out-of-process COM server", "headless",
+        "direction arrows", "locate-file dialog", "without regard to case", "pictograms"}},
+      {"OpEnv", {"Linux"}},
+      {"OK", {"Orvane.prf", "layer groups", "copies the view map's layers"}},
+      {"RedrawNOW", {"rebuilds the tree and the grid"}},
+      {"Label2", {"Keep Orvane on top"}},
+      {"Label3", {"status bar"}},
+  };
+  whileShown([&] {
+    openInfo([&] {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        clickOn(VQInfo().control<Control>(c.control));
+        const std::string text = VQInfo().control<RichTextBox>("RichTextBox1").text();
+        for (const char* phrase : missing)
+          EXPECT_THAT(platform::lower(text), ::testing::Not(HasSubstr(phrase)));
+        for (const std::string& fact : c.facts) EXPECT_THAT(text, HasSubstr(fact));
+      }
+    });
+  });
 }
 
 TEST_F(InfoWindowTest, LayerWindowLeavesTheTopMostBandWhileTheWindowIsOpen) {

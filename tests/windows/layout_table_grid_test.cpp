@@ -13,7 +13,9 @@
 #include "host/services.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/input.h"
+#include "platform/controls/menu.h"
 #include "platform/controls/text_box.h"
+#include "platform/os/clipboard.h"
 #include "platform/os/dialogs.h"
 #include "shown_window_test.h"
 #include "windows/services.h"
@@ -255,6 +257,41 @@ TEST_F(LayoutTableGridTest, RecordClicks) {
   });
 }
 
+// Paste into a table's cell is an edit of the record: a name is stored, letters pasted into a
+// number column are refused with MapInfo's message and the record keeps its number.
+TEST_F(LayoutTableGridTest, PasteIntoATableCellStoresANameAndRefusesLettersInANumber) {
+  struct Case {
+    const char* what;
+    const char* column;
+    const char* pasted;
+    const char* stored;   // the record's field afterwards
+    const char* message;  // "" none
+  } cases[] = {
+      {"a name", "Name", "Pasted Town", "Pasted Town", ""},
+      {"letters in a number", "Population", "many", "204000",
+       "A whole number is required for field of type Integer"},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      session().doStatements("Rollback Table Cities");
+      showTable("Cities");
+      grid().setRow(3);
+      grid().setCol(col(c.column));
+      platform::os::clipboard().SetText(c.pasted);
+      if (*c.message) platform::os::scriptedDialogs().answer("ok", c.message);
+      window().findItem("mni_Cell_paste")->click();
+      session().doStatements("Fetch rec 3 from Cities");
+      EXPECT_EQ(session().eval(std::string("Cities.") + c.column), c.stored);
+      EXPECT_EQ(grid().textMatrix(3, col(c.column)), c.stored);
+      EXPECT_EQ(messageShown(c.message), *c.message != 0);
+      EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+      EXPECT_TRUE(state.gGridReady);
+      platform::os::scriptedDialogs().reset();
+    }
+  });
+}
+
 TEST_F(LayoutTableGridTest, ATableClosedMeanwhileGreysTheGridAndRebuildsTheTree) {
   whileShown([&] {
     session().doStatements("Open Table \"" + (folder() / "data" / "Cities.tab").string() + "\" As Spare");
@@ -270,14 +307,77 @@ TEST_F(LayoutTableGridTest, ATableClosedMeanwhileGreysTheGridAndRebuildsTheTree)
   });
 }
 
+// Rows selected in the grid before a layout or a table takes it are not carried over: the
+// set-up clears the list and the highlight first.
+TEST_F(LayoutTableGridTest, ALayoutOrTableSetUpStartsWithNoSelectedRows) {
+  whileShown([&] {
+    for (const bool layout : {false, true}) {
+      SCOPED_TRACE(layout ? "layout" : "table");
+      selectgridrows({2, 3});
+      ASSERT_EQ(state.gSelCount, 2);
+      if (layout)
+        showLayout();
+      else
+        showTable("Cities");
+      EXPECT_EQ(state.gSelCount, 0);
+      for (int32_t row = 1; row < grid().rows(); ++row)
+        EXPECT_NE(grid().cell(row, 1).backColor, kHighlight) << row;
+    }
+  });
+}
+
+// However a block of rows loads (rows loaded, none to load, a record MapInfo refuses, told in
+// a box), the progress bar is hidden and the default pointer back afterwards.
+TEST_F(LayoutTableGridTest, LoadingRowsHidesTheBarAndPutsThePointerBackOnEveryExit) {
+  struct Case {
+    const char* what;
+    int32_t first, last;
+    bool refused;
+  } cases[] = {
+      {"rows loaded", 1, 5, false},
+      {"nothing to load", 5, 4, false},
+      {"a record refused", 1, 5, true},
+  };
+  whileShown([&] {
+    showTable("Cities");
+    Control& bar = window().control<Control>("ProgressBar1");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      bar.setVisible(true);
+      Forms::setScreenMousePointer(kPointerHourglass);
+      const size_t boxes = platform::os::scriptedDialogs().requests().size();
+      if (c.refused) {
+        session().injections().fail(standins::mapinfo::Channel::Do,
+                                    standins::mapinfo::Injections::Match::Prefix, "fetch rec", 1234,
+                                    "Injected refusal");
+        platform::os::scriptedDialogs().answer("ok");
+      }
+      LoadTableRows(c.first, c.last);
+      EXPECT_FALSE(bar.visible());
+      EXPECT_EQ(Forms::screenMousePointer(), kPointerDefault);
+      const auto& requests = platform::os::scriptedDialogs().requests();
+      ASSERT_EQ(requests.size(), boxes + (c.refused ? 1 : 0));
+      if (c.refused) {
+        EXPECT_EQ(requests.back().prompt, " Injected refusal");
+      }
+    }
+  });
+}
+
 // --- Sort, its restore and the find-selection commands ---
 
 TEST_F(LayoutTableGridTest, SortAndRestoreByKind) {
   whileShown([&] {
-    for (int16_t kind : {int16_t{3}, int16_t{1099}}) {
+    // A workspace view (1100) and a metadata view (1103) are tables too: the restore loads their
+    // rows again.
+    for (int16_t kind : {int16_t{3}, int16_t{1099}, int16_t{1100}, int16_t{1103}}) {
       SCOPED_TRACE(kind);
-      if (kind == 3) showLayout();
-      else showTable("Cities");
+      if (kind == 3) {
+        showLayout();
+      } else {
+        showTable("Cities");
+        state.gGridKind = kind;
+      }
       const int32_t byColumn = kind == 3 ? col("y1") : col("Name");
       const std::string firstBefore = grid().textMatrix(1, 0);
       // The user selects the column from its header and sorts it: the frames from the bottom,

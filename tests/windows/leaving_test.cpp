@@ -14,7 +14,9 @@
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
+#include "platform/text.h"
 #include "standins/mapinfo/application.h"
+#include "standins/mapinfo/transcript.h"
 #include "windows/services.h"
 #include "windows_test.h"
 
@@ -95,6 +97,35 @@ TEST_P(WorkingCopyTest, CopyTakesTheUsersPlaceOnOkAndGoesOnCancel) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, WorkingCopyTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Ok" : "Cancel"; });
+
+// The attach of a map with its working copy asks MapInfo about the user's window and the copy
+// in these words, the function names spelt as MapInfo was always sent them.
+TEST_F(LeavingTest, TheAttachAsksAboutTheWindowsInTheseWords) {
+  startMapInfo();
+  whileShown([&] {
+    state.gImmediate = false;
+    session().transcript().clear();
+    InitialiseNewMap();
+    const std::string user = " " + std::to_string(state.gOrigWin);
+    const std::string copy = " " + std::to_string(state.gMapWin);
+    ASSERT_NE(user, copy);
+    std::vector<std::string> asked;
+    for (const std::string& e : session().transcript().texts(
+             standins::mapinfo::Channel::Eval, standins::mapinfo::OriginKind::Program))
+      if (platform::lower(e).find("info(") != std::string::npos) asked.push_back(e);
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "WIndowInfo(" + user + ", 6)", "WIndowInfo(" + user + ", 7)",
+                         "WIndowInfo(" + user + ", 5)", "WIndowInfo(" + user + ", 4)",
+                         "Mapperinfo(" + copy + ", 9)", "Mapperinfo(" + user + ", 3)",
+                         "Mapperinfo(" + user + ", 4)", "windowinfo(" + user + ", 4)",
+                         "windowinfo(" + copy + ", 4)", "mapperinfo(" + copy + ", 1)"}));
+    const auto dos = programDos();
+    EXPECT_NE(std::find(dos.begin(), dos.end(), "set distance units Mapperinfo(" + copy + ", 12)"),
+              dos.end());
+    DiscardCloseMap();
+    state.gImmediate = true;
+  });
+}
 
 // The working copy closed under the program: OK then leaves the user's window alone.
 TEST_F(LeavingTest, OkWithTheWorkingCopyGoneKeepsTheUsersWindow) {

@@ -69,7 +69,19 @@ class MetadataView : public PickedTablesTest {
 TEST_F(MetadataView, ShowsTheKeysOfATableOrTellsThereAreNone) {
   whileShown([&] {
     setKeys("States", {{"\\Author", "J. Smith"}, {"\\Survey\\Date", "1999"}});
+    const size_t from = programDos().size();
     showMetadataOf("States");
+    // The build's variables are made after the progress bars go off and removed after they
+    // are back on.
+    const Texts sent = dosSince(from);
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(Texts(sent.begin(), sent.begin() + 2),
+              (Texts{"set progressbars off",
+                     "Dim vq_i_traversal As Integer, vq_s_keyname as "
+                     "string, vq_s_keyvalue As String"}));
+    EXPECT_EQ(Texts(sent.end() - 2, sent.end()),
+              (Texts{"set progressbars on",
+                     "UnDim vq_i_traversal UnDim  vq_s_keyname UnDim vq_s_keyvalue"}));
     EXPECT_EQ(state.gGridKind, kMetadataGrid);
     EXPECT_EQ(state.gBrowseTable, "~vqStatesMeta");
     EXPECT_TRUE(grid().enabled());

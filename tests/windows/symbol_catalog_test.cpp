@@ -477,6 +477,18 @@ TEST_F(SymbolCatalogTest, ThePreviewShowsTheOneSelectedPointsSymbol) {
     ShowSym();
     EXPECT_EQ(symPic().picture(), shown);
     EXPECT_TRUE(messages().empty());
+
+    // A point MapInfo refuses to fetch: a box tells the error, and the preview stays.
+    session().doStatements("Select * From Pts Where RowID = 1");
+    session().injections().fail(standins::mapinfo::Channel::Do,
+                                standins::mapinfo::Injections::Match::Prefix, "Fetch rec", 1234,
+                                "Injected refusal");
+    answer("ok", "Error Reported (ShowSym)");
+    ShowSym();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].starts_with("Error Reported (ShowSym)")) << messages()[0];
+    EXPECT_NE(messages()[0].find("Injected refusal"), std::string::npos) << messages()[0];
+    EXPECT_EQ(symPic().picture(), shown);
   });
 }
 

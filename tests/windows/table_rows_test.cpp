@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "grid/services.h"
 #include "host/services.h"
+#include "platform/controls/form.h"
 #include "platform/os/dialogs.h"
 #include "shown_window_test.h"
 
@@ -144,6 +145,10 @@ TEST_F(TableRowCommands, PackAndShrinkRefusals) {
        "Table is read-only. Can't pack."},
       {"shrink, read-only", "Set Table Words ReadOnly", TablesPackDefinition,
        "Table is read-only. Can't pack."},
+      {"pack, seamless", "Metadata Table Words SetKey \"\\IsSeamless\" to \"TRUE\"", packtableclick,
+       "Table is seamless"},
+      {"shrink, seamless", "Metadata Table Words SetKey \"\\IsSeamless\" to \"TRUE\"",
+       TablesPackDefinition, "Table is seamless"},
   };
   whileShown([&] {
     for (const Case& c : cases) {
@@ -200,6 +205,98 @@ TEST_F(TableRowCommands, AppendAddsAnEmptyLastRowAndShowsIt) {
     AppendRowClick();
     EXPECT_EQ(column("Words", "Name"), (RowTexts{"a", ""}));
     EXPECT_EQ(gridColumn0(), (RowTexts{"1", "2"}));
+  });
+}
+
+// A pack removes the deleted rows: the statement between the progress-bar switches, the grid
+// read again, and the table followed by its new number. A mapped table is asked about first,
+// and No packs nothing.
+TEST_F(TableRowCommands, PackRemovesDeletedRowsAndAMappedTableIsAskedAboutFirst) {
+  whileShown([&] {
+    makeWords({"a", "b", "c"});
+    session().doStatements("Delete from Words where rowid = 2");
+    session().doStatements("Commit table Words");
+    showTable("Words");
+    size_t from = programDos().size();
+    packtableclick();
+    const RowTexts sent = dosSince(from);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.front(), "set progressbars off");
+    EXPECT_EQ(sent[1], "Pack table Words graphic data");
+    EXPECT_EQ(sent.back(), "set progressbars on");
+    EXPECT_EQ(column("Words", "Name"), (RowTexts{"a", "c"}));
+    EXPECT_EQ(gridColumn0(), (RowTexts{"1", "2"}));
+    EXPECT_EQ(grid().textMatrix(2, 1), "c");
+    EXPECT_EQ(state.gTableId, std::stoi(session().eval("TableInfo(Words, 2)")));
+
+    showTable("States");
+    const std::string question =
+        "Table States is mapped.\r\nPacking the table will drop it from the map. \r\nDo you "
+        "wish to continue with the pack?";
+    platform::os::scriptedDialogs().answer("no", "is mapped.");
+    from = programDos().size();
+    packtableclick();
+    EXPECT_TRUE(sentSince(from, "Pack").empty());
+    EXPECT_EQ(messages().back(), question);
+    platform::os::scriptedDialogs().answer("yes", "is mapped.");
+    packtableclick();
+    EXPECT_EQ(sentSince(from, "Pack"), RowTexts{"Pack table States graphic data"});
+    EXPECT_EQ(state.gTableId, std::stoi(session().eval("TableInfo(States, 2)")));
+    EXPECT_EQ(state.gMapWin, state.gTableId);
+    EXPECT_TRUE(session().progressBars());
+  });
+}
+
+// A table without character columns has nothing to shrink: no select, no message, the pointer
+// and the progress bars back.
+TEST_F(TableRowCommands, ShrinkOfATableWithoutCharacterColumnsDoesNothing) {
+  whileShown([&] {
+    session().doStatements("Create Table Counts (Size Integer, Share Float) File \"" +
+                           (folder() / "Counts").string() + "\"");
+    session().doStatements("Insert into Counts (Size, Share) Values (1, 0.5)");
+    session().doStatements("Commit table Counts");
+    showTable("Counts");
+    const size_t boxes = messages().size();
+    const size_t from = programDos().size();
+    TablesPackDefinition();
+    EXPECT_EQ(dosSince(from), (RowTexts{"set progressbars off", "set progressbars on"}));
+    EXPECT_EQ(messages().size(), boxes);
+    EXPECT_EQ(platform::controls::Forms::screenMousePointer(), platform::controls::kPointerDefault);
+    EXPECT_TRUE(session().progressBars());
+  });
+}
+
+// A statement MapInfo refuses ends the command with one log line under its name, and the
+// progress bars are switched on again.
+TEST_F(TableRowCommands, ARefusedStatementIsLoggedUnderTheCommandsName) {
+  struct Case {
+    const char* name;
+    void (*command)();
+    const char* refused;  // the start of the statement MapInfo refuses
+    const char* logged;   // the log line's start
+  } cases[] = {
+      {"pack", packtableclick, "Pack table", "\"Error from packtableclick "},
+      {"shrink", TablesPackDefinition, "select ", "\"Error from TablesPackDefinition "},
+  };
+  whileShown([&] {
+    makeWords({"a"});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      showTable("Words");
+      session().injections().fail(standins::mapinfo::Channel::Do,
+                                  standins::mapinfo::Injections::Match::Prefix, c.refused, 1234,
+                                  "Injected refusal");
+      const size_t logged = logLines().size();
+      c.command();
+      session().injections().clear();
+      const auto lines = logLines();
+      ASSERT_EQ(lines.size(), logged + 1);
+      EXPECT_TRUE(lines.back().starts_with(c.logged)) << lines.back();
+      EXPECT_NE(lines.back().find("Injected refusal"), std::string::npos) << lines.back();
+      EXPECT_TRUE(session().progressBars());
+      EXPECT_EQ(platform::controls::Forms::screenMousePointer(),
+                platform::controls::kPointerDefault);
+    }
   });
 }
 

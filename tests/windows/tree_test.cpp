@@ -3,6 +3,8 @@
 // and the small shared procedures that name window types and tell user tables apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,38 @@ TEST_F(TreeTest, SampleSessionListsTheMapItsLayersTablesAndCatalogRoots) {
     key = "tables";
     EXPECT_FALSE(IsNode(key));
     EXPECT_EQ(state.gNodeIndex, 0);
+    ztLayerDocked().hide();
+  });
+  companion().startProgram();
+}
+
+// A map holding one table three times names the second and third layers with the suffixes
+// "( 2)" and "( 3)", in their texts and unique keys; a read-only table's node is grey.
+TEST_F(TreeTest, ALayerNamedTwiceGetsASuffixAndAReadOnlyTableIsGrey) {
+  startMapInfo();
+  platform::headlessLoop().enqueueAction("the tree is rebuilt", [&] {
+    giveIcons();
+    const std::string window = std::to_string(state.gOrigWin);
+    session().doStatements("Add Map Window " + window + " Layer Cities");
+    session().doStatements("Add Map Window " + window + " Layer Cities");
+    session().doStatements("Set Table States ReadOnly");
+    buildtree();
+    auto& tv = ztLayerDocked().control<TreeView>("TV1");
+    const Node& map = tv.nodes().item(platform::Variant("K" + window));
+    std::vector<std::string> texts, cityKeys;
+    for (const Node* layer : map.childNodes()) {
+      texts.push_back(layer->text());
+      if (layer->text().starts_with("Cities")) cityKeys.push_back(layer->key());
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Cities"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Cities( 2)"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Cities( 3)"), 1);
+    EXPECT_EQ(std::set<std::string>(cityKeys.begin(), cityKeys.end()).size(), 3u);
+    EXPECT_NE(std::find(cityKeys.begin(), cityKeys.end(), " 1-Cities( 2)"), cityKeys.end());
+    for (const Node* table : tv.nodes().item(platform::Variant("Tables")).childNodes())
+      EXPECT_EQ(table->backColor(),
+                table->text() == "States" ? static_cast<int32_t>(0x80000004u) : 0xFFFFFF)
+          << table->text();
     ztLayerDocked().hide();
   });
   companion().startProgram();

@@ -224,6 +224,35 @@ TEST_F(WorkspaceSteps, MissingTablesFromTheCatalogOrFromMapInfosDialog) {
   });
 }
 
+// A missing table whose quoted path stands in a continuation row: the path the user picks from
+// the catalog goes between that row's quotes, a quote in it doubled as MapBasic reads it, in
+// the grid and in the view, and the joined statement opens the table.
+TEST_F(WorkspaceSteps, ACatalogPathGoesIntoTheContinuationRowHoldingTheQuotes) {
+  whileShown([&] {
+    const fs::path odd = copyTable("South/Towns.tab", "odd \"q\"");
+    catalogEntry("Towns", odd.string());
+    showWorkspace("Open Table\r\n  \"lost/Towns\" As Towns\r\n");
+    answer("yes", "No path to towns. Do you want to check the table catalog?");
+    thenUser("the user picks the path",
+             [&] { EditCell().control<platform::controls::ComboBox>("EditList").userPick(0); });
+    answer("yes", "Run this line?");
+    const size_t from = programDos().size();
+    StepWorkspace();
+
+    std::string doubled;
+    for (const char c : odd.string()) doubled += c == '"' ? std::string("\"\"") : std::string(1, c);
+    const std::string row = "  \"" + doubled + "\" As Towns";
+    EXPECT_EQ(grid().textMatrix(1, 2), "Open Table");
+    EXPECT_EQ(grid().textMatrix(2, 2), row);
+    session().doStatements("Fetch rec 2 from ~vqWorTemp");
+    EXPECT_EQ(session().eval("~vqWorTemp.WorLine"), row);
+    const Lines sent = dosSince(from);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "Open Table " + row), sent.end());
+    EXPECT_EQ(platform::lower(session().eval("TableInfo(Towns, 19)")),
+              platform::lower(odd.string()));
+  });
+}
+
 // MapInfo's locate-file dialog cancelled: the statement fails with MapInfo's error.
 TEST_F(WorkspaceSteps, CancelInMapInfosLocateDialogFailsTheStatement) {
   whileShown([&] {
