@@ -142,7 +142,24 @@ TEST_F(CellClipboardTest, SelfTestLeavesAutomaticModeOffHoweverItEnds) {
     std::vector<std::string> groups;
     for (int32_t r = 1; r < grid().rows(); ++r) groups.push_back(grid().textMatrix(r, 2));
     const size_t messagesBefore = companionMessages().size();
+    // Keys go to the data cells the test clicks whose column has a flag word: five keystrokes
+    // ("abcd" and Enter) a cell, posted for the window with the focus.
+    size_t keyed = 0;
+    for (int32_t r = 1; r < grid().rows(); ++r)
+      for (int32_t c = 1; c < grid().cols(); ++c) {
+        const bool passedOver = c == 2 || c == findcolumn("readonly") ||
+                                c == findcolumn("label properties") || c == findcolumn("style") ||
+                                c == findcolumn("label orient");
+        if (!passedOver && state.gColFlags[static_cast<size_t>(c)] != 0) keyed += 5;
+      }
+    auto& loop = platform::headlessLoop();
+    const size_t posted = loop.pendingPosted();
+    const size_t recorded = loop.record().size();
     choose("self_test");
+    size_t keys = loop.pendingPosted() - posted;
+    for (size_t i = recorded; i < loop.record().size(); ++i)
+      keys += loop.record()[i].starts_with("posted: SendKeys");
+    EXPECT_EQ(keys, keyed);
     EXPECT_FALSE(state.gAutoOrient);
     EXPECT_FALSE(logHas("Error from selftestclick "));
     EXPECT_EQ(session().eval("LayerInfo(FrontWindow(), 1, 24)"), labels);
