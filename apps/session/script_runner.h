@@ -20,7 +20,7 @@ class ScriptRunner {
  public:
   // The transcript entries a MapInfo session keeps for `print transcript` at the least (at
   // most twice as many): only those not printed yet are kept at all.
-  static constexpr size_t kTranscriptKept = 100000;
+  static constexpr size_t kTranscriptKept = 25000;
 
   // shots: where `screenshot` commands write; nullptr skips them.
   ScriptRunner(HostSession& session, Script script, std::ostream& out, Screenshots* shots = nullptr,
