@@ -114,6 +114,9 @@ class DockedDisplayTest : public ::testing::Test {
     QObject::connect(&poll, &QTimer::timeout, [&] {
       Form& form = ztLayerDocked();
       if (looked || !form.loaded() || !form.isModal() || !state.gGridReady) return;
+      // Qt draws (and runs this poll) in the middle of the program's calls into MapInfo: the
+      // look waits, as a person's input does, until the program waits for the user.
+      if (qt::QtEventLoop::drawingDuringWork()) return;
       looked = true;
       qt::QtEventLoop::guard([&] {
         look();
