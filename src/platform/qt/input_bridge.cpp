@@ -226,6 +226,11 @@ bool InputBridge::eventFilter(QObject* watched, QEvent* event) {
     return false;
   ControlHost* host = qt::hostOf(watched);
   if (!host || host->detached()) return false;
+  // Long work lets Qt draw: what the user does meanwhile waits until the work is over.
+  if (QtEventLoop::drawingDuringWork()) {
+    if (mouse || key) QtEventLoop::holdInput(watched, event);
+    return mouse || key;
+  }
   auto* receiver = static_cast<QWidget*>(watched);
   if (type == QEvent::ToolTip) {
     noteToolTipShown(host->widget());
