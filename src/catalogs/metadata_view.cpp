@@ -55,8 +55,7 @@ std::string notHeld(const std::string& key, const std::string& value) {
     return "the key " + key + " is longer than " + std::to_string(kViewWidth) + " characters";
   if (key.ends_with(' ')) return "the key '" + key + "' ends in blanks";
   if (characters(value) > kViewWidth)
-    return "the value of " + key + " is longer than " + std::to_string(kViewWidth) +
-           " characters";
+    return "the value of " + key + " is longer than " + std::to_string(kViewWidth) + " characters";
   if (value.ends_with(' ')) return "the value of " + key + " ends in blanks";
   return {};
 }
@@ -294,8 +293,7 @@ void SaveMetadata() {
         },
         [&](const std::string& error) {
           const bool putBack = goOn([&] {
-            mapInfo().Do("Metadata table " + table + " DropKey " + mbQuote("\\") +
-                         " Hierarchical");
+            mapInfo().Do("Metadata table " + table + " DropKey " + mbQuote("\\") + " Hierarchical");
             writeKeys(table, stored);
           });
           saveFailed(table, error, putBack);

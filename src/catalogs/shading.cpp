@@ -148,8 +148,8 @@ std::string refusal(const std::string& table, std::string& file) {
     const std::string number = mbSigned(n);
     const std::string name = evalText("TableInfo(" + number + "," + mbSigned(kTableInfoName) + ")");
     if (platform::iequals(name, shading.gShadeTable)) continue;
-    if (platform::iequals(
-            evalText("TableInfo(" + number + "," + mbSigned(kTableInfoFile) + ")"), copyFile))
+    if (platform::iequals(evalText("TableInfo(" + number + "," + mbSigned(kTableInfoFile) + ")"),
+                          copyFile))
       return "its copy " + copyFile + " is the open table " + name + "; close " + name + " first";
   }
   return {};

@@ -70,7 +70,8 @@ bool singleByteCharset(const std::string& charset) {
 
 // The longest value of each column in bytes of UTF-8 (the texts as MapInfo gives them), by a
 // walk over the table's rows.
-std::vector<int32_t> longestInBytes(const std::string& table, const std::vector<std::string>& cols) {
+std::vector<int32_t> longestInBytes(const std::string& table,
+                                    const std::vector<std::string>& cols) {
   std::vector<int32_t> longest(cols.size(), 0);
   std::string list;
   for (const std::string& c : cols) list += (list.empty() ? "" : ", ") + c;
@@ -79,8 +80,8 @@ std::vector<int32_t> longestInBytes(const std::string& table, const std::vector<
   mapInfo().Do("fetch first from ~vqtemp2");
   while (mapInfo().Eval("EOT(~vqtemp2)") != "T") {
     for (size_t k = 0; k < cols.size(); ++k)
-      longest[k] = std::max(
-          longest[k], static_cast<int32_t>(mapInfo().Eval("~vqtemp2." + cols[k]).size()));
+      longest[k] =
+          std::max(longest[k], static_cast<int32_t>(mapInfo().Eval("~vqtemp2." + cols[k]).size()));
     mapInfo().Do("fetch next from ~vqtemp2");
   }
   closedeltemp("~vqtemp2");

@@ -459,7 +459,6 @@ TEST_P(ShadingBadInput, SourceUnchangedAndNothingHalfMadeLeft) {
 INSTANTIATE_TEST_SUITE_P(Tables, ShadingBadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-
 // A table of the user's at the copy's path: open, the run is refused before anything is
 // written and names it; on disk only, a Commit MapInfo refuses leaves its files as they were.
 struct UsersCopy {

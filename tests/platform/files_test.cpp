@@ -163,7 +163,10 @@ TEST_F(FilesTest, ReadsALineWithABound) {
     std::vector<std::string> lines;
     std::vector<bool> cut;
   } cases[] = {
-      {"wide line then more", std::string(1000, 'w') + "\r\nnext\n", 4, {"wwww", "next"},
+      {"wide line then more",
+       std::string(1000, 'w') + "\r\nnext\n",
+       4,
+       {"wwww", "next"},
        {true, false}},
       {"exactly the bound", "abcd\r\n", 4, {"abcd"}, {false}},
       {"a CR inside the line", "a\rb\r\n", 10, {"a\rb"}, {false}},

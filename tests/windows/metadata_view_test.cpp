@@ -189,7 +189,6 @@ TEST_F(MetadataView, SaveKeepsTheStoredKeysWhole) {
   });
 }
 
-
 // A table whose keys the view cannot hold whole is shown, but its save is refused with the key
 // named, and the .TAB keeps every byte; a key MapInfo cuts or strips must never be written back.
 TEST_F(MetadataView, KeysTheViewCannotHoldRefuseTheSave) {
@@ -199,14 +198,22 @@ TEST_F(MetadataView, KeysTheViewCannotHoldRefuseTheSave) {
     const char* refusedInsert;  // an Insert into the view MapInfo refuses ("" none)
     const char* reason;
   } cases[] = {
-      {"a 300-character value", {{"\\Long", std::string(300, 'v')}}, "",
+      {"a 300-character value",
+       {{"\\Long", std::string(300, 'v')}},
+       "",
        "the value of \\Long is longer than 256 characters"},
-      {"a 307-character key", {{"\\" + std::string(306, 'k'), "v"}}, "",
+      {"a 307-character key",
+       {{"\\" + std::string(306, 'k'), "v"}},
+       "",
        "is longer than 256 characters"},
-      {"a value ending in blanks", {{"\\Blank", "ends in blanks   "}}, "",
+      {"a value ending in blanks",
+       {{"\\Blank", "ends in blanks   "}},
+       "",
        "the value of \\Blank ends in blanks"},
       {"a key ending in a blank", {{"\\Spaced ", "v"}}, "", "the key '\\Spaced ' ends in blanks"},
-      {"a key the view would not take", {{"\\Odd", "v"}}, "Insert into ~vqStatesMeta (Key, KeyValue) Values (\"\\Odd\"",
+      {"a key the view would not take",
+       {{"\\Odd", "v"}},
+       "Insert into ~vqStatesMeta (Key, KeyValue) Values (\"\\Odd\"",
        "the key \\Odd could not be shown"},
   };
   whileShown([&] {
@@ -275,10 +282,9 @@ TEST_F(MetadataView, AFailedSaveIsToldAndLogged) {
     const std::string stored = block("States");
     showMetadataOf("States");
     session().doStatements("Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1");
-    session().injections().fail(standins::mapinfo::Channel::Do,
-                                standins::mapinfo::Injections::Match::Prefix,
-                                "Metadata Table States SetKey", 1001,
-                                "Unable to write file states.tab.");
+    session().injections().fail(
+        standins::mapinfo::Channel::Do, standins::mapinfo::Injections::Match::Prefix,
+        "Metadata Table States SetKey", 1001, "Unable to write file states.tab.");
     answer("ok", "could not be saved");
     TableSaveSelected();
     ASSERT_FALSE(prompts().empty());

@@ -298,8 +298,8 @@ TEST_F(WorkspaceViewTest, AHugeLineIsReadWithABound) {
     for (const std::string& text : session().transcript().texts(Channel::Do))
       longest = std::max(longest, text.size());
     EXPECT_LT(longest, 300u);
-    EXPECT_EQ(viewLines(), (std::vector<std::string>{"!Workspace", std::string(256, 'z'),
-                                                     "Map From A"}));
+    EXPECT_EQ(viewLines(),
+              (std::vector<std::string>{"!Workspace", std::string(256, 'z'), "Map From A"}));
     platform::os::scriptedDialogs().answer("ok", "line 2 is longer than 256 characters");
     SaveWorkspaceView();
     EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);

@@ -77,12 +77,12 @@ bool quoted(std::string_view line, size_t& i, std::string& out) {
   return false;
 }
 
-// A text of the block: quoted pieces joined by + Chr$(13) + and + Chr$(10) + for its line
+// A text of the block: quoted segments joined by + Chr$(13) + and + Chr$(10) + for its line
 // breaks; false when there is none at i.
 bool joinedText(std::string_view line, size_t& i, std::string& out) {
-  std::string piece;
-  if (!quoted(line, i, piece)) return false;
-  out = piece;
+  std::string segment;
+  if (!quoted(line, i, segment)) return false;
+  out = segment;
   for (;;) {
     size_t at = i;
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
@@ -95,8 +95,8 @@ bool joinedText(std::string_view line, size_t& i, std::string& out) {
     } else if (platform::istartsWith(line.substr(at), "Chr$(10)")) {
       out += '\n';
       i = at + 8;
-    } else if (quoted(line, at, piece)) {
-      out += piece;
+    } else if (quoted(line, at, segment)) {
+      out += segment;
       i = at;
     } else {
       return true;

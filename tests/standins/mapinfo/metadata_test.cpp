@@ -149,7 +149,6 @@ TEST_F(MetadataTest, AReadOnlyKeyInTheFileIsReported) {
   ASSERT_TRUE(readWithGdal(tabPath).opened);
 }
 
-
 // Any text MapInfo can hold comes back after a reopen, line breaks included, while each
 // entry keeps to one line of the .TAB, which GDAL still reads.
 TEST_F(MetadataTest, ValuesWithLineBreaksComeBackAfterAReopen) {
@@ -164,10 +163,14 @@ TEST_F(MetadataTest, ValuesWithLineBreaksComeBackAfterAReopen) {
     std::string key = "\"", value = "\"";
     for (const auto& [text, lit] : {std::pair{&k, &key}, std::pair{&v, &value}}) {
       for (char c : *text) {
-        if (c == '\n') *lit += "\" + Chr$(10) + \"";
-        else if (c == '\r') *lit += "\" + Chr$(13) + \"";
-        else if (c == '"') *lit += "\"\"";
-        else *lit += c;
+        if (c == '\n')
+          *lit += "\" + Chr$(10) + \"";
+        else if (c == '\r')
+          *lit += "\" + Chr$(13) + \"";
+        else if (c == '"')
+          *lit += "\"\"";
+        else
+          *lit += c;
       }
       *lit += "\"";
     }
