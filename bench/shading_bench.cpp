@@ -7,6 +7,10 @@
 // neighbouring regions sharing a shade 1 to 4 (expected none), and the peak memory.
 //
 //   shading_bench [--size N]...   (default: 1000 5000 20000)
+//   shading_bench --write FILE.tab N
+// The second form only writes a generated table of N regions, for a scripted session to shade
+// the same table (bench/shading.tvs): `/usr/bin/time -v tessaly mapinfo FILE.tab --script
+// bench/shading.tvs` beside `/usr/bin/time -v shading_bench --size N` compares the peaks.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -205,13 +209,29 @@ Figures shade(int32_t n) {
 
 }  // namespace
 
+// Writes the generated table of n regions to `file` and closes it.
+int writeTable(const fs::path& file, int32_t n) {
+  const fs::path folder = fs::absolute(file).parent_path();
+  mi::SessionConfig config;
+  config.startFolder = folder;
+  config.tempRoot = folder;
+  mi::Session session(config);
+  const std::string name = file.stem().string();
+  region_tables::writeRegionTable(session, name, fs::absolute(file).string(), n);
+  session.doStatements("Close Table " + name);
+  std::printf("%d regions written to %s\n", n, file.string().c_str());
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--write") == 0)
+    return writeTable(argv[2], std::atoi(argv[3]));
   std::vector<int32_t> sizes;
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--size") == 0 && k + 1 < argc) {
       sizes.push_back(std::atoi(argv[++k]));
     } else {
-      std::fprintf(stderr, "usage: shading_bench [--size N]...\n");
+      std::fprintf(stderr, "usage: shading_bench [--size N]... | --write FILE.tab N\n");
       return 2;
     }
   }

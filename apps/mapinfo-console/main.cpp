@@ -68,14 +68,34 @@ std::string openStatement(const std::string& file) {
 
 }  // namespace
 
+void usage(std::ostream& out) {
+  out << "usage: mapinfo-console [--open <table or workspace>] ...\n"
+      << "Reads one call a line from standard input and prints one line a call:\n"
+      << "  do <statements>     runs MapBasic statements: \"ok\" or \"error <code> <text>\"\n"
+      << "                      do Select * From States Where Area(obj, \"sq mi\") > 100000 "
+         "Into Big\n"
+      << "  eval <expression>   MapInfo's answer to an expression, or the error\n"
+      << "                      eval TableInfo(Big, 8)\n"
+      << "  menu <number>       runs a menu command: \"ok\" or the error\n"
+      << "                      menu 304   (Unselect All)\n"
+      << "--open opens a table (.tab, .mif) or runs a workspace (.wor) first (the examples\n"
+      << "above need the sample workspace's States):\n"
+      << "  printf 'eval NumWindows()\\n' | mapinfo-console --open build/data/sample.wor\n";
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> open;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
+    if (arg == "--help" || arg == "-h") {
+      usage(std::cout);
+      return 0;
+    }
     if (arg == "--open" && k + 1 < argc) {
       open.emplace_back(argv[++k]);
     } else {
-      std::cerr << "usage: mapinfo-console [--open <table or workspace>] ...\n";
+      if (arg != "--open") std::cerr << "mapinfo-console: unknown option " << arg << "\n";
+      usage(std::cerr);
       return 2;
     }
   }

@@ -87,6 +87,10 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
     try {
       mapx_ = std::make_unique<standins::mapx::HostApplication>(std::move(host));
     } catch (const platform::Error& e) {
+      for (const fs::path& file : options.files)
+        if (!platform::iequals(file.extension().string(), ".tab"))
+          throw StartError(file.string() + ": not a MapInfo table; only MapInfo .TAB tables " +
+                           "and geosets (--geoset) open");
       throw StartError(e.text());
     }
     return;
@@ -97,6 +101,8 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
   auto config = standins::companion::defaultConfig(companion);
   config.programFolder = options.programFolder;
   config.tempRoot = options.tempRoot;
+  // MapInfo's own log (GDAL's messages, objects repaired) beside the program's.
+  if (!options.programFolder.empty()) config.logFile = options.programFolder / "MapInfo.log";
   config.customSymbolFolder = fs::path(TESSALY_SAMPLE_DIR) / "CUSTSYMB";
   session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
 
@@ -115,6 +121,11 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
       }
       platform::eventLoop().doEvents();
     } catch (const platform::Error& e) {
+      // MapInfo's own text names no kind of file; a file of another kind is told what opens.
+      if (!isWorkspace(file) && !platform::iequals(file.extension().string(), ".tab"))
+        throw StartError(file.string() +
+                         ": not a MapInfo table; only MapInfo .TAB tables and workspaces (.WOR) "
+                         "open");
       throw StartError(file.string() + ": " + e.text());
     }
   }

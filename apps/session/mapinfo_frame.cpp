@@ -23,8 +23,7 @@ constexpr int kPollMs = 100;
 // Every call, delivery and user action makes a transcript entry: its last sequence number
 // tells whether anything happened since the last look.
 uint64_t lastEntry(mi::Session& session) {
-  const auto& entries = session.transcript().entries();
-  return entries.empty() ? 0 : entries.back().sequence;
+  return session.transcript().total();
 }
 
 }  // namespace
@@ -54,5 +53,9 @@ std::unique_ptr<QWidget> showMapInfoFrame(mi::Session& session) {
                      w->update();
                    });
   poll->start();
+  // A line printed to the Message window is drawn at once, even in the middle of long work.
+  session.setPrintListener([w = window.get()] { w->update(); });
+  QObject::connect(window.get(), &QObject::destroyed,
+                   [&session] { session.setPrintListener(nullptr); });
   return window;
 }

@@ -64,6 +64,7 @@ const Form kForms[] = {
     {"print view", {Arg::Text}, 1},
     {"print answer", {}},
     {"print messages", {}},
+    {"print log", {}},
     {"print eval", {Arg::Text}},
     {"print launches", {}},
     {"expect", {Arg::Text}},

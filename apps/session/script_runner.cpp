@@ -28,6 +28,7 @@
 #include "session/layer_grid.h"
 #include "session/layer_tree.h"
 #include "session/screenshots.h"
+#include "standins/mapinfo/maps.h"
 #include "standins/mapinfo/query_parts.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/transcript.h"
@@ -165,6 +166,15 @@ std::string entryText(const mi::TranscriptEntry& entry) {
   return second == std::string::npos ? text : text.substr(second + 1);
 }
 
+// The expression MapInfo labels the layer with (LayerInfo 15); none for the layers that
+// take no labels.
+std::string labelWith(const mi::Layer& layer) {
+  using Type = mi::Layer::Type;
+  if (layer.type == Type::Image || layer.type == Type::Grid || layer.type == Type::Thematic)
+    return {};
+  return mi::labelExpression(layer);
+}
+
 // The stand-in's settings of a map layer, as "<setting>\t<value>" lines; zooms in the
 // map's distance units.
 std::vector<std::pair<std::string, std::string>> layerSettings(const mi::MapWindow& map,
@@ -186,7 +196,7 @@ std::vector<std::pair<std::string, std::string>> layerSettings(const mi::MapWind
       {"zoom layering", onOff(layer.zoomLayering)},
       {"zoom min", zoom(layer.zoomMin)},
       {"zoom max", zoom(layer.zoomMax)},
-      {"label with", label.expression.value_or("")},
+      {"label with", labelWith(layer)},
       {"label visibility",
        label.visibility >= 1 && label.visibility <= 3 ? kVisibility[label.visibility] : "?"},
       {"label zoom min", zoom(label.zoomMin)},
@@ -248,8 +258,12 @@ std::pair<int32_t, int32_t> requireCell(const FlexGrid& grid, const Command& com
 }  // namespace
 
 ScriptRunner::ScriptRunner(HostSession& session, Script script, std::ostream& out,
-                           Screenshots* shots)
-    : session_(session), script_(std::move(script)), out_(out), shots_(shots) {}
+                           Screenshots* shots, size_t transcriptKept)
+    : session_(session),
+      script_(std::move(script)),
+      out_(out),
+      shots_(shots),
+      transcriptKept_(transcriptKept) {}
 
 std::vector<std::string> ScriptRunner::run() {
   // The launches a print lists are those of this script.
@@ -257,8 +271,12 @@ std::vector<std::string> ScriptRunner::run() {
   if (session_.isMapX()) {
     mapxMark_ = standins::mapx::transcript().entries().size();
   } else {
-    const auto& entries = session_.mapInfo().transcript().entries();
-    transcriptMark_ = entries.empty() ? 0 : entries.back().sequence;
+    // What no print can show any more is not kept: the entries before the script, those
+    // printed, and of a long run without a print all but the last ones.
+    mi::Transcript& transcript = session_.mapInfo().transcript();
+    transcriptMark_ = transcript.total();
+    transcript.forgetThrough(transcriptMark_);
+    transcript.keepLast(transcriptKept_);
   }
   bool starts = false, shoots = false;
   for (const Command& c : script_.commands) {
@@ -373,7 +391,9 @@ void ScriptRunner::execute(const Command& command) {
     Form* form = activeForm();
     Control* focused = form ? form->focusedControl() : nullptr;
     if (!focused) throw CommandFailure{"no control has the focus"};
-    input::type(*focused, args[0].c_str());
+    if (!input::typeable(args[0]))
+      throw CommandFailure{"the text holds a character Windows-1252 does not have"};
+    input::type(*focused, args[0]);
   } else if (verb == "key") {
     key(command);
   } else if (verb == "answer") {
@@ -455,6 +475,8 @@ void ScriptRunner::execute(const Command& command) {
     printForm(command);
   } else if (verb == "print messages") {
     printMessages();
+  } else if (verb == "print log") {
+    printLog();
   } else if (verb == "print eval") {
     if (session_.isMapX()) throw CommandFailure{"a MapX session has no MapInfo to ask"};
     try {
@@ -467,14 +489,31 @@ void ScriptRunner::execute(const Command& command) {
   }
 }
 
+namespace {
+
+// The lines of a bounded history that came after `mark` (the count of lines seen so far),
+// as far as the history still holds them; the mark moves to the end.
+std::vector<std::string> linesSince(const std::vector<std::string>& lines, uint64_t total,
+                                    uint64_t& mark) {
+  if (mark > total) mark = 0;
+  const uint64_t unseen = total - mark;
+  const size_t from = unseen >= lines.size() ? 0 : lines.size() - static_cast<size_t>(unseen);
+  mark = total;
+  return {lines.begin() + static_cast<ptrdiff_t>(from), lines.end()};
+}
+
+}  // namespace
+
 void ScriptRunner::printMessages() {
   if (session_.isMapX()) throw CommandFailure{"a MapX session has no Message window"};
-  const std::vector<std::string>& lines = session_.mapInfo().messageLines();
-  if (messagesPrinted_ > lines.size()) messagesPrinted_ = 0;
-  std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(messagesPrinted_),
-                                 lines.end());
-  messagesPrinted_ = lines.size();
-  output(std::move(fresh));
+  const mi::Session& mapInfo = session_.mapInfo();
+  output(linesSince(mapInfo.messageLines(), mapInfo.messagesPrinted(), messagesPrinted_));
+}
+
+void ScriptRunner::printLog() {
+  if (session_.isMapX()) throw CommandFailure{"a MapX session has no MapInfo log"};
+  const mi::Session& mapInfo = session_.mapInfo();
+  output(linesSince(mapInfo.logLines(), mapInfo.logWritten(), logPrinted_));
 }
 
 void ScriptRunner::click(const Command& command) {
@@ -559,6 +598,11 @@ void ScriptRunner::pick(const std::string& item) {
   }
   const MenuItem* byCaption = findByCaption(*menu, item);
   if (popups.choose(byCaption ? byCaption->name() : item)) return;
+  // An item the menu shows greyed is there, but the user cannot choose it.
+  const MenuItem* shownItem = byCaption ? byCaption : menu->find(item);
+  if (shownItem && shownItem != menu && shownItem->visible() && !shownItem->enabled())
+    throw CommandFailure{"the item \"" + item + "\" of the popup menu " + menu->name() +
+                         " is disabled"};
   std::string shown;
   for (const std::string& caption : popups.visibleCaptions())
     if (caption != "-") shown += " \"" + caption + "\"";
@@ -634,22 +678,30 @@ void ScriptRunner::printCell(const Command& command) {
 }
 
 void ScriptRunner::printTranscript(const Command& command) {
+  mi::Transcript& transcript = session_.mapInfo().transcript();
+  // Entries after the last print that the bound let go before this one.
+  const uint64_t dropped = transcript.firstKept() > transcriptMark_ + 1
+                               ? transcript.firstKept() - transcriptMark_ - 1
+                               : 0;
   std::vector<std::string> lines;
-  uint64_t last = transcriptMark_;
-  for (const mi::TranscriptEntry& entry : session_.mapInfo().transcript().entries()) {
+  for (const mi::TranscriptEntry& entry : transcript.entries()) {
     if (entry.sequence <= transcriptMark_) continue;
-    last = entry.sequence;
     if (!command.args.empty() &&
         !platform::iequals(mi::channelName(entry.channel), command.args[0]))
       continue;
     lines.push_back(entryText(entry));
   }
-  transcriptMark_ = last;
+  transcriptMark_ = transcript.total();
+  transcript.forgetThrough(transcriptMark_);
   // A heading, so that the entries of two prints in a row read apart (either may have none);
   // `expect` checks the entries only.
   out_ << "# " << script_.where(command) << ": " << command.verb
        << (command.args.empty() ? "" : " " + command.args[0]) << ", " << lines.size()
-       << (lines.size() == 1 ? " entry" : " entries") << '\n';
+       << (lines.size() == 1 ? " entry" : " entries");
+  if (dropped > 0)
+    out_ << " (" << dropped << " earlier " << (dropped == 1 ? "entry" : "entries")
+         << " dropped: a script session keeps the last " << transcriptKept_ << ")";
+  out_ << '\n';
   output(withDataFolderWritten(std::move(lines)));
 }
 

@@ -18,9 +18,13 @@ class Screenshots;
 
 class ScriptRunner {
  public:
+  // The transcript entries a MapInfo session keeps for `print transcript` at the least (at
+  // most twice as many): only those not printed yet are kept at all.
+  static constexpr size_t kTranscriptKept = 25000;
+
   // shots: where `screenshot` commands write; nullptr skips them.
-  ScriptRunner(HostSession& session, Script script, std::ostream& out,
-               Screenshots* shots = nullptr);
+  ScriptRunner(HostSession& session, Script script, std::ostream& out, Screenshots* shots = nullptr,
+               size_t transcriptKept = kTranscriptKept);
 
   // Runs the script to its end and answers the failures, each "<file>:<line>: <what>"; none
   // when it passed. A script that ends while a window or box still waits for the user fails.
@@ -49,6 +53,8 @@ class ScriptRunner {
   void printWindows();
   // The Message window's lines since the last `print messages`.
   void printMessages();
+  // MapInfo's session log since the last `print log`.
+  void printLog();
   void printLaunches();
   void printLayer(const Command& command);
   void printForm(const Command& command);
@@ -67,10 +73,13 @@ class ScriptRunner {
   std::vector<std::string> printed_;
   size_t checked_ = 0;
   // The Message window's lines `print messages` has shown.
-  size_t messagesPrinted_ = 0;
+  uint64_t messagesPrinted_ = 0;
+  // The session log's lines `print log` has shown.
+  uint64_t logPrinted_ = 0;
   bool printedAny_ = false;
-  // Transcript entries up to this sequence number were printed already.
+  // Transcript entries up to this sequence number were printed already (and forgotten).
   uint64_t transcriptMark_ = 0;
+  size_t transcriptKept_;
   // A MapX host's transcript entries up to this index were printed already.
   size_t mapxMark_ = 0;
   // No `screenshot` in the script: one is taken at the first command after the start, when

@@ -75,32 +75,42 @@ void usage(std::ostream& out) {
       << " mapinfo [--workspace FILE.wor] [TABLE.tab ...] [--program-folder DIR]\n"
       << "       " << std::string(kProgram.size(), ' ')
       << "         [--script FILE [--screenshot DIR]]\n"
-      << "       " << kProgram << " mapx [--geoset FILE.gst] [TABLE.tab ...]\n"
+      << "       " << kProgram
+      << " mapx [--geoset FILE.gst] [TABLE.tab ...] [--program-folder DIR]\n"
       << "       " << std::string(kProgram.size(), ' ')
       << "      [--script FILE [--screenshot DIR]]\n"
       << "       " << kProgram << " --help\n"
       << "Session scripts, their commands and the exit statuses: docs/scripting.md\n";
 }
 
-std::optional<Arguments> parse(int argc, char** argv) {
+// The command line, or what is wrong with it (empty when nothing names the fault: no host).
+struct Parsed {
+  std::optional<Arguments> arguments;
+  std::string fault;
+};
+
+Parsed parse(int argc, char** argv) {
   Arguments a;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
     if (arg == "--help" || arg == "-h") {
       a.help = true;
-      return a;
+      return {a, {}};
     }
   }
-  if (argc < 2) return std::nullopt;
+  const auto fault = [](std::string text) { return Parsed{std::nullopt, std::move(text)}; };
+  if (argc < 2) return {};
   a.host = argv[1];
-  if (a.host != "mapinfo" && a.host != "mapx") return std::nullopt;
+  if (a.host.starts_with("-")) return fault("unknown option " + a.host);
+  if (a.host != "mapinfo" && a.host != "mapx")
+    return fault("unknown host " + a.host + " (mapinfo or mapx)");
   for (int k = 2; k < argc; ++k) {
     const std::string_view arg = argv[k];
     const bool valued = arg == "--workspace" || arg == "--script" || arg == "--screenshot" ||
                         arg == "--program-folder" || arg == "--geoset";
-    if (valued && k + 1 >= argc) return std::nullopt;
+    if (valued && k + 1 >= argc) return fault(std::string(arg) + " needs a value");
     if (arg == "--geoset") {
-      if (a.host != "mapx") return std::nullopt;
+      if (a.host != "mapx") return fault("--geoset is for mapx only");
       a.geoset = argv[++k];
     } else if (arg == "--workspace")
       a.files.emplace_back(argv[++k]);
@@ -111,12 +121,12 @@ std::optional<Arguments> parse(int argc, char** argv) {
     else if (arg == "--program-folder")
       a.programFolder = argv[++k];
     else if (arg.starts_with("--"))
-      return std::nullopt;
+      return fault("unknown option " + std::string(arg));
     else
       a.files.emplace_back(arg);
   }
-  if (a.screenshots && !a.script) return std::nullopt;
-  return a;
+  if (a.screenshots && !a.script) return fault("--screenshot needs --script");
+  return {a, {}};
 }
 
 // The program's folder of a scripted run: the one named on the command line, made when
@@ -266,8 +276,10 @@ int interactive(const Arguments& args, SessionOptions options, int argc, char** 
 
 int main(int argc, char** argv) {
   qInstallMessageHandler(quietQt);
-  const std::optional<Arguments> args = parse(argc, argv);
+  const Parsed parsed = parse(argc, argv);
+  const std::optional<Arguments>& args = parsed.arguments;
   if (!args) {
+    if (!parsed.fault.empty()) std::cerr << kProgram << ": " << parsed.fault << "\n";
     usage(std::cerr);
     return kUsage;
   }

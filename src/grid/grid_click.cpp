@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
+#include "grid/cell_rules.h"
 #include "grid/cells.h"
 #include "grid/clicks.h"
 #include "grid/column_tables.h"
@@ -25,6 +26,7 @@
 #include "platform/controls/menu.h"
 #include "platform/mapx.h"
 #include "platform/os/window_manager.h"
+#include "platform/text.h"
 #include "windows/services.h"
 
 namespace tessaly {
@@ -220,8 +222,17 @@ bool valueEdit(FlexGrid& grid, bool& editorShown) {
     grid.setTextMatrix(clickedRow, col, s.gEditValue);
     grid.setTextMatrix(row, col, s.gEditValue);
   }
-  if (!s.gEditValue.empty())
+  if (!s.gEditValue.empty()) {
     setpropandcell(checkedAt(s.gColNames, col), Variant(s.gEditValue), true);
+  } else if (const CellRule* r = findCellRule(platform::lower(checkedAt(s.gColNames, col)));
+             r && r->let && r->back) {
+    // An empty entry (a text the list does not hold) sends nothing: a cell of a member of the
+    // layer shows what the layer holds, as after a refused value.
+    const bool apply = s.gApplyEdits;
+    s.gApplyEdits = false;
+    setpropandcell(checkedAt(s.gColNames, col), r->back(), true);
+    s.gApplyEdits = apply;
+  }
   if (col == getcolnum("group")) checkedAt(s.gGroupNames, s.gEditLayer) = grid.textMatrix(row, col);
   return true;
 }

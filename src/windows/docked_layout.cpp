@@ -119,6 +119,10 @@ void layDockedControls(Form& form, bool symbolPreview) {
     progress.setVisible(false);
     info.move(buttons.left(), buttons.top() + buttons.height() + progress.height() + 50,
               buttons.width(), info.height());
+    // In a window too short for that place the record count rises, no higher than the
+    // buttons' bottom, so that both its lines show.
+    if (const int32_t room = form.scaleHeight() - info.height(); info.top() > room)
+      info.setTop(std::max(buttons.top() + buttons.height(), room));
     info.setVisible(false);
     if (symbolPreview) {
       Control& sym = part(form, "SymPic");

@@ -509,3 +509,63 @@ INSTANTIATE_TEST_SUITE_P(Tables, ShadingUsersCopy, ::testing::ValuesIn(kUsersCop
 
 }  // namespace
 }  // namespace tessaly::testing
+
+namespace tessaly::testing {
+namespace {
+
+// Regions as real data has them: the sample table of invalid polygons (a bow-tie ring, a ring
+// touching itself, a hole crossing its shell, two parts at either end of -180..180). GEOS
+// fails on some of them as they are; the run says nothing on standard error, MapInfo's log
+// names the statements that repaired objects, and the copy is shaded as for valid regions.
+TEST_F(ShadingRun, InvalidRegionsAreShadedApartWithNothingOnStandardError) {
+  for (const char* ext : {".tab", ".dat", ".map", ".id"})
+    fs::copy_file(fs::path(TESSALY_SAMPLE_DIR) / (std::string("Faults") + ext),
+                  folder() / (std::string("Faults") + ext));
+  run("Open Table \"" + tablePath("Faults").string() + "\"");
+  const uint64_t logged = session().logWritten();
+
+  ::testing::internal::CaptureStderr();
+  fourcolour("Faults");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(logTexts().empty()) << logTexts().front();
+
+  // MapInfo's log: a line for each statement that met invalid objects, none of GDAL's own.
+  const auto& log = session().logLines();
+  ASSERT_GT(session().logWritten(), logged);
+  const size_t fresh = static_cast<size_t>(session().logWritten() - logged);
+  for (size_t k = log.size() - fresh; k < log.size(); ++k)
+    EXPECT_TRUE(log[k].starts_with("Table Shaded_Boundaries: ")) << log[k];
+  EXPECT_NE(log.back().find(" repaired, "), std::string::npos) << log.back();
+
+  const std::vector<std::string> shades = {"Brush (2,14745520,255)", "Brush (2,11796288,255)",
+                                           "Brush (2,13500288,255)", "Brush (2,9498624,255)",
+                                           "Brush (2,13696976,255)"};
+  auto* copy = session().tables().find("Shaded_Boundaries");
+  ASSERT_NE(copy, nullptr);
+  const int32_t n = copy->rowCount();
+  ASSERT_EQ(n, 13);
+  std::vector<int> shadeOf(static_cast<size_t>(n) + 1, 0);
+  for (int32_t id = 1; id <= n; ++id) {
+    run("Fetch rec " + std::to_string(id) + " from Shaded_Boundaries");
+    const std::string brush = ask("Str$(ObjectInfo(Shaded_Boundaries.obj, 3))");
+    const auto it = std::find(shades.begin(), shades.end(), brush);
+    ASSERT_NE(it, shades.end()) << "row " << id << " unshaded: " << brush;
+    shadeOf[static_cast<size_t>(id)] = static_cast<int>(it - shades.begin()) + 1;
+  }
+  int pairs = 0;
+  for (int32_t a = 1; a <= n; ++a)
+    for (int32_t b = a + 1; b <= n; ++b) {
+      const auto* ga = dynamic_cast<const mi::GeometryObject*>(copy->object(a).get());
+      const auto* gb = dynamic_cast<const mi::GeometryObject*>(copy->object(b).get());
+      if (!ga || !gb || mi::intersectNodes(*ga, *gb, 7).size() < 2) continue;
+      ++pairs;
+      const int sa = shadeOf[static_cast<size_t>(a)], sb = shadeOf[static_cast<size_t>(b)];
+      if (sa <= 4) {
+        EXPECT_NE(sa, sb) << "rows " << a << " and " << b;
+      }
+    }
+  EXPECT_GE(pairs, 17);  // the grid's edges, and the two-part region above its last square
+}
+
+}  // namespace
+}  // namespace tessaly::testing

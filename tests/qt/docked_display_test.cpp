@@ -114,6 +114,9 @@ class DockedDisplayTest : public ::testing::Test {
     QObject::connect(&poll, &QTimer::timeout, [&] {
       Form& form = ztLayerDocked();
       if (looked || !form.loaded() || !form.isModal() || !state.gGridReady) return;
+      // Qt draws (and runs this poll) in the middle of the program's calls into MapInfo: the
+      // look waits, as a person's input does, until the program waits for the user.
+      if (qt::QtEventLoop::drawingDuringWork()) return;
       looked = true;
       qt::QtEventLoop::guard([&] {
         look();
@@ -310,6 +313,28 @@ TEST_F(DockedDisplayTest, ScreenshotShowsTheDockedWindowInFrontOfMapInfosMainWin
     EXPECT_EQ(all.copy(place), docked->grab().toImage().convertToFormat(all.format()));
     const QRect above(0, 0, frame_->width(), place.top());
     EXPECT_EQ(all.copy(above), frame_->grab().toImage().convertToFormat(all.format()).copy(above));
+  });
+}
+
+// Lines printed while the docked window shows: MapInfo's Message window opens above it, in
+// MapInfo's client area, and the screenshot shows its lines.
+TEST_F(DockedDisplayTest, ScreenshotShowsTheMessageWindowAboveTheDockedWindow) {
+  startMapInfo();
+  whileShown([&] {
+    for (int k = 1; k <= 6; ++k)
+      session_->doStatements("Print \"Processing poly " + std::to_string(k) + "\"");
+    frame_->repaint();
+    QWidget* docked = qt::windowOf(window());
+    const QImage all = qt::grabShownForms();
+    const QRect dockedPlace = docked->geometry().translated(-frame_->pos());
+    const os::Rect area = os::windowManager().find(session_->documentAreaHandle())->rect;
+    const QRect areaRect(area.left, area.top, area.width(), area.height());
+    const QRect message =
+        standins::mapinfo::messageWindowPlace(*session_, areaRect)
+            .translated(standins::mapinfo::kFrameBorder, standins::mapinfo::kCaptionHeight);
+    EXPECT_LE(message.bottom(), dockedPlace.top()) << "under the docked window";
+    EXPECT_GE(message.height(), 80);
+    EXPECT_TRUE(hasText(all, message.adjusted(4, 24, -4, -4))) << "its lines";
   });
 }
 

@@ -797,5 +797,32 @@ TEST_F(RunLayerTest, TableAttachShowsTheRecordCount) {
   companion().startProgram();
 }
 
+// The record count's two lines lie inside the docked window at its usual height, and at a
+// height that leaves more room below the buttons it stays where the layout puts it.
+TEST_F(RunLayerTest, RecordCountShowsBothItsLinesInsideTheWindow) {
+  startMapInfo();
+  whileShown("a table is attached", [&] {
+    state.gTableId = 1;
+    auto& info = window().control<Label>("Info1");
+    const Control& buttons = window().control<Control>("Buttonframe");
+    const Control& progress = window().control<Control>("ProgressBar1");
+    for (const int32_t height : {window().height(), window().height() + 3000}) {
+      SCOPED_TRACE(height);
+      window().move(window().left(), window().top(), window().width(), height);
+      window().call("Resize_LayerForm");
+      InitialiseNewTable();
+      EXPECT_TRUE(info.visible());
+      EXPECT_LE(info.top() + info.height(), window().scaleHeight());
+      EXPECT_GE(info.top(), buttons.top() + buttons.height());
+      if (buttons.top() + buttons.height() + progress.height() + 50 + info.height() <=
+          window().scaleHeight()) {
+        EXPECT_EQ(info.top(), buttons.top() + buttons.height() + progress.height() + 50);
+      }
+    }
+    window().hide();
+  });
+  companion().startProgram();
+}
+
 }  // namespace
 }  // namespace tessaly::testing

@@ -37,6 +37,11 @@ class EventLoop {
   virtual void waitMs(int64_t ms) = 0;
   // Milliseconds since the loop started (virtual time when headless).
   virtual int64_t nowMs() const = 0;
+  // Long work on the loop's thread (a run of calls into the host) calls this between its
+  // steps: a display draws what changed since (at a steady pace, about every 100 ms, or at
+  // once with `now`, for a line the user must see) and runs nothing else meanwhile: no input,
+  // timer tick or posted event, which all wait until the work is over. Headless: nothing.
+  virtual void keepDisplayCurrent(bool /*now*/ = false) {}
 
   // Timers. A timer ticks every interval ms while enabled (interval 0 gives no ticks);
   // enabling it or changing the interval while enabled restarts the countdown. A tick is

@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,29 @@ struct Frame {
 std::vector<Frame>& frames() {
   static std::vector<Frame> stack;
   return stack;
+}
+
+// keepDisplayCurrent is letting Qt draw: input, the loop's ticks and posted events wait.
+bool drawing = false;
+
+// Input the bridge held while Qt drew during long work, for its target once the work is over.
+struct HeldInput {
+  QPointer<QObject> target;
+  std::unique_ptr<QEvent> event;
+};
+std::vector<HeldInput>& heldInput() {
+  static std::vector<HeldInput> held;
+  return held;
+}
+
+// Hands the held input on in its order, unless Qt is still drawing during the work (then the
+// next pass queues this again).
+void releaseHeldInput() {
+  if (drawing) return;
+  std::vector<HeldInput> held;
+  held.swap(heldInput());
+  for (HeldInput& h : held)
+    if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
 }
 
 std::exception_ptr& pending() {
@@ -117,6 +141,10 @@ void QtEventLoop::post(std::string description, std::function<void()> event) {
 }
 
 void QtEventLoop::runPosted() {
+  if (drawing) {
+    ++heldPosted_;
+    return;
+  }
   if (posted_.empty()) return;
   Posted item = std::move(posted_.front());
   posted_.pop_front();
@@ -147,6 +175,56 @@ void QtEventLoop::waitMs(int64_t ms) {
 
 int64_t QtEventLoop::nowMs() const {
   return clock_.elapsed();
+}
+
+bool QtEventLoop::drawingDuringWork() {
+  return drawing;
+}
+
+void QtEventLoop::holdInput(QObject* target, QEvent* event) {
+  heldInput().push_back({target, std::unique_ptr<QEvent>(event->clone())});
+}
+
+bool QtEventLoop::deferDuringWork(QObject* context, std::function<void()> later) {
+  if (!drawing) return false;
+  QMetaObject::invokeMethod(
+      context,
+      [context, later = std::move(later)] {
+        // Still at work: wait for the next turn.
+        if (!deferDuringWork(context, later)) later();
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
+void QtEventLoop::keepDisplayCurrent(bool now) {
+  if (drawing) return;
+  // A line the user must see goes out at once, at most one frame after the last drawing.
+  const int64_t pace = now ? kPaintPaceMs / 6 : kPaintPaceMs;
+  const int64_t at = clock_.elapsed();
+  if (at - lastDrawn_ < pace) return;
+  lastDrawn_ = at;
+  drawing = true;
+  // Qt keeps the window system's input for a later dispatch; paint and expose events, and
+  // the windows' own polls, run now.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                  QEventLoop::ExcludeSocketNotifiers);
+  drawing = false;
+  requeueHeld();
+}
+
+void QtEventLoop::requeueHeld() {
+  for (; heldPosted_ > 0; --heldPosted_)
+    QMetaObject::invokeMethod(
+        context_.get(), [this] { runPosted(); }, Qt::QueuedConnection);
+  for (auto& [id, t] : timers_) {
+    if (!t.missed || t.running) continue;
+    t.missed = false;
+    if (t.enabled && t.interval > 0) t.qtimer->start(0);
+  }
+  if (!heldInput().empty())
+    QMetaObject::invokeMethod(
+        context_.get(), [] { releaseHeldInput(); }, Qt::QueuedConnection);
 }
 
 TimerId QtEventLoop::addTimer(std::string name, std::function<void()> tick) {
@@ -190,7 +268,7 @@ void QtEventLoop::fire(TimerId id) {
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
   Timer& t = it->second;
-  if (t.running) {
+  if (t.running || drawing) {
     t.missed = true;
     return;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +32,20 @@ class QtEventLoop : public EventLoop {
   void doEvents() override;
   void waitMs(int64_t ms) override;
   int64_t nowMs() const override;
+  // Lets Qt draw (paint, expose and the windows' own polls) while long work runs; holds back
+  // user input (Qt's own and what reaches the input bridge), the loop's timers and posted
+  // events until the work is over.
+  void keepDisplayCurrent(bool now = false) override;
+  // The pace of the drawing during long work, milliseconds.
+  static constexpr int64_t kPaintPaceMs = 100;
+  // True while keepDisplayCurrent lets Qt draw: input that arrives then is held.
+  static bool drawingDuringWork();
+  // Keeps an input event for its target until the long work is over.
+  static void holdInput(QObject* target, QEvent* event);
+  // While Qt draws during long work, queues `later` for the context (it runs once the work is
+  // over) and answers true: what the window system reports then (a window moved or sized)
+  // reaches the models after the work, as input does.
+  static bool deferDuringWork(QObject* context, std::function<void()> later);
   TimerId addTimer(std::string name, std::function<void()> tick) override;
   void setTimer(TimerId id, bool enabled, int32_t intervalMs) override;
   void removeTimer(TimerId id) override;
@@ -70,6 +85,12 @@ class QtEventLoop : public EventLoop {
 
   void runPosted();
   void fire(TimerId id);
+  // After a drawing pass: the held posted events and timer ticks, and the held input, are
+  // queued again for when the long work is over.
+  void requeueHeld();
+
+  int64_t lastDrawn_ = -kPaintPaceMs;
+  int heldPosted_ = 0;
 
   std::unique_ptr<QObject> context_;  // owns the QTimers and receives the posted calls
   QElapsedTimer clock_;

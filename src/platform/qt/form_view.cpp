@@ -121,6 +121,7 @@ void FormWindow::applyGeometry(const QRect& outer) {
 // and the form its geometry from there (raising Form_Resize on a new size).
 void FormWindow::reportGeometry() {
   if (applying_ || !view_) return;
+  if (QtEventLoop::deferDuringWork(this, [this] { reportGeometry(); })) return;
   controls::Form& form = view_->form();
   const os::HWND hwnd = form.windowHandle();
   const os::WindowRecord* record = os::windowManager().find(hwnd);
@@ -143,6 +144,7 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
 // A release over the client area outside every control is the form's own MouseUp.
 void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (!view_) return;
+  if (QtEventLoop::drawingDuringWork()) return QtEventLoop::holdInput(this, event);
   const QPoint p = event->position().toPoint() - client_->pos();
   if (!client_->rect().contains(p)) return;
   int16_t button = 0;

@@ -158,6 +158,7 @@ void RecordWindow::applyRecord() {
 // --- The person to the record ---
 
 void RecordWindow::reportGeometry() {
+  if (QtEventLoop::deferDuringWork(this, [this] { reportGeometry(); })) return;
   const os::WindowRecord* r = record();
   if (applying_ || !r || r->state == os::WindowState::Minimised || isMinimized()) return;
   const QRect g = geometry();
@@ -207,6 +208,7 @@ Qt::Edges RecordWindow::edgesAt(const QPoint& p) const {
 void RecordWindow::mousePressEvent(QMouseEvent* event) {
   const os::WindowRecord* r = record();
   if (event->button() != Qt::LeftButton || !r) return;
+  if (QtEventLoop::drawingDuringWork()) return QtEventLoop::holdInput(this, event);
   const QPoint p = event->position().toPoint();
   if (minimiseButton().contains(p)) {
     reportState(os::WindowState::Minimised);

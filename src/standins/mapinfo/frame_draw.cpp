@@ -75,21 +75,39 @@ void drawCaption(QPainter& p, const QRect& bar, const std::string& title, bool a
              QString::fromStdString(title));
 }
 
-// The Message window's default place: along the bottom right of the document area.
+// The Message window's default size, and the least height of the document area it keeps
+// above a window that covers the area from below (its caption and four lines).
 constexpr int kMessageWidth = 420;
 constexpr int kMessageHeight = 150;
+constexpr int kMessageLeast = 80;
+
+// The bottom (exclusive, client pixels) of the part of the document area that no window in
+// front of MapInfo's frame covers from below: a window along the frame's bottom edge, as the
+// docked layer window lies, hides the area's bottom.
+int uncoveredBottom(const Session& session, const QRect& areaRect) {
+  const os::WindowManager& wm = os::windowManager();
+  const os::WindowRecord* frame = wm.find(session.frameHandle());
+  if (!frame) return areaRect.bottom() + 1;
+  // The client area's origin on the screen.
+  const QPoint origin(frame->rect.left + kFrameBorder, frame->rect.top + kCaptionHeight);
+  const QRect onScreen = areaRect.translated(origin);
+  int bottom = onScreen.bottom() + 1;
+  for (const os::HWND h : wm.zOrder()) {
+    if (h == session.frameHandle()) break;  // behind it nothing covers
+    const os::WindowRecord* r = wm.find(h);
+    if (!r || !r->visible || r->state == os::WindowState::Minimised) continue;
+    const QRect covering = toQRect(r->rect);
+    if (!covering.intersects(onScreen) || covering.bottom() < onScreen.bottom()) continue;
+    bottom = std::min(bottom, covering.top());
+  }
+  return bottom - origin.y();
+}
 
 // The open Message window over the document area: its caption and the last lines that fit.
 void drawMessageWindow(Session& session, QPainter& painter, const QRect& areaRect) {
   const UtilityWindow* message = session.utility(kMessageWindow);
   if (!message || !message->open) return;
-  const int width = message->width > 0 ? message->width : std::min(kMessageWidth, areaRect.width());
-  const int height =
-      message->height > 0 ? message->height : std::min(kMessageHeight, areaRect.height());
-  const QPoint at = message->x >= 0 && message->y >= 0
-                        ? areaRect.topLeft() + QPoint(message->x, message->y)
-                        : QPoint(areaRect.right() + 1 - width, areaRect.bottom() + 1 - height);
-  const QRect outer(at, QSize(width, height));
+  const QRect outer = messageWindowPlace(session, areaRect);
   painter.fillRect(outer, kFace);
   raised(painter, outer);
   const QRect bar(outer.left() + kDocumentBorder, outer.top() + kDocumentBorder,
@@ -118,6 +136,25 @@ void drawMessageWindow(Session& session, QPainter& painter, const QRect& areaRec
 }
 
 }  // namespace
+
+QRect messageWindowPlace(Session& session, const QRect& areaRect) {
+  const UtilityWindow* message = session.utility(kMessageWindow);
+  if (message && message->x >= 0 && message->y >= 0 && message->width > 0 && message->height > 0)
+    return QRect(areaRect.topLeft() + QPoint(message->x, message->y),
+                 QSize(message->width, message->height));
+  const int width =
+      message && message->width > 0 ? message->width : std::min(kMessageWidth, areaRect.width());
+  const int wanted = message && message->height > 0 ? message->height : kMessageHeight;
+  // Above a window that covers the area from below; when too little of the area is left
+  // there, from the area's top down.
+  int bottom = std::min(uncoveredBottom(session, areaRect), areaRect.bottom() + 1);
+  if (bottom - areaRect.top() < kMessageLeast)
+    bottom = areaRect.top() + std::min(wanted, areaRect.height());
+  const int height = std::min(wanted, std::max(0, bottom - areaRect.top()));
+  if (message && message->x >= 0 && message->y >= 0)
+    return QRect(areaRect.topLeft() + QPoint(message->x, message->y), QSize(width, height));
+  return QRect(QPoint(areaRect.right() + 1 - width, bottom - height), QSize(width, height));
+}
 
 DocumentPlace documentPlace(Session& session, const DocumentWindow& window) {
   const os::WindowRecord* area = documentArea(session);

@@ -35,6 +35,11 @@ struct DocumentPlace {
 };
 DocumentPlace documentPlace(Session& session, const DocumentWindow& window);
 
+// Where the open Message window is drawn in the client area: where Set Window placed it, else
+// along the right edge of the part of the document area no window in front of MapInfo covers
+// from below (the docked layer window), at its bottom, tall enough for its last lines.
+QRect messageWindowPlace(Session& session, const QRect& areaRect);
+
 // The id of the document window drawn at a point of the client area: the front-most one whose
 // place holds it inside the document area; 0 for none.
 int32_t documentAt(Session& session, QPoint at);

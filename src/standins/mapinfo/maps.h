@@ -92,6 +92,10 @@ StyleSet readStyles(Interpreter& in, std::string_view text);
 // The clauses in the order Pen, Brush, Symbol, Font, separated by a blank.
 std::string styleSetText(const StyleSet& styles);
 
+// The expression a layer labels with (LayerInfo 15): the one it was given, else its table's
+// first column.
+std::string labelExpression(const Layer& layer);
+
 // Area (square metres) and length (metres) of a geometry in a coordsys.
 double geometryArea(const OGRGeometry& g, const CoordFrame& frame);
 double geometryLength(const OGRGeometry& g, const CoordFrame& frame);

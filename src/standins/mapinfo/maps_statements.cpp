@@ -109,12 +109,6 @@ int32_t resolveLayer(const MapWindow& map, const LayerRef& ref, Interpreter& in)
   return resolveLayer(map.layers, map.id, ref, in);
 }
 
-// The first column's name: the label expression of a layer that has not been given one.
-std::string defaultLabelExpression(const Layer& l) {
-  if (!l.table || l.table->columns().empty()) return {};
-  return l.table->columns().front().name;
-}
-
 // Every bare name of a label or shade expression must be a column of the table, obj, rowid,
 // ColN or a variable.
 void checkNames(const Expr& e, const Table& table, Interpreter& in) {
@@ -1047,7 +1041,7 @@ Value layerInfo(Session& s, const Args& a) {
       if (l.type == Layer::Type::Image || l.type == Layer::Type::Grid ||
           l.type == Layer::Type::Thematic)
         errors::noLabelExpression();
-      return Value(label.expression ? *label.expression : defaultLabelExpression(l));
+      return Value(labelExpression(l));
     case 16:
       return Value(label.line);
     case 17:
@@ -1090,6 +1084,13 @@ Value layerInfo(Session& s, const Args& a) {
 }
 
 }  // namespace
+
+std::string labelExpression(const Layer& l) {
+  if (l.label.expression) return *l.label.expression;
+  // A layer not given one labels with its table's first column.
+  if (!l.table || l.table->columns().empty()) return {};
+  return l.table->columns().front().name;
+}
 
 void registerMapStatements(Session& session) {
   Session* s = &session;

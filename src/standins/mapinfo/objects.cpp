@@ -14,6 +14,7 @@
 #include "platform/automation/variant.h"
 #include "platform/text.h"
 #include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/geometry_faults.h"
 #include "standins/mapinfo/layouts.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/table_storage.h"
@@ -440,19 +441,26 @@ std::pair<double, double> centroidOf(const GeometryObject& object) {
     case ObjectKind::Region: {
       if (const auto* shape = dynamic_cast<const ShapeObject*>(&object))
         if (shape->extras().centroid) return *shape->extras().centroid;
+      // A region GEOS cannot work on (an invalid polygon) takes the centre of its bounds.
+      const GeosAttempt attempt;
       OGRPoint c;
-      if (g.Centroid(&c) == OGRERR_NONE && !c.IsEmpty() && g.Intersects(&c))
+      if (g.Centroid(&c) == OGRERR_NONE && !c.IsEmpty() && g.Intersects(&c) && !attempt.failed())
         return {c.getX(), c.getY()};
       OGRGeometryH inside =
-          OGR_G_PointOnSurface(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(&g)));
+          attempt.failed()
+              ? nullptr
+              : OGR_G_PointOnSurface(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(&g)));
       if (inside) {
         const OGRPoint* p = OGRGeometry::FromHandle(inside)->toPoint();
         const std::pair<double, double> xy{p->getX(), p->getY()};
-        const bool found = !p->IsEmpty();
+        const bool found = !p->IsEmpty() && !attempt.failed();
         OGR_G_DestroyGeometry(inside);
         if (found) return xy;
       }
-      break;
+      if (!attempt.failed()) break;
+      OGREnvelope e;
+      g.getEnvelope(&e);
+      return {(e.MinX + e.MaxX) / 2, (e.MinY + e.MaxY) / 2};
     }
     default:
       if (boxKind(object.kind())) {
@@ -628,7 +636,9 @@ bool geographic(GeoOp op, const GeometryObject& a, const GeometryObject& b) {
   const OGREnvelope& eb = b.envelope();
   switch (op) {
     case GeoOp::Intersects:
-      return ea.Intersects(eb) && a.geometry().Intersects(&b.geometry());
+      return ea.Intersects(eb) &&
+             tolerantTest(
+                 a, b, [](const OGRGeometry& x, const OGRGeometry& y) { return x.Intersects(&y); });
     case GeoOp::Contains: {
       const auto [x, y] = centroidOf(b);
       const OGRPoint p(x, y);
@@ -641,9 +651,13 @@ bool geographic(GeoOp op, const GeometryObject& a, const GeometryObject& b) {
       return b.geometry().Intersects(&p);
     }
     case GeoOp::ContainsEntire:
-      return ea.Contains(eb) && a.geometry().Contains(&b.geometry());
+      return ea.Contains(eb) && tolerantTest(a, b, [](const OGRGeometry& x, const OGRGeometry& y) {
+               return x.Contains(&y);
+             });
     case GeoOp::EntirelyWithin:
-      return eb.Contains(ea) && a.geometry().Within(&b.geometry());
+      return eb.Contains(ea) && tolerantTest(a, b, [](const OGRGeometry& x, const OGRGeometry& y) {
+               return x.Within(&y);
+             });
   }
   return false;
 }

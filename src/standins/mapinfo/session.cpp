@@ -4,6 +4,7 @@
 #include "standins/mapinfo/session.h"
 
 #include <algorithm>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "platform/text.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/geometry_faults.h"
 #include "standins/mapinfo/query_parts.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/units.h"
@@ -36,6 +38,12 @@ std::string buttonMessage(int32_t id) {
 
 void addUnique(std::vector<int32_t>& ids, int32_t id) {
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+// Room for one more line in a window's or the log's bounded history.
+void keepLastLines(std::vector<std::string>& lines) {
+  if (lines.size() < 2 * Session::kLinesKept) return;
+  lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(Session::kLinesKept));
 }
 
 [[noreturn]] void noPad(std::string_view name) {
@@ -77,6 +85,8 @@ Session::Session(SessionConfig config)
     }
   });
 
+  installGdalMessages();
+  setGdalMessageSink([this](const std::string& line) { log(line); });
   interp_.hooks().print = [this](std::string line) { print(std::move(line)); };
   registerStatements();
   installParts();
@@ -87,6 +97,7 @@ Session::Session(SessionConfig config)
 }
 
 Session::~Session() {
+  setGdalMessageSink(nullptr);
   // The programs first: the companion stops listening to the frame.
   std::vector<LoadedProgram> programs;
   programs.swap(programs_);
@@ -173,6 +184,9 @@ void Session::setGone() {
 
 Session::Call::Call(Session& session, Channel channel, const Origin& origin, std::string_view text)
     : session_(session), entry_(session.transcript_.open(origin, channel, text)) {
+  // A long run of calls keeps MapInfo's and the program's windows drawn; between two
+  // outermost calls everything is as a drawing may show it.
+  if (session.callDepth_ == 0) platform::eventLoop().keepDisplayCurrent();
   try {
     if (session.gone_) errors::serverGone();
     if (origin.kind == OriginKind::Program && ++session.programCalls_ == session.programFault_.at) {
@@ -192,7 +206,7 @@ Session::Call::Call(Session& session, Channel channel, const Origin& origin, std
     session.transcript_.failed(entry_, e.number(), e.text());
     throw;
   }
-  ++session.callDepth_;
+  if (session.callDepth_++ == 0) session.callText_ = text;
 }
 
 Session::Call::~Call() {
@@ -200,6 +214,9 @@ Session::Call::~Call() {
   // call still runs so that each window is told once.
   if (session_.callDepth_ == 1 && session_.windows_) session_.windows_->noteEditedTables();
   if (--session_.callDepth_ != 0) return;
+  if (const GeometryTally tally = takeGeometryTally(); !tally.empty())
+    session_.log(tallyLine(tally, session_.callText_));
+  session_.callText_ = {};
   session_.flushChanges();
 }
 
@@ -492,9 +509,24 @@ void Session::setUtilityOpen(int32_t code, bool open) {
 }
 
 void Session::print(std::string line) {
+  ++messagesPrinted_;
+  keepLastLines(messageLines_);
   messageLines_.push_back(std::move(line));
   setUtilityOpen(kMessageWindow, true);
   noteWindowChanged(kMessageWindow);
+  // The line shows at once, however long the work that printed it goes on.
+  if (printListener_) printListener_();
+  platform::eventLoop().keepDisplayCurrent(true);
+}
+
+void Session::log(std::string line) {
+  ++logWritten_;
+  if (!config_.logFile.empty()) {
+    std::ofstream out(config_.logFile, std::ios::app | std::ios::binary);
+    out << line << '\n';
+  }
+  keepLastLines(logLines_);
+  logLines_.push_back(std::move(line));
 }
 
 ButtonPad* Session::findPad(std::string_view name) noexcept {

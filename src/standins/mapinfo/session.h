@@ -83,6 +83,8 @@ struct SessionConfig {
   bool tableNameLimit = true;
   // A dialog with no scripted answer fails the test (after being treated as Cancel).
   bool strictDialogs = true;
+  // The session's log is also appended to this file ("": kept in memory only).
+  std::filesystem::path logFile;
   // The companion, loaded at start under companionName when set.
   ProgramFactory companion;
   std::string companionName = "Orvane.mbx";
@@ -293,9 +295,22 @@ class Session {
   UtilityWindow* utility(int32_t code) noexcept;
   const UtilityWindow* utility(int32_t code) const noexcept;
   void setUtilityOpen(int32_t code, bool open);
-  // Print: a line in the Message window (opened if closed).
+  // Print: a line in the Message window (opened if closed). The window keeps its last
+  // kLinesKept lines or more (never over twice as many: the oldest go that many at a time);
+  // messagesPrinted() counts every line since the start.
+  static constexpr size_t kLinesKept = 1000;
   void print(std::string line);
   const std::vector<std::string>& messageLines() const noexcept { return messageLines_; }
+  uint64_t messagesPrinted() const noexcept { return messagesPrinted_; }
+  // Told of each line printed, before a display draws it (MapInfo's window on screen).
+  void setPrintListener(std::function<void()> listener) { printListener_ = std::move(listener); }
+
+  // ---- The session's log: what MapInfo has to say that is no answer to a call (GDAL's and
+  // GEOS's messages, the objects a statement repaired or skipped), kept as the Message
+  // window's lines are; logWritten() counts every line since the start.
+  void log(std::string line);
+  const std::vector<std::string>& logLines() const noexcept { return logLines_; }
+  uint64_t logWritten() const noexcept { return logWritten_; }
 
   // Button pads, in creation order.
   const std::vector<ButtonPad>& buttonPads() const noexcept { return pads_; }
@@ -426,6 +441,12 @@ class Session {
   DocumentWindows* documents_ = &noDocuments_;
   std::vector<UtilityWindow> utilities_;
   std::vector<std::string> messageLines_;
+  uint64_t messagesPrinted_ = 0;
+  std::function<void()> printListener_;
+  std::vector<std::string> logLines_;
+  uint64_t logWritten_ = 0;
+  // The text of the outermost call under way (the statement a log line names).
+  std::string_view callText_;
   std::vector<ButtonPad> pads_;
   int32_t nextPadId_ = kFirstButtonPadId;
 

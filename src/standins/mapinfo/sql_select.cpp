@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "standins/mapinfo/charset.h"
 #include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/geometry_faults.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/objects.h"
 #include "standins/mapinfo/sql_internal.h"
@@ -611,6 +612,7 @@ std::unique_ptr<QueryTable> runSelect(QueryEngine& engine, Interpreter& interp,
   std::vector<Table*> bases;
   const std::vector<Source> sources = resolveSources(engine, interp, spec, bases);
   const size_t width = sources.size();
+  const TallyTable tallied(sources[0].table->name());
 
   // Every combination of live rows that meets the condition, in scan order.
   std::vector<std::vector<int32_t>> rows(width);

@@ -1,6 +1,7 @@
 // The transcript's entries and filters, and the matching of injected rules.
 #include "standins/mapinfo/transcript.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 
@@ -69,6 +70,13 @@ uint64_t Transcript::open(const Origin& origin, Channel channel, std::string_vie
   e.channel = channel;
   e.text = text;
   return e.sequence;
+}
+
+void Transcript::forgetThrough(uint64_t sequence) {
+  if (sequence < firstSequence_) return;
+  const size_t gone = std::min<uint64_t>(sequence - firstSequence_ + 1, entries_.size());
+  entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(gone));
+  firstSequence_ += gone;
 }
 
 TranscriptEntry* Transcript::find(uint64_t sequence) noexcept {

@@ -110,6 +110,10 @@ class Transcript {
   void keepLast(size_t n) noexcept { keep_ = n; }
   // The entries made since the start, kept or not.
   uint64_t total() const noexcept { return nextSequence_ - 1; }
+  // The sequence number of the oldest entry kept (the next one's when none is kept).
+  uint64_t firstKept() const noexcept { return firstSequence_; }
+  // Forgets the entries up to that sequence number (those read already); later ones stay.
+  void forgetThrough(uint64_t sequence);
 
  private:
   std::vector<TranscriptEntry> entries_;

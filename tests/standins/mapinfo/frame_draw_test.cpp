@@ -244,5 +244,37 @@ TEST_F(FrameDrawTest, OpenMessageWindowShowsItsLastLines) {
   EXPECT_FALSE(captionAt(client(), outer.topLeft() + QPoint(4, 6), kInactiveCaption));
 }
 
+// A window in front of MapInfo along its frame's bottom edge (the docked layer window) covers
+// the document area's bottom: the Message window opens above it, full height, where its last
+// lines can be read; a window behind MapInfo's frame changes nothing.
+TEST_F(FrameDrawTest, MessageWindowOpensAboveAWindowCoveringTheAreaFromBelow) {
+  Session& s = startWithMap();
+  s.doStatements("Print \"line 1\"");
+  const QRect area = areaRect();
+  const QRect alone = messageWindowPlace(s, area);
+  EXPECT_EQ(alone.bottom(), area.bottom());
+
+  os::WindowManager& wm = os::windowManager();
+  const os::WindowRecord* frame = wm.find(s.frameHandle());
+  const int clientTop = frame->rect.top + kCaptionHeight;
+  // Covers the bottom 200 pixels of the area and a little below the frame.
+  const int coverTop = clientTop + area.bottom() + 1 - 200;
+  const os::HWND docked =
+      wm.create(os::WindowKind::Form, "Docked",
+                {frame->rect.left, coverTop, frame->rect.right, frame->rect.bottom + 40});
+  wm.setVisible(docked, true);
+  const QRect above = messageWindowPlace(s, area);
+  EXPECT_EQ(above.bottom() + 1, coverTop - clientTop);
+  EXPECT_EQ(above.height(), 150);
+  EXPECT_EQ(above.right(), area.right());
+  const QImage shown = client();
+  EXPECT_TRUE(captionAt(shown, above.topLeft() + QPoint(4, 6), kInactiveCaption));
+
+  // Behind the frame it covers nothing.
+  wm.SetWindowPos(s.frameHandle(), os::HWND_TOP, 0, 0, 0, 0, os::SWP_NOSIZE | os::SWP_NOMOVE);
+  EXPECT_EQ(messageWindowPlace(s, area).bottom(), area.bottom());
+  wm.destroy(docked);
+}
+
 }  // namespace
 }  // namespace standins::mapinfo

@@ -213,6 +213,20 @@ TEST_F(UtilityWindowTest, PrintAppendsToTheMessageWindowAndOpensIt) {
             (std::vector<std::string>{"Computing boundary shades for 12", "1.5"}));
 }
 
+// A long run of Prints: the window keeps its last lines, never more than twice its bound,
+// and counts every line.
+TEST_F(UtilityWindowTest, MessageWindowKeepsABoundedHistory) {
+  Session& s = session();
+  const size_t total = 2 * Session::kLinesKept + 500;
+  for (size_t k = 1; k <= total; ++k) s.print("line " + std::to_string(k));
+  EXPECT_EQ(s.messagesPrinted(), total);
+  const auto& lines = s.messageLines();
+  EXPECT_GE(lines.size(), Session::kLinesKept);
+  EXPECT_LE(lines.size(), 2 * Session::kLinesKept);
+  EXPECT_EQ(lines.back(), "line " + std::to_string(total));
+  EXPECT_EQ(lines.front(), "line " + std::to_string(total - lines.size() + 1));
+}
+
 TEST_F(UtilityWindowTest, SetOpenAndCloseWindowShowAndHideUtilityWindows) {
   Session& s = session();
   EXPECT_EQ(evalText("NumAllWindows()"), "1");

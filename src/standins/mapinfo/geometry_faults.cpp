@@ -1,0 +1,173 @@
+// The handler of GDAL's and GEOS's messages, and the geographic tests that survive invalid
+// geometry.
+#include "standins/mapinfo/geometry_faults.h"
+
+#include <cpl_error.h>
+#include <ogr_geometry.h>
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "standins/mapinfo/tables_object.h"
+
+namespace standins::mapinfo {
+
+namespace {
+
+std::mutex sinkMutex;
+std::function<void(const std::string&)>& sink() {
+  static std::function<void(const std::string&)> s;
+  return s;
+}
+
+// Per thread: the failures reported, and whether a geographic test is running (its messages
+// are its own to answer for).
+thread_local uint64_t failures = 0;
+thread_local int claimed = 0;
+
+void CPL_STDCALL takeMessage(CPLErr type, CPLErrorNum, const char* text) {
+  if (type == CE_Debug || type == CE_None) return;
+  if (type >= CE_Failure) ++failures;
+  if (claimed > 0) return;
+  const std::string line =
+      std::string(type >= CE_Failure ? "GDAL error: " : "GDAL warning: ") + (text ? text : "");
+  std::lock_guard lock(sinkMutex);
+  if (sink()) sink()(line);
+}
+
+// While a test runs its messages are counted, not logged.
+struct Claim {
+  Claim() { ++claimed; }
+  ~Claim() { --claimed; }
+  Claim(const Claim&) = delete;
+  Claim& operator=(const Claim&) = delete;
+};
+
+// The objects of the statement under way that GEOS failed on, and their repaired copies.
+struct Tally {
+  std::string table;       // of the scan under way
+  std::string faultTable;  // of the scan of the first object tallied
+  std::unordered_set<const GeometryObject*> repaired;
+  std::unordered_set<const GeometryObject*> skipped;
+  struct Repair {
+    OGREnvelope envelope;  // of the object repaired: an address used again is not the object
+    std::unique_ptr<OGRGeometry> geometry;
+  };
+  std::unordered_map<const GeometryObject*, Repair> repairs;
+};
+thread_local Tally tally;
+
+bool sameEnvelope(const OGREnvelope& a, const OGREnvelope& b) {
+  return a.MinX == b.MinX && a.MinY == b.MinY && a.MaxX == b.MaxX && a.MaxY == b.MaxY;
+}
+
+// The object's geometry as GEOS can work on it: itself when valid, else a repaired copy
+// (nullptr when none could be made). `invalid` tells which.
+const OGRGeometry* workable(const GeometryObject& o, bool& invalid) {
+  invalid = false;
+  if (auto it = tally.repairs.find(&o); it != tally.repairs.end()) {
+    if (sameEnvelope(it->second.envelope, o.envelope())) {
+      invalid = true;
+      return it->second.geometry.get();
+    }
+    tally.repairs.erase(it);
+  }
+  if (o.geometry().IsValid()) return &o.geometry();
+  invalid = true;
+  // The copies live as long as the statement's tally; a statement that repairs a great many
+  // objects keeps the latest.
+  if (tally.repairs.size() >= 4096) tally.repairs.clear();
+  std::unique_ptr<OGRGeometry> made(o.geometry().MakeValid());
+  OGRGeometry* kept = made.get();
+  tally.repairs[&o] = Tally::Repair{o.envelope(), std::move(made)};
+  return kept;
+}
+
+}  // namespace
+
+void installGdalMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] { CPLSetErrorHandler(takeMessage); });
+}
+
+void setGdalMessageSink(std::function<void(const std::string&)> s) {
+  std::lock_guard lock(sinkMutex);
+  sink() = std::move(s);
+}
+
+uint64_t gdalFailures() noexcept {
+  return failures;
+}
+
+bool tolerantTest(const GeometryObject& a, const GeometryObject& b,
+                  const std::function<bool(const OGRGeometry&, const OGRGeometry&)>& test) {
+  installGdalMessages();
+  Claim claim;
+  const uint64_t before = failures;
+  const bool answer = test(a.geometry(), b.geometry());
+  if (failures == before) return answer;
+
+  // GEOS gave up on one of them: once more on repaired copies.
+  bool aInvalid = false, bInvalid = false;
+  const OGRGeometry* ga = workable(a, aInvalid);
+  const OGRGeometry* gb = workable(b, bInvalid);
+  // Neither is invalid by GEOS's own check: the objects GEOS failed on are both skipped.
+  const bool neither = !aInvalid && !bInvalid;
+  if (tally.faultTable.empty()) tally.faultTable = tally.table;
+  const auto skip = [&] {
+    if (aInvalid || neither) tally.skipped.insert(&a);
+    if (bInvalid || neither) tally.skipped.insert(&b);
+    return false;
+  };
+  if (neither || !ga || !gb) return skip();
+  const uint64_t retried = failures;
+  const bool repairedAnswer = test(*ga, *gb);
+  if (failures != retried) return skip();
+  if (aInvalid) tally.repaired.insert(&a);
+  if (bInvalid) tally.repaired.insert(&b);
+  return repairedAnswer;
+}
+
+GeosAttempt::GeosAttempt() : before_(failures) {
+  installGdalMessages();
+  ++claimed;
+}
+
+GeosAttempt::~GeosAttempt() { --claimed; }
+
+bool GeosAttempt::failed() const noexcept { return failures != before_; }
+
+TallyTable::TallyTable(std::string name) : outer_(std::exchange(tally.table, std::move(name))) {}
+
+TallyTable::~TallyTable() {
+  tally.table = std::move(outer_);
+}
+
+GeometryTally takeGeometryTally() {
+  GeometryTally out;
+  out.table = std::move(tally.faultTable);
+  tally.faultTable.clear();
+  for (const GeometryObject* o : tally.repaired)
+    if (!tally.skipped.contains(o)) ++out.repaired;
+  out.skipped = static_cast<int64_t>(tally.skipped.size());
+  // Repairs name objects by address: a statement's copies are not the next one's.
+  tally.repaired.clear();
+  tally.skipped.clear();
+  tally.repairs.clear();
+  return out;
+}
+
+std::string tallyLine(const GeometryTally& t, std::string_view statement) {
+  const auto count = [](int64_t n, std::string_view what) {
+    return std::to_string(n) + " " + std::string(what);
+  };
+  std::string line = t.table.empty() ? std::string("Objects") : "Table " + t.table;
+  line += ": " + count(t.repaired, t.repaired == 1 ? "object" : "objects") + " repaired, " +
+          count(t.skipped, "skipped") + " (invalid geometry) in: " + std::string(statement);
+  return line;
+}
+
+}  // namespace standins::mapinfo
