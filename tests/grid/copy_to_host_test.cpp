@@ -176,6 +176,12 @@ TEST_F(CopyToHostTest, AFailingHostIsToldAndRedrawsWhatChanged) {
   EXPECT_EQ(logLines()[0], "\"From copytomap2 2 invalid index\"");
   EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
   EXPECT_TRUE(host->autoRedraw());
+  // The window stays open: once the host takes the move, OK again makes only the change that
+  // failed, and the host's map ends as the view's.
+  EXPECT_EQ(state.gViewChangeCount, 1);
+  host->clearForcedFailures();
+  ASSERT_TRUE(copytomap2());
+  EXPECT_EQ(names(*host), names(*view));
 }
 
 // Every member of a layer the grid shows, changed on the view map of a Roads layer, reaches the

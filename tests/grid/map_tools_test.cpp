@@ -315,6 +315,7 @@ TEST_F(MapToolsTest, ViewEntireOnTableRowsOfPointsAndMissingObjects) {
       if (s.rfind("Set map window ", 0) == 0) moved.push_back(s);
     if (!*c.centre) {
       EXPECT_TRUE(moved.empty());
+      ASSERT_FALSE(messages().empty());
       EXPECT_EQ(messages().back(), "No objects in layers");
       continue;
     }
