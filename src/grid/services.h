@@ -201,12 +201,15 @@ void clearViewChanges();
 // map lacks that layer.
 void createlayer(const std::shared_ptr<platform::mapx::Map>& map, int32_t position,
                  const std::shared_ptr<platform::mapx::Layer>& source);
-// OK for a MapX host: replays the change log on the host's map (gMapper), then copies every
-// layer's settings, style and labels from the view map. True when the copy is complete (and
-// always beside MapInfo, where it does nothing). When the log does not lead from the host's
-// layer count to the view's, the layer-mismatch message is shown and the host's map is not
-// touched; any other failure is logged ("From copytomap2 " with the step's mark), told to the
-// user, and the host's map redraws as far as it was changed.
+// OK for a MapX host: replays the change log on the host's map (gMapper), each change made
+// leaving the log, then copies every member of every layer (settings, nodes, directions,
+// centroids, style, labels; a folded column's like a shown one) from the view map. True when
+// the copy is complete (and always beside MapInfo, where it does nothing). When the log does
+// not lead from the host's layer count to the view's, the layer-mismatch message is shown and
+// the host's map is not touched. A member the host refuses is logged with its layer and the
+// copy goes on; a failure that stops the copy is logged ("From copytomap2 " with the step's
+// mark). Either way the user is told once which layers and settings were not copied, the
+// host's map redraws as far as it was changed, and the answer is False.
 bool copytomap2();
 
 // --- Layer list changes ---
