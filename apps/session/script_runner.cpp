@@ -402,6 +402,13 @@ void ScriptRunner::execute(const Command& command) {
     mapInfo.windows().userActivate(id);
   } else if (verb == "mapinfo select") {
     mapInfoSelect(command);
+  } else if (verb == "mapinfo do") {
+    // The user runs a statement in MapInfo's MapBasic window.
+    try {
+      session_.mapInfo().doStatements(args[0]);
+    } catch (const platform::Error& e) {
+      throw CommandFailure{"MapInfo refused \"" + args[0] + "\": " + e.text()};
+    }
   } else if (verb == "scroll") {
     FlexGrid& grid = requireGrid();
     const int32_t row = std::stoi(args[0]);

@@ -3,6 +3,7 @@
 #include "standins/mapinfo/tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -162,8 +163,18 @@ Value Column::convertForAlter(const Value& v) const {
 // ---------------------------------------------------------------------------------------------
 // Tables.
 
+namespace {
+
+// Sessions may live on several threads of one process (tests): the count is shared.
+uint64_t nextSerial() noexcept {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
+}  // namespace
+
 Table::Table(std::string name, Kind kind, std::vector<Column> columns)
-    : name_(std::move(name)), kind_(kind), columns_(std::move(columns)) {
+    : name_(std::move(name)), kind_(kind), serial_(nextSerial()), columns_(std::move(columns)) {
   columnsChanged();
 }
 
@@ -176,7 +187,7 @@ void Table::columnsChanged() {
 int Table::columnIndex(std::string_view name) const noexcept {
   if (auto it = columnIndex_.find(name); it != columnIndex_.end())
     return static_cast<int>(it->second);
-  if (name.size() > 3 && platform::istartsWith(name, "col")) {
+  if (name.size() > 3 && NoCaseEqual{}(name.substr(0, 3), "col")) {
     size_t n = 0;
     for (char c : name.substr(3)) {
       if (c < '0' || c > '9' || n > columns_.size()) return -1;
@@ -188,8 +199,9 @@ int Table::columnIndex(std::string_view name) const noexcept {
 }
 
 Value Table::read(int32_t id, std::string_view column) const {
-  if (platform::iequals(column, "obj")) return Value(object(id));
-  if (platform::iequals(column, "rowid")) return Value(id);
+  const NoCaseEqual same;
+  if (same(column, "obj")) return Value(object(id));
+  if (same(column, "rowid")) return Value(id);
   const int k = columnIndex(column);
   if (k < 0) {
     std::string full = name_;

@@ -91,6 +91,9 @@ class Table {
   Kind kind() const noexcept { return kind_; }
   // 1.. in open order; 0 for tables without a number (cosmetic and layout tables).
   int32_t number() const noexcept { return number_; }
+  // One number for each table object the process makes: a table closed and another opened
+  // under the same name (even at the same address) never share it.
+  uint64_t serial() const noexcept { return serial_; }
 
   // Columns, without the object column.
   const std::vector<Column>& columns() const noexcept { return columns_; }
@@ -181,6 +184,7 @@ class Table {
   std::string name_;
   Kind kind_;
   int32_t number_ = 0;
+  uint64_t serial_;
   std::vector<Column> columns_;
   std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual> columnIndex_;
   Flags flags_;
