@@ -100,8 +100,9 @@ std::string setlayertypecell(int16_t kind, int16_t featureType, bool on);
 // Labels on or off with a text-style pick when they go on.
 void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_t& layer,
                    bool& toggle);
-// For a MapX host: copies the whole style of one layer to another, member by member.
-void copystyle(std::shared_ptr<platform::mapx::LayerProps>& src,
+// For a MapX host: copies the whole style of one layer to another, member by member; False
+// when it stopped at a failure (logged).
+bool copystyle(std::shared_ptr<platform::mapx::LayerProps>& src,
                std::shared_ptr<platform::mapx::LayerProps>& dst);
 // Shows the source labels' settings in the label cells of the grid's current row (the layer's
 // row) and, while gApplyEdits is on, writes them to the destination labels.
@@ -110,8 +111,9 @@ void copylabelprops(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
                     std::shared_ptr<platform::mapx::LayerProps>& dstLayer,
                     std::shared_ptr<platform::mapx::LabelProps>& dstLabels, int32_t layer,
                     bool show);
-// For a MapX host: carries the label dataset and field from one layer to another.
-void CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
+// For a MapX host: carries the label dataset and field from one layer to another; False when
+// it stopped at a failure (logged). A source without a label field is no failure.
+bool CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
                   std::shared_ptr<platform::mapx::LabelProps>& srcLabels,
                   std::shared_ptr<platform::mapx::Map>& map,
                   std::shared_ptr<platform::mapx::LayerProps>& dstLayer,
@@ -172,7 +174,8 @@ void groupselected();
 void ungrouplayers();
 // The group toggle on the grid's current cell (the name cell of a grouped layer).
 void group_ungroup();
-// Moves the group names with their layers after the top layer came ("Add") or went.
+// Moves the group names and collapsed states with their layers after the top layer came
+// ("Add": the new top layer in no group) or went.
 void shiftgroupnames(std::string_view direction);
 
 // --- Layer order and the view-map change log ---
@@ -211,7 +214,8 @@ void addlayerclick();
 void removelayerclick();
 void switchlayers();
 void mapboundsclick();
-void showbounds();
+// Adds the bounds overlay on top of the working copy; True when the map shows it.
+bool showbounds();
 
 // --- Table rows, user info and user eval ---
 // Loads records first to last (at most gLayerCount) of gBrowseTable into grid rows of the same
