@@ -420,7 +420,7 @@ std::vector<int32_t> candidateRows(const SelectSpec& spec, QueryEngine& engine, 
   }
   std::vector<int32_t> ids;
   ids.reserve(static_cast<size_t>(t.rowCount()));
-  for (int32_t id = 1; id <= t.rowCount(); ++id)
+  for (int32_t id = t.firstLiveRow(); id <= t.rowCount(); ++id)
     if (t.isLive(id)) ids.push_back(id);
   return ids;
 }

@@ -221,7 +221,7 @@ bool Table::objectBounds(std::array<double, 4>& out) const {
   bool any = false;
   OGREnvelope all;
   const int32_t n = rowCount();
-  for (int32_t id = 1; id <= n; ++id) {
+  for (int32_t id = firstLiveRow(); id <= n; ++id) {
     if (!isLive(id)) continue;
     const ObjectPtr o = object(id);
     const auto* g = dynamic_cast<const GeometryObject*>(o.get());
@@ -384,6 +384,7 @@ void BaseTable::replaceContents(BaseTable&& from) {
   mutableColumns() = std::move(from.mutableColumns());
   columnsChanged();
   rows_ = std::move(from.rows_);
+  liveFrom_ = 1;
   index_.reset();
   metadata_ = std::move(from.metadata_);
   setFile(from.path(), from.coordSys(), from.coordBounds(), from.charset_);
@@ -392,8 +393,16 @@ void BaseTable::replaceContents(BaseTable&& from) {
   touch();
 }
 
+int32_t BaseTable::firstLiveRow() const {
+  // Rows are appended, and only Pack and Rollback bring a deleted row back or renumber.
+  const int32_t n = rowCount();
+  while (liveFrom_ <= n && rows_[static_cast<size_t>(liveFrom_ - 1)].deleted) ++liveFrom_;
+  return liveFrom_;
+}
+
 void BaseTable::pack() {
   std::erase_if(rows_, [](const Row& r) { return r.deleted; });
+  liveFrom_ = 1;
   index_.reset();
   resetCursor();
   touch();

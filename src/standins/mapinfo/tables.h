@@ -105,6 +105,8 @@ class Table {
   virtual int32_t rowCount() const = 0;
   // A row that exists and is not deleted.
   virtual bool isLive(int32_t id) const = 0;
+  // A row id before which no row is live: a scan of the live rows may start there.
+  virtual int32_t firstLiveRow() const { return 1; }
   // The cell of an existing row; a deleted row reads "".
   virtual Value value(int32_t id, size_t column) const = 0;
   // The row's object; none for a deleted row or a row without object.
@@ -213,6 +215,9 @@ class BaseTable : public Table {
   bool isLive(int32_t id) const override {
     return id >= 1 && id <= rowCount() && !rows_[static_cast<size_t>(id - 1)].deleted;
   }
+  // The first live row (rowCount() + 1 when none). A table whose rows are inserted and deleted
+  // again and again (a sample table) keeps its deleted rows until Pack: scans start past them.
+  int32_t firstLiveRow() const override;
   Value value(int32_t id, size_t column) const override;
   ObjectPtr object(int32_t id) const override;
   void setValue(int32_t id, size_t column, Value v) override;
@@ -260,6 +265,7 @@ class BaseTable : public Table {
   void indexRow(int32_t id);
 
   std::vector<Row> rows_;
+  mutable int32_t liveFrom_ = 1;  // every row before it is deleted
   mutable TableIndex index_;
   Metadata metadata_;
   std::string charset_ = "WindowsLatin1";

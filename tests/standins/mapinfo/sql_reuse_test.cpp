@@ -130,3 +130,47 @@ TEST_F(SelectRerun, KeptRowsBecomeTheSelection) {
 
 }  // namespace
 }  // namespace standins::mapinfo
+
+namespace standins::mapinfo {
+namespace {
+
+// A sample table takes a row and loses it again for every sample: its deleted rows pile up
+// until Pack, and the scans of its live rows start past them. Rows that come back (Rollback)
+// or are renumbered (Pack) are scanned again from the first.
+TEST_F(QuerySession, ScansSkipRowsDeletedBeforeTheFirstLiveOne) {
+  run("Create Table S (Name Char(10)) File \"s\"");
+  run("Insert Into S (Name) Values (\"kept\")");
+  run("Commit Table S");
+  for (int k = 0; k < 50; ++k) {
+    run("Insert Into S (Name) Values (\"sample\")");
+    run("Delete From S Where rowid = 1");
+    run("Delete From S");
+  }
+  run("Select * From S Into Q NoSelect");
+  EXPECT_EQ(eval("TableInfo(Q, 8)"), "0");
+  run("Insert Into S (Name) Values (\"last\")");
+  run("Select * From S Into Q NoSelect");
+  EXPECT_EQ(eval("TableInfo(Q, 8)"), "1");
+  EXPECT_EQ(eval("CommandInfo( 2)"), "52");
+  run("Update S Set Name = \"updated\"");
+  run("Fetch First From S");
+  EXPECT_EQ(eval("S.rowid"), "52");
+  EXPECT_EQ(eval("S.Name"), "updated");
+  // Rollback: the committed row is live again, before the rows scans skipped.
+  run("Rollback Table S");
+  run("Select * From S Into Q NoSelect");
+  EXPECT_EQ(eval("TableInfo(Q, 8)"), "1");
+  EXPECT_EQ(eval("CommandInfo( 2)"), "1");
+  run("Delete From S");
+  run("Insert Into S (Name) Values (\"again\")");
+  run("Commit Table S");
+  run("Pack Table S Data");
+  run("Select * From S Into Q NoSelect");
+  EXPECT_EQ(eval("TableInfo(S, 8)"), "1");
+  EXPECT_EQ(eval("CommandInfo( 2)"), "1");
+  run("Fetch First From Q");
+  EXPECT_EQ(eval("Q.Name"), "again");
+}
+
+}  // namespace
+}  // namespace standins::mapinfo
