@@ -374,7 +374,9 @@ void ScriptRunner::execute(const Command& command) {
     Form* form = activeForm();
     Control* focused = form ? form->focusedControl() : nullptr;
     if (!focused) throw CommandFailure{"no control has the focus"};
-    input::type(*focused, args[0].c_str());
+    if (!input::typeable(args[0]))
+      throw CommandFailure{"the text holds a character Windows-1252 does not have"};
+    input::type(*focused, args[0]);
   } else if (verb == "key") {
     key(command);
   } else if (verb == "answer") {

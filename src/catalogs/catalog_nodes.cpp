@@ -2,7 +2,9 @@
 // table catalog vqTableClass under "Catalog", the workspace catalog vqWorClass under "Workspace"
 // and the application catalog vqAppClass under "Appcat". A root is filled once, while it is
 // empty; a filled root is only sorted again. Every step that fails is passed over in silence.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
@@ -93,12 +95,17 @@ struct BusyPointer {
 // One row of the table catalog: the name and the path, the one shown and the other leading
 // the tag, the table's geometry, style and object type after it. A value that cannot be read
 // stays empty; the tag keeps its form, so its readers still find the path or the name.
-void addTableEntry(TreeView& tv, int32_t row, int16_t openTables, bool byPath) {
+// The entry shows as open when a table of its file is open, whatever name that table has: a
+// table of the entry's name from another folder is another table.
+void addTableEntry(TreeView& tv, int32_t row, const std::vector<std::string>& openFiles,
+                   bool byPath) {
   std::string name = evalQuietly("vqtableclass.TableName");
   if (!IsUserTable(name)) return;
-  int16_t n = openTables;
-  const char* image = istableopen(name, n) ? "TableOpen" : "Table";
   const std::string path = evalQuietly("vqtableclass.Tablepath");
+  const std::string file = platform::os::fileIdentity(path);
+  const bool open =
+      !file.empty() && std::find(openFiles.begin(), openFiles.end(), file) != openFiles.end();
+  const char* image = open ? "TableOpen" : "Table";
   const std::string& text = byPath ? path : name;
   const std::string& other = byPath ? name : path;
   Node* node = nullptr;
@@ -144,12 +151,13 @@ void fillCatalog(const CatalogNodes& c, bool expand) {
   if (root->children() == 0) {
     BusyPointer busy;
     TreeView& tv = treeView();
-    int16_t openTables = 0;
+    std::vector<std::string> openFiles;
     bool byPath = false;
     const bool tables = &c == &kTables;
     if (tables)
       goOn([&] {
-        openTables = static_cast<int16_t>(platform::leadingNumber(mapInfo().Eval("NumTables()")));
+        openFiles = openTableFiles(
+            static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval("NumTables()"))));
       });
     goOn([&] { byPath = showsPath(c.option); });
     const std::string eot = "Eot(" + table + ")";
@@ -158,7 +166,7 @@ void fillCatalog(const CatalogNodes& c, bool expand) {
       goOn([&] { atEnd = mapInfo().Eval(eot) == "T"; });
       if (!atEnd) {
         if (tables)
-          addTableEntry(tv, i, openTables, byPath);
+          addTableEntry(tv, i, openFiles, byPath);
         else
           addFileEntry(tv, c, i, byPath);
       }

@@ -115,16 +115,25 @@ std::string missingFromCatalog() {
   return list;
 }
 
-// Opens the catalog row at ~temp1's cursor as `name` unless it is open already; False when
-// the name is no table name (logged).
-bool openCatalogRow(const std::string& name) {
+// The name the table of `path` is open under after its Open: MapInfo gives the file another
+// name ("States_2") when a table of another file holds the one asked for.
+std::string openedAs(const std::string& path, const std::string& asked) {
+  std::string name = tableOfFile(path);
+  return name.empty() ? asked : name;
+}
+
+// The table of the catalog row at ~temp1's cursor: the open table of its file, else the file
+// opened under the row's name (or the free name MapInfo gives it). "" when the name is no
+// table name (logged).
+std::string openCatalogRow(const std::string& name, const std::string& path) {
+  if (std::string open = tableOfFile(path); !open.empty()) return open;
   if (!isTableName(name)) {
     writelog("Catalog entry skipped: " + name + " is no MapInfo table name");
-    return false;
+    return {};
   }
   mapInfo().Do("Open table ~temp1.tablepath as " + name);
   focusMapInfo();
-  return true;
+  return openedAs(path, name);
 }
 
 // The image of a catalog entry whose file is gone.
@@ -171,18 +180,34 @@ bool isTableName(std::string_view name) {
 }
 
 void openCatalogued(PickedTable& table) {
-  if (findtable(table.name, table.path)) return;
+  // A table is its file: an open table of the entry's name from another folder is not it.
+  if (table.path.empty()) {
+    std::string noPath;
+    if (findtable(table.name, noPath)) return;
+  } else if (std::string open = tableOfFile(table.path); !open.empty()) {
+    table.name = open;
+    return;
+  }
   if (!isTableName(table.name)) {
     writelog("Catalog entry skipped: " + table.name + " is no MapInfo table name");
     table.name.clear();
     return;
   }
-  mapInfo().Do("Select tablepath from vqTableClass where tablename = " + mbQuote(table.name) +
-               " into ~temp2");
+  // The catalog's row of the entry's own file; by name when the entry gives no path.
+  if (table.path.empty())
+    mapInfo().Do("Select tablepath from vqTableClass where tablename = " + mbQuote(table.name) +
+                 " into ~temp2");
+  else
+    mapInfo().Do("Select tablepath from vqTableClass where tablepath = " + mbQuote(table.path) +
+                 " into ~temp2");
   mapInfo().Do("Fetch first from ~temp2");
-  if (evalLong("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0 &&
-      platform::os::FileExists(mapInfo().Eval("~temp2.tablepath"))) {
+  const std::string file =
+      evalLong("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0
+          ? mapInfo().Eval("~temp2.tablepath")
+          : std::string();
+  if (!file.empty() && platform::os::FileExists(file)) {
     mapInfo().Do("Open table ~temp2.tablepath as " + table.name);
+    table.name = openedAs(file, table.name);
   } else {
     table.name.clear();
   }
@@ -220,11 +245,10 @@ void TablesMapSelected() {
     std::vector<std::string> names;
     for (int32_t i = 1; i <= rows; ++i) {
       mapInfo().Do("Fetch rec " + platform::mbSigned(int64_t{i}) + " from ~temp1");
-      std::string name = mapInfo().Eval("~temp1.tablename");
-      std::string path = mapInfo().Eval("~temp1.tablepath");
+      const std::string name = mapInfo().Eval("~temp1.tablename");
+      const std::string path = mapInfo().Eval("~temp1.tablepath");
       if (name.empty()) continue;
-      if (!findtable(name, path) && !openCatalogRow(name)) continue;
-      names.push_back(name);
+      if (std::string open = openCatalogRow(name, path); !open.empty()) names.push_back(open);
     }
     if (names.empty()) return;
     std::string mapFrom = "Map from ";
@@ -248,8 +272,9 @@ void TablesOpenSelected() {
         node.setImage(notAvailable(node.image()));
         return;
       }
-      std::string noPath;
-      if (!findtable(table.name, noPath)) {
+      if (std::string open = tableOfFile(table.path); !open.empty()) {
+        table.name = open;
+      } else {
         if (!isTableName(table.name)) {
           writelog("Catalog entry skipped: " + table.name + " is no MapInfo table name");
           return;
@@ -257,10 +282,12 @@ void TablesOpenSelected() {
         mapInfo().Do("Select tablepath from vqTableClass where tablepath = " + mbQuote(table.path) +
                      " into ~temp2");
         mapInfo().Do("Fetch first from ~temp2");
-        if (evalLong("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0)
+        if (evalLong("TableInfo(~temp2," + platform::mbSigned(int64_t{8}) + ")") > 0) {
           mapInfo().Do("Open table ~temp2.tablepath as " + table.name);
-        else
+          table.name = openedAs(table.path, table.name);
+        } else {
           table.name.clear();
+        }
       }
       if (!table.name.empty() && collect(table.name)) ++collected;
     });
@@ -268,12 +295,13 @@ void TablesOpenSelected() {
       okMessage("Selected tables not available or not mappable");
       return;
     }
+    // Matched on the file alone: a table opened under a free name ("States_2") because
+    // another file's table holds the catalog's name is still the catalog's table.
     const int32_t rows = joinWithCatalog(
-        "select ObjectType, OrideStyle, ObjStyle, Geomcontig, GeomAvgSize, Tablename"
+        "select ObjectType, OrideStyle, ObjStyle, Geomcontig, GeomAvgSize, Tablename, Tablepath"
         " from vqTableClass, Temppaths "
         " order by ObjectType, OrideStyle, ObjStyle, Geomcontig, GeomAvgSize "
-        " where vqTableClass.Tablepath = TempPaths.tablepath  and vqTableClass.Tablename = "
-        "TempPaths.tablename group by tablepath into ~temp1");
+        " where vqTableClass.Tablepath = TempPaths.tablepath  group by tablepath into ~temp1");
     if (rows != collected) {
       okMessage("Some tables missing from the catalog - you should rebuild");
       return;
@@ -281,8 +309,7 @@ void TablesOpenSelected() {
     for (int32_t i = 1; i <= rows; ++i) {
       mapInfo().Do("Fetch rec " + platform::mbSigned(int64_t{i}) + " from ~temp1");
       const std::string name = mapInfo().Eval("~temp1.tablename");
-      if (name.empty() || tableOpen(name)) continue;
-      openCatalogRow(name);
+      if (!name.empty()) openCatalogRow(name, mapInfo().Eval("~temp1.tablepath"));
     }
   });
 }

@@ -33,10 +33,12 @@ PickedTable pickedTable(const platform::controls::Node& node, PickedRoots roots)
 // digits and "_", 31 characters at most.
 bool isTableName(std::string_view name);
 
-// Opens a catalogued table by its name unless a table of that name, or of that path, is open
-// already (then `table.name` becomes the open table's name). The catalog vqTableClass must be
-// open. `table.name` comes back empty when the table cannot be opened: the catalog has no row
-// of that name, the row's file is gone, or the name is no table name (logged). MapInfo's
+// Opens a catalogued table unless a table of its file is open already (without a path: of its
+// name); `table.name` becomes the name the table is open under, which MapInfo makes free
+// ("States_2") when a table of another file holds the catalog's name. The file is the one the
+// catalog's row of `table.path` names (of the name, without a path). The catalog vqTableClass
+// must be open. `table.name` comes back empty when the table cannot be opened: the catalog has
+// no such row, the row's file is gone, or the name is no table name (logged). MapInfo's
 // refusals reach the caller.
 void openCatalogued(PickedTable& table);
 

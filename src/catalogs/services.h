@@ -59,8 +59,10 @@ void build(std::string kind, std::string folder);
 // the path the user chose, or "" when there is none or the user closed the list.
 std::string findcatalogtable(const std::string& path, const std::string& name);
 // The symbol catalog in the grid: vqSymClass made with the default classes on first use (then
-// the information window opens), ~vqSymCat built from it afresh and shown read-only.
-void Opensymcat();
+// the information window opens), ~vqSymCat built from it afresh and shown read-only. True
+// when the grid was set up for the catalog; after a failure before that, False and the grid
+// as it was.
+bool Opensymcat();
 // Inserts one class row into vqSymClass; list entries not given are empty.
 void AddSymRow(const std::string& font, const std::string& group, int16_t rng1, int16_t rng2,
                const std::vector<std::string>& entries);

@@ -5,8 +5,10 @@
 // A class is a whole font (no bounds, no entries: codes 32 to 127 in six rows), a list (one
 // row of up to sixteen entries, whatever its bounds say) or a range of codes (sixteen a row).
 // Every text of a class goes into the statements as a MapBasic string literal, and a list
-// entry's code as the number Val reads from it; a code outside 1 to 255, which Chr$ refuses,
-// leaves its cell "0" with a line in the log.
+// entry's code as the number Val reads from it. Only the codes a symbol font has (32 to 255)
+// are shown: a range is cut to them, a list entry outside them leaves its cell "0", and a class
+// row that reaches beyond them gets one line in the log.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -36,7 +38,8 @@ using platform::mbQuote;
 constexpr int32_t kListEntries = 16;
 constexpr int32_t kSymbolsPerRow = 16;
 constexpr int32_t kWholeFontRows = 6;  // codes 32 to 127
-constexpr int32_t kFirstCode = 1;
+// The codes of a symbol font; below them lie the control characters.
+constexpr int32_t kFirstCode = 32;
 constexpr int32_t kLastCode = 255;
 
 struct DefaultClass {
@@ -139,30 +142,41 @@ bool emptyEntry(const std::string& entry) {
   return entry.empty() || entry == "0";
 }
 
-// The value of a cell holding the character of `code`: Chr$ of it, or "0" (with a line in the
-// log) for a code Chr$ refuses.
-std::string characterValue(double code, const std::string& from) {
-  if (code < kFirstCode || code >= kLastCode + 1) {
-    writelog("expand symbols: " + from + " is no character code (1 to 255); its cell stays empty");
-    return mbQuote("0");
-  }
+bool symbolCode(double code) {
+  return code >= kFirstCode && code < kLastCode + 1;
+}
+
+std::string characterValue(double code) {
   return "chr$(" + platform::mbSigned(code) + ")";
 }
 
-// One class row, as vqSymClass is positioned on it.
-void expandClass() {
+// One class row, as vqSymClass is positioned on record `record`.
+void expandClass(int64_t record) {
   platform::mapinfo::Application& mi = mapInfo();
   const std::string font = mi.Eval("vqSymClass.SymFont");
   const std::string group = mi.Eval("vqSymClass.SymGroup");
-  const auto r1 = static_cast<int32_t>(platform::leadingNumber(mi.Eval("vqSymClass.SymRng1")));
-  const auto r2 = static_cast<int32_t>(platform::leadingNumber(mi.Eval("vqSymClass.SymRng2")));
+  int32_t r1 = static_cast<int32_t>(platform::leadingNumber(mi.Eval("vqSymClass.SymRng1")));
+  int32_t r2 = static_cast<int32_t>(platform::leadingNumber(mi.Eval("vqSymClass.SymRng2")));
+  const std::string rowName =
+      "class row " + std::to_string(record) + " (" + (group.empty() ? font : group) + ")";
   enum class Kind { WholeFont, List, Range } kind = Kind::Range;
-  int32_t rows = (r2 - r1 >= 0 ? (r2 - r1) / kSymbolsPerRow : -1) + 1;
   if (r1 == 0 || r2 == 0) {
     kind = r1 == 0 && r2 == 0 && symlistempty() ? Kind::WholeFont : Kind::List;
-    // A list is one row, whatever its bounds.
-    rows = kind == Kind::WholeFont ? kWholeFontRows : 1;
+  } else if (r1 <= r2 && (r1 < kFirstCode || r2 > kLastCode)) {
+    // The range cut to a symbol font's codes, told once for the row.
+    const int32_t first = std::max(r1, kFirstCode), last = std::min(r2, kLastCode);
+    const auto n = [](int32_t code) { return std::to_string(code); };
+    writelog("expand symbols: " + rowName + " has the codes " + n(r1) + " to " + n(r2) +
+             "; a symbol font has 32 to 255, " +
+             (first <= last ? "the codes " + n(first) + " to " + n(last) + " are shown"
+                            : std::string("none of them is shown")));
+    r1 = first;
+    r2 = last;
   }
+  int32_t rows = (r2 - r1 >= 0 ? (r2 - r1) / kSymbolsPerRow : -1) + 1;
+  // A list is one row, whatever its bounds.
+  if (kind != Kind::Range) rows = kind == Kind::WholeFont ? kWholeFontRows : 1;
+  std::string refused;  // the list entries outside a symbol font's codes
   for (int32_t k = 1; k <= rows; ++k) {
     const std::string name = group.empty() ? font + platform::mbPlain(int64_t{k}) : group;
     std::string values;
@@ -171,24 +185,29 @@ void expandClass() {
       if (kind == Kind::List) {
         const std::string entry = mi.Eval("vqSymClass.SLst" + platform::mbPlain(int64_t{c}));
         const double code = platform::leadingNumber(entry);
-        if (emptyEntry(entry))
+        if (emptyEntry(entry)) {
           values += mbQuote("0");
-        else if (code != 0)
-          values += characterValue(code, "the entry \"" + entry + "\" of " + name);
-        else
+        } else if (code == 0) {
           values += mbQuote(entry);
+        } else if (symbolCode(code)) {
+          values += characterValue(code);
+        } else {
+          values += mbQuote("0");
+          refused += (refused.empty() ? "" : ", ") + entry;
+        }
       } else if (kind == Kind::WholeFont) {
         values += "chr$(" + sig(16 * k + c + 15) + ")";
       } else {
         const int32_t i = kSymbolsPerRow * (k - 1) + c;
-        values += i > r2 - r1 + 1
-                      ? std::string("0")
-                      : characterValue(r1 + i - 1, "the code" + sig(r1 + i - 1) + " of " + name);
+        values += i > r2 - r1 + 1 ? std::string("0") : characterValue(r1 + i - 1);
       }
     }
     mi.Do("Insert into ~vqsymcat Values (" + mbQuote(font) + ", " + mbQuote(name) + ", " + values +
           ")");
   }
+  if (!refused.empty())
+    writelog("expand symbols: " + rowName + " lists codes a symbol font does not have (" +
+             refused + "); a symbol font has 32 to 255, their cells stay empty");
 }
 
 }  // namespace
@@ -232,7 +251,7 @@ void ExpandSymbols() {
           return;
         mi.Do("Fetch first from vqSymClass");
         for (int64_t n = 1; mi.Eval("Eot(vqSymClass)") != "T";) {
-          expandClass();
+          expandClass(n);
           ++n;
           mi.Do("Fetch rec " + sig(n) + " from vqSymClass");
         }
@@ -244,9 +263,10 @@ void ExpandSymbols() {
       });
 }
 
-void Opensymcat() {
+bool Opensymcat() {
   SharedState& s = state;
   bool firstUse = false;
+  bool shown = false;
   const auto open = [&] {
     platform::mapinfo::Application& mi = mapInfo();
     s.gSymDirDeclined = false;
@@ -284,6 +304,7 @@ void Opensymcat() {
     s.gGridPickKept = false;
     InitialiseNewTable();
     setuptablegrid();
+    shown = true;
     companion().Do("selhandler on");
     if (firstUse) layerForm().call("Info_Click");
   };
@@ -291,6 +312,7 @@ void Opensymcat() {
     goOn([] { mapInfo().Do("set progressbars on"); });
     writelog("Opensymcat " + error);
   });
+  return shown;
 }
 
 }  // namespace tessaly

@@ -140,9 +140,8 @@ bool openNode(Node& node) {
   } else if (key.starts_with("Appcat")) {
     buildappcatalog();
   } else if (key.starts_with("Symcat")) {
-    // The symbol catalog takes the grid itself.
-    Opensymcat();
-    return true;
+    // The symbol catalog takes the grid itself, unless it could not be shown.
+    return Opensymcat();
   }
   return false;
 }

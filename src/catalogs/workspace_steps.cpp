@@ -256,12 +256,17 @@ int32_t offer(Statement& statement) {
   return answer;
 }
 
-// Sends the statement when the user said Yes: header ("!") lines, continuation-like text
-// and empty rows are offered but never sent.
+// Lines that are no statement: header ("!") lines, comments ("'"), continuation-like text and
+// blank rows. They are offered but never sent.
+bool isStatement(const std::string& text) {
+  if (text.empty() || text.front() == '!' || text.front() == '\'' || text.front() == ' ')
+    return false;
+  return text.find_first_not_of(" \t") != std::string::npos;
+}
+
+// Sends the statement when the user said Yes.
 void run(const Statement& statement) {
-  const std::string& text = statement.text;
-  if (text.empty() || text.front() == '!' || text.front() == ' ') return;
-  mapInfo().Do(text);
+  if (isStatement(statement.text)) mapInfo().Do(statement.text);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/automation/variant.h"
 #include "platform/mapx.h"
 #include "platform/mbtext.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 
 namespace tessaly {
@@ -97,6 +98,35 @@ bool findtable(std::string& name, std::string& path) {
     }
   });
   return found;
+}
+
+std::string tableOfFile(const std::string& path) {
+  const std::string wanted = platform::os::fileIdentity(path);
+  if (wanted.empty()) return {};
+  std::string name;
+  // Silent: after a failure the file counts as not open.
+  leaveOnError([&] {
+    // From the last open table down, as findtable looks.
+    const int32_t n = integerValue(mapInfo().Eval("NumTables()"));
+    for (int32_t i = n; i >= 1 && name.empty(); --i) {
+      const std::string file = tableInfo(i, kTableInfoFile);
+      if (!file.empty() && platform::os::fileIdentity(file) == wanted)
+        name = tableInfo(i, kTableInfoName);
+    }
+  });
+  return name;
+}
+
+std::vector<std::string> openTableFiles(int32_t n) {
+  std::vector<std::string> files;
+  // Silent: the tables not looked at count as not open.
+  leaveOnError([&] {
+    for (int32_t i = 1; i <= n; ++i) {
+      const std::string file = tableInfo(i, kTableInfoFile);
+      files.push_back(file.empty() ? std::string() : platform::os::fileIdentity(file));
+    }
+  });
+  return files;
 }
 
 bool istableopen(std::string& name, int16_t& n) {

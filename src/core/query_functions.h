@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tessaly {
 
@@ -20,6 +21,15 @@ bool ownwindowexists(int32_t windowID);
 // `path`, both without regard to case; on a match by path `name` receives the table's name as
 // MapInfo spells it. False at once for an empty name. Failures end the search silently.
 bool findtable(std::string& name, std::string& path);
+
+// The name of an open table whose file is the file `path` names, paths compared as the file
+// system tells files apart (platform::os::fileIdentity); "" when none is, and for an empty
+// path. Failures end the search silently.
+std::string tableOfFile(const std::string& path);
+
+// The files of the open tables 1 to n, as platform::os::fileIdentity gives them ("" for a
+// table without a file), to test many paths against; failures end the list silently.
+std::vector<std::string> openTableFiles(int32_t n);
 
 // findtable by name alone: true when a table of this name is open.
 bool tableOpen(std::string name);

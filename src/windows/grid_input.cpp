@@ -72,13 +72,14 @@ void gridClick() {
 }
 
 // The key path of both windows: a printable key, Enter or Space on an editable cell runs the
-// cell's click procedure, a printable key (Space included) as the edit's first character.
+// cell's click procedure, a printable key (Space included, and the Windows-1252 characters
+// above 127) as the edit's first character.
 void LyrGridKeyPress(int16_t keyAscii) {
   leaveOnError("Error from LyrGridKeyPress ", [&] {
     const FlexGrid& grid = gridOf(layerForm());
     if (state.gColFlags.at(static_cast<size_t>(grid.col())) == 0) return;
-    if (keyAscii >= 32 && keyAscii <= 126)
-      state.gEditValue = std::string(1, static_cast<char>(keyAscii));
+    if (keyAscii >= 32 && keyAscii <= 255 && keyAscii != 127)
+      state.gEditValue = platform::ansiToUtf8(static_cast<unsigned char>(keyAscii));
     else if (keyAscii != kKeyEnter)
       return;
     clickByKind();

@@ -377,6 +377,49 @@ TEST_F(TextBoxControl, TypingReplacesTheSelectionAfterKeyDownThenRaisesChange) {
   EXPECT_EQ(t.text(), "aXyef");
 }
 
+// Text goes in as it is typed: the characters whose codes are also navigation keys' ("%" Left,
+// "$" Home, "&" Up, "#" End, "(" Down, "'" Right, "-" Insert, "." Delete) and the Windows-1252
+// characters above 127 are characters, each KeyDown the code of the key that types it, never a
+// navigation key's. A character Windows-1252 lacks types nothing.
+TEST_F(TextBoxControl, TypedTextGoesInAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* after;  // typed after "A"
+    bool typeable;
+  } cases[] = {
+      {"1%2", "A1%2", true},
+      {"\xc3\xa9XY", "A\xc3\xa9XY", true},  // éXY
+      {"%layername%", "A%layername%", true},
+      {"Z\xc3\xbcrich", "AZ\xc3\xbcrich", true},  // Zürich
+      {"O'Brien (north)", "AO'Brien (north)", true},
+      {"$&#(.-'", "A$&#(.-'", true},
+      {"\xe2\x82\xac\xc3\xbf!?", "A\xe2\x82\xac\xc3\xbf!?", true},  // €ÿ!?
+      {"x\xe6\x97\xa5y", "Axy", false},                                   // a character cp1252 lacks
+  };
+  TextBox& t = openBox();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    t.setText("A");
+    t.setSelStart(1);
+    events.clear();
+    input::type(t, c.typed);
+    EXPECT_EQ(t.text(), c.after);
+    EXPECT_EQ(input::typeable(c.typed), c.typeable);
+    for (const std::string& e : events) {
+      if (!e.starts_with("KeyDown ")) continue;
+      const int code = std::stoi(e.substr(8));
+      EXPECT_FALSE(code >= 33 && code <= 46) << e;
+    }
+  }
+  // Shift is held for the characters a shifted key types.
+  EXPECT_EQ(input::keyOfCharacter('%').keyCode, '5');
+  EXPECT_TRUE(input::keyOfCharacter('%').shifted);
+  EXPECT_EQ(input::keyOfCharacter('\'').keyCode, 222);
+  EXPECT_FALSE(input::keyOfCharacter('\'').shifted);
+  EXPECT_EQ(input::keyOfCharacter('.').keyCode, 190);
+  EXPECT_EQ(input::keyOfCharacter(0xFC).keyCode, 0xFC);
+}
+
 TEST_F(TextBoxControl, KeyPressHandlerCanSwallowOrReplaceTheCharacter) {
   TextBox& t = openBox();
   form->on("ecell_KeyPress", [](EventArgs& a) {

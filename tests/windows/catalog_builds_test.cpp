@@ -332,12 +332,15 @@ TEST_F(CatalogBuilds, CatalogNodesFollowTheirRowsAndOptions) {
         "Char(10), OrideStyle Char(61), ObjStyle Char(61), Geomcontig Char(1), GeomAvgSize "
         "Float) File \"" +
         dir + "/vqTableClass\"");
+    // States is the open States' file; the others lie in /maps.
+    const std::string states = session().eval("TableInfo(States, 19)");
     for (const char* name : {"States", "~vqstyle", "", "Elsewhere"})
       session().doStatements(
           "Insert into vqTableClass (Tablename, Tablepath, ObjectType, ObjStyle, Geomcontig) "
           "Values (\"" +
-          std::string(name) + "\", \"/maps/" + name +
-          ".tab\", \"4 Region\", \"Brush (2,255,0)\", \"T\")");
+          std::string(name) + "\", \"" +
+          (std::string(name) == "States" ? states : "/maps/" + std::string(name) + ".tab") +
+          "\", \"4 Region\", \"Brush (2,255,0)\", \"T\")");
     session().doStatements("Commit table vqTableClass");
     session().doStatements("Close table vqTableClass");
     for (bool byPath : {false, true}) {

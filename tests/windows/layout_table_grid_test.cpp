@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -255,6 +256,58 @@ TEST_F(LayoutTableGridTest, RecordClicks) {
   });
 }
 
+// Text typed into a record's cell editor is stored as typed, the characters that share their
+// codes with navigation keys and those above 127 included; a character typed on the cell
+// itself opens the editor with it before the old text.
+TEST_F(LayoutTableGridTest, TypedTextReachesTheRecordAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"%layername%", "%layername%"},
+      {"Z\xc3\xbcrich", "Z\xc3\xbcrich"},
+      {"O'Brien (north)", "O'Brien (north)"},
+      {"1%2$&#(.-'", "1%2$&#(.-'"},
+      {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
+  };
+  whileShown([&] {
+    int32_t name = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      session().doStatements("Rollback Table Cities");
+      showTable("Cities");
+      name = col("Name");
+      thenUser("the user types over the name", [&c] {
+        auto& box = EditCell().control<TextBox>("ecell");
+        input::specialKey(box, 35);  // End
+        for (size_t i = box.text().size(); i > 0; --i) input::key(box, 8);
+        input::type(box, c.typed);
+        input::key(box, 13);
+      });
+      input::reset();
+      input::click(grid(), xOf(name), yOf(3));
+      EXPECT_EQ(grid().textMatrix(3, name), c.stored);
+      session().doStatements("Fetch rec 3 from Cities");
+      EXPECT_EQ(session().eval("Cities.Name"), c.stored);
+    }
+    // "\xc3\x9c" typed on the cell opens the editor on "\xc3\x9cCorvath Bay".
+    session().doStatements("Rollback Table Cities");
+    showTable("Cities");
+    grid().setRow(3);
+    grid().setCol(name);
+    state.gClickX = static_cast<float>(xOf(name));
+    state.gClickY = static_cast<float>(yOf(3));
+    std::string shown;
+    thenUser("the user confirms", [&] {
+      auto& box = EditCell().control<TextBox>("ecell");
+      shown = box.text();
+      input::key(box, 27);
+    });
+    input::type(grid(), "\xc3\x9c");
+    EXPECT_EQ(shown, "\xc3\x9c" "Corvath Bay");
+  });
+}
+
 TEST_F(LayoutTableGridTest, ATableClosedMeanwhileGreysTheGridAndRebuildsTheTree) {
   whileShown([&] {
     session().doStatements("Open Table \"" + (folder() / "data" / "Cities.tab").string() + "\" As Spare");
@@ -326,6 +379,87 @@ TEST_F(LayoutTableGridTest, FindSelectionListsMapInfosSelectionOfTheShownTable) 
     inOrvane = false;
     FindSelection(inOrvane);
     EXPECT_TRUE(sentSince(from, "Run Menu Command").empty());
+  });
+}
+
+// "Find Selection in Orvane" on a table of 260 records whose names sort apart from their row
+// ids: the records MapInfo has selected are listed and highlighted wherever the grid shows
+// them, the grid keeps its order, and MapInfo's selection is the same afterwards.
+TEST_F(LayoutTableGridTest, FindSelectionHighlightsTheSelectedRecordsWhereverTheGridShowsThem) {
+  constexpr int32_t kRecords = 260;
+  struct Case {
+    const char* name;
+    int16_t sort;                 // 0 row-id order, 1 ascending, 2 descending on Name
+    std::vector<int32_t> select;  // row ids selected in MapInfo, none: nothing selected
+  } cases[] = {
+      {"row-id order", 0, {2, 4, 7}},
+      {"sorted ascending", 1, {30, 100, 250}},
+      {"sorted descending", 2, {1, 131, 260}},
+      {"records below the loaded rows", 0, {5, 240, 255}},
+      {"nothing selected", 1, {}},
+  };
+  whileShown([&] {
+    const std::string file = (folder() / "Plots.tab").string();
+    session().doStatements("Create Table Plots (Name Char(12)) File \"" + file + "\"");
+    // Name k*37 mod 260 of record k: the names in another order than the row ids.
+    for (int32_t k = 1; k <= kRecords; ++k) {
+      char name[8];
+      std::snprintf(name, sizeof name, "P%04d", k * 37 % kRecords);
+      session().doStatements("Insert Into Plots (Name) Values (\"" + std::string(name) + "\")");
+    }
+    session().doStatements("Commit Table Plots");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      showTable("Plots");
+      ASSERT_EQ(state.gRowsLoaded, 200);
+      if (c.sort != 0) {
+        input::reset();
+        input::click(grid(), xOf(col("Name")), grid().rowHeight(0) / 2);
+        SortGrid(c.sort);
+      }
+      std::vector<std::string> order;
+      for (int32_t r = 1; r < grid().rows(); ++r) order.push_back(grid().textMatrix(r, 0));
+      std::string condition;
+      for (int32_t id : c.select)
+        condition += (condition.empty() ? "" : " or ") + std::string("rowid = ") + std::to_string(id);
+      if (condition.empty())
+        session().doStatements("Select * from Plots where rowid = 0");
+      else
+        session().doStatements("Select * from Plots where " + condition);
+      const std::string table = session().eval("SelectionInfo(1)");
+      const std::string count = session().eval("SelectionInfo(3)");
+      grid().setRow(1);
+
+      bool inOrvane = true;
+      FindSelection(inOrvane);
+
+      // The highlighted rows show the selected records, in selection order in the list.
+      std::vector<std::string> highlighted, listed, wanted;
+      for (int32_t r = 1; r < grid().rows(); ++r)
+        if (grid().cell(r, 1).backColor == kHighlight) highlighted.push_back(grid().textMatrix(r, 0));
+      for (int32_t k = 1; k <= state.gSelCount; ++k)
+        listed.push_back(grid().textMatrix(state.gSelRows[static_cast<size_t>(k)], 0));
+      for (int32_t id : c.select) wanted.push_back(std::to_string(id));
+      std::vector<std::string> sorted = highlighted;
+      std::sort(sorted.begin(), sorted.end());
+      std::vector<std::string> wantedSorted = wanted;
+      std::sort(wantedSorted.begin(), wantedSorted.end());
+      EXPECT_EQ(sorted, wantedSorted);
+      EXPECT_EQ(listed, wanted);
+      // The grid's order and sort stay.
+      EXPECT_EQ(state.gSorted, c.sort != 0);
+      std::vector<std::string> after;
+      for (int32_t r = 1; r < grid().rows() && r <= static_cast<int32_t>(order.size()); ++r)
+        after.push_back(grid().textMatrix(r, 0));
+      if (c.sort != 0) {
+        EXPECT_EQ(after, order);
+      }
+      // MapInfo's selection is the same.
+      EXPECT_EQ(session().eval("SelectionInfo(1)"), table);
+      EXPECT_EQ(session().eval("SelectionInfo(3)"), count);
+      EXPECT_TRUE(state.gGridReady);
+      UpdateGridSelection(-1);
+    }
   });
 }
 

@@ -103,6 +103,60 @@ TEST_F(MapPickedTables, TablesTheCatalogLacksAreListedAndLeftOut) {
   });
 }
 
+// A table is its file. The catalog holds a States of another folder, while the sample's States
+// is open, and the open Cities under another spelling of its path: the tree shows the other
+// States as not open and Cities as open, and mapping or opening the two takes the other States
+// under the free name MapInfo gives it, States_2, and the open Cities, without a message.
+TEST_F(MapPickedTables, CatalogRowsAreOpenTablesOfTheirFilesWhateverTheirNames) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*run)();
+    Texts layers;  // the new map's layers, top first; none when opening
+  } cases[] = {
+      {"map", [] { TablesMapSelected(); }, {"Cities", "States_2"}},
+      {"open", [] { TablesOpenSelected(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path other = folder() / "other";
+    fs::create_directories(other);
+    for (const auto& e : fs::directory_iterator(TESSALY_SAMPLE_DIR))
+      if (e.path().stem() == "States") fs::copy_file(e.path(), other / e.path().filename());
+    const fs::path otherStates = other / "States.tab";
+    whileShown([&] {
+      const std::string states = pathOf("States");
+      std::string cities = pathOf("Cities");
+      cities.replace(cities.rfind("Cities.tab"), 10, "CITIES.TAB");
+      writeCatalog({{"States", otherStates.string(), "4 Region"}, {"Cities", cities, "2 Point"}});
+      buildtablecatalog(true);
+      EXPECT_EQ(child("Catalog", "States").image(), "Table");
+      EXPECT_EQ(child("Catalog", "Cities").image(), "TableOpen");
+
+      pickUnder("Catalog", {"States", "Cities"});
+      const int before = windows();
+      const int tables = std::stoi(session().eval("NumTables()"));
+      c.run();
+      EXPECT_EQ(prompts(), Texts{});
+      ASSERT_TRUE(open("States_2"));
+      EXPECT_TRUE(fs::equivalent(pathOf("States_2"), otherStates));
+      EXPECT_EQ(pathOf("States"), states);
+      // The other States is the one table opened: Cities was open under its other spelling.
+      EXPECT_EQ(std::stoi(session().eval("NumTables()")), tables + 1);
+      if (c.layers.empty()) {
+        EXPECT_EQ(windows(), before);
+      } else {
+        EXPECT_EQ(windows(), before + 1);
+        EXPECT_EQ(frontLayers(), c.layers);
+      }
+      EXPECT_TRUE(workTablesGone());
+      EXPECT_TRUE(session().progressBars());
+    });
+    TearDown();
+    SetUp();
+  }
+}
+
 // "Open selected tables" on a catalog entry whose file is gone changes its image once; nothing
 // else happens for it.
 TEST_F(MapPickedTables, OpeningMarksAnEntryWhoseFileIsGone) {

@@ -211,6 +211,11 @@ TEST_F(SymbolCatalogTest, ClassRowsExpandIntoCatalogRows) {
     return symbols;
   };
   const SymStrings oil = codes(33, 51);
+  const SymStrings all = codes(32, 255);
+  std::vector<SymStrings> wide;
+  for (size_t k = 0; k < all.size(); k += 16)
+    wide.push_back(row("Wide", SymStrings(all.begin() + static_cast<std::ptrdiff_t>(k),
+                                          all.begin() + static_cast<std::ptrdiff_t>(k + 16))));
   const std::vector<Case> cases = {
       {{"MapInfo Oil&Gas", "OilGas1", 33, 51, {}},
        {row("OilGas1", SymStrings(oil.begin(), oil.begin() + 16)),
@@ -223,13 +228,17 @@ TEST_F(SymbolCatalogTest, ClassRowsExpandIntoCatalogRows) {
       // A list is one row whatever its bounds.
       {{"MapInfo Symbols", "Low", 0, 40, {"65"}}, {row("Low", {chr(65)})}},
       {{"MapInfo Symbols", "High", 40, 0, {"66"}}, {row("High", {chr(66)})}},
-      // Val's number; outside 1-255 the cell stays empty.
-      {{"MapInfo Symbols", "Odd", 0, 0, {"12abc", "1),(2", "300", "-5", "67"}},
-       {row("Odd", {chr(12), chr(1), "0", "0", chr(67)})}},
+      // Val's number; outside a symbol font's 32-255 the cell stays empty.
+      {{"MapInfo Symbols", "Odd", 0, 0, {"12abc", "1),(2", "300", "-5", "67", "32", "255"}},
+       {row("Odd", {"0", "0", "0", "0", chr(67), chr(32), chr(255)})}},
       // Names with quotes stay whole; a long bitmap name is cut to the column's 15.
       {{"My \"Font\"", "Gr\"oup", 0, 0, {"abcdefghijklmnopq.bmp"}},
        {row("Gr\"oup", {"abcdefghijklmno"})}},
       {{"MapInfo Weather", "", 0, 0, {"68"}}, {row("MapInfo Weather1", {chr(68)})}},
+      // Ranges reaching beyond a symbol font's codes are cut to 32-255.
+      {{"MapInfo Symbols", "Wide", -32768, 32767, {}}, wide},
+      {{"MapInfo Symbols", "Lowish", 20, 40, {}}, {row("Lowish", codes(32, 40))}},
+      {{"MapInfo Symbols", "Above", 300, 400, {}}, {}},
   };
   std::vector<ClassRow> classes;
   std::vector<SymStrings> expected;
@@ -249,19 +258,33 @@ TEST_F(SymbolCatalogTest, ClassRowsExpandIntoCatalogRows) {
     openCatalog(false);
     std::vector<SymStrings> rows = catalogRows();
     // A blank is read back trimmed.
-    expected[expected.size() - 6][1] = "";
+    for (SymStrings& r : expected)
+      for (std::string& symbol : r)
+        if (symbol == chr(32)) symbol.clear();
     EXPECT_EQ(rows, expected);
-    EXPECT_TRUE(logHas("expand symbols: the entry \"300\" of Odd is no character code (1 to 255); "
-                       "its cell stays empty"));
-    EXPECT_TRUE(logHas("expand symbols: the entry \"-5\" of Odd is no character code (1 to 255); "
-                       "its cell stays empty"));
+    // One line for each class row that reaches beyond a symbol font's codes.
+    SymStrings told;
+    for (const std::string& line : logLines())
+      if (line.starts_with("\"expand symbols")) told.push_back(line);
+    EXPECT_EQ(told,
+              (SymStrings{
+                  "\"expand symbols: class row 7 (Odd) lists codes a symbol font does not have "
+                  "(12abc, 1),(2, 300, -5); a symbol font has 32 to 255, their cells stay empty\"",
+                  "\"expand symbols: class row 10 (Wide) has the codes -32768 to 32767; a symbol "
+                  "font has 32 to 255, the codes 32 to 255 are shown\"",
+                  "\"expand symbols: class row 11 (Lowish) has the codes 20 to 40; a symbol font "
+                  "has 32 to 255, the codes 32 to 40 are shown\"",
+                  "\"expand symbols: class row 12 (Above) has the codes 300 to 400; a symbol font "
+                  "has 32 to 255, none of them is shown\"",
+              }));
     EXPECT_EQ(grid().textMatrix(gridRowOf("Gr\"oup"), 1), "My \"Font\"");
   });
 }
 
 // A class table MapInfo cannot read, or a program folder where it cannot be written: the log
-// says so and the grid stays on the map, without "selhandler on".
-TEST_F(SymbolCatalogTest, AClassTableThatCannotBeMadeOrReadLeavesTheGridAsItWas) {
+// says so, and the grid keeps the map's rows greyed (the double-click saved the map and let its
+// window go), without "selhandler on"; a click on the greyed rows reaches no window.
+TEST_F(SymbolCatalogTest, AClassTableThatCannotBeMadeOrReadGreysTheMapsGrid) {
   struct Case {
     const char* what;
     bool garbage;  // else the Create Table is refused
@@ -290,6 +313,11 @@ TEST_F(SymbolCatalogTest, AClassTableThatCannotBeMadeOrReadLeavesTheGridAsItWas)
       for (const std::string& line : logLines()) logged = logged || line.starts_with("\"Opensymcat ");
       EXPECT_TRUE(logged);
       EXPECT_TRUE(session().progressBars());
+      EXPECT_FALSE(grid().enabled());
+      platform::controls::input::reset();
+      platform::controls::input::click(grid(), xOf(3), yOf(2));
+      for (const std::string& line : logLines())
+        EXPECT_EQ(line.find("does not exist"), std::string::npos) << line;
     });
     TearDown();
     SetUp();

@@ -164,6 +164,31 @@ TEST_F(WorkspaceSteps, EachAnswerLeavesItsMark) {
   });
 }
 
+// Lines that are no statement (headers "!", comments "'", blank and empty lines) are offered
+// like the others, and Yes passes over them without sending anything or a workspace error; the
+// statements around them run.
+TEST_F(WorkspaceSteps, HeaderCommentAndBlankLinesAreOfferedButNeverSent) {
+  whileShown([&] {
+    showWorkspace(
+        "!Workspace\r\n!Version 750\r\n' the regional view\r\nDim wsA As Integer\r\n\r\n"
+        "'Open Table \"Gone\" As Gone\r\n   \r\nDim wsB As Integer\r\n");
+    for (int i = 0; i < 8; ++i) answer("yes", "Run this line?");
+    const size_t from = programDos().size();
+    StepWorkspace();
+    Lines sent;
+    for (const std::string& d : dosSince(from))
+      if (!d.starts_with("Fetch") && !d.starts_with("fetch") && !d.starts_with("Select") &&
+          !d.starts_with("set "))
+        sent.push_back(d);
+    EXPECT_EQ(sent, (Lines{"Dim wsA As Integer", "Dim wsB As Integer"}));
+    // Each line was offered once (the view holds the blank line as an empty one), and none
+    // failed.
+    EXPECT_EQ(prompts(), Lines(8, "Run this line?"));
+    EXPECT_EQ(marks(), Lines(8, ""));
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+  });
+}
+
 // Rows selected in the grid: only the statements holding them are offered (a continuation row
 // stands for its statement), and the others pass without a mark.
 TEST_F(WorkspaceSteps, SelectedRowsOfferTheirStatementsAlone) {

@@ -1,11 +1,15 @@
 // The input router: gating, double clicks, mouse capture and manual drags.
 #include "platform/controls/input.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/controls/control.h"
 #include "platform/controls/event_loop.h"
 #include "platform/controls/form.h"
+#include "platform/text.h"
 
 namespace platform::controls::input {
 namespace {
@@ -162,16 +166,66 @@ void keyStroke(Control& target, int16_t keyCode, int16_t shift, int16_t keyAscii
   deliverKey(target, keyCode, shift, keyAscii < 0 ? int16_t{0} : keyAscii);
 }
 
-void type(Control& target, const char* text) {
-  for (const char* p = text; *p; ++p) {
-    const char c = *p;
-    if (c >= 'a' && c <= 'z')
-      key(target, static_cast<int16_t>(c - 32), 0);
-    else if (c >= 'A' && c <= 'Z')
-      key(target, static_cast<int16_t>(c), kShiftMask);
+CharacterKey keyOfCharacter(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return {static_cast<int16_t>(c - 32), false};
+  if (c >= 'A' && c <= 'Z') return {static_cast<int16_t>(c), true};
+  if (c >= '0' && c <= '9') return {static_cast<int16_t>(c), false};
+  static constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+  if (const size_t i = kShiftedDigits.find(static_cast<char>(c)); i != std::string_view::npos)
+    return {static_cast<int16_t>('0' + i), true};
+  // The OEM keys: the character typed without Shift, then with it.
+  struct Oem {
+    std::string_view chars;
+    int16_t keyCode;
+  };
+  static constexpr Oem kOem[] = {{";:", 186},  {"=+", 187}, {",<", 188}, {"-_", 189},
+                                 {".>", 190},  {"/?", 191}, {"`~", 192}, {"[{", 219},
+                                 {"\\|", 220}, {"]}", 221}, {"'\"", 222}};
+  for (const Oem& o : kOem)
+    if (const size_t i = o.chars.find(static_cast<char>(c)); i != std::string_view::npos)
+      return {o.keyCode, i == 1};
+  return {static_cast<int16_t>(c), false};
+}
+
+namespace {
+
+// The characters of UTF-8 text, each with its Windows-1252 code (no value for a character
+// the code page lacks, and for a byte that starts no character).
+template <typename Each>
+void eachAnsiCharacter(std::string_view text, Each each) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    length = std::min(length, text.size() - i);
+    const std::string_view one = text.substr(i, length);
+    i += length;
+    const std::string ansi = utf8ToAnsi(one);
+    if (ansi.size() == 1 && (ansi != "?" || one == "?"))
+      each(std::optional<unsigned char>(static_cast<unsigned char>(ansi[0])));
     else
-      key(target, static_cast<int16_t>(static_cast<unsigned char>(c)), 0);
+      each(std::optional<unsigned char>());
   }
+}
+
+}  // namespace
+
+void type(Control& target, std::string_view text) {
+  eachAnsiCharacter(text, [&target](std::optional<unsigned char> c) {
+    if (!c) return;
+    if (*c < 32) {
+      key(target, *c, 0);
+      return;
+    }
+    const CharacterKey k = keyOfCharacter(*c);
+    keyStroke(target, k.keyCode, k.shifted ? kShiftMask : int16_t{0}, *c);
+  });
+}
+
+bool typeable(std::string_view text) {
+  bool whole = true;
+  eachAnsiCharacter(text, [&whole](std::optional<unsigned char> c) { whole = whole && c; });
+  return whole;
 }
 
 void beginDrag(Control& source) { state().dragSource = &source; }

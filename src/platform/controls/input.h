@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform::controls {
 
@@ -31,8 +32,23 @@ void key(Control& target, int16_t keyCode, int16_t shift = 0);
 // A key that types no character (arrows 37-40, PageUp 33, PageDown 34 ...), whose code would
 // otherwise read as a character: KeyDown and KeyUp only.
 void specialKey(Control& target, int16_t keyCode, int16_t shift = 0);
-// Types text into the control, a key per character.
-void type(Control& target, const char* text);
+// The key that types a Windows-1252 character on a US keyboard: its key code (a letter's
+// capital, a digit, the OEM key of a punctuation mark; a character without a key of its own,
+// above 127, its own code) and whether Shift is held for it.
+struct CharacterKey {
+  int16_t keyCode;
+  bool shifted;
+};
+CharacterKey keyOfCharacter(unsigned char c);
+// Types UTF-8 text into the control as a person types it: each character a key stroke whose
+// KeyPress carries the character's Windows-1252 code, its KeyDown the code of the key that
+// types it (never a navigation key: "%" is Shift and 5, not Left). A control character (below
+// 32) goes as the key of its code (Tab 9, Enter 13); a character Windows-1252 lacks types
+// nothing.
+void type(Control& target, std::string_view text);
+// True when every character of the UTF-8 text is one of Windows-1252, so that type() types it
+// whole.
+bool typeable(std::string_view text);
 // A key as a keyboard delivers it: KeyDown and KeyUp with the key's code, and KeyPress with
 // the character it types (0: none). A real keyboard tells "!" (33) from PageUp (33 too).
 void keyStroke(Control& target, int16_t keyCode, int16_t shift, int16_t keyAscii);

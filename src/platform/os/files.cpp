@@ -203,6 +203,14 @@ std::optional<fs::path> findNoCase(std::string_view path) {
   return resolved;
 }
 
+std::string fileIdentity(std::string_view path) {
+  const fs::path resolved = resolvePath(path);
+  if (resolved.empty()) return {};
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(resolved, ec);
+  return (ec ? fs::absolute(resolved, ec).lexically_normal() : canonical).string();
+}
+
 size_t findInPath(std::string_view path, std::string_view part) {
   auto unify = [](std::string_view s) {
     std::string out(s);

@@ -37,6 +37,11 @@ std::filesystem::path nativePath(std::string_view path);
 std::optional<std::filesystem::path> findNoCase(std::string_view path);
 // The native path, or the existing name that matches it without regard to case.
 std::filesystem::path resolvePath(std::string_view path);
+// The form of a path that tells files apart as the file system does: the file it names (a
+// name that does not exist exactly matched without regard to case), made absolute, with "."
+// and ".." and links resolved. Two paths name one file when their forms are equal; "" for an
+// empty path.
+std::string fileIdentity(std::string_view path);
 // Where `part` occurs in `path` with "\" and "/" taken alike (the program's "\temp\" tests),
 // or npos.
 size_t findInPath(std::string_view path, std::string_view part);

@@ -45,25 +45,6 @@ constexpr SpecialKey kSpecialKeys[] = {
     {Qt::Key_ScrollLock, 145, 0},
 };
 
-// The key code of the key that types an ASCII character on a US keyboard.
-int16_t keyCodeOf(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<int16_t>(c - 32);
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
-  static constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
-  if (auto i = kShiftedDigits.find(c); i != std::string_view::npos)
-    return static_cast<int16_t>('0' + i);
-  struct Oem {
-    std::string_view chars;
-    int16_t keyCode;
-  };
-  static constexpr Oem kOem[] = {{";:", 186},  {"=+", 187}, {",<", 188}, {"-_", 189},
-                                 {".>", 190},  {"/?", 191}, {"`~", 192}, {"[{", 219},
-                                 {"\\|", 220}, {"]}", 221}, {"'\"", 222}};
-  for (const Oem& o : kOem)
-    if (o.chars.find(c) != std::string_view::npos) return o.keyCode;
-  return c;
-}
-
 QPoint localPoint(QWidget* from, QWidget* to, QPointF p) {
   return from == to ? p.toPoint() : from->mapTo(to, p.toPoint());
 }
@@ -177,7 +158,9 @@ std::optional<VbKey> vbKey(const QKeyEvent& event) {
                                : 0;
       return VbKey{code, static_cast<int16_t>(c)};
     }
-    if (c < 127) return VbKey{keyCodeOf(static_cast<char>(c)), static_cast<int16_t>(c)};
+    if (c < 127)
+      return VbKey{input::keyOfCharacter(static_cast<unsigned char>(c)).keyCode,
+                   static_cast<int16_t>(c)};
     // Other characters as the ANSI code page types them.
     const std::string ansi = utf8ToAnsi(text.toStdString());
     if (ansi.size() == 1 && ansi[0] != '?') {
