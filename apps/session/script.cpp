@@ -45,6 +45,7 @@ const Form kForms[] = {
     {"mapinfo restore", {}},
     {"mapinfo activate", {Arg::Number}},
     {"mapinfo select", {Arg::Text, Arg::Number}, 99},
+    {"mapinfo do", {Arg::Text}},
     {"scroll", {Arg::Number}},
     {"host refuse", {Arg::Text, Arg::Text}},
     {"host accept", {}},

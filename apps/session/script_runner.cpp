@@ -423,6 +423,13 @@ void ScriptRunner::execute(const Command& command) {
     mapInfo.windows().userActivate(id);
   } else if (verb == "mapinfo select") {
     mapInfoSelect(command);
+  } else if (verb == "mapinfo do") {
+    // The user runs a statement in MapInfo's MapBasic window.
+    try {
+      session_.mapInfo().doStatements(args[0]);
+    } catch (const platform::Error& e) {
+      throw CommandFailure{"MapInfo refused \"" + args[0] + "\": " + e.text()};
+    }
   } else if (verb == "host refuse" || verb == "host accept") {
     hostRefusal(command);
   } else if (verb == "scroll") {

@@ -292,7 +292,7 @@ void build(std::string kind, std::string folder) {
   const BuildKind* b = kindOf(kind);
   const std::string extension = "." + kind;
   const auto scan = [&] {
-    for (const platform::os::FindEntry& entry : platform::os::findFiles(folder + "/*.*")) {
+    for (const platform::os::FindEntry& entry : platform::os::findFileKinds(folder + "/*.*")) {
       const std::string name = entry.name.substr(0, entry.name.find('\0'));
       const bool dots = name == "." || name == "..";
       if (!dots && (entry.attributes & platform::os::kAttrDirectory)) {
