@@ -317,7 +317,7 @@ void build(std::string kind, std::string folder) {
     std::vector<std::string> below;
     const auto scan = [&] {
       const std::vector<platform::os::FindEntry> entries =
-          platform::os::findFiles(current + "/*.*");
+          platform::os::findFileKinds(current + "/*.*");
       // A listing gives "." and ".." at least: none means the folder could not be read.
       if (entries.empty()) {
         writelog(skipped + current + " not scanned: the folder cannot be listed");

@@ -3,6 +3,7 @@
 // names in any case.
 #include "platform/os/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,50 @@ TEST_F(FilesTest, ListingMarksLinks) {
                                         {"nowhere.wor", kAttrReparsePoint},
                                         {"up", kAttrDirectory | kAttrReparsePoint}};
   EXPECT_EQ(findFiles((dir / "sub" / "*.*").string()), expected);
+}
+
+// A walk of a tree takes each entry's kind from the listing: files and folders are not looked
+// at one by one, only links (for their targets); the read-only bit is not asked for.
+TEST_F(FilesTest, KindsListingLooksOnlyAtLinks) {
+  touch("a.wor");
+  touch("b.tab");
+  touch("locked.mbx");
+  setReadOnly((dir / "locked.mbx").string(), true);
+  fs::create_directory(dir / "sub");
+  fs::create_directory_symlink(dir / "sub", dir / "up");
+  fs::create_symlink(dir / "a.wor", dir / "file.wor");
+  fs::create_symlink(dir / "gone.wor", dir / "nowhere.wor");
+  // A file system whose listing gives no kinds has every entry looked at.
+  bool typed = true;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_type == DT_UNKNOWN) typed = false;
+    ::closedir(d);
+  }
+  if (!typed) GTEST_SKIP() << "the listing of " << dir << " gives no kinds";
+
+  const uint64_t before = listingLooks();
+  const std::vector<FindEntry> kinds = findFileKinds((dir / "*.*").string());
+  EXPECT_EQ(listingLooks() - before, 3u);
+  const std::vector<FindEntry> expected{{".", kAttrDirectory},
+                                        {"..", kAttrDirectory},
+                                        {"a.wor", kAttrNormal},
+                                        {"b.tab", kAttrNormal},
+                                        {"file.wor", kAttrReparsePoint},
+                                        {"locked.mbx", kAttrNormal},
+                                        {"nowhere.wor", kAttrReparsePoint},
+                                        {"sub", kAttrDirectory},
+                                        {"up", kAttrDirectory | kAttrReparsePoint}};
+  EXPECT_EQ(kinds, expected);
+  // The full listing gives the same kinds, with the read-only bit.
+  std::vector<FindEntry> full = findFiles((dir / "*.*").string());
+  for (FindEntry& e : full)
+    if (e.attributes == kAttrReadOnly) e.attributes = kAttrNormal;
+  EXPECT_EQ(full, expected);
+  EXPECT_EQ(findFileKinds((dir / "LOCKED.MBX").string()),
+            (std::vector<FindEntry>{{"locked.mbx", kAttrNormal}}));
+  EXPECT_TRUE(findFileKinds((dir / "missing" / "*.*").string()).empty());
+  EXPECT_TRUE(findFileKinds((dir / "a.wor" / "*.*").string()).empty());
 }
 
 TEST_F(FilesTest, ListingFiltersByTheLastComponentsWildcards) {

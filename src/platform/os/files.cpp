@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,16 +70,52 @@ int32_t attributesOf(const fs::directory_entry& entry) {
   return link ? link : kAttrNormal;
 }
 
+std::atomic<uint64_t>& entryLooks() {
+  static std::atomic<uint64_t> looks{0};
+  return looks;
+}
+
+// An entry of the open folder fd looked at, following a link or not.
+bool statAt(int fd, const char* name, struct stat& st, bool follow) {
+  entryLooks().fetch_add(1, std::memory_order_relaxed);
+  return ::fstatat(fd, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // The attributes of an entry of the open folder fd, as attributesOf gives them.
 int32_t attributesAt(int fd, const char* name) {
   struct stat st{};
-  if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return kAttrNormal;
+  if (!statAt(fd, name, st, false)) return kAttrNormal;
   const bool link = S_ISLNK(st.st_mode);
-  if (link && ::fstatat(fd, name, &st, 0) != 0) return kAttrReparsePoint;
+  if (link && !statAt(fd, name, st, true)) return kAttrReparsePoint;
   const int32_t linkBit = link ? kAttrReparsePoint : 0;
   if (S_ISDIR(st.st_mode)) return kAttrDirectory | linkBit;
   if (!(st.st_mode & S_IWUSR)) return kAttrReadOnly | linkBit;
   return link ? linkBit : kAttrNormal;
+}
+
+// Attributes without the read-only bit.
+int32_t kindOf(int32_t attributes) {
+  const int32_t kind = attributes & ~kAttrReadOnly;
+  return kind ? kind : kAttrNormal;
+}
+
+// The kind of an entry of the open folder fd, as the listing gives it: a folder, a file, or a
+// link with its target's kind. Only a link (for its target) or an entry of a file system whose
+// listing gives no kinds is looked at.
+int32_t kindAt(int fd, const dirent& e) {
+  switch (e.d_type) {
+    case DT_DIR:
+      return kAttrDirectory;
+    case DT_LNK: {
+      struct stat st{};
+      if (!statAt(fd, e.d_name, st, true)) return kAttrReparsePoint;
+      return S_ISDIR(st.st_mode) ? kAttrDirectory | kAttrReparsePoint : kAttrReparsePoint;
+    }
+    case DT_UNKNOWN:
+      return kindOf(attributesAt(fd, e.d_name));
+    default:
+      return kAttrNormal;
+  }
 }
 
 fs::path& tempOverride() {
@@ -475,20 +512,23 @@ void setReadOnly(std::string_view path, bool readOnly) {
   if (ec) throw Error(kErrPermissionDenied, "Permission denied");
 }
 
-std::vector<FindEntry> findFiles(std::string_view pattern) {
+namespace {
+
+std::vector<FindEntry> listing(std::string_view pattern, bool kindsOnly) {
   const fs::path native = nativePath(pattern);
   const std::string wildcards = native.filename().string();
   std::error_code ec;
   if (!hasWildcard(wildcards)) {
     auto found = findNoCase(pattern);
     if (!found) return {};
-    return {{found->filename().string(), attributesOf(fs::directory_entry(*found, ec))}};
+    int32_t attributes = attributesOf(fs::directory_entry(*found, ec));
+    if (kindsOnly) attributes = kindOf(attributes);
+    return {{found->filename().string(), attributes}};
   }
   const fs::path folder = resolvePath(native.parent_path().string());
   const fs::path listed = folder.empty() ? fs::path(".") : folder;
-  if (!fs::is_directory(listed, ec)) return {};
-  // One look at each entry, relative to the open folder (a scan of a large tree lists every
-  // folder): the entry itself, and its target's when it is a link.
+  // One look at each entry at most, relative to the open folder (a scan of a large tree lists
+  // every folder): the entry itself, and its target's when it is a link.
   DIR* dir = ::opendir(listed.c_str());
   if (!dir) return {};
   const int fd = ::dirfd(dir);
@@ -499,7 +539,7 @@ std::vector<FindEntry> findFiles(std::string_view pattern) {
   while (const dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == ".." || !wildcardMatch(wildcards, name)) continue;
-    out.push_back({std::move(name), attributesAt(fd, e->d_name)});
+    out.push_back({std::move(name), kindsOnly ? kindAt(fd, *e) : attributesAt(fd, e->d_name)});
   }
   ::closedir(dir);
   std::sort(out.begin() + named, out.end(), [](const FindEntry& a, const FindEntry& b) {
@@ -509,6 +549,20 @@ std::vector<FindEntry> findFiles(std::string_view pattern) {
     return a.name < b.name;
   });
   return out;
+}
+
+}  // namespace
+
+std::vector<FindEntry> findFiles(std::string_view pattern) {
+  return listing(pattern, false);
+}
+
+std::vector<FindEntry> findFileKinds(std::string_view pattern) {
+  return listing(pattern, true);
+}
+
+uint64_t listingLooks() {
+  return entryLooks().load(std::memory_order_relaxed);
 }
 
 std::string currentFolder() {

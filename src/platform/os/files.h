@@ -177,6 +177,13 @@ struct FindEntry {
 // component ("*.*" matches every name). A path without wildcards gives that one entry. A
 // missing folder, or one that cannot be read, gives none.
 std::vector<FindEntry> findFiles(std::string_view pattern);
+// The same entries with their kinds alone, for a walk of a folder tree: 16 for a folder, 1024
+// added for a link (its target's kind beside it), 128 for anything else; no read-only bit. The
+// kinds come from the listing itself: an entry is looked at only when it is a link or the file
+// system's listing does not give kinds.
+std::vector<FindEntry> findFileKinds(std::string_view pattern);
+// How many times the listings looked at an entry (a stat), since the process started.
+uint64_t listingLooks();
 
 // The process's current folder; setting a missing one raises 76.
 std::string currentFolder();
