@@ -5,8 +5,9 @@
 // simulated MapInfo, MapInfo's statements included: a first build into a fresh catalog, then a
 // rebuild that adds nothing. The table build's scan opens every table below the folder; its
 // share spent inside "open table" (GDAL reading the table) is reported beside its rate.
-// Each rate is the tree's files a second of wall time, from the fastest of five runs (the
-// machine is shared: a slower run measured other work); the goals are printed after the runs.
+// Each run's rate is the tree's files a second of wall time, from the fastest of its five
+// iterations (the machine is shared: a slower one measured other work); the goals are judged
+// after the runs on the median of the runs' rates (with or without --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +30,7 @@
 #include "standins/mapinfo/session.h"
 
 #include "forwarding_mapinfo.h"
+#include "run_figures.h"
 
 namespace {
 
@@ -196,11 +197,6 @@ struct Figures {
   std::string message;
 };
 
-std::map<std::string, Figures>& figures() {
-  static std::map<std::string, Figures> all;
-  return all;
-}
-
 ScanFolder& sharedFolder() {
   static ScanFolder folder;
   static const bool made = (makeTree(folder), true);
@@ -214,10 +210,9 @@ double fastest(double best, double seconds) {
   return best == 0 || seconds < best ? seconds : best;
 }
 
-void report(benchmark::State& bench, const std::string& name, const Figures& f) {
-  bench.counters["files_per_s"] = f.seconds > 0 ? kFiles / f.seconds : 0;
-  if (name == "table scan") bench.counters["open_share"] = f.openShare;
-  figures()[name] = f;
+// The rate of a scan as a counter of the run: files a second.
+void report(benchmark::State& bench, const std::string& counter, const Figures& f) {
+  bench.counters[counter] = f.seconds > 0 ? kFiles / f.seconds : 0;
 }
 
 // `find` over the tree as a child process, its output thrown away.
@@ -230,13 +225,12 @@ void BM_Find(benchmark::State& bench) {
     if (std::system(command.c_str()) != 0) bench.SkipWithError("find failed");
     f.seconds = fastest(f.seconds, Seconds(Clock::now() - start).count());
   }
-  report(bench, "find", f);
+  report(bench, "files_per_s", f);
 }
 BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 // A first build into a fresh catalog and a rebuild of the same tree.
-void fileBuild(benchmark::State& bench, const char* name, void (*procedure)(),
-               const char* catalog) {
+void fileBuild(benchmark::State& bench, void (*procedure)(), const char* catalog) {
   const ScanFolder& folder = sharedFolder();
   Figures first, again;
   for (auto _ : bench) {
@@ -253,8 +247,8 @@ void fileBuild(benchmark::State& bench, const char* name, void (*procedure)(),
     again.seconds = fastest(again.seconds, Seconds(Clock::now() - start).count());
     again.message = ScanSession::lastMessage();
   }
-  report(bench, std::string(name) + " first", first);
-  report(bench, std::string(name) + " rebuild", again);
+  report(bench, "first_files_per_s", first);
+  report(bench, "rebuild_files_per_s", again);
   if (first.message.find("Added ") != 0 || again.message != "Added  0 entries")
     bench.SkipWithError(("the builds answered \"" + first.message + "\" and \"" + again.message +
                          "\"")
@@ -262,12 +256,12 @@ void fileBuild(benchmark::State& bench, const char* name, void (*procedure)(),
 }
 
 void BM_WorkspaceBuild(benchmark::State& bench) {
-  fileBuild(bench, "workspace build", tessaly::workspacebuild, "vqWorClass");
+  fileBuild(bench, tessaly::workspacebuild, "vqWorClass");
 }
 BENCHMARK(BM_WorkspaceBuild)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_ApplicationBuild(benchmark::State& bench) {
-  fileBuild(bench, "application build", tessaly::AppCatbuild, "vqAppClass");
+  fileBuild(bench, tessaly::AppCatbuild, "vqAppClass");
 }
 BENCHMARK(BM_ApplicationBuild)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
@@ -287,7 +281,8 @@ void BM_TableScan(benchmark::State& bench) {
     if (opened != std::to_string(kTables))
       bench.SkipWithError(("the scan opened " + opened + " tables").c_str());
   }
-  report(bench, "table scan", f);
+  report(bench, "files_per_s", f);
+  bench.counters["open_share"] = f.openShare;
 }
 BENCHMARK(BM_TableScan)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
@@ -296,29 +291,39 @@ BENCHMARK(BM_TableScan)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  FiguresReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto& all = figures();
-  const auto rate = [&](const std::string& name) {
-    const auto it = all.find(name);
-    return it == all.end() || it->second.seconds <= 0 ? 0.0 : kFiles / it->second.seconds;
+  // Each scan's rate: the median of its runs' figures (each the fastest of its iterations).
+  const RunFigures& runs = reporter.figures;
+  struct Scan {
+    const char* name;
+    const char* function;
+    const char* counter;
   };
+  const Scan scans[] = {{"find", "BM_Find", "files_per_s"},
+                        {"workspace build first", "BM_WorkspaceBuild", "first_files_per_s"},
+                        {"workspace build rebuild", "BM_WorkspaceBuild", "rebuild_files_per_s"},
+                        {"application build first", "BM_ApplicationBuild", "first_files_per_s"},
+                        {"application build rebuild", "BM_ApplicationBuild", "rebuild_files_per_s"},
+                        {"table scan", "BM_TableScan", "files_per_s"}};
+  const auto find = runs.median("BM_Find", "files_per_s");
   std::printf("\n%-28s %14s %12s\n", "scan of 20,000 files", "files/s", "of find's");
-  const double find = rate("find");
-  for (const char* name : {"find", "workspace build first", "workspace build rebuild",
-                           "application build first", "application build rebuild",
-                           "table scan"}) {
-    if (!all.count(name)) continue;
-    std::printf("%-28s %14.0f %11.0f%%", name, rate(name), find > 0 ? 100 * rate(name) / find : 0);
-    if (std::string(name) == "table scan")
-      std::printf("   %.0f%% inside open table", 100 * all.at(name).openShare);
+  for (const Scan& scan : scans) {
+    const auto rate = runs.median(scan.function, scan.counter);
+    if (!rate) continue;
+    const auto share = ratio(rate, find);
+    std::printf("%-28s %14.0f %11.0f%%", scan.name, *rate, share ? 100 * *share : 0);
+    if (const auto open = runs.median(scan.function, "open_share"))
+      std::printf("   %.0f%% inside open table", 100 * *open);
     std::printf("\n");
   }
-  for (const char* name : {"workspace build first", "workspace build rebuild",
-                           "application build first", "application build rebuild"}) {
-    if (!all.count(name) || find <= 0) continue;
-    const bool met = rate(name) >= find / 2;
-    std::printf("goal %-40s at least half of find's rate: %s\n", name, met ? "met" : "MISSED");
+  for (const Scan& scan : scans) {
+    if (std::string(scan.function) == "BM_Find" || std::string(scan.function) == "BM_TableScan")
+      continue;
+    std::printf("goal %-40s at least half of find's rate: %s\n", scan.name,
+                verdict(ratio(runs.median(scan.function, scan.counter), find), Bound::AtLeast,
+                        0.5));
   }
   return 0;
 }

@@ -3,7 +3,8 @@
 // a Do, or a message or global of the companion), so each load reports its time a layer, its
 // calls a layer, MapInfo's time a call and the program's own share (the time outside those
 // calls), in processor time, and how much of that share the timing itself takes. The goals
-// are checked after the runs and printed beside the figures.
+// are judged after the runs on the median of the runs' own figures (with or without
+// --benchmark_repetitions) and printed beside them.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -12,8 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 
 #include "bench_folder.h"
 #include "forwarding_mapinfo.h"
+#include "run_figures.h"
 
 namespace {
 
@@ -289,54 +291,38 @@ BENCHMARK(BM_LoadMapGrid)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// The console's figures, and the counters of each size kept for the goals.
-class GoalReporter final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const auto layers = static_cast<int32_t>(std::stol(run.run_name.args));
-      for (const auto& [name, counter] : run.counters) figures_[layers][name] = counter.value;
-    }
-  }
-
-  // One line a goal: the figure, the limit, met or missed. Sizes that did not run are left out.
-  void printGoals() const {
-    auto figure = [&](int32_t layers, const char* name) -> const double* {
-      const auto size = figures_.find(layers);
-      if (size == figures_.end()) return nullptr;
-      const auto it = size->second.find(name);
-      return it == size->second.end() ? nullptr : &it->second;
-    };
-    auto goal = [](const std::string& what, double value, double limit) {
-      std::printf("goal %-52s %8.3f <= %-6.3g %s\n", what.c_str(), value, limit,
-                  value <= limit ? "met" : "MISSED");
-    };
-    const double* small = figure(50, "ms_per_layer");
-    const double* large = figure(1000, "ms_per_layer");
-    if (small && large && *small > 0)
-      goal("time a layer at 1000 layers / at 50", *large / *small, 1.2);
-    for (int32_t layers : {200, 1000})
-      if (const double* us = figure(layers, "mapinfo_us_per_call"))
-        goal("MapInfo us a call at " + std::to_string(layers) + " layers", *us, 2.0);
-    for (int32_t layers : {50, 200, 1000})
-      if (const double* share = figure(layers, "program_share"))
-        goal("program's share at " + std::to_string(layers) + " layers", *share, 0.10);
-  }
-
- private:
-  std::map<int32_t, std::map<std::string, double>> figures_;
-};
+// One line a goal: the median of the runs' figure, the limit, and the verdict ("not measured"
+// for a size that did not run).
+void printGoals(const RunFigures& runs) {
+  auto goal = [](const std::string& what, std::optional<double> value, double limit) {
+    if (value)
+      std::printf("goal %-52s %8.3f <= %-6.3g %s\n", what.c_str(), *value, limit,
+                  verdict(value, Bound::AtMost, limit));
+    else
+      std::printf("goal %-52s %8s <= %-6.3g %s\n", what.c_str(), "-", limit,
+                  verdict(value, Bound::AtMost, limit));
+  };
+  auto figure = [&](int32_t layers, const char* name) {
+    return runs.median("BM_LoadMapGrid", name, std::to_string(layers));
+  };
+  goal("time a layer at 1000 layers / at 50",
+       ratio(figure(1000, "ms_per_layer"), figure(50, "ms_per_layer")), 1.2);
+  for (int32_t layers : {200, 1000})
+    goal("MapInfo us a call at " + std::to_string(layers) + " layers",
+         figure(layers, "mapinfo_us_per_call"), 2.0);
+  for (int32_t layers : {50, 200, 1000})
+    goal("program's share at " + std::to_string(layers) + " layers",
+         figure(layers, "program_share"), 0.10);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  GoalReporter reporter;
+  FiguresReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printGoals();
+  printGoals(reporter.figures);
   benchmark::Shutdown();
   return 0;
 }

@@ -241,6 +241,7 @@ int main(int argc, char** argv) {
               "stand-in", "calls", "uncoloured", "calls/reg", "counted", "L", "DSATUR",
               "clashes", "unshaded", "peak MB");
   bool met = true;
+  bool timed = false;  // the goal's size ran
   for (int32_t n : sizes) {
     const Figures f = shade(n);
     std::printf("%8d %9.2f %7.0f%% %11lld %11lld %9.1f %9.1f %6lld %7d %8lld %9d %8ld\n",
@@ -250,9 +251,11 @@ int main(int argc, char** argv) {
                 f.unshaded, f.peakMb);
     std::fflush(stdout);
     if (f.clashes != 0 || f.unshaded != 0) met = false;
+    if (n == kGoalRegions) timed = true;
     if (n == kGoalRegions && f.seconds >= kGoalSeconds) met = false;
   }
+  // Without the goal's size the time was not measured: no verdict but a miss.
   std::printf("goal: 20,000 regions under %.0f s, no neighbours alike, every region shaded: %s\n",
-              kGoalSeconds, met ? "met" : "MISSED");
+              kGoalSeconds, !met ? "MISSED" : timed ? "met" : "not measured");
   return 0;
 }

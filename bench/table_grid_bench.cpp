@@ -2,9 +2,12 @@
 // MapInfo .TAB: (a) GDAL/OGR reads every feature with its fields and geometry; (b) beside the
 // simulated MapInfo, with the table open, the table grid loads its first 200 rows and is
 // scrolled to the end in steps of 200 rows through the docked window's scroll handler. Both
-// report records a second (processor time); the grid also reports the share of its time spent
-// in MapInfo's calls and in each block's "Select col1" over the whole table. The goal (the grid
-// reads at least half as many records a second as GDAL) is printed after the runs.
+// report records a second (processor time); the grid also reports, from a second scroll with
+// MapInfo's calls timed, the share of its time spent in MapInfo's calls and in each block's
+// "Select col1", and the processor time of a block at the start and at the end of the scroll.
+// The goals (the grid reads at least half as many records a second as GDAL; a block at the end
+// costs what one at the start does) are judged after the runs on the median of the runs' own
+// figures.
 #include <benchmark/benchmark.h>
 #include <gdal.h>
 #include <ogr_api.h>
@@ -12,10 +15,10 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +38,7 @@
 
 #include "bench_folder.h"
 #include "forwarding_mapinfo.h"
+#include "run_figures.h"
 
 namespace {
 
@@ -45,6 +49,8 @@ using Seconds = std::chrono::duration<double>;
 constexpr int32_t kRecords = 100000;
 constexpr int32_t kBlock = 200;
 constexpr const char* kTable = "Sites";
+// Scroll blocks timed at each end of the scroll.
+constexpr size_t kBlocksCompared = 20;
 
 Clock::duration threadTime() {
   timespec ts{};
@@ -152,7 +158,9 @@ class TimedMapInfo final : public ForwardingMapInfo {
 // the tree's double-click leaves the program.
 class TableGridScroll {
  public:
-  TableGridScroll() {
+  // timed: MapInfo's calls are timed (two clock readings a call, which the program's rate must
+  // not pay); otherwise the program holds MapInfo's object itself.
+  explicit TableGridScroll(bool timed) {
     const std::filesystem::path dir = folder().path();
     platform::App::setPath(dir);
     platform::headlessLoop().reset();
@@ -176,7 +184,10 @@ class TableGridScroll {
     auto& s = tessaly::state;
     s.gLayerForm = form_.get();
     mapInfo = std::make_shared<TimedMapInfo>(session_->application());
-    s.gMapInfo = mapInfo;
+    if (timed)
+      s.gMapInfo = mapInfo;
+    else
+      s.gMapInfo = session_->application();
     s.gMapInfoMode = true;
     auto props = std::make_shared<tessaly::MIProps>();
     s.gProps = props;
@@ -199,14 +210,17 @@ class TableGridScroll {
     session_.reset();
   }
 
-  // The load and the scroll to the end; false when a row is missing.
+  // The load and the scroll to the end; false when a row is missing. Each block's processor
+  // time is kept in blocks.
   bool run() {
     tessaly::LoadTableGrid(false);
     auto& s = tessaly::state;
     for (int32_t top = 1; s.gRowsLoaded < s.gLayerCount;) {
       top += kBlock;
       // The docked window's scroll handler at that top row.
+      const auto start = threadTime();
       tessaly::LoadTableRows(s.gRowsLoaded + 1, top + kBlock);
+      blocks.push_back(threadTime() - start);
       s.gRowsLoaded = top + kBlock;
     }
     auto& grid = tessaly::lyrGrid();
@@ -215,6 +229,7 @@ class TableGridScroll {
   }
 
   std::shared_ptr<TimedMapInfo> mapInfo;
+  std::vector<Clock::duration> blocks;
 
  private:
   std::unique_ptr<standins::mapinfo::Session> session_;
@@ -225,62 +240,84 @@ class TableGridScroll {
 void BM_TableGridScrollsToTheEnd(benchmark::State& bench) {
   Clock::duration processor{}, wall{};
   Clock::duration inside{}, selects{};
+  Clock::duration firstBlocks{}, lastBlocks{};
+  size_t compared = 0;
   int64_t rows = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
-    TableGridScroll scroll;
+    bool whole = false;
+    {
+      TableGridScroll scroll(false);
+      bench.ResumeTiming();
+      const auto start = threadTime();
+      whole = scroll.run();
+      processor += threadTime() - start;
+      bench.PauseTiming();
+      // The scroll's first and last blocks, a few of each (one block is a fraction of a
+      // millisecond).
+      const size_t n = std::min(kBlocksCompared, scroll.blocks.size() / 2);
+      for (size_t k = 0; k < n; ++k) {
+        firstBlocks += scroll.blocks[k];
+        lastBlocks += scroll.blocks[scroll.blocks.size() - 1 - k];
+      }
+      compared += n;
+    }
+    // The same scroll again with MapInfo's calls timed, for their shares of the time.
+    {
+      TableGridScroll timed(true);
+      const auto startWall = Clock::now();
+      timed.run();
+      wall += Clock::now() - startWall;
+      inside += timed.mapInfo->inside;
+      selects += timed.mapInfo->selects;
+    }
     bench.ResumeTiming();
-    const auto start = threadTime();
-    const auto startWall = Clock::now();
-    const bool whole = scroll.run();
-    processor += threadTime() - start;
-    wall += Clock::now() - startWall;
-    inside += scroll.mapInfo->inside;
-    selects += scroll.mapInfo->selects;
     rows += kRecords;
     if (!whole) {
       bench.SkipWithError("the grid does not hold every record");
       return;
     }
   }
+  const auto blockMs = [&](Clock::duration total) {
+    return compared ? std::chrono::duration<double, std::milli>(total).count() /
+                          static_cast<double>(compared)
+                    : 0.0;
+  };
   bench.counters["rows_per_second"] = static_cast<double>(rows) / Seconds(processor).count();
+  bench.counters["first_block_ms"] = blockMs(firstBlocks);
+  bench.counters["last_block_ms"] = blockMs(lastBlocks);
   bench.counters["mapinfo_share"] = Seconds(inside).count() / Seconds(wall).count();
   bench.counters["select_share"] = Seconds(selects).count() / Seconds(wall).count();
 }
 BENCHMARK(BM_TableGridScrollsToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class RateReporter final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const auto it = run.counters.find("rows_per_second");
-      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
-    }
-  }
-  void printGoal() const {
-    const auto gdal = rates_.find("BM_GdalReadsEveryFeature");
-    const auto grid = rates_.find("BM_TableGridScrollsToTheEnd");
-    if (gdal == rates_.end() || grid == rates_.end()) return;
-    std::printf("rows a second: GDAL %.0f, table grid %.0f (%.1f%% of GDAL's)\n", gdal->second,
-                grid->second, 100 * grid->second / gdal->second);
-    std::printf("goal table grid at least half of GDAL's rate: %s\n",
-                grid->second >= gdal->second / 2 ? "met" : "MISSED");
-  }
-
- private:
-  std::map<std::string, double> rates_;
-};
+// The goals, on the median of each benchmark's runs (with or without --benchmark_repetitions).
+void printGoal(const RunFigures& runs) {
+  const auto gdal = runs.median("BM_GdalReadsEveryFeature", "rows_per_second");
+  const auto grid = runs.median("BM_TableGridScrollsToTheEnd", "rows_per_second");
+  const auto share = ratio(grid, gdal);
+  if (share)
+    std::printf("rows a second: GDAL %.0f, table grid %.0f (%.1f%% of GDAL's)\n", *gdal, *grid,
+                100 * *share);
+  std::printf("goal table grid at least half of GDAL's rate: %s\n",
+              verdict(share, Bound::AtLeast, 0.5));
+  const auto first = runs.median("BM_TableGridScrollsToTheEnd", "first_block_ms");
+  const auto last = runs.median("BM_TableGridScrollsToTheEnd", "last_block_ms");
+  if (first && last)
+    std::printf("a block: first %.2f ms, last %.2f ms (%.2f times the first)\n", *first, *last,
+                *last / *first);
+  std::printf("goal last block at most 1.5 times the first: %s\n",
+              verdict(ratio(last, first), Bound::AtMost, 1.5));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RateReporter reporter;
+  FiguresReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printGoal();
+  printGoal(reporter.figures);
   benchmark::Shutdown();
   return 0;
 }

@@ -45,7 +45,10 @@ const Form kForms[] = {
     {"mapinfo restore", {}},
     {"mapinfo activate", {Arg::Number}},
     {"mapinfo select", {Arg::Text, Arg::Number}, 99},
+    {"mapinfo do", {Arg::Text}},
     {"scroll", {Arg::Number}},
+    {"host refuse", {Arg::Text, Arg::Text}},
+    {"host accept", {}},
     {"print grid", {}},
     {"print windows", {}},
     {"print tree", {}, 1},
@@ -152,7 +155,7 @@ Script parseScript(std::string_view text, std::string file) {
     Command command{number, words.front(), {}};
     size_t first = 1;
     if ((command.verb == "mapinfo" || command.verb == "print" || command.verb == "tree" ||
-         command.verb == "map") &&
+         command.verb == "map" || command.verb == "host") &&
         words.size() > 1) {
       command.verb += " " + words[1];
       first = 2;

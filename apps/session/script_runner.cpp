@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -422,6 +423,15 @@ void ScriptRunner::execute(const Command& command) {
     mapInfo.windows().userActivate(id);
   } else if (verb == "mapinfo select") {
     mapInfoSelect(command);
+  } else if (verb == "mapinfo do") {
+    // The user runs a statement in MapInfo's MapBasic window.
+    try {
+      session_.mapInfo().doStatements(args[0]);
+    } catch (const platform::Error& e) {
+      throw CommandFailure{"MapInfo refused \"" + args[0] + "\": " + e.text()};
+    }
+  } else if (verb == "host refuse" || verb == "host accept") {
+    hostRefusal(command);
   } else if (verb == "scroll") {
     FlexGrid& grid = requireGrid();
     const int32_t row = std::stoi(args[0]);
@@ -876,6 +886,34 @@ void ScriptRunner::printMapXTranscript(const Command& command) {
   output(withDataFolderWritten(std::move(lines)));
 }
 
+void ScriptRunner::hostRefusal(const Command& command) {
+  if (!session_.isMapX()) throw CommandFailure{"only a MapX session has a host's map"};
+  const std::shared_ptr<standins::mapx::MapObject>& map = session_.mapx().map();
+  if (!map) throw CommandFailure{"the host has no map"};
+  if (command.verb == "host accept") {
+    map->clearForcedFailures();
+    return;
+  }
+  const std::string& layerName = command.args[0];
+  try {
+    map->layers()->item(std::string_view(layerName));
+  } catch (const platform::Error&) {
+    throw CommandFailure{"the host's map has no layer \"" + layerName + "\""};
+  }
+  // A member of the layer's labels or style is written with its part first.
+  std::string member = command.args[1];
+  std::string path = "\"" + layerName + "\")";
+  for (const char* part : {"LabelProperties.", "Style."}) {
+    if (member.size() > std::strlen(part) && platform::istartsWith(member, part)) {
+      path += "." + std::string(part, std::strlen(part) - 1);
+      member = member.substr(std::strlen(part));
+    }
+  }
+  constexpr int32_t kReadOnlyLayer = 1005;
+  map->forceFailure(member, path,
+                    platform::Error(kReadOnlyLayer, "Layer " + layerName + " is read-only"));
+}
+
 void ScriptRunner::printMapXLayer(const Command& command, bool view) {
   std::shared_ptr<platform::mapx::Map> map;
   if (view) {
@@ -917,6 +955,8 @@ void ScriptRunner::printMapXLayer(const Command& command, bool view) {
       {"Position", std::to_string(position)},
       {"LabelProperties.Visible", labels ? yesNo(labels->visible()) : ""},
       {"LabelProperties.Position", labels ? std::to_string(labels->position()) : ""},
+      {"LabelProperties.Overlap", labels ? yesNo(labels->overlap()) : ""},
+      {"LabelProperties.Duplicate", labels ? yesNo(labels->duplicate()) : ""},
   };
   std::vector<std::string> lines;
   for (const auto& [setting, value] : settings) {

@@ -62,6 +62,9 @@ class ScriptRunner {
   void printMap();
   void printMapXTranscript(const Command& command);
   void printMapXLayer(const Command& command, bool view);
+  // "host refuse LAYER MEMBER", "host accept": the host's map refuses sets of a layer's member
+  // from now on, or takes every set again.
+  void hostRefusal(const Command& command);
   void expect(const Command& command);
 
   HostSession& session_;

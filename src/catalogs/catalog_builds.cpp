@@ -1,13 +1,16 @@
 // The catalog builds by folder scan: the workspace and application catalogs (vqWorClass,
 // vqAppClass) gain a row for each ".wor" or ".mbx" file below a folder the user picks and are
 // sorted by name; the table catalog build opens every table below the folder and asks the
-// companion to write vqTableClass from the open tables. The recursive scan `build` walks the
-// folder tree; it never enters a link to a folder, so a link back up the tree ends nothing.
+// companion to write vqTableClass from the open tables. The scan `build` walks the folder tree
+// depth first; it never enters a link to a folder, so a link back up the tree ends nothing, and
+// logs each folder it does not scan.
 //
 // However a build ends, MapInfo's progress bars come back on and the pointer is the default.
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogs/services.h"
 #include "core/failure.h"
@@ -161,6 +164,12 @@ std::string unfit(const std::string& name, const std::string& base, const std::s
   return {};
 }
 
+// A text as a Char column gives it back: without its trailing blanks.
+std::string asStored(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 void catalogueFile(const BuildKind& b, const std::string& name, const std::string& full) {
   const std::string base = name.substr(0, name.size() - 4);
   if (const std::string why = unfit(name, base, full); !why.empty()) {
@@ -170,7 +179,12 @@ void catalogueFile(const BuildKind& b, const std::string& name, const std::strin
     return;
   }
   closedeltemp("~temp1");
-  mapInfo().Do(b.select + mbQuote(full) + b.andName + mbQuote(base) + " into ~temp1 noselect");
+  // Found again, the file is compared with its row as MapInfo stores it: a name ending in a
+  // blank is stored without it.
+  const std::string storedBase = asStored(base);
+  const std::string storedFull = asStored(full);
+  mapInfo().Do(b.select + mbQuote(storedFull) + b.andName + mbQuote(storedBase) +
+               " into ~temp1 noselect");
   const int32_t known = rowsOf("~temp1");
   if (known == 0) {
     mapInfo().Do(std::string(b.insert) + " Values (" + mbQuote(base) + "," + mbQuote(full) + ") ");
@@ -180,7 +194,8 @@ void catalogueFile(const BuildKind& b, const std::string& name, const std::strin
   // A row that spells the file as the disk does is left as it is.
   if (known == 1) {
     mapInfo().Do("Fetch first from ~temp1");
-    if (mapInfo().Eval(b.storedName) == base && mapInfo().Eval(b.storedPath) == full) return;
+    if (mapInfo().Eval(b.storedName) == storedBase && mapInfo().Eval(b.storedPath) == storedFull)
+      return;
   }
   mapInfo().Do(b.updateName + mbQuote(base) + ", " + b.updatePath + mbQuote(full));
   state.gScanChanged = true;
@@ -296,35 +311,57 @@ bool userTableOpen() {
 void build(std::string kind, std::string folder) {
   const BuildKind* b = kindOf(kind);
   const std::string extension = "." + kind;
-  const auto scan = [&] {
-    for (const platform::os::FindEntry& entry : platform::os::findFiles(folder + "/*.*")) {
-      const std::string name = entry.name.substr(0, entry.name.find('\0'));
-      const bool dots = name == "." || name == "..";
-      if (!dots && (entry.attributes & platform::os::kAttrDirectory)) {
-        // A link to a folder is never entered: it may lead back up the tree.
-        if (!(entry.attributes & platform::os::kAttrReparsePoint)) build(kind, folder + "/" + name);
-        continue;
+  const std::string skipped = "Error Reported (build" + kind + ") - ";
+  // The folders still to scan, the next on top: a folder's listing is held only while its
+  // entries are handled, so a deep tree costs its pending folders, not a listing a level.
+  // Each folder's files are handled in the listing's order, then its sub-folders in theirs.
+  std::vector<std::string> pending{std::move(folder)};
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    std::vector<std::string> below;
+    const auto scan = [&] {
+      const std::vector<platform::os::FindEntry> entries =
+          platform::os::findFileKinds(current + "/*.*");
+      // A listing gives "." and ".." at least: none means the folder could not be read.
+      if (entries.empty()) {
+        writelog(skipped + current + " not scanned: the folder cannot be listed");
+        return;
       }
-      if (dots || !platform::lower(name).ends_with(extension)) continue;
-      const std::string full = folder + "/" + name;
-      if (b)
-        catalogueFile(*b, name, full);
-      else if (kind == "tab")
-        openFoundTable(name, full);
+      for (const platform::os::FindEntry& entry : entries) {
+        const std::string name = entry.name.substr(0, entry.name.find('\0'));
+        const bool dots = name == "." || name == "..";
+        if (!dots && (entry.attributes & platform::os::kAttrDirectory)) {
+          // A link to a folder is never entered: it may lead back up the tree.
+          if (entry.attributes & platform::os::kAttrReparsePoint)
+            writelog(skipped + current + "/" + name + " not scanned: a link to a folder");
+          else
+            below.push_back(current + "/" + name);
+          continue;
+        }
+        if (dots || !platform::lower(name).ends_with(extension)) continue;
+        const std::string full = current + "/" + name;
+        if (b)
+          catalogueFile(*b, name, full);
+        else if (kind == "tab")
+          openFoundTable(name, full);
+      }
+    };
+    if (!b) {
+      goOn(scan);
+    } else {
+      trapped(scan, [&](const std::string&) {
+        std::string error;
+        goOn([&] { error = mapInfo().LastErrorMessage(); });
+        goOn([&] {
+          platform::os::dialogs().MsgBox("Error Reported (build" + kind + ") - " + error,
+                                         platform::os::kMbOk);
+        });
+      });
     }
-  };
-  if (!b) {
-    goOn(scan);
-    return;
+    pending.insert(pending.end(), std::make_move_iterator(below.rbegin()),
+                   std::make_move_iterator(below.rend()));
   }
-  trapped(scan, [&](const std::string&) {
-    std::string error;
-    goOn([&] { error = mapInfo().LastErrorMessage(); });
-    goOn([&] {
-      platform::os::dialogs().MsgBox("Error Reported (build" + kind + ") - " + error,
-                                     platform::os::kMbOk);
-    });
-  });
 }
 
 void workspacebuild() {

@@ -1,7 +1,10 @@
 // The metadata view: the keys and values of a picked table copied into the table
 // "~vq<name>Meta" and shown in the grid as kMetadataGrid, and the save that writes the view
-// back as the table's metadata. The save checks every row before it drops a key, and puts the
-// table's keys back when MapInfo refuses one while they are written.
+// back as the table's metadata. The view's columns are Char(256) and give their values back
+// without trailing blanks, so a table whose keys the view cannot hold whole is shown but never
+// saved: the save would change or lose those keys. The save checks every row first, writes
+// only the keys the user changed, added or deleted, and puts the table's keys back when
+// MapInfo refuses one while they are written; a failed save is told and logged.
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +40,30 @@ using Keys = std::vector<std::pair<std::string, std::string>>;
 constexpr std::string_view kReadOnlyKey = "\\IsReadOnly";
 // A corrected key keeps at most this many characters after its leading "/".
 constexpr size_t kCorrectedKeyWidth = 255;
+// The width of the view's Key and KeyValue columns, in characters.
+constexpr size_t kViewWidth = 256;
+
+size_t characters(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Why the view cannot hold a key and its value as the table holds them ("" when it can).
+std::string notHeld(const std::string& key, const std::string& value) {
+  if (characters(key) > kViewWidth)
+    return "the key " + key + " is longer than " + std::to_string(kViewWidth) + " characters";
+  if (key.ends_with(' ')) return "the key '" + key + "' ends in blanks";
+  if (characters(value) > kViewWidth)
+    return "the value of " + key + " is longer than " + std::to_string(kViewWidth) + " characters";
+  if (value.ends_with(' ')) return "the value of " + key + " ends in blanks";
+  return {};
+}
+
+std::string viewKey(const std::string& view) {
+  return platform::lower(view);
+}
 
 // The traversal variables of the view build and the save: made at the start, removed however
 // the procedure ends, a traversal left open destroyed first.
@@ -113,14 +140,22 @@ void buildView(Node& node, TraversalVariables& traversal) {
               "\r\nRight click on table header and 'Append table row' to add meta data\r\nRight "
               "Click on table name in tree view and 'Save table' to save meta data");
   }
+  // The first key the view does not hold as the table does: the save is refused for it.
+  std::string notWhole;
+  state.gMetaNotWhole.erase(viewKey(view));
   for (std::string key = mapInfo().Eval("vq_s_keyname"); !key.empty();
        key = mapInfo().Eval("vq_s_keyname")) {
     const std::string value = mapInfo().Eval("vq_s_keyvalue");
-    mapInfo().Do("Insert into " + view + " (Key, KeyValue) Values (" + mbQuote(key) + ", " +
-                 mbQuote(value) + ")");
+    if (notWhole.empty()) notWhole = notHeld(key, value);
+    const bool shown = goOn([&] {
+      mapInfo().Do("Insert into " + view + " (Key, KeyValue) Values (" + mbQuote(key) + ", " +
+                   mbQuote(value) + ")");
+    });
+    if (!shown && notWhole.empty()) notWhole = "the key " + key + " could not be shown";
     mapInfo().Do(
         "Metadata Traverse vq_i_traversal Next Into Key vq_s_keyname  Into Value vq_s_keyvalue");
   }
+  if (!notWhole.empty()) state.gMetaNotWhole[viewKey(view)] = notWhole;
 
   // The view of a read-only table is read-only too.
   const int32_t tableId = evalLong("TableInfo(" + name + "," + mbSigned(kTableInfoNumber) + ")");
@@ -166,6 +201,21 @@ void writeKeys(const std::string& table, const Keys& keys) {
     mapInfo().Do("Metadata Table " + table + " SetKey " + mbQuote(key) + " to " + mbQuote(value));
 }
 
+// The value of a key (compared exactly: a key whose letter case changed is another key).
+template <typename KeyList>
+auto valueOf(KeyList& keys, const std::string& key) -> decltype(&keys.front().second) {
+  for (auto& [k, v] : keys)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+void saveFailed(const std::string& table, const std::string& error, bool putBack) {
+  writelog("Error Reported (SaveMetadata) - " + table + ": " + error);
+  okMessage("The metadata of " + table + " could not be saved: " + error +
+            (putBack ? "\r\nIts keys were put back as they were."
+                     : "\r\nIts keys could not be put back."));
+}
+
 }  // namespace
 
 void TablesMetaSelected() {
@@ -187,6 +237,12 @@ void SaveMetadata() {
     const std::string table = view.size() > 7 ? view.substr(3, view.size() - 7) : std::string();
     if (table.empty() || !tableOpen(view) || boundMIProps().ttype(table) != kTableTypeBase) return;
 
+    // A view that does not hold the table's keys whole is never saved.
+    if (const auto it = state.gMetaNotWhole.find(viewKey(view)); it != state.gMetaNotWhole.end()) {
+      okMessage("The metadata of " + table + " was not saved: " + it->second +
+                ", which the view cannot hold. Nothing was saved.");
+      return;
+    }
     // Every row is checked before anything is written.
     Keys rows;
     mapInfo().Do("Fetch first from " + view);
@@ -207,18 +263,44 @@ void SaveMetadata() {
     TraversalVariables traversal;
     Keys stored = traversal.readAll(table);
     std::erase_if(stored, [](const auto& kv) { return kv.first == kReadOnlyKey; });
-    const std::string dropAll =
-        "Metadata table " + table + " DropKey " + mbQuote("\\") + " Hierarchical";
-    mapInfo().Do(dropAll);
-    trapped([&] { writeKeys(table, rows); },
-            [&](const std::string& error) {
-              goOn([&] {
-                mapInfo().Do(dropAll);
-                writeKeys(table, stored);
-              });
-              okMessage("The metadata of " + table + " could not be saved: " + error +
-                        "\r\nIts keys were put back as they were.");
-            });
+    // Keys given to the table since the view was built, which the view could not hold either.
+    for (const auto& [key, value] : stored)
+      if (const std::string why = notHeld(key, value); !why.empty()) {
+        okMessage("The metadata of " + table + " was not saved: " + why +
+                  ", which the view cannot hold. Nothing was saved.");
+        return;
+      }
+
+    // Only what the user changed: the keys no row holds any more dropped first (a key renamed
+    // in its letter case among them), then the keys added or given another value.
+    Keys dropped, changed;
+    for (const auto& kv : stored)
+      if (!valueOf(rows, kv.first)) dropped.push_back(kv);
+    Keys last;  // each key once, with the value of its last row
+    for (const auto& [key, value] : rows) {
+      if (std::string* v = valueOf(last, key))
+        *v = value;
+      else
+        last.emplace_back(key, value);
+    }
+    for (const auto& kv : last) {
+      const std::string* now = valueOf(stored, kv.first);
+      if (!now || *now != kv.second) changed.push_back(kv);
+    }
+    if (dropped.empty() && changed.empty()) return;
+    trapped(
+        [&] {
+          for (const auto& kv : dropped)
+            mapInfo().Do("Metadata Table " + table + " DropKey " + mbQuote(kv.first));
+          writeKeys(table, changed);
+        },
+        [&](const std::string& error) {
+          const bool putBack = goOn([&] {
+            mapInfo().Do("Metadata table " + table + " DropKey " + mbQuote("\\") + " Hierarchical");
+            writeKeys(table, stored);
+          });
+          saveFailed(table, error, putBack);
+        });
   });
 }
 

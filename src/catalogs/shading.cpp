@@ -139,6 +139,19 @@ std::string refusal(const std::string& table, std::string& file) {
     if (tableOpen(name) && !isQuery(name))
       return "the open table " + name + " would be closed; close it or open it under another name";
   }
+  // The copy is written over <file>_shaded.tab: never over a table that is open (MapInfo
+  // refuses, and the files are the user's). The run's own copy of an earlier run is closed
+  // first, and may stand there.
+  const std::string copyFile = file.substr(0, file.size() - 4) + "_shaded.tab";
+  const int64_t open = evalWhole("NumTables()");
+  for (int64_t n = 1; n <= open; ++n) {
+    const std::string number = mbSigned(n);
+    const std::string name = evalText("TableInfo(" + number + "," + mbSigned(kTableInfoName) + ")");
+    if (platform::iequals(name, shading.gShadeTable)) continue;
+    if (platform::iequals(evalText("TableInfo(" + number + "," + mbSigned(kTableInfoFile) + ")"),
+                          copyFile))
+      return "its copy " + copyFile + " is the open table " + name + "; close " + name + " first";
+  }
   return {};
 }
 
@@ -214,8 +227,9 @@ void fourcolour(const std::string& table) {
         s.gShadedPath = sourceFile.substr(0, sourceFile.size() - 4) + "_shaded.tab";
         for (const char* earlier : {"shadedsubs", "Shaded_Boundaries"})
           if (tableOpen(earlier)) mapInfo().Do("Close Table " + std::string(earlier));
-        copyWritten = true;
         mapInfo().Do("Commit table " + table + " as " + mbQuote(s.gShadedPath));
+        // Only a copy this run wrote is taken away after a failure.
+        copyWritten = true;
         mapInfo().Do("Open table " + mbQuote(s.gShadedPath) + " as " + copy);
 
         const int64_t rows = evalWhole("TableInfo(" + copy + "," + mbSigned(kTableInfoRows) + ")");

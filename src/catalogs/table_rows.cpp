@@ -23,6 +23,7 @@
 #include "platform/controls/form.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 
 namespace tessaly {
@@ -35,6 +36,56 @@ constexpr std::string_view kDeletedRow = "Deleted";
 
 void tellUser(const std::string& text) {
   dialogs().MsgBox(text, platform::os::kMbOk);
+}
+
+// The charset a table's file names ("!charset" in its .TAB header); "" when it names none, for
+// which MapInfo takes WindowsLatin1.
+std::string tableCharset(const std::string& table) {
+  const std::string file =
+      mapInfo().Eval("TableInfo(" + table + "," + platform::mbSigned(kTableInfoFile) + ")");
+  platform::os::TextReader reader(file);
+  constexpr int kHeaderLines = 200;
+  constexpr size_t kLineBound = 1024;
+  for (int n = 0; n < kHeaderLines && !reader.AtEndOfStream(); ++n) {
+    const std::string line(platform::trim(reader.ReadLine(kLineBound)));
+    if (platform::istartsWith(line, "!charset"))
+      return std::string(platform::trim(std::string_view(line).substr(8)));
+    if (platform::istartsWith(line, "Definition Table")) break;
+  }
+  return {};
+}
+
+// Whether each character of the charset takes one byte: MapInfo's Windows code pages but those
+// of East Asia, the ISO 8859 sets and the DOS code pages. Widths of a table in any other
+// charset (UTF-8, Neutral, which keeps the bytes it is given) are measured as the UTF-8 bytes
+// of its values, never fewer than its own encoding takes.
+bool singleByteCharset(const std::string& charset) {
+  if (charset.empty()) return true;
+  for (const char* wide : {"WindowsJapanese", "WindowsKorean", "WindowsSimpChinese",
+                           "WindowsTradChinese", "WindowsKoreanJohab"})
+    if (platform::iequals(charset, wide)) return false;
+  return platform::istartsWith(charset, "Windows") || platform::istartsWith(charset, "ISO8859") ||
+         platform::istartsWith(charset, "CodePage");
+}
+
+// The longest value of each column in bytes of UTF-8 (the texts as MapInfo gives them), by a
+// walk over the table's rows.
+std::vector<int32_t> longestInBytes(const std::string& table,
+                                    const std::vector<std::string>& cols) {
+  std::vector<int32_t> longest(cols.size(), 0);
+  std::string list;
+  for (const std::string& c : cols) list += (list.empty() ? "" : ", ") + c;
+  closedeltemp("~vqtemp2");
+  mapInfo().Do("select " + list + " from " + table + " into ~vqtemp2 noselect");
+  mapInfo().Do("fetch first from ~vqtemp2");
+  while (mapInfo().Eval("EOT(~vqtemp2)") != "T") {
+    for (size_t k = 0; k < cols.size(); ++k)
+      longest[k] =
+          std::max(longest[k], static_cast<int32_t>(mapInfo().Eval("~vqtemp2." + cols[k]).size()));
+    mapInfo().Do("fetch next from ~vqtemp2");
+  }
+  closedeltemp("~vqtemp2");
+  return longest;
 }
 
 // The record a grid row stands for: the row id in its first cell; a deleted record's row
@@ -237,11 +288,21 @@ void TablesPackDefinition() {
           mapInfo().Do("select " + lengths + " from " + table + " into ~vqtemp1 noselect");
           std::string temp = "~vqtemp1", noPath;
           if (findtable(temp, noPath)) {
+            // Widths count bytes of the table's charset: in a charset of several bytes a
+            // character, the longest value in characters may not be the longest in bytes.
+            std::vector<int32_t> bytes;
+            if (!singleByteCharset(tableCharset(table))) {
+              std::vector<std::string> names;
+              for (const int16_t i : charColumns) names.push_back(checkedAt(s.gColNames, i));
+              bytes = longestInBytes(table, names);
+            }
             mapInfo().Do("fetch first from ~vqtemp1");
-            for (const int16_t i : charColumns) {
+            for (size_t k = 0; k < charColumns.size(); ++k) {
+              const int16_t i = charColumns[k];
               const std::string& c = checkedAt(s.gColNames, i);
               auto longest =
                   static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval("~vqtemp1.L" + c)));
+              if (!bytes.empty()) longest = std::max(longest, bytes[k]);
               // A column of empty values keeps one character: MapInfo has no Char(0).
               if (longest <= 0) longest = 1;
               if (longest >= props.ColWidth(i, s.gTableId)) continue;

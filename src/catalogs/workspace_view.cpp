@@ -69,7 +69,8 @@ WorkspaceText readWorkspace(const std::string& path) {
       text.beyondView = true;
       break;
     }
-    text.lines.push_back(reader.ReadLine());
+    // A line longer than the view's width is kept only as far as it shows that it is.
+    text.lines.push_back(reader.ReadLine(kLineWidth + 1));
     if (text.lines.size() == 1 && !reader.LineEnd().empty()) text.lineEnd = reader.LineEnd();
     text.lastLineEnded = !reader.LineEnd().empty();
   }
@@ -120,6 +121,9 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     if (!os::FileExists(path)) return;
     // The file is read whole before anything of the view it replaces goes.
     const WorkspaceText text = readWorkspace(path);
+    // From here the view no longer holds the workspace at gWorPath: until the new one is
+    // whole and committed a save is refused.
+    s.gWorNotWhole = "the view was being loaded from " + path + " when that load failed";
     makeEmptyView();
 
     std::string notWhole;
@@ -141,10 +145,12 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
       if (bytes.size() > kLineWidth)
         noteNotWhole(notWhole, "line " + number + " is longer than " +
                                    platform::mbPlain(int64_t{kLineWidth}) + " characters");
+      // The view shows what its width holds of a longer line.
+      const std::string shown = bytes.substr(0, kLineWidth);
       // A row goes in only with its own line: after a refused assignment tstr still holds
       // the line before.
       const bool stored =
-          goOn([&] { mi.Do("tstr = " + platform::mbQuote(platform::ansiToUtf8(bytes))); }) &&
+          goOn([&] { mi.Do("tstr = " + platform::mbQuote(platform::ansiToUtf8(shown))); }) &&
           goOn([&] { mi.Do("insert into ~vqWorTemp (WorLine) Values (tstr)"); });
       if (!stored) noteNotWhole(notWhole, "MapInfo could not take line " + number);
     }
@@ -175,7 +181,9 @@ void SaveWorkspaceView() {
       [&] {
         if (os::isReadOnly(path))
           throw platform::Error(os::kErrPermissionDenied, "Permission denied");
-        const std::string folder = os::resolvePath(path).parent_path().string();
+        // Through a link to the file it names; the new file takes the old one's mode and owner.
+        const std::string target = os::linkTarget(path).string();
+        const std::string folder = os::resolvePath(target).parent_path().string();
         written = folder + "/" + os::tempFileName();
         os::TextWriter out(written);
         platform::mapinfo::Application& mi = mapInfo();
@@ -189,7 +197,8 @@ void SaveWorkspaceView() {
         }
         if (!first && s.gWorLastLineEnded) out.Write(s.gWorLineEnd);
         out.Close();
-        os::renameFile(written, path);
+        os::copyModeAndOwner(target, written);
+        os::renameFile(written, target);
         written.clear();
       },
       [&](const std::string& error) {

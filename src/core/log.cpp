@@ -2,7 +2,6 @@
 #include "core/log.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "core/program_files.h"
 #include "core/state.h"
@@ -13,10 +12,11 @@
 namespace tessaly {
 namespace {
 
-std::ofstream openForAppend() {
+// The log opened for appending, close-on-exec: a program started meanwhile never holds it.
+platform::os::AppendFile openForAppend() {
   const std::filesystem::path path = programFile(kLogFileName);
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) {
+  platform::os::AppendFile out;
+  if (!out.open(path)) {
     std::error_code ec;
     if (!std::filesystem::is_directory(path.parent_path(), ec))
       throw platform::Error(platform::os::kErrPathNotFound, "Path not found");
@@ -37,8 +37,7 @@ void openLog() {
 }
 
 void closeLog() noexcept {
-  if (state.gLogFile.is_open()) state.gLogFile.close();
-  state.gLogFile.clear();
+  state.gLogFile.close();
 }
 
 bool isLogOpen() noexcept {
@@ -57,13 +56,10 @@ void writelog(std::string_view msg) noexcept {
   try {
     const std::string line = logLine(msg);
     if (state.gLogFile.is_open()) {
-      state.gLogFile.write(line.data(), static_cast<std::streamsize>(line.size()));
-      state.gLogFile.flush();
-      state.gLogFile.clear();
+      state.gLogFile.write(line);
       return;
     }
-    std::ofstream out = openForAppend();
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    openForAppend().write(line);
   } catch (...) {
     // A line that cannot be written is dropped: the caller is already handling a failure.
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/automation/variant.h"
 #include "platform/mapinfo.h"
 #include "platform/mapx.h"
+#include "platform/os/files.h"
 
 namespace platform::controls {
 class FlexGrid;
@@ -95,7 +97,7 @@ struct SharedState {
   int16_t gMapSlot = 0;  // slot of the current map, 0 when none
   std::string gMapKey;
   // File 99, the log: open from the reading of the preferences until the shut-down.
-  std::ofstream gLogFile;
+  platform::os::AppendFile gLogFile;
 
   // --- MapInfo windows and geometry ---
   int32_t gMIFrameHwnd = 0;
@@ -213,6 +215,10 @@ struct SharedState {
   // has one: a save writes the lines back as the file held them.
   std::string gWorLineEnd = "\r\n";
   bool gWorLastLineEnded = true;
+  // Why a metadata view (by its name, lower-cased) does not hold its table's keys whole (a key
+  // or value cut or stripped of its trailing blanks by the view, a key the view would not
+  // take), naming the key: its save would lose them and is refused. Absent when it does.
+  std::map<std::string, std::string> gMetaNotWhole;
   // The five file extensions of a MapInfo table ("tab", "map", "id", "ind", "dat"); empty
   // until setfileexts runs.
   std::vector<std::string> gFileExts;

@@ -48,7 +48,10 @@ const CellRule* ruleOf(std::string_view key) {
 void setCell(CellCall& c) {
   c.col = getcolnum(c.colname);
   c.grid.setCol(c.col);
-  if (c.grid.colWidth(c.col) == 0) return;  // a member of a collapsed column group
+  // A member of a collapsed column group is not drawn, but a value for the map still reaches
+  // it: the width decides what is shown, never what is set or copied.
+  const bool folded = c.grid.colWidth(c.col) == 0;
+  if (folded && !c.apply) return;
   c.row = c.grid.row();
   c.text = valueText(c.value);
 
@@ -65,6 +68,7 @@ void setCell(CellCall& c) {
   if ((checkedAt(state.gColFlags, c.col) & kToggleFlag) != 0) return;
   if (!c.value.isNumeric() && !c.value.isString()) return;
   c.grid.setTextMatrix(c.row, c.col, c.text);
+  if (folded) return;
   const int32_t length = captionLength(c.text);
   int32_t& stored = checkedAt(state.gColWidths, c.col);
   if (length * kTwipsPerCaptionChar > stored) {
@@ -75,7 +79,8 @@ void setCell(CellCall& c) {
 
 }  // namespace
 
-void setpropandcell(std::string_view colname, const Variant& value, bool showcell) {
+bool setpropandcell(std::string_view colname, const Variant& value, bool showcell) {
+  const uint64_t failuresBefore = trappedFailures();
   // Log and leave; the log line's prefix is built only on a failure.
   trapped(
       [&] {
@@ -85,6 +90,7 @@ void setpropandcell(std::string_view colname, const Variant& value, bool showcel
       [&](const std::string& error) {
         writelog("Error from setpropandcell " + std::string(colname) + " " + error);
       });
+  return trappedFailures() == failuresBefore;
 }
 
 }  // namespace tessaly

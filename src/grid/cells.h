@@ -26,7 +26,9 @@ inline constexpr int32_t kCellGrey = static_cast<int32_t>(0x80000004u);
 
 // Shows `value` in the named column of the grid's current row and, while gApplyEdits is on,
 // writes it to the layer, its labels or the layout frame. Cells that do not apply are greyed.
-void setpropandcell(std::string_view colname, const platform::Variant& value, bool showcell);
+// A folded column (width 0) shows nothing but is written all the same. False when a step
+// failed (each failure logged).
+bool setpropandcell(std::string_view colname, const platform::Variant& value, bool showcell);
 
 // The layer object's feature type: its PredominantFeatureType for a normal layer, else 4. A
 // failure is logged ("Error from GetFeatureType " and the error text) and answers 0.

@@ -77,8 +77,8 @@ void copyTextStyle(const StyleProps& t, const std::shared_ptr<LabelProps>& dst) 
   must(dst->style()).setTextFontShadow(t.textFontShadow());
 }
 
-void copystyle(std::shared_ptr<LayerProps>& src, std::shared_ptr<LayerProps>& dst) {
-  leaveOnError("Error from copystyle ", [&] {
+bool copystyle(std::shared_ptr<LayerProps>& src, std::shared_ptr<LayerProps>& dst) {
+  return leaveOnError("Error from copystyle ", [&] {
     const std::shared_ptr<StyleProps> sp = must(src).style();
     const StyleProps& s = must(sp);
     // The destination's style is fetched anew for each member.
@@ -199,11 +199,12 @@ void copylabelprops(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<Label
   });
 }
 
-void CopyDatasets(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<LabelProps>& srcLabels,
+bool CopyDatasets(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<LabelProps>& srcLabels,
                   std::shared_ptr<platform::mapx::Map>& map, std::shared_ptr<LayerProps>& dstLayer,
                   std::shared_ptr<LabelProps>& dstLabels, bool apply) {
   SharedState& s = state;
-  leaveOnError("Error from CopyDatasets ", [&] {
+  bool copied = true;
+  const bool ran = leaveOnError("Error from CopyDatasets ", [&] {
     auto source = std::dynamic_pointer_cast<platform::mapx::Layer>(srcLayer);
     if (!source) platform::raise(platform::err::kObjectNotSet);
     const auto sets = must(source->datasets()).count();
@@ -224,25 +225,31 @@ void CopyDatasets(std::shared_ptr<LayerProps>& srcLayer, std::shared_ptr<LabelPr
       must(target->labelProperties()).setDataset(dataset);
     }
     s.gErrMark = "in copyl 2.1 ";
-    setpropandcell("Label Dataset", Variant(dataset->name()), apply);
+    copied = setpropandcell("Label Dataset", Variant(dataset->name()), apply);
     std::string fieldName;
     // A layer without a label field keeps its cell empty.
-    leaveOnError([&] {
+    std::string name;
+    const bool hasField = leaveOnError([&] {
       auto sourceLabels = std::dynamic_pointer_cast<platform::mapx::LabelProperties>(srcLabels);
       if (!sourceLabels) platform::raise(platform::err::kObjectNotSet);
-      const std::string name = must(sourceLabels->dataField()).name();
-      s.gErrMark = "in copyl 2.2 " + name;
-      if (s.gApplyEdits) {
-        if (!targetLabels) platform::raise(platform::err::kObjectNotSet);
-        targetLabels->setDataField(must(dataset->fields()).item(std::string_view(name)));
-      }
+      name = must(sourceLabels->dataField()).name();
+    });
+    if (!hasField) return;
+    s.gErrMark = "in copyl 2.2 " + name;
+    // The field set on the destination fails the copy when it fails.
+    if (s.gApplyEdits) {
+      if (!targetLabels) platform::raise(platform::err::kObjectNotSet);
+      targetLabels->setDataField(must(dataset->fields()).item(std::string_view(name)));
+    }
+    leaveOnError([&] {
       s.gErrMark = "in copyl 2.3";
       if (!targetLabels) platform::raise(platform::err::kObjectNotSet);
       fieldName = must(targetLabels->dataField()).name();
-      setpropandcell("Label field", Variant(fieldName), apply);
+      if (!setpropandcell("Label field", Variant(fieldName), apply)) copied = false;
     });
     s.gErrMark = "in copyl 2.4 " + fieldName;
   });
+  return ran && copied;
 }
 
 }  // namespace tessaly

@@ -174,12 +174,15 @@ void group_ungroup() {
 void shiftgroupnames(std::string_view direction) {
   SharedState& s = state;
   if (platform::iequals(direction, "Add")) {
-    for (int32_t i = s.gLayerCount; i >= 2; --i)
-      checkedAt(s.gGroupNames, i) = checkedAt(s.gGroupNames, i - 1);
-  } else {
-    for (int32_t i = 1; i <= s.gLayerCount; ++i)
-      checkedAt(s.gGroupNames, i) = checkedAt(s.gGroupNames, i + 1);
+    insertGroupEntry(1);
+    return;
   }
+  for (int32_t i = 1; i <= s.gLayerCount; ++i) {
+    checkedAt(s.gGroupNames, i) = checkedAt(s.gGroupNames, i + 1);
+    checkedAt(s.gGroupExpanded, i) = checkedAt(s.gGroupExpanded, i + 1);
+  }
+  checkedAt(s.gGroupNames, s.gLayerCount + 1).clear();
+  checkedAt(s.gGroupExpanded, s.gLayerCount + 1) = true;
 }
 
 void moveGroupEntries(int32_t from, int32_t to) {

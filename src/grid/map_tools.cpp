@@ -114,15 +114,26 @@ struct Extent {
 };
 
 // Widens the extent by the bounds of the current layer's table (layer grid) or of the current
-// row's object (table grid), the row fetched once for the four reads.
-void widen(Extent& e, MIProps& props) {
+// row's object (table grid), the row fetched once for the reads. A point's extent is its own X
+// and Y; a row without an object adds nothing.
+void widen(Extent& e, MIProps& props, bool rowObject) {
   SharedState& s = state;
   s.gRowFetched = false;
+  bool point = false;
+  if (rowObject) {
+    const std::string kind = props.ObjectKind();
+    s.gRowFetched = true;
+    if (kind.empty()) {
+      s.gRowFetched = false;
+      return;
+    }
+    point = platform::iequals(kind, "point");
+  }
   const float minX = props.MinX();
   s.gRowFetched = true;
   const float minY = props.MinY();
-  const float maxX = props.MaxX();
-  const float maxY = props.MaxY();
+  const float maxX = point ? minX : props.MaxX();
+  const float maxY = point ? minY : props.MaxY();
   s.gRowFetched = false;
   e.minX = static_cast<float>(dMin(e.minX, minX));
   e.minY = static_cast<float>(dMin(e.minY, minY));
@@ -149,7 +160,7 @@ Extent gatherExtent(const FlexGrid& grid, MIProps& props) {
       s.gCurLayer = static_cast<int32_t>(platform::leadingNumber(grid.textMatrix(row, 0)));
       if (s.gCurLayer < 1) count = 0;
     }
-    if (count > 0) widen(e, props);
+    if (count > 0) widen(e, props, !layers);
   }
   s.gClickedLayer = clicked;
   return e;
@@ -201,9 +212,12 @@ void viewEntire(ToolEnd& end) {
   const float cy = (e.maxY + e.minY) / 2;
   const double extent = std::max((static_cast<double>(e.maxX) - e.minX) * kExtentMargin,
                                  (static_cast<double>(e.maxY) - e.minY) * kExtentMargin);
-  const double zoom = std::max(extent * props.Degtokm(), kLeastZoomKm);
-  const std::string tail = " center (" + singleText(cx) + "," + singleText(cy) + ")" + " zoom " +
-                           platform::mbFloat(zoom) + " units " + platform::mbQuote("km");
+  std::string tail = " center (" + singleText(cx) + "," + singleText(cy) + ")";
+  // A single point has no size to zoom to: each map keeps its zoom and is centred on it.
+  if (extent > 0) {
+    const double zoom = std::max(extent * props.Degtokm(), kLeastZoomKm);
+    tail += " zoom " + platform::mbFloat(zoom) + " units " + platform::mbQuote("km");
+  }
   if (s.gGridKind == kLayerGrid) {
     mapInfo().Do("Set map window " + platform::mbSigned(int64_t{s.gMapWin}) + tail);
   } else if (!moveMapsShowingTable(tail)) {
@@ -240,7 +254,7 @@ void viewEntireEarlier(ToolEnd& end) {
   s.gClickedLayer = 0;
   for (int32_t row = first; row <= last; ++row) {
     s.gCurLayer = rowtolayer(row);
-    if (s.gCurLayer >= 1 && props.count() > 0) widen(e, props);
+    if (s.gCurLayer >= 1 && props.count() > 0) widen(e, props, false);
   }
   s.gClickedLayer = clicked;
   if (!e.found) {
@@ -258,12 +272,13 @@ void viewEntireEarlier(ToolEnd& end) {
 
 }  // namespace
 
-void showbounds() {
+bool showbounds() {
   SharedState& s = state;
   if (!s.gMapInfoMode) {
     platform::os::dialogs().MsgBox(kNotForMapX);
-    return;
+    return false;
   }
+  bool shown = false;
   leaveOnError("Error from showbounds ", [&] {
     // Each showing outlines the layers as they are now: earlier outlines go first.
     mapInfo().Do("Delete from " + boundsTable(false));
@@ -282,14 +297,18 @@ void showbounds() {
     }
     mapInfo().Do("add Map Window " + window + " layer " + platform::mbQuote(boundsTable(false)));
     ++s.gLayerCount;
-    mapInfo().Do("Set Map Window " + window + " Zoom Entire");
+    shown = true;
     shiftgroupnames("Add");
+    mapInfo().Do("Set Map Window " + window + " Zoom Entire");
   });
+  return shown;
 }
 
 void mapboundsclick() {
   SharedState& s = state;
-  if (s.gImmediate) return;
+  // The box set back to the map's state raises its Click again: that one changes nothing.
+  static bool settingBox = false;
+  if (settingBox || s.gImmediate) return;
   if (!s.gMapInfoMode) {
     platform::os::dialogs().MsgBox(kNotForMapX);
     return;
@@ -297,26 +316,36 @@ void mapboundsclick() {
   s.gErrMark = "1";
   ToolEnd end("Error from mapboundsclick ");
   end.tookMap();
+  auto& box = layerForm().control<platform::controls::CheckBox>("map_bounds");
+  const bool wanted = box.value() == 1;
+  bool shown = !wanted;
   trapped(
       [&] {
         setredraw("off");
         FlexGrid& grid = lyrGrid();
         grid.setRedraw(false);
-        if (layerForm().control<platform::controls::CheckBox>("map_bounds").value() == 1) {
-          showbounds();
+        if (wanted) {
+          shown = showbounds();
         } else {
           s.gErrMark = "2";
           mapInfo().Do("remove map window " + platform::mbSigned(int64_t{s.gMapWin}) + " layer " +
                        boundsTable(false));
+          shown = false;
           --s.gLayerCount;
           shiftgroupnames("Sub");
         }
         s.gErrMark = "3";
         LoadMapGrid(false);
+        showlayergroups();
       },
       [&](const std::string& error) {
         writelog("Error from mapboundsclick " + s.gErrMark + " " + error);
       });
+  if (shown != wanted) {
+    settingBox = true;
+    goOn("Error from mapboundsclick ", [&] { box.setValue(shown ? 1 : 0); });
+    settingBox = false;
+  }
 }
 
 void viewentireclick() {

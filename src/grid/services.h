@@ -100,8 +100,9 @@ std::string setlayertypecell(int16_t kind, int16_t featureType, bool on);
 // Labels on or off with a text-style pick when they go on.
 void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_t& layer,
                    bool& toggle);
-// For a MapX host: copies the whole style of one layer to another, member by member.
-void copystyle(std::shared_ptr<platform::mapx::LayerProps>& src,
+// For a MapX host: copies the whole style of one layer to another, member by member; False
+// when it stopped at a failure (logged).
+bool copystyle(std::shared_ptr<platform::mapx::LayerProps>& src,
                std::shared_ptr<platform::mapx::LayerProps>& dst);
 // Shows the source labels' settings in the label cells of the grid's current row (the layer's
 // row) and, while gApplyEdits is on, writes them to the destination labels.
@@ -110,8 +111,9 @@ void copylabelprops(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
                     std::shared_ptr<platform::mapx::LayerProps>& dstLayer,
                     std::shared_ptr<platform::mapx::LabelProps>& dstLabels, int32_t layer,
                     bool show);
-// For a MapX host: carries the label dataset and field from one layer to another.
-void CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
+// For a MapX host: carries the label dataset and field from one layer to another; False when
+// it stopped at a failure (logged). A source without a label field is no failure.
+bool CopyDatasets(std::shared_ptr<platform::mapx::LayerProps>& srcLayer,
                   std::shared_ptr<platform::mapx::LabelProps>& srcLabels,
                   std::shared_ptr<platform::mapx::Map>& map,
                   std::shared_ptr<platform::mapx::LayerProps>& dstLayer,
@@ -172,7 +174,8 @@ void groupselected();
 void ungrouplayers();
 // The group toggle on the grid's current cell (the name cell of a grouped layer).
 void group_ungroup();
-// Moves the group names with their layers after the top layer came ("Add") or went.
+// Moves the group names and collapsed states with their layers after the top layer came
+// ("Add": the new top layer in no group) or went.
 void shiftgroupnames(std::string_view direction);
 
 // --- Layer order and the view-map change log ---
@@ -198,12 +201,15 @@ void clearViewChanges();
 // map lacks that layer.
 void createlayer(const std::shared_ptr<platform::mapx::Map>& map, int32_t position,
                  const std::shared_ptr<platform::mapx::Layer>& source);
-// OK for a MapX host: replays the change log on the host's map (gMapper), then copies every
-// layer's settings, style and labels from the view map. True when the copy is complete (and
-// always beside MapInfo, where it does nothing). When the log does not lead from the host's
-// layer count to the view's, the layer-mismatch message is shown and the host's map is not
-// touched; any other failure is logged ("From copytomap2 " with the step's mark), told to the
-// user, and the host's map redraws as far as it was changed.
+// OK for a MapX host: replays the change log on the host's map (gMapper), each change made
+// leaving the log, then copies every member of every layer (settings, nodes, directions,
+// centroids, style, labels; a folded column's like a shown one) from the view map. True when
+// the copy is complete (and always beside MapInfo, where it does nothing). When the log does
+// not lead from the host's layer count to the view's, the layer-mismatch message is shown and
+// the host's map is not touched. A member the host refuses is logged with its layer and the
+// copy goes on; a failure that stops the copy is logged ("From copytomap2 " with the step's
+// mark). Either way the user is told once which layers and settings were not copied, the
+// host's map redraws as far as it was changed, and the answer is False.
 bool copytomap2();
 
 // --- Layer list changes ---
@@ -211,7 +217,8 @@ void addlayerclick();
 void removelayerclick();
 void switchlayers();
 void mapboundsclick();
-void showbounds();
+// Adds the bounds overlay on top of the working copy; True when the map shows it.
+bool showbounds();
 
 // --- Table rows, user info and user eval ---
 // Loads records first to last (at most gLayerCount) of gBrowseTable into grid rows of the same

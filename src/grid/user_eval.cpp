@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/state.h"
+#include "core/working_names.h"
 #include "grid/services.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"
@@ -60,6 +62,9 @@ constexpr std::array<std::string_view, 86> kInfoNames = {
     "MAPPER_INFO_COORDSYS_CLAUSE_WITH_BOUNDS"};
 
 constexpr int32_t kSnippetLineLimit = 2000;
+// The variables a snippet is run with, made before its first line and removed after its last.
+constexpr std::array<std::string_view, 5> kSnippetVariables = {
+    "gsvqLAYERNAME", "givqLAYERNUM", "givqMAPID", "gsvqRESULT", "glvqREPORTERRORS"};
 // After each token at most this many characters of the text that follows are kept.
 constexpr size_t kTokenTail = 555;
 // A name that came back holding tokens cannot grow the text for ever.
@@ -94,8 +99,9 @@ std::string snippetResult(const std::string& path) {
   auto& mi = mapInfo();
   platform::os::TextReader reader(path);
   goOn("From runfunction ", [&] {
-    mi.Do("Dim gsvqLAYERNAME as String, givqLAYERNUM as Integer, "
-          "givqMAPID as Integer, gsvqRESULT as string, glvqREPORTERRORS as Logical");
+    dimWorking("Dim gsvqLAYERNAME as String, givqLAYERNUM as Integer, "
+               "givqMAPID as Integer, gsvqRESULT as string, glvqREPORTERRORS as Logical",
+               {"gsvqLAYERNAME", "givqLAYERNUM", "givqMAPID", "gsvqRESULT", "glvqREPORTERRORS"});
   });
   goOn("From runfunction ", [&] { mi.Do("glvqREPORTERRORS = 1"); });
   const std::string name = evalLayerName();
@@ -121,9 +127,14 @@ std::string snippetResult(const std::string& path) {
   }
   std::string result;
   goOn("From runfunction ", [&] { result = mi.Eval("gsvqRESULT"); });
-  for (const char* variable :
-       {"gsvqLAYERNAME", "givqLAYERNUM", "givqMAPID", "gsvqRESULT", "glvqREPORTERRORS"})
-    goOn("From runfunction ", [&] { mi.Do(std::string("UnDim ") + variable); });
+  // Each variable undimmed on its own; one whose UnDim failed is tried once more after the
+  // others, so that no failure leaves it defined for the next snippet.
+  std::vector<std::string_view> left;
+  for (const std::string_view variable : kSnippetVariables)
+    if (!goOn("From runfunction ", [&] { mi.Do("UnDim " + std::string(variable)); }))
+      left.push_back(variable);
+  for (const std::string_view variable : left)
+    goOn("From runfunction ", [&] { undimIfDefined(variable); });
   const bool longer = !reader.AtEndOfStream();
   reader.Close();
   if (longer)

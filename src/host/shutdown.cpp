@@ -69,6 +69,9 @@ void undoAttach() {
 void okclick() {
   if (state.gGridKind == kLayerGrid) {
     saveclosemap();
+    // A MapX host's copy that did not go through whole leaves the window open with the user's
+    // edits, for OK once the cause is put right, or Cancel.
+    if (!state.gMapInfoMode && !state.gOkResult) return;
   } else {
     writeprefs();
   }

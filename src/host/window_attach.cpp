@@ -5,6 +5,7 @@
 #include "host/services.h"
 
 #include <string>
+#include <vector>
 
 #include "catalogs/services.h"
 #include "core/codes.h"
@@ -241,10 +242,14 @@ void saveclosemap() {
         // A MapX host's OK stands only once the host's map holds the whole copy.
         state.gOkResult = state.gMapInfoMode;
         state.gGridReady = false;
+        // Writing the map's preferences clears the group names; a copy that fails keeps the
+        // window open with the user's groups for another OK.
+        const std::vector<std::string> groups = state.gGroupNames;
         if (state.gGridKind == kLayerGrid) writemapprefs(trimmapname(getwindowtitle()));
         writeprefs();
         if (!state.gMapInfoMode) {
           state.gOkResult = copytomap2();
+          if (!state.gOkResult) state.gGroupNames = groups;
           return;
         }
         bool cloned = false;

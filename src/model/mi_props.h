@@ -121,6 +121,9 @@ class MIProps final : public platform::mapx::LayerProps {
   // --- A layout frame or a table row, brought into ~vqtemp ---
   std::string frametype(std::string_view sNoselect = {}) const;
   std::string FrameTitle() const;
+  // The kind of the row's object as MapInfo names it ("Point", "Region" ...); "" for a row
+  // without an object, and after a failed read (logged).
+  std::string ObjectKind() const;
   float BoundsX1() const;
   void letBoundsX1(float value);
   float BoundsX2() const;

@@ -109,6 +109,15 @@ std::string MIProps::FrameTitle() const {
   return title;
 }
 
+std::string MIProps::ObjectKind() const {
+  std::string kind;
+  leaveOnError("Error from get ObjectKind ", [&] {
+    fetchRow(kIntoNoSelect);
+    kind = eval("~vqtemp.obj");
+  });
+  return kind;
+}
+
 float MIProps::BoundsX1() const {
   return boundOf(kIntoNoSelect, kObjGeoMinX, "Error from get BoundsX1 ");
 }

@@ -409,6 +409,8 @@ void registerFloatingHandlers(Form& form) {
     form.on("OK_Click", [&form] {
       leaveOnError("Error from okclick ", [&] {
         saveclosemap();
+        // A MapX host's copy that did not go through whole keeps the window open.
+        if (!state.gMapInfoMode && !state.gOkResult) return;
         form.hide();
       });
     });

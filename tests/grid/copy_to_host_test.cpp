@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,150 @@ TEST_F(CopyToHostTest, AFailingHostIsToldAndRedrawsWhatChanged) {
   EXPECT_EQ(logLines()[0], "\"From copytomap2 2 invalid index\"");
   EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
   EXPECT_TRUE(host->autoRedraw());
+  // The window stays open: once the host takes the move, OK again makes only the change that
+  // failed, and the host's map ends as the view's.
+  EXPECT_EQ(state.gViewChangeCount, 1);
+  host->clearForcedFailures();
+  ASSERT_TRUE(copytomap2());
+  EXPECT_EQ(names(*host), names(*view));
+}
+
+// Every member of a layer the grid shows, changed on the view map of a Roads layer, reaches the
+// host's layer on OK: with the grid's columns shown, and with every column group folded (a
+// folded column is copied like a shown one).
+struct MemberCase {
+  const char* member;
+  std::function<void(px::Layer&)> change;
+  std::function<bool(const px::Layer&)> copied;
+};
+
+px::LabelProps& labelsOf(const px::Layer& layer) {
+  return *layer.labelProperties();
+}
+
+const MemberCase kMemberCases[] = {
+    {"Visible", [](px::Layer& l) { l.setVisible(false); },
+     [](const px::Layer& l) { return !l.visible(); }},
+    {"Selectable", [](px::Layer& l) { l.setSelectable(false); },
+     [](const px::Layer& l) { return !l.selectable(); }},
+    {"AutoLabel", [](px::Layer& l) { l.setAutoLabel(true); },
+     [](const px::Layer& l) { return l.autoLabel(); }},
+    {"ShowNodes", [](px::Layer& l) { l.setShowNodes(true); },
+     [](const px::Layer& l) { return l.showNodes(); }},
+    {"ShowLineDirection", [](px::Layer& l) { l.setShowLineDirection(true); },
+     [](const px::Layer& l) { return l.showLineDirection(); }},
+    {"ShowCentroids", [](px::Layer& l) { l.setShowCentroids(true); },
+     [](const px::Layer& l) { return l.showCentroids(); }},
+    {"Editable", [](px::Layer& l) { l.setEditable(true); },
+     [](const px::Layer& l) { return l.editable(); }},
+    {"OverrideStyle", [](px::Layer& l) { l.setOverrideStyle(true); },
+     [](const px::Layer& l) { return l.overrideStyle(); }},
+    {"ZoomLayer", [](px::Layer& l) {
+       l.setZoomLayer(true);
+       l.setZoomMin(10);
+       l.setZoomMax(900);
+     },
+     [](const px::Layer& l) { return l.zoomLayer() && l.zoomMin() == 10 && l.zoomMax() == 900; }},
+    {"Style.LineWidth", [](px::Layer& l) { l.style()->setLineWidth(4); },
+     [](const px::Layer& l) { return l.style()->lineWidth() == 4; }},
+    {"Labels.Visible", [](px::Layer& l) { labelsOf(l).setVisible(false); },
+     [](const px::Layer& l) { return !labelsOf(l).visible(); }},
+    {"Labels.Overlap", [](px::Layer& l) { labelsOf(l).setOverlap(true); },
+     [](const px::Layer& l) { return labelsOf(l).overlap(); }},
+    {"Labels.Duplicate", [](px::Layer& l) { labelsOf(l).setDuplicate(true); },
+     [](const px::Layer& l) { return labelsOf(l).duplicate(); }},
+    {"Labels.LabelMax", [](px::Layer& l) { labelsOf(l).setLabelMax(25); },
+     [](const px::Layer& l) { return labelsOf(l).labelMax() == 25; }},
+    {"Labels.LabelZoom", [](px::Layer& l) {
+       labelsOf(l).setLabelZoom(true);
+       labelsOf(l).setLabelZoomMin(5);
+       labelsOf(l).setLabelZoomMax(700);
+     },
+     [](const px::Layer& l) {
+       return labelsOf(l).labelZoom() && labelsOf(l).labelZoomMin() == 5 &&
+              labelsOf(l).labelZoomMax() == 700;
+     }},
+    {"Labels.Offset", [](px::Layer& l) { labelsOf(l).setOffset(9); },
+     [](const px::Layer& l) { return labelsOf(l).offset() == 9; }},
+    {"Labels.Position", [](px::Layer& l) { labelsOf(l).setPosition(px::kLabelBelowRight); },
+     [](const px::Layer& l) { return labelsOf(l).position() == px::kLabelBelowRight; }},
+    {"Labels.LineType", [](px::Layer& l) { labelsOf(l).setLineType(px::kLabelLineArrow); },
+     [](const px::Layer& l) { return labelsOf(l).lineType() == px::kLabelLineArrow; }},
+    {"Labels.Parallel", [](px::Layer& l) { labelsOf(l).setParallel(true); },
+     [](const px::Layer& l) { return labelsOf(l).parallel(); }},
+    {"Labels.PartialSegments", [](px::Layer& l) { labelsOf(l).setPartialSegments(true); },
+     [](const px::Layer& l) { return labelsOf(l).partialSegments(); }},
+};
+
+TEST_F(CopyToHostTest, OkCopiesEveryMemberOfALayerShownOrFolded) {
+  for (const bool folded : {false, true}) {
+    for (const MemberCase& c : kMemberCases) {
+      SCOPED_TRACE(std::string(c.member) + (folded ? " folded" : " shown"));
+      host->layers()->removeAll();
+      load({"Roads"});
+      if (folded)
+        for (int32_t col = 1; col < grid().cols(); ++col) grid().setColWidth(col, 0);
+      auto v = view->layers()->item(1);
+      ASSERT_FALSE(c.copied(*host->layers()->item(1))) << "the host starts with the change";
+      c.change(*v);
+      ASSERT_TRUE(c.copied(*v));
+      ASSERT_TRUE(copytomap2());
+      EXPECT_TRUE(c.copied(*host->layers()->item(1)));
+      EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
+      if (folded) {
+        for (int32_t col = 1; col < grid().cols(); ++col) EXPECT_EQ(grid().colWidth(col), 0);
+      }
+    }
+  }
+}
+
+// A host member that fails, of each kind: the copy goes on with the other members, the answer
+// is not complete, one message names the layer and each setting not copied, the log names each.
+struct FailureCase {
+  const char* member;  // the forced failure's member
+  const char* path;    // and the text its object's path holds
+  const char* told;    // the line of the message
+};
+
+const FailureCase kFailureCases[] = {
+    {"ShowNodes", "\"Roads\")", "Roads: show nodes"},
+    {"LineWidth", "\"Roads\").Style", "Roads: style"},
+    {"Overlap", "\"Roads\").LabelProperties", "Roads: label overlap"},
+    {"Datasets.Add", "\"Roads\")", "Roads: label dataset"},
+};
+
+TEST_F(CopyToHostTest, AHostMemberThatFailsLeavesTheCopyIncompleteAndNamesTheLayer) {
+  for (const FailureCase& c : kFailureCases) {
+    SCOPED_TRACE(c.member);
+    host->layers()->removeAll();
+    host->clearForcedFailures();
+    load({"States", "Roads"});
+    const size_t logged0 = logLines().size();
+    auto v = view->layers()->item(2);
+    // Roads' labels read from a dataset of its own, as a host's labelled layer's do.
+    view->datasets()->add(px::kDatasetTypeLayer, v);
+    v->setShowNodes(true);
+    v->style()->setLineWidth(3);
+    v->labelProperties()->setOverlap(true);
+    v->setShowCentroids(true);
+    host->forceFailure(c.member, c.path, platform::Error(1005, "the layer is read-only"));
+    platform::os::scriptedDialogs().reset();
+    platform::os::scriptedDialogs().answer("ok");
+    EXPECT_FALSE(copytomap2());
+    // The members that did not fail are copied all the same.
+    EXPECT_TRUE(host->layers()->item(2)->showCentroids());
+    ASSERT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
+    const std::string told = platform::os::scriptedDialogs().requests()[0].prompt;
+    EXPECT_NE(told.find("\r\n" + std::string(c.told) + "\r\n"), std::string::npos) << told;
+    EXPECT_EQ(told.find("States"), std::string::npos) << told;
+    const std::vector<std::string> log = logLines();
+    bool logged = false;
+    for (size_t i = logged0; i < log.size(); ++i)
+      logged = logged || log[i].find("the layer is read-only") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(host->autoRedraw());
+    EXPECT_TRUE(grid().redraw());
+  }
 }
 
 TEST_F(CopyToHostTest, CreatelayerCopiesEachKindOfHostLayer) {

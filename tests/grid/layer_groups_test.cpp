@@ -226,13 +226,15 @@ TEST_F(LayerGroupsTest, NamesAndStatesFollowTheirLayers) {
   removeGroupEntries({2, 4});
   EXPECT_EQ(got(6), "A - D E - - ");
 
-  set({"A", "B", "C", "", ""}, {true, true, true, true, true});
+  // A layer on top (the bounds overlay) comes in no group and goes again: the names and the
+  // collapsed states stay with their layers.
+  set({"A", "B", "C", "", ""}, {true, false, true, true, true});
   state.gLayerCount = 4;
   shiftgroupnames("add");
-  EXPECT_EQ(got(4), "A A B C ");
+  EXPECT_EQ(got(4), "- A B* C ");
   state.gLayerCount = 3;
   shiftgroupnames("Sub");
-  EXPECT_EQ(got(3), "A B C ");
+  EXPECT_EQ(got(4), "A B* C - ");
 }
 
 // After a rebuild the group column shows the names again, and a collapsed group its top-most

@@ -442,12 +442,14 @@ TEST_F(MapXLayerListTest, AnInsertAddsTheFileAtTheRowAndOkAddsItToTheHost) {
   EXPECT_EQ(platform::os::scriptedDialogs().requests()[0].filter, "MapInfo tables (*.tab)|*.tab");
   ASSERT_TRUE(copytomap2());
   EXPECT_EQ(layerNames(*host), layerNames(*view));
+  // The host's map has had the change: another OK would not make it again.
+  EXPECT_EQ(changes(), "");
 
   // Cancelled: nothing added, nothing logged.
   platform::os::scriptedDialogs().answer("cancel");
   addlayerclick();
   EXPECT_EQ(layerNames(*view), "States,Cities,Roads,Cities");
-  EXPECT_EQ(changes(), "add 2");
+  EXPECT_EQ(changes(), "");
 }
 
 }  // namespace

@@ -545,14 +545,19 @@ TEST_F(MapGridTest, RefusedFasteditKeepsTheOldPicture) {
   EXPECT_EQ(cell(1, "fastedit").picture, pic("Image2"));
 }
 
-TEST_F(MapGridTest, CollapsedColumnIsNeitherShownNorWritten) {
+// A collapsed column's width decides what is drawn, never what is written: a value for the map
+// reaches the layer and the column stays folded; a value only shown is left out.
+TEST_F(MapGridTest, CollapsedColumnIsWrittenButNotUnfolded) {
   LoadMapGrid(false);
   atLayer(1);
   grid().setColWidth(getcolnum("zoom min"), 0);
-  state.gApplyEdits = true;
-  setpropandcell("zoom min", Variant("99"), true);
-  EXPECT_TRUE(layers->writes.empty());
+  state.gApplyEdits = false;
+  EXPECT_TRUE(setpropandcell("zoom min", Variant("77"), true));
   EXPECT_EQ(cell(1, "zoom min").text, "0");
+  state.gApplyEdits = true;
+  EXPECT_TRUE(setpropandcell("zoom min", Variant("99"), true));
+  EXPECT_EQ(layers->writes.size(), 1u);
+  EXPECT_EQ(grid().colWidth(getcolnum("zoom min")), 0);
 }
 
 // The columns without a rule, named as a caller writes them: logged, and a text shown unless

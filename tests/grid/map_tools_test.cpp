@@ -9,6 +9,7 @@
 
 #include "core/codes.h"
 #include "core/state.h"
+#include "grid/groups.h"
 #include "grid/services.h"
 #include "platform/app.h"
 #include "platform/automation/variant.h"
@@ -94,13 +95,15 @@ TEST_F(MapToolsTest, ViewEntireCentresAndZoomsOnTheSelectedLayersJointExtent) {
     std::vector<std::string> b;  // the objects of layer 1
     std::vector<int32_t> selected;
     const char* head;       // the statement up to its zoom; empty when nothing is sent
-    double extent;          // the zoom in degrees, before kilometres
+    double extent;          // the zoom in degrees, before kilometres; -1: no zoom sent
     const char* message;    // the message box shown, if any
   } cases[] = {
       {"two rectangles' joint extent", {rect(1, 1, 11, 5)}, {rect(6, 2, 21, 8)}, {1, 2},
        "Set map window  4101 center (11,4.5)", 30, ""},
-      {"one point: the least zoom", {"CreatePoint(5, 3)"}, {}, {2}, "Set map window  4101 center (5,3)",
-       0, ""},
+      {"one point: centred, the zoom kept", {"CreatePoint(5, 3)"}, {}, {2},
+       "Set map window  4101 center (5,3)", -1, ""},
+      {"a layer of points: their extent", {"CreatePoint(5, 3)", "CreatePoint(9, 1)"}, {}, {2},
+       "Set map window  4101 center (7,2)", 6, ""},
       {"a layer whose minimum X is exactly 0", {rect(0, 0, 4, 2)}, {}, {2},
        "Set map window  4101 center (2,1)", 6, ""},
       {"empty layers", {}, {}, {1, 2}, "", 0, "No objects in layers"},
@@ -130,6 +133,10 @@ TEST_F(MapToolsTest, ViewEntireCentresAndZoomsOnTheSelectedLayersJointExtent) {
       continue;
     }
     ASSERT_EQ(moved.size(), 1u);
+    if (c.extent < 0) {
+      EXPECT_EQ(moved[0], c.head);
+      continue;
+    }
     const SplitZoom z = splitZoom(moved[0]);
     EXPECT_EQ(z.head, c.head);
     EXPECT_EQ(z.tail, " units \"km\"");
@@ -278,6 +285,116 @@ TEST_F(MapToolsTest, TheBoundsOverlayOutlinesEveryLayerAndGoesAgain) {
     EXPECT_EQ(state.gLayerCount, 2);
     EXPECT_EQ(session().eval("MapperInfo(4101, 9)"), "2");
   }
+}
+
+// View entire over a table grid's rows of points, regions and rows without an object: a point's
+// extent is its own X and Y, a row without an object adds nothing, and a single point keeps
+// each map's zoom, centred on it. No read fails on the way.
+TEST_F(MapToolsTest, ViewEntireOnTableRowsOfPointsAndMissingObjects) {
+  addLayer("Sites", {"CreatePoint(142, -31)", "CreatePoint(151, -37)", rect(140, -30, 145, -25)});
+  session().doStatements("Insert Into Sites (Name) Values (\"none\")");
+  loadGrid();
+  struct Case {
+    const char* what;
+    std::vector<int32_t> rows;
+    const char* centre;  // "" when nothing moves
+    double extent;       // the zoom in degrees, before kilometres; -1: no zoom sent
+  } cases[] = {
+      {"two points", {1, 2}, " center (146.5,-34)", 13.5},
+      {"a single point", {1}, " center (142,-31)", -1},
+      {"a point and a line", {1, 3}, " center (142.5,-28)", 9},
+      {"a point and a row without an object", {2, 4}, " center (151,-37)", -1},
+      {"a row without an object", {4}, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.gGridKind = kTableGrid;
+    state.gBrowseMappable = true;
+    state.gFrameTable = "Sites";
+    grid().setRows(5);
+    for (int32_t row = 1; row <= 4; ++row) grid().setTextMatrix(row, 0, std::to_string(row));
+    selectgridrows(c.rows);
+    session().transcript().clear();
+    const size_t logged = logLines().size();
+    if (!*c.centre) platform::os::scriptedDialogs().answer("ok");
+    viewentireclick();
+    const std::vector<std::string> log = logLines();
+    for (size_t i = logged; i < log.size(); ++i)
+      EXPECT_EQ(log[i].find("Error from get"), std::string::npos) << log[i];
+    std::vector<std::string> moved;
+    for (const std::string& s : does())
+      if (s.rfind("Set map window ", 0) == 0) moved.push_back(s);
+    if (!*c.centre) {
+      EXPECT_TRUE(moved.empty());
+      ASSERT_FALSE(messages().empty());
+      EXPECT_EQ(messages().back(), "No objects in layers");
+      continue;
+    }
+    ASSERT_EQ(moved.size(), 1u);
+    const std::string head = "Set map window  4101" + std::string(c.centre);
+    if (c.extent < 0) {
+      EXPECT_EQ(moved[0], head);
+      continue;
+    }
+    const SplitZoom z = splitZoom(moved[0]);
+    EXPECT_EQ(z.head, head);
+    EXPECT_NEAR(z.zoom, c.extent * degToKm(), 1e-3 * c.extent * degToKm());
+  }
+}
+
+// The overlay comes and goes with the layer groups in place: each group's name stays with its
+// layers, a collapsed group stays collapsed under its head, and the overlay is in no group.
+TEST_F(MapToolsTest, TheBoundsOverlayKeepsTheLayerGroups) {
+  initstylewin(false);
+  loadGrid();
+  auto& box = form().control<platform::controls::CheckBox>("map_bounds");
+  const int16_t group = getcolnum("group");
+  for (const bool collapsed : {false, true}) {
+    SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
+    // States (1) and Roads (2) in one group, Cities (3) in none.
+    state.gGroupNames[1] = state.gGroupNames[2] = "Lines";
+    state.gGroupExpanded[1] = state.gGroupExpanded[2] = true;
+    LoadMapGrid(false);
+    showlayergroups();
+    if (collapsed) toggleLayerGroup(1);
+    const auto look = [&](int32_t first) {
+      std::string shown;
+      for (int32_t layer = first; layer <= state.gLayerCount; ++layer) {
+        const int32_t row = layertorow(layer);
+        shown += grid().textMatrix(row, 0) + "[" + grid().textMatrix(row, group) + "]" +
+                 (grid().rowHeight(row) == 0 ? "hidden " : " ");
+      }
+      return shown;
+    };
+    const std::string before = look(1);
+    box.setValue(1);
+    mapboundsclick();
+    ASSERT_EQ(state.gLayerCount, 4);
+    EXPECT_EQ(grid().textMatrix(layertorow(1), 0), "~vqbounds");
+    EXPECT_EQ(grid().textMatrix(layertorow(1), group), "");
+    EXPECT_NE(grid().rowHeight(layertorow(1)), 0);
+    EXPECT_EQ(look(2), before);
+    EXPECT_EQ(state.gGroupExpanded[2], !collapsed);
+    box.setValue(0);
+    mapboundsclick();
+    ASSERT_EQ(state.gLayerCount, 3);
+    EXPECT_EQ(look(1), before);
+  }
+}
+
+// The box shows the map's state: an overlay that could not be added leaves it clear.
+TEST_F(MapToolsTest, TheBoundsBoxIsClearedWhenTheOverlayCannotBeAdded) {
+  initstylewin(false);
+  loadGrid();
+  session().injections().fail(Channel::Do, standins::mapinfo::Injections::Match::Prefix,
+                              "add Map Window", 405, "Table ~vqbounds is not mappable");
+  auto& box = form().control<platform::controls::CheckBox>("map_bounds");
+  box.setValue(1);
+  mapboundsclick();
+  EXPECT_EQ(box.value(), 0);
+  EXPECT_EQ(state.gLayerCount, 3);
+  EXPECT_EQ(session().eval("MapperInfo(4101, 9)"), "3");
+  EXPECT_TRUE(state.gGridReady);
 }
 
 TEST_F(MapToolsTest, TheBoundsOverlayStopsAtALayerThatIsNoTable) {

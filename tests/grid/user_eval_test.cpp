@@ -115,6 +115,38 @@ TEST_F(UserEvalTest, ASnippetLineInErrorIsReportedWithItsPlaceAndTheRunGoesOn) {
   EXPECT_EQ(messages().size(), before);
 }
 
+// A snippet's variables are made whatever an earlier run left defined, and every one goes after
+// the run even when its first UnDim fails: the next snippet runs as the first did.
+TEST_F(UserEvalTest, ASnippetsVariablesAreMadeAndRemovedWhateverFailsOnce) {
+  using standins::mapinfo::Injections;
+  struct Case {
+    const char* what;
+    const char* leftDefined;  // a variable an earlier run left behind, or ""
+    const char* failingOnce;  // a statement failing once, or ""
+  } cases[] = {
+      {"a result left defined", "Dim gsvqRESULT as string", ""},
+      {"a logical left defined", "Dim glvqREPORTERRORS as Logical", ""},
+      {"the layer name's UnDim failing", "", "UnDim gsvqLAYERNAME"},
+      {"the layer number's UnDim failing", "", "UnDim givqLAYERNUM"},
+      {"the map id's UnDim failing", "", "UnDim givqMAPID"},
+      {"the result's UnDim failing", "", "UnDim gsvqRESULT"},
+      {"the report flag's UnDim failing", "", "UnDim glvqREPORTERRORS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (*c.leftDefined) session().doStatements(c.leftDefined);
+    if (*c.failingOnce)
+      session().injections().fail(Channel::Do, Injections::Match::Exact, c.failingOnce, 1001,
+                                  "MapInfo is busy");
+    EXPECT_EQ(eval(kStates, snippet("rowcount.mb")), "6 rows");
+    for (const char* variable :
+         {"gsvqLAYERNAME", "givqLAYERNUM", "givqMAPID", "gsvqRESULT", "glvqREPORTERRORS"})
+      EXPECT_THROW(session().eval(variable), std::exception) << variable << " left defined";
+    EXPECT_EQ(eval(kStates, snippet("rowcount.mb")), "6 rows");
+    session().injections().clear();
+  }
+}
+
 TEST_F(UserEvalTest, ASnippetOverTheLineLimitRunsItsFirstLinesAndIsTold) {
   std::string text;
   for (int i = 1; i <= 2001; ++i)

@@ -459,6 +459,54 @@ TEST_P(ShadingBadInput, SourceUnchangedAndNothingHalfMadeLeft) {
 INSTANTIATE_TEST_SUITE_P(Tables, ShadingBadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A table of the user's at the copy's path: open, the run is refused before anything is
+// written and names it; on disk only, a Commit MapInfo refuses leaves its files as they were.
+struct UsersCopy {
+  const char* name;
+  bool open;
+  const char* failing;  // the statement whose failure the case injects ("" none)
+  const char* message;
+};
+
+class ShadingUsersCopy : public ShadingRun, public ::testing::WithParamInterface<UsersCopy> {};
+
+const UsersCopy kUsersCopies[] = {
+    {"OpenUnderItsOwnName", true, "", "Cannot shade Source: its copy "},
+    {"OnDiskCommitRefused", false, "Commit table Source as", "The shading of Source failed"},
+};
+
+TEST_P(ShadingUsersCopy, UsersFilesAtTheCopysPathUnchanged) {
+  const UsersCopy& c = GetParam();
+  regionsSource(*this);
+  createTable("Source_shaded");
+  run("Insert Into Source_shaded (Name, Area) Values (\"mine\", 7)");
+  run("Commit Table Source_shaded");
+  if (!c.open) run("Close Table Source_shaded");
+  const std::string mine = fileBytes("Source_shaded");
+  ASSERT_FALSE(mine.empty());
+  const std::vector<std::string> before = openTables();
+  if (*c.failing)
+    session().injections().fail(mi::Channel::Do, mi::Injections::Match::Prefix, c.failing, 1001,
+                                "Injected failure.");
+  clearTranscript();
+  expectMessage();
+
+  fourcolour("Source");
+
+  EXPECT_EQ(fileBytes("Source_shaded"), mine);
+  EXPECT_EQ(openTables(), before);
+  ASSERT_FALSE(messages().empty());
+  EXPECT_NE(messages().back().find(c.message), std::string::npos) << messages().back();
+  if (c.open) {
+    EXPECT_NE(messages().back().find("is the open table Source_shaded"), std::string::npos);
+    EXPECT_TRUE(programTexts(mi::Channel::Do).empty());
+  }
+  EXPECT_TRUE(session().progressBars());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ShadingUsersCopy, ::testing::ValuesIn(kUsersCopies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tessaly::testing
 

@@ -3,6 +3,8 @@
 // names in any case.
 #include "platform/os/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,6 +92,50 @@ TEST_F(FilesTest, ListingMarksLinks) {
   EXPECT_EQ(findFiles((dir / "sub" / "*.*").string()), expected);
 }
 
+// A walk of a tree takes each entry's kind from the listing: files and folders are not looked
+// at one by one, only links (for their targets); the read-only bit is not asked for.
+TEST_F(FilesTest, KindsListingLooksOnlyAtLinks) {
+  touch("a.wor");
+  touch("b.tab");
+  touch("locked.mbx");
+  setReadOnly((dir / "locked.mbx").string(), true);
+  fs::create_directory(dir / "sub");
+  fs::create_directory_symlink(dir / "sub", dir / "up");
+  fs::create_symlink(dir / "a.wor", dir / "file.wor");
+  fs::create_symlink(dir / "gone.wor", dir / "nowhere.wor");
+  // A file system whose listing gives no kinds has every entry looked at.
+  bool typed = true;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_type == DT_UNKNOWN) typed = false;
+    ::closedir(d);
+  }
+  if (!typed) GTEST_SKIP() << "the listing of " << dir << " gives no kinds";
+
+  const uint64_t before = listingLooks();
+  const std::vector<FindEntry> kinds = findFileKinds((dir / "*.*").string());
+  EXPECT_EQ(listingLooks() - before, 3u);
+  const std::vector<FindEntry> expected{{".", kAttrDirectory},
+                                        {"..", kAttrDirectory},
+                                        {"a.wor", kAttrNormal},
+                                        {"b.tab", kAttrNormal},
+                                        {"file.wor", kAttrReparsePoint},
+                                        {"locked.mbx", kAttrNormal},
+                                        {"nowhere.wor", kAttrReparsePoint},
+                                        {"sub", kAttrDirectory},
+                                        {"up", kAttrDirectory | kAttrReparsePoint}};
+  EXPECT_EQ(kinds, expected);
+  // The full listing gives the same kinds, with the read-only bit.
+  std::vector<FindEntry> full = findFiles((dir / "*.*").string());
+  for (FindEntry& e : full)
+    if (e.attributes == kAttrReadOnly) e.attributes = kAttrNormal;
+  EXPECT_EQ(full, expected);
+  EXPECT_EQ(findFileKinds((dir / "LOCKED.MBX").string()),
+            (std::vector<FindEntry>{{"locked.mbx", kAttrNormal}}));
+  EXPECT_TRUE(findFileKinds((dir / "missing" / "*.*").string()).empty());
+  EXPECT_TRUE(findFileKinds((dir / "a.wor" / "*.*").string()).empty());
+}
+
 TEST_F(FilesTest, ListingFiltersByTheLastComponentsWildcards) {
   touch("a.TAB");
   touch("b.tab");
@@ -150,6 +196,57 @@ TEST_F(FilesTest, ReadsLinesEndedByLfAndALastLineWithoutEnd) {
   EXPECT_TRUE(r.AtEndOfStream());
   touch("empty.txt", "");
   EXPECT_TRUE(TextReader((dir / "empty.txt").string()).AtEndOfStream());
+}
+
+// A bound keeps that many bytes of a line and reads past the rest: a huge line never comes
+// whole into memory, and the lines after it read as before.
+TEST_F(FilesTest, ReadsALineWithABound) {
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t bound;
+    std::vector<std::string> lines;
+    std::vector<bool> cut;
+  } cases[] = {
+      {"wide line then more",
+       std::string(1000, 'w') + "\r\nnext\n",
+       4,
+       {"wwww", "next"},
+       {true, false}},
+      {"exactly the bound", "abcd\r\n", 4, {"abcd"}, {false}},
+      {"a CR inside the line", "a\rb\r\n", 10, {"a\rb"}, {false}},
+      {"last line without end", "abc", 2, {"ab"}, {true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    touch("bound.txt", c.content);
+    TextReader r((dir / "bound.txt").string());
+    for (size_t k = 0; k < c.lines.size(); ++k) {
+      EXPECT_EQ(r.ReadLine(c.bound), c.lines[k]);
+      EXPECT_EQ(r.LineCut(), c.cut[k]);
+    }
+    EXPECT_TRUE(r.AtEndOfStream());
+  }
+}
+
+// The log and the files a program holds open for appending are never handed to a program it
+// starts: their descriptors are close-on-exec.
+TEST_F(FilesTest, AppendFilesAreCloseOnExec) {
+  AppendFile log;
+  ASSERT_TRUE(log.open(dir / "append.log"));
+  EXPECT_TRUE(log.write("one\r\n"));
+  EXPECT_TRUE(log.write("two\r\n"));
+  int flags = -1;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(e.path(), ec) == dir / "append.log")
+      flags = ::fcntl(std::stoi(e.path().filename().string()), F_GETFD);
+  }
+  ASSERT_NE(flags, -1);
+  EXPECT_TRUE(flags & FD_CLOEXEC);
+  log.close();
+  EXPECT_EQ(bytesOf("append.log"), "one\r\ntwo\r\n");
+  EXPECT_FALSE(log.write("three"));
 }
 
 TEST_F(FilesTest, MissingFilesRaise53) {
@@ -217,6 +314,24 @@ TEST_F(FilesTest, TemporaryNamesAreFreshAndUnique) {
     if (i % 2 == 0) touch(name);  // a name taken on disk is never given again
   }
   EXPECT_EQ(names.size(), 200u);
+}
+
+// Once every name is given or present, a fresh name fails with a message instead of looking
+// for ever.
+TEST_F(FilesTest, TemporaryNamesRunOutWithAnError) {
+  TempNames names(16);
+  touch("rad0000F.tmp");  // one name present on disk
+  std::set<std::string> given;
+  for (int i = 0; i < 15; ++i) given.insert(names.next(dir));
+  EXPECT_EQ(given.size(), 15u);
+  EXPECT_FALSE(given.contains("rad0000F.tmp"));
+  std::string text;
+  try {
+    names.next(dir);
+  } catch (const Error& e) {
+    text = e.text();
+  }
+  EXPECT_EQ(text, "No temporary file name is free in " + dir.string());
 }
 
 // The folder a private path lies in, checked to be the process's own inside `base`.

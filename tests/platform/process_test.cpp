@@ -1,9 +1,11 @@
 // The launchers: the real one starts programs from an argument vector without a shell, hidden
 // or shown, opens documents through the opener it was given, and leaves no child a zombie; the
 // headless one records each request and answers its scripted token.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/files.h"
 #include "platform/os/process.h"
 
 namespace platform::os {
@@ -66,6 +69,35 @@ class SpawnLauncherTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// A started program lists its open descriptors: the program's files are not among them, the
+// ones opened without close-on-exec included, hidden or shown.
+TEST_F(SpawnLauncherTest, TheChildGetsNoneOfTheProgramsFiles) {
+  const fs::path held = dir_ / "held.log";
+  const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  ASSERT_GE(fd, 0);
+  AppendFile log;
+  ASSERT_TRUE(log.open(dir_ / "own.log"));
+  const fs::path script = dir_ / "lister";
+  std::ofstream(script) << "#!/bin/sh\n"
+                        << "out=\"" << (dir_ / "fds").string() << ".$$\"\n"
+                        << "ls -l /proc/$$/fd > \"$out.tmp\"\n"
+                        << "mv \"$out.tmp\" \"$out\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  SpawnLauncher launcher;
+  for (const bool hide : {false, true}) {
+    SCOPED_TRACE(hide ? "hidden" : "shown");
+    const int32_t pid = launcher.start({script.string()}, hide);
+    ASSERT_NE(pid, 0);
+    const fs::path listing = dir_ / ("fds." + std::to_string(pid));
+    ASSERT_TRUE(eventually([&] { return fs::exists(listing); }));
+    const std::string fds = read(listing);
+    EXPECT_NE(fds.find(" 0 -> "), std::string::npos) << fds;
+    EXPECT_EQ(fds.find("held.log"), std::string::npos) << fds;
+    EXPECT_EQ(fds.find("own.log"), std::string::npos) << fds;
+  }
+  ::close(fd);
+}
 
 TEST_F(SpawnLauncherTest, StartsTheProgramWithEachArgumentAsItCameAndReapsIt) {
   setenv("DISPLAY", ":42", 1);

@@ -2,7 +2,10 @@
 // beside the simulated MapInfo: which files a scan catalogues, the exact statements of one
 // build, a rebuild, a failure in the middle of the sort, the table build's closing of edited
 // tables, and the entries the tree shows under its catalog roots.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -228,6 +231,86 @@ TEST_F(CatalogBuilds, RebuildAddsNothingAndFollowsACaseOnlyRename) {
     const std::string wor = "tableinfo(vqworclass, 8)", app = "tableinfo(vqappclass, 8)";
     EXPECT_EQ(counts, (Strings{wor, wor, wor, wor, app, app, app, app}));
   });
+}
+
+// Names as MapInfo stores them are found again: a name ending in blanks (stored without them),
+// quotes and apostrophes are catalogued once, however often the catalog is built.
+TEST_F(CatalogBuilds, OddNamesAreCataloguedOnce) {
+  const Strings workspaces = {"ends in a blank .wor", "two blanks  .wor", "with \"quotes\".wor",
+                              "it's.wor"};
+  for (const std::string& name : workspaces) file(share() / name);
+  file(share() / "tool .mbx");
+  whileShown([&] {
+    for (int pass = 0; pass < 3; ++pass) {
+      pickIn(share());
+      answer("ok");
+      workspacebuild();
+      pickIn(share());
+      answer("ok");
+      AppCatbuild();
+    }
+    EXPECT_EQ(sorted(column("vqWorClass", "WorName")),
+              sorted({"ends in a blank", "two blanks", "with \"quotes\"", "it's"}));
+    EXPECT_EQ(column("vqAppClass", "AppName"), Strings{"tool"});
+    EXPECT_EQ(messages(), (Strings{"Added  4 entries", "Added  1 entries", "Added  0 entries",
+                                   "Added  0 entries", "Added  0 entries", "Added  0 entries"}));
+  });
+}
+
+namespace {
+// Removes a folder tree deeper than a path can name, level by level through descriptors.
+void removeDeep(int parent, const char* name) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::fdopendir(::dup(fd))) {
+      while (const dirent* e = ::readdir(dir))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+          names.emplace_back(e->d_name);
+      ::closedir(dir);
+    }
+    for (const std::string& n : names)
+      if (::unlinkat(fd, n.c_str(), 0) != 0) removeDeep(fd, n.c_str());
+    ::close(fd);
+  }
+  ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+}  // namespace
+
+// A tree deeper than a path can name: the folder the scan cannot list is logged, and every
+// workspace it can reach is catalogued.
+TEST_F(CatalogBuilds, FoldersTheScanCannotListAreLogged) {
+  file(share() / "top.wor");
+  const std::string level(200, 'd');
+  std::string deepest = share().string();
+  int fd = ::open(share().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  while (deepest.size() < 4300) {
+    ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+    const int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    deepest += "/" + level;
+  }
+  const int w = ::openat(fd, "deep.wor", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(w, 0);
+  ::close(w);
+  ::close(fd);
+  whileShown([&] {
+    pickIn(share());
+    answer("ok");
+    workspacebuild();
+    EXPECT_EQ(column("vqWorClass", "WorName"), Strings{"top"});
+    bool logged = false;
+    for (const std::string& line : logLines())
+      logged = logged || (line.starts_with("\"Error Reported (buildwor) - " + share().string()) &&
+                          line.ends_with(" not scanned: the folder cannot be listed\""));
+    EXPECT_TRUE(logged);
+  });
+  const int top = ::open(share().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  removeDeep(top, level.c_str());
+  ::close(top);
 }
 
 // A cancelled pick ends the build with its log line before MapInfo is told anything.

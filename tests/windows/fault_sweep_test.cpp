@@ -791,6 +791,34 @@ TEST_F(FlowTest, EachCallThatUsedToHarmMapInfoFailingOnceLeavesItAsFound) {
   failEachOnce(okFlow, kNamedFaults, [] { clickButton(ztLayerDocked(), "OK"); });
 }
 
+// The five UnDims after a user-eval snippet, each failing once and each answered busy once:
+// the variable goes all the same, and the next start's snippet runs as the clean run's did.
+TEST_F(FlowTest, EachUndimAfterASnippetFailingOrBusyLeavesMapInfoAsFound) {
+  const Flow* flow = nullptr;
+  for (const Flow& f : kFlows)
+    if (std::string(f.name) == "view entire and user eval") flow = &f;
+  ASSERT_NE(flow, nullptr);
+  const Reference ref = reference(*flow);
+  for (const char* variable :
+       {"gsvqLAYERNAME", "givqLAYERNUM", "givqMAPID", "gsvqRESULT", "glvqREPORTERRORS"}) {
+    const std::string undim = std::string(" UnDim ") + variable;
+    int64_t k = 0;
+    for (size_t i = 0; i < ref.first.calls.size() && k == 0; ++i)
+      if (ref.first.calls[i].ends_with(undim)) k = static_cast<int64_t>(i) + 1;
+    ASSERT_GT(k, 0) << "the flow never undims " << variable;
+    for (const bool busy : {false, true}) {
+      SCOPED_TRACE(std::string(busy ? "busy " : "failing ") + variable);
+      freshSession();
+      if (busy)
+        session().rejectProgramCall(k);
+      else
+        session().failProgramCall(k, kFaultCode, kFaultText);
+      EXPECT_EQ(firstStartHarm(ref, start(*flow)), "");
+      EXPECT_EQ(secondStartHarm(ref, start(*flow)), "");
+    }
+  }
+}
+
 // TessalyX's working copy: the calls whose single failure used to leave the copy or the user's
 // window open in MapInfo, each failing once by its text (the first use of each text is the
 // one meant: the clone's id at the attach, the rest at the OK).

@@ -317,7 +317,12 @@ TEST_F(FloatingWindowTest, ALayerTheViewCannotCopyIsLoggedAndOkChangesNothing) {
   for (const char* ext : {".tab", ".dat", ".map", ".id"})
     fs::remove(fs::path(gone).replace_extension(ext));
   standins::mapx::transcript().clear();
-  whileShown("the user accepts", [&] { press("OK"); });
+  // The copy cannot be made: the window stays open after OK, and the user cancels.
+  whileShown("the user accepts, is told, and cancels", [&] {
+    press("OK");
+    EXPECT_TRUE(window().visible());
+    press("Cancel");
+  });
   EXPECT_EQ(host->runLayer(), "cancel");
   const auto log = programLog();
   ASSERT_FALSE(log.empty());

@@ -201,5 +201,112 @@ TEST_F(MetadataView, SaveKeepsTheStoredKeysWhole) {
   });
 }
 
+// A table whose keys the view cannot hold whole is shown, but its save is refused with the key
+// named, and the .TAB keeps every byte; a key MapInfo cuts or strips must never be written back.
+TEST_F(MetadataView, KeysTheViewCannotHoldRefuseTheSave) {
+  struct Case {
+    const char* name;
+    KeyRows keys;
+    const char* refusedInsert;  // an Insert into the view MapInfo refuses ("" none)
+    const char* reason;
+  } cases[] = {
+      {"a 300-character value",
+       {{"\\Long", std::string(300, 'v')}},
+       "",
+       "the value of \\Long is longer than 256 characters"},
+      {"a 307-character key",
+       {{"\\" + std::string(306, 'k'), "v"}},
+       "",
+       "is longer than 256 characters"},
+      {"a value ending in blanks",
+       {{"\\Blank", "ends in blanks   "}},
+       "",
+       "the value of \\Blank ends in blanks"},
+      {"a key ending in a blank", {{"\\Spaced ", "v"}}, "", "the key '\\Spaced ' ends in blanks"},
+      {"a key the view would not take",
+       {{"\\Odd", "v"}},
+       "Insert into ~vqStatesMeta (Key, KeyValue) Values (\"\\Odd\"",
+       "the key \\Odd could not be shown"},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      session().doStatements("Metadata Table States DropKey \"\\\" Hierarchical");
+      setKeys("States", {{"\\Author", "J. Smith"}});
+      setKeys("States", c.keys);
+      const std::string stored = block("States");
+      if (*c.refusedInsert)
+        session().injections().fail(standins::mapinfo::Channel::Do,
+                                    standins::mapinfo::Injections::Match::Prefix, c.refusedInsert,
+                                    1001, "Injected.");
+      showMetadataOf("States");
+      session().injections().clear();
+      EXPECT_EQ(state.gGridKind, kMetadataGrid);
+      // The user edits another key, then saves.
+      session().doStatements("Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1");
+      platform::os::scriptedDialogs().reset();
+      answer("ok", "was not saved");
+      TableSaveSelected();
+      ASSERT_EQ(prompts().size(), 1u);
+      EXPECT_NE(prompts().back().find(c.reason), std::string::npos) << prompts().back();
+      EXPECT_EQ(prompts().back().rfind("The metadata of States was not saved: ", 0), 0u);
+      EXPECT_EQ(block("States"), stored);
+      EXPECT_TRUE(session().progressBars());
+    }
+  });
+}
+
+// An ordinary edit writes that key alone: no key is dropped and the others keep their places.
+TEST_F(MetadataView, AnEditSavesOnlyTheKeyChanged) {
+  whileShown([&] {
+    setKeys("States", {{"\\Author", "J. Smith"}, {"\\Survey\\Date", "1999"}, {"\\Notes", "n"}});
+    showMetadataOf("States");
+    session().doStatements("Update ~vqStatesMeta Set KeyValue = \"2001\" where rowid = 2");
+    const size_t from = programDos().size();
+    TableSaveSelected();
+    std::vector<std::string> metadataStatements;
+    for (const std::string& d : dosSince(from))
+      if (d.rfind("Metadata table", 0) == 0 || d.rfind("Metadata Table", 0) == 0)
+        if (d.find("SetTraverse") == std::string::npos) metadataStatements.push_back(d);
+    EXPECT_EQ(metadataStatements,
+              Texts{"Metadata Table States SetKey \"\\Survey\\Date\" to \"2001\""});
+    EXPECT_EQ(block("States"),
+              "begin_metadata\n\"\\Author\" = \"J. Smith\"\n\"\\Survey\\Date\" = \"2001\"\n"
+              "\"\\Notes\" = \"n\"\nend_metadata\n");
+    // A deleted row drops its key alone; nothing changed writes nothing.
+    session().doStatements("Delete from ~vqStatesMeta where rowid = 3");
+    TableSaveSelected();
+    EXPECT_EQ(block("States"),
+              "begin_metadata\n\"\\Author\" = \"J. Smith\"\n\"\\Survey\\Date\" = \"2001\"\n"
+              "end_metadata\n");
+    const size_t again = programDos().size();
+    TableSaveSelected();
+    for (const std::string& d : dosSince(again))
+      EXPECT_EQ(d.find("SetKey"), std::string::npos) << d;
+  });
+}
+
+// A save MapInfo cannot write (its folder read-only, its disk full) is told and logged, and the
+// keys are put back.
+TEST_F(MetadataView, AFailedSaveIsToldAndLogged) {
+  whileShown([&] {
+    setKeys("States", {{"\\Author", "J. Smith"}});
+    const std::string stored = block("States");
+    showMetadataOf("States");
+    session().doStatements("Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1");
+    session().injections().fail(
+        standins::mapinfo::Channel::Do, standins::mapinfo::Injections::Match::Prefix,
+        "Metadata Table States SetKey", 1001, "Unable to write file states.tab.");
+    answer("ok", "could not be saved");
+    TableSaveSelected();
+    ASSERT_FALSE(prompts().empty());
+    EXPECT_EQ(prompts().back(),
+              "The metadata of States could not be saved: Unable to write file states.tab.\r\n"
+              "Its keys were put back as they were.");
+    EXPECT_TRUE(logHas("Error Reported (SaveMetadata) - States: Unable to write file states.tab."));
+    EXPECT_EQ(block("States"), stored);
+  });
+}
+
 }  // namespace
 }  // namespace tessaly::testing

@@ -198,6 +198,48 @@ TEST_F(TableRowCommands, ShrinkAltersTheWideCharacterColumnsAfterTheUsersYes) {
   });
 }
 
+// Widths count bytes of the table's charset: a value of several bytes a character keeps every
+// byte after the shrink and a save, in a UTF-8 table as in a Windows-1252 one.
+TEST_F(TableRowCommands, ShrinkKeepsEveryByteOfMultibyteValues) {
+  struct Case {
+    const char* name;
+    const char* charset;
+    std::string value;
+    const char* width;
+  } cases[] = {
+      {"UTF-8", "UTF-8", "\xc3\xa9\xc3\xa9\xc3\xa9\xe6\x97\xa5\xe6\x9c\xac", " 12"},
+      {"UTF-8, a longer value in characters is shorter in bytes", "UTF-8",
+       "\xe6\x97\xa5\xe6\x9c\xac", " 6"},
+      {"Windows-1252", "WindowsLatin1", "\xc3\xa9\xc3\xa9\xc3\xa9", " 3"},
+  };
+  whileShown([&] {
+    int n = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string table = "U" + std::to_string(++n);
+      session().doStatements("Create Table " + table + " (Txt Char(20)) File \"" +
+                             (folder() / table).string() + "\" Charset \"" + c.charset + "\"");
+      session().doStatements("Insert into " + table + " (Txt) Values (\"" + c.value + "\")");
+      if (n == 2) session().doStatements("Insert into " + table + " (Txt) Values (\"abcd\")");
+      session().doStatements("Commit table " + table);
+      showTable(table);
+      const std::string change = std::string("Txt Char(") + c.width + ") ";
+      platform::os::scriptedDialogs().answer(
+          "yes", "Confirm modification of table " + table + " fields " + change);
+      const size_t from = programDos().size();
+      TablesPackDefinition();
+      EXPECT_EQ(sentSince(from, "Alter"),
+                RowTexts{"Alter table " + table + " (modify " + change + ")"});
+      session().doStatements("Commit table " + table);
+      session().doStatements("Close table " + table);
+      session().doStatements("Open table \"" + (folder() / table).string() + "\" as " + table);
+      session().doStatements("Fetch first from " + table);
+      EXPECT_EQ(session().eval(table + ".Txt"), c.value);
+      EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    }
+  });
+}
+
 TEST_F(TableRowCommands, AppendAddsAnEmptyLastRowAndShowsIt) {
   whileShown([&] {
     makeWords({"a"});

@@ -223,6 +223,90 @@ TEST_F(WorkspaceViewTest, AFailedLoadLeavesTheViewAsItWas) {
   });
 }
 
+// A load that fails once the view has been replaced leaves the earlier workspace's path, and
+// the view it leaves (empty or partial) is never saved over that workspace.
+TEST_F(WorkspaceViewTest, AViewLeftByAFailedLoadIsNeverSaved) {
+  const char* failing[] = {"Commit table ~vqWorTemp",
+                           "set table ~vqWorTemp UserMap off Userbrowse Off Userclose Off "
+                           "Fastedit on"};
+  whileShown([&] {
+    const std::string bytes = "!Workspace\r\nOpen Table \"A\"\r\nMap From A\r\n";
+    const fs::path earlier = workspace("earlier.wor", bytes);
+    const fs::path next = workspace("next.wor", "!Workspace\r\n' next\r\n");
+    for (const char* statement : failing) {
+      SCOPED_TRACE(statement);
+      ASSERT_TRUE(LoadWorkspaceView(&entryFor(earlier)));
+      session().injections().fail(Channel::Do, Injections::Match::Exact, statement, 1,
+                                  "Injected failure.");
+      EXPECT_FALSE(LoadWorkspaceView(&entryFor(next)));
+      EXPECT_EQ(state.gWorPath, earlier.string());
+      platform::os::scriptedDialogs().reset();
+      platform::os::scriptedDialogs().answer("ok", "was not saved");
+      SaveWorkspaceView();
+      EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+      EXPECT_EQ(readBytes(earlier), bytes);
+      session().injections().clear();
+    }
+  });
+}
+
+// The save keeps the file's permissions, and through a link writes the file the link names,
+// the link staying a link.
+TEST_F(WorkspaceViewTest, SaveKeepsTheFilesModeAndWritesThroughALink) {
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    bool throughLink;
+  } cases[] = {
+      {"mode 0600", fs::perms::owner_read | fs::perms::owner_write, false},
+      {"mode 0640 through a link",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, true},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const fs::path file = workspace("kept.wor", "!Workspace\r\nMap From A\r\n");
+      fs::permissions(file, c.mode);
+      fs::path opened = file;
+      if (c.throughLink) {
+        opened = folder() / "link.wor";
+        fs::remove(opened);
+        fs::create_symlink(file, opened);
+      }
+      ASSERT_TRUE(LoadWorkspaceView(&entryFor(opened)));
+      session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
+      SaveWorkspaceView();
+      EXPECT_EQ(readBytes(file), "!Workspace\r\nMap From B\r\n");
+      EXPECT_EQ(fs::status(file).permissions(), c.mode);
+      if (c.throughLink) {
+        EXPECT_TRUE(fs::is_symlink(opened));
+        EXPECT_EQ(fs::read_symlink(opened), file);
+      }
+    }
+  });
+}
+
+// A line far wider than the view is read only as far as the view shows it: MapInfo is never
+// sent more than the view's width of it, and the view is not saved.
+TEST_F(WorkspaceViewTest, AHugeLineIsReadWithABound) {
+  whileShown([&] {
+    const std::string bytes = "!Workspace\r\n" + std::string(1 << 20, 'z') + "\r\nMap From A\r\n";
+    const fs::path file = workspace("wide.wor", bytes);
+    session().transcript().clear();
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    size_t longest = 0;
+    for (const std::string& text : session().transcript().texts(Channel::Do))
+      longest = std::max(longest, text.size());
+    EXPECT_LT(longest, 300u);
+    EXPECT_EQ(viewLines(),
+              (std::vector<std::string>{"!Workspace", std::string(256, 'z'), "Map From A"}));
+    platform::os::scriptedDialogs().answer("ok", "line 2 is longer than 256 characters");
+    SaveWorkspaceView();
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    EXPECT_EQ(readBytes(file), bytes);
+  });
+}
+
 // The picked workspaces run one after another from their own folders, a missing one passed
 // over; the first MapInfo refuses ends the run with its message. The current folder is the
 // one it was before, however the run ends.

@@ -118,9 +118,13 @@ double leadingNumber(std::string_view s) noexcept {
       i = k;
     }
   }
-  std::string text(s.substr(start, i - start));
-  if (!text.empty() && text[0] == '+') text.erase(0, 1);
-  return std::strtod(text.c_str(), nullptr);
+  std::string_view text = s.substr(start, i - start);
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  // Without regard to the process's locale (a point is the decimal point in every answer).
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range) return std::strtod(std::string(text).c_str(), nullptr);
+  return end == text.data() ? 0 : value;
 }
 
 double roundHalfEven(double x) noexcept { return std::nearbyint(x); }

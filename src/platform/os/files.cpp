@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,16 +70,52 @@ int32_t attributesOf(const fs::directory_entry& entry) {
   return link ? link : kAttrNormal;
 }
 
+std::atomic<uint64_t>& entryLooks() {
+  static std::atomic<uint64_t> looks{0};
+  return looks;
+}
+
+// An entry of the open folder fd looked at, following a link or not.
+bool statAt(int fd, const char* name, struct stat& st, bool follow) {
+  entryLooks().fetch_add(1, std::memory_order_relaxed);
+  return ::fstatat(fd, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // The attributes of an entry of the open folder fd, as attributesOf gives them.
 int32_t attributesAt(int fd, const char* name) {
   struct stat st{};
-  if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return kAttrNormal;
+  if (!statAt(fd, name, st, false)) return kAttrNormal;
   const bool link = S_ISLNK(st.st_mode);
-  if (link && ::fstatat(fd, name, &st, 0) != 0) return kAttrReparsePoint;
+  if (link && !statAt(fd, name, st, true)) return kAttrReparsePoint;
   const int32_t linkBit = link ? kAttrReparsePoint : 0;
   if (S_ISDIR(st.st_mode)) return kAttrDirectory | linkBit;
   if (!(st.st_mode & S_IWUSR)) return kAttrReadOnly | linkBit;
   return link ? linkBit : kAttrNormal;
+}
+
+// Attributes without the read-only bit.
+int32_t kindOf(int32_t attributes) {
+  const int32_t kind = attributes & ~kAttrReadOnly;
+  return kind ? kind : kAttrNormal;
+}
+
+// The kind of an entry of the open folder fd, as the listing gives it: a folder, a file, or a
+// link with its target's kind. Only a link (for its target) or an entry of a file system whose
+// listing gives no kinds is looked at.
+int32_t kindAt(int fd, const dirent& e) {
+  switch (e.d_type) {
+    case DT_DIR:
+      return kAttrDirectory;
+    case DT_LNK: {
+      struct stat st{};
+      if (!statAt(fd, e.d_name, st, true)) return kAttrReparsePoint;
+      return S_ISDIR(st.st_mode) ? kAttrDirectory | kAttrReparsePoint : kAttrReparsePoint;
+    }
+    case DT_UNKNOWN:
+      return kindOf(attributesAt(fd, e.d_name));
+    default:
+      return kAttrNormal;
+  }
 }
 
 fs::path& tempOverride() {
@@ -195,21 +233,38 @@ TextReader::TextReader(std::string_view path) {
   const fs::path p = resolvePath(path);
   std::error_code ec;
   if (!fs::is_regular_file(p, ec)) platform::raise(err::kFileNotFound);
-  std::ifstream in(p, std::ios::binary);
-  if (!in) platform::raise(err::kFileNotFound);
-  content_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  in_.open(p, std::ios::binary);
+  if (!in_) platform::raise(err::kFileNotFound);
 }
 
-std::string TextReader::ReadLine() {
+bool TextReader::AtEndOfStream() const {
+  return !in_.is_open() || in_.peek() == std::char_traits<char>::eof();
+}
+
+std::string TextReader::ReadLine(size_t bound) {
   if (AtEndOfStream()) throw Error(kErrInputPastEnd, "Input past end of file");
-  const size_t end = content_.find('\n', next_);
-  std::string line = content_.substr(next_, end == std::string::npos ? end : end - next_);
-  next_ = end == std::string::npos ? content_.size() : end + 1;
-  lineEnd_ = end == std::string::npos ? "" : "\n";
-  if (end != std::string::npos && !line.empty() && line.back() == '\r') {
-    line.pop_back();
-    lineEnd_ = "\r\n";
+  std::string line;
+  cut_ = false;
+  lineEnd_ = "";
+  // A CR is kept back until the next byte shows whether it ends the line.
+  bool cr = false;
+  const auto keep = [&](char c) {
+    if (line.size() < bound)
+      line += c;
+    else
+      cut_ = true;
+  };
+  std::streambuf& buffer = *in_.rdbuf();
+  for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+    if (c == '\n') {
+      lineEnd_ = cr ? "\r\n" : "\n";
+      return line;
+    }
+    if (cr) keep('\r');
+    cr = c == '\r';
+    if (!cr) keep(static_cast<char>(c));
   }
+  if (cr) keep('\r');
   return line;
 }
 
@@ -239,6 +294,36 @@ void TextWriter::Close() {
   const bool written = static_cast<bool>(out_);
   out_.close();
   if (!written || out_.fail()) throw Error(kErrDeviceIO, "Device I/O error");
+}
+
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+bool AppendFile::open(const fs::path& path) {
+  close();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+bool AppendFile::write(std::string_view bytes) noexcept {
+  if (fd_ < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void AppendFile::close() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 namespace {
@@ -308,24 +393,32 @@ void setTempFolder(fs::path folder) {
   privateFolders().forget();
 }
 
-std::string tempFileName() {
-  static uint32_t counter = std::random_device{}() & 0xFFFFF;
-  static std::set<std::string> given;
-  std::string path = tempFolder().native();
+TempNames::TempNames(uint32_t names)
+    : names_(names), counter_(static_cast<uint32_t>(std::random_device{}()) % names) {}
+
+std::string TempNames::next(const fs::path& folder) {
+  std::string path = folder.native();
   if (!path.empty() && path.back() != fs::path::preferred_separator)
     path.push_back(fs::path::preferred_separator);
-  const size_t folder = path.size();
-  for (;;) {
-    counter = (counter + 1) & 0xFFFFF;
+  const size_t base = path.size();
+  // Each name is looked at once at most: when none is free the call fails.
+  for (uint32_t tried = 0; tried < names_; ++tried) {
+    counter_ = (counter_ + 1) % names_;
     char name[16];
-    std::snprintf(name, sizeof name, "rad%05X.tmp", static_cast<unsigned>(counter));
-    path.resize(folder);
+    std::snprintf(name, sizeof name, "rad%05X.tmp", static_cast<unsigned>(counter_));
+    path.resize(base);
     path += name;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 || given.contains(name)) continue;
-    given.insert(name);
+    if (::stat(path.c_str(), &st) == 0 || given_.contains(name)) continue;
+    given_.insert(name);
     return name;
   }
+  throw Error(kErrPathFileAccess, "No temporary file name is free in " + folder.string());
+}
+
+std::string tempFileName() {
+  static TempNames names(0x100000);
+  return names.next(tempFolder());
 }
 
 std::string privateTempPath(std::string_view extension) {
@@ -354,6 +447,26 @@ void deleteFile(std::string_view path) {
   if (!fs::is_regular_file(r.status)) platform::raise(err::kFileNotFound);
   std::error_code ec;
   if (!fs::remove(r.path, ec) || ec) throw Error(kErrPermissionDenied, "Permission denied");
+}
+
+fs::path linkTarget(std::string_view path) {
+  const fs::path p = resolvePath(path);
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+  const fs::path target = fs::canonical(p, ec);
+  return ec ? p : target;
+}
+
+void copyModeAndOwner(std::string_view from, std::string_view to) {
+  struct stat old {};
+  if (::stat(resolvePath(from).c_str(), &old) != 0) platform::raise(err::kFileNotFound);
+  const fs::path p = resolvePath(to);
+  if (::chmod(p.c_str(), old.st_mode & 07777) != 0)
+    throw Error(kErrPathFileAccess, "Path/File access error");
+  if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+      ::chown(p.c_str(), old.st_uid, old.st_gid) != 0) {
+    // Not the process's to give: the file keeps the process's owner, with the mode above.
+  }
 }
 
 void renameFile(std::string_view from, std::string_view to) {
@@ -399,20 +512,23 @@ void setReadOnly(std::string_view path, bool readOnly) {
   if (ec) throw Error(kErrPermissionDenied, "Permission denied");
 }
 
-std::vector<FindEntry> findFiles(std::string_view pattern) {
+namespace {
+
+std::vector<FindEntry> listing(std::string_view pattern, bool kindsOnly) {
   const fs::path native = nativePath(pattern);
   const std::string wildcards = native.filename().string();
   std::error_code ec;
   if (!hasWildcard(wildcards)) {
     auto found = findNoCase(pattern);
     if (!found) return {};
-    return {{found->filename().string(), attributesOf(fs::directory_entry(*found, ec))}};
+    int32_t attributes = attributesOf(fs::directory_entry(*found, ec));
+    if (kindsOnly) attributes = kindOf(attributes);
+    return {{found->filename().string(), attributes}};
   }
   const fs::path folder = resolvePath(native.parent_path().string());
   const fs::path listed = folder.empty() ? fs::path(".") : folder;
-  if (!fs::is_directory(listed, ec)) return {};
-  // One look at each entry, relative to the open folder (a scan of a large tree lists every
-  // folder): the entry itself, and its target's when it is a link.
+  // One look at each entry at most, relative to the open folder (a scan of a large tree lists
+  // every folder): the entry itself, and its target's when it is a link.
   DIR* dir = ::opendir(listed.c_str());
   if (!dir) return {};
   const int fd = ::dirfd(dir);
@@ -423,7 +539,7 @@ std::vector<FindEntry> findFiles(std::string_view pattern) {
   while (const dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == ".." || !wildcardMatch(wildcards, name)) continue;
-    out.push_back({std::move(name), attributesAt(fd, e->d_name)});
+    out.push_back({std::move(name), kindsOnly ? kindAt(fd, *e) : attributesAt(fd, e->d_name)});
   }
   ::closedir(dir);
   std::sort(out.begin() + named, out.end(), [](const FindEntry& a, const FindEntry& b) {
@@ -433,6 +549,20 @@ std::vector<FindEntry> findFiles(std::string_view pattern) {
     return a.name < b.name;
   });
   return out;
+}
+
+}  // namespace
+
+std::vector<FindEntry> findFiles(std::string_view pattern) {
+  return listing(pattern, false);
+}
+
+std::vector<FindEntry> findFileKinds(std::string_view pattern) {
+  return listing(pattern, true);
+}
+
+uint64_t listingLooks() {
+  return entryLooks().load(std::memory_order_relaxed);
 }
 
 std::string currentFolder() {

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::os {
@@ -52,20 +54,25 @@ bool hasWildcard(std::string_view s);
 // True for an existing file (not a folder).
 bool FileExists(std::string_view path);
 
-// A text file opened for reading. Lines end with CR LF or LF.
+// A text file opened for reading, read as it goes: a line at a time, never the whole file.
+// Lines end with CR LF or LF.
 class TextReader {
  public:
   explicit TextReader(std::string_view path);  // 53 when the file is missing
-  std::string ReadLine();                      // 62 past the end
-  bool AtEndOfStream() const { return next_ >= content_.size(); }
+  // The next line, 62 past the end. With a bound, at most that many bytes of it: the rest of
+  // the line is read past and not kept (LineCut tells).
+  std::string ReadLine(size_t bound = std::string::npos);
+  bool AtEndOfStream() const;
   // The end of the line ReadLine gave last: "\r\n", "\n", or "" for a last line without one.
   std::string_view LineEnd() const { return lineEnd_; }
-  void Close() { content_.clear(), next_ = 0; }
+  // Whether the line ReadLine gave last was longer than its bound.
+  bool LineCut() const { return cut_; }
+  void Close() { in_.close(); }
 
  private:
-  std::string content_;
-  size_t next_ = 0;
+  mutable std::ifstream in_;
   std::string_view lineEnd_;
+  bool cut_ = false;
 };
 
 // A text file opened for writing: the old content is replaced; WriteLine ends the line with
@@ -83,12 +90,46 @@ class TextWriter {
   std::ofstream out_;
 };
 
+// A file opened for appending (made when missing), its descriptor never inherited by a program
+// the process starts.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+  AppendFile(AppendFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  AppendFile& operator=(AppendFile&& other) noexcept;
+  ~AppendFile() { close(); }
+  // False when the file cannot be opened.
+  bool open(const std::filesystem::path& path);
+  bool is_open() const noexcept { return fd_ >= 0; }
+  // False when the bytes could not all be written.
+  bool write(std::string_view bytes) noexcept;
+  void close() noexcept;
+
+ private:
+  int fd_ = -1;
+};
+
 // The temporary folder (the system's unless tests set one; an empty path restores it).
 const std::filesystem::path& tempFolder();
 void setTempFolder(std::filesystem::path folder);
 // A fresh file name ("radXXXXX.tmp", no folder), unique in the session and not present in
-// the temporary folder.
+// the temporary folder; 75 when every such name is given or present.
 std::string tempFileName();
+// The search behind tempFileName over a space of `names` names ("rad" and five hex digits
+// counting from a random start): each name given once, never one present in the folder, and
+// 75 once every name is given or present.
+class TempNames {
+ public:
+  explicit TempNames(uint32_t names);
+  std::string next(const std::filesystem::path& folder);
+
+ private:
+  uint32_t names_;
+  uint32_t counter_;
+  std::set<std::string> given_;
+};
 // A fresh path for a short-lived file of the program (a style sample): the temporary folder's
 // own folder of this process, a fresh name as tempFileName gives and `extension`. The folder is
 // made on first use inside tempFolder() (readable by the user alone) and removed with what it
@@ -96,6 +137,12 @@ std::string tempFileName();
 // name costs a look at the disk. When the folder cannot be made, a tempFileName in
 // tempFolder().
 std::string privateTempPath(std::string_view extension);
+
+// The file a path leads to: a link followed to the file it names, else the path resolved.
+std::filesystem::path linkTarget(std::string_view path);
+// Gives the file `to` the permission bits of the file `from`, and its owner and group where
+// the process may give them; raises 75 when the permissions cannot be set.
+void copyModeAndOwner(std::string_view from, std::string_view to);
 
 // Deletes a file; 53 when there is no such file.
 void deleteFile(std::string_view path);
@@ -130,6 +177,13 @@ struct FindEntry {
 // component ("*.*" matches every name). A path without wildcards gives that one entry. A
 // missing folder, or one that cannot be read, gives none.
 std::vector<FindEntry> findFiles(std::string_view pattern);
+// The same entries with their kinds alone, for a walk of a folder tree: 16 for a folder, 1024
+// added for a link (its target's kind beside it), 128 for anything else; no read-only bit. The
+// kinds come from the listing itself: an entry is looked at only when it is a link or the file
+// system's listing does not give kinds.
+std::vector<FindEntry> findFileKinds(std::string_view pattern);
+// How many times the listings looked at an entry (a stat), since the process started.
+uint64_t listingLooks();
 
 // The process's current folder; setting a missing one raises 76.
 std::string currentFolder();

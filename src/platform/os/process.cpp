@@ -64,6 +64,9 @@ int32_t SpawnLauncher::start(const std::vector<std::string>& argv, bool hide) {
   posix_spawnattr_setsigmask(&setup.attributes, &none);
   posix_spawnattr_setsigdefault(&setup.attributes, &all);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // The child gets the standard streams alone: the program's files (its log, the tables it
+  // holds open) stay the program's, whichever of them were opened without close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
   std::vector<char*> hiddenEnv;
   char** env = environ;
   if (hide) {

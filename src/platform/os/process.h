@@ -26,7 +26,8 @@ class ProcessLauncher {
 };
 
 // The real launcher: posix_spawn, a thread per child that reaps it when it ends, so that no
-// child is left a zombie and the caller never waits. It keeps no descriptor of the child's.
+// child is left a zombie and the caller never waits. It keeps no descriptor of the child's, and
+// the child gets none of the program's but its standard streams.
 class SpawnLauncher : public ProcessLauncher {
  public:
   // `opener`: the desktop's document opener (a program taking the document as its argument).

@@ -203,9 +203,16 @@ void Companion::pickStyle(int32_t code, std::string preset) {
 
 namespace {
 
+// A MapBasic string literal of any text: quotes doubled, and each control character (a line
+// break among them), which cannot stand inside a literal, joined in as Chr$(n).
 std::string quotedText(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 && c != '\t') {
+      out += "\" + Chr$(" + std::to_string(code) + ") + \"";
+      continue;
+    }
     out += c;
     if (c == '"') out += '"';
   }
@@ -247,20 +254,31 @@ void Companion::buildCatalog() {
         "Float) File " +
             quotedText((folder / "vqTableClass.tab").string()),
         origin);
+    // A row MapInfo refuses is passed over and named in the Message window; the others are
+    // written and committed.
+    size_t skipped = 0;
     for (const CatalogRow& r : rows) {
       std::string size;
       mapinfo::appendNumber(size, r.profile.averageSize);
-      session_.doStatements(
-          "Insert Into vqTableClass (Tablename, Tablepath, ObjectType, OrideStyle, ObjStyle, "
-          "Geomcontig, GeomAvgSize) Values (" +
-              quotedText(r.name) + ", " + quotedText(r.path) + ", " +
-              quotedText(r.profile.objectType) + ", " + quotedText(r.profile.overrideStyle) + ", " +
-              quotedText(r.profile.objectStyle) + ", " +
-              quotedText(r.profile.coverage ? "T" : "F") + ", " + size + ")",
-          origin);
+      try {
+        session_.doStatements(
+            "Insert Into vqTableClass (Tablename, Tablepath, ObjectType, OrideStyle, ObjStyle, "
+            "Geomcontig, GeomAvgSize) Values (" +
+                quotedText(r.name) + ", " + quotedText(r.path) + ", " +
+                quotedText(r.profile.objectType) + ", " + quotedText(r.profile.overrideStyle) +
+                ", " + quotedText(r.profile.objectStyle) + ", " +
+                quotedText(r.profile.coverage ? "T" : "F") + ", " + size + ")",
+            origin);
+      } catch (const platform::Error& e) {
+        ++skipped;
+        session_.print("Not catalogued: " + r.name + " (" + r.path + "): " + e.text());
+      }
     }
     session_.doStatements("Commit Table vqTableClass", origin);
-    session_.print("Catalogued " + std::to_string(rows.size()) + " tables");
+    session_.print("Catalogued " + std::to_string(rows.size() - skipped) + " tables");
+    if (skipped > 0)
+      session_.note(std::to_string(skipped) + (skipped == 1 ? " table" : " tables") +
+                    " could not be catalogued: see the Message window");
     call->done();
   } catch (const platform::Error& e) {
     call->failed(e);

@@ -61,11 +61,14 @@ class Interpreter {
   Value evalValue(std::string_view text);
 
   // Parse caches, emptied whenever the registry changes: Do and Eval texts by exact text,
-  // and Eval trees by shape (see shapeOf), each holding at most kCacheLimit entries. An Eval
+  // and Eval trees by shape (see shapeOf), each holding kCacheLimit entries at first. An Eval
   // text not held exactly takes the tree of its shape with its own literal values; only a new
   // shape is parsed. When full, each new entry takes the place of one (see TextCache): the
-  // texts sent again and again stay, and no one call pays for freeing the whole cache.
+  // texts sent again and again stay, and no one call pays for freeing the whole cache. A work
+  // whose texts come back after more others than the cache holds (the questions of each layer
+  // of a 1000-layer map, asked at each load) makes it grow, up to kCacheGrowthLimit entries.
   static constexpr size_t kCacheLimit = 4096;
+  static constexpr size_t kCacheGrowthLimit = 262144;
 
   // The literal values of the Eval text being evaluated, by slot (see LiteralExpr); empty
   // when its tree is its own.
@@ -92,9 +95,11 @@ class Interpreter {
   std::vector<std::string> printed_;
 
   uint64_t cacheGeneration_ = 0;
-  TextCache<std::shared_ptr<const ParsedStatements>> statementCache_{kCacheLimit};
-  TextCache<std::shared_ptr<const ParsedExpression>> expressionCache_{kCacheLimit};
-  TextCache<std::shared_ptr<const Expr>> shapeCache_{kCacheLimit};
+  TextCache<std::shared_ptr<const ParsedStatements>> statementCache_{kCacheLimit,
+                                                                     kCacheGrowthLimit};
+  TextCache<std::shared_ptr<const ParsedExpression>> expressionCache_{kCacheLimit,
+                                                                      kCacheGrowthLimit};
+  TextCache<std::shared_ptr<const Expr>> shapeCache_{kCacheLimit, kCacheGrowthLimit};
   std::span<const Value> literals_;
   // Scratch of the shape look-up, kept to spare allocations.
   std::vector<Token> tokens_;

@@ -542,7 +542,7 @@ TableProfile profileTable(const Table& table, bool full) {
   int32_t total = 0;
   std::vector<std::shared_ptr<const GeometryObject>> objects;
   const int32_t n = table.rowCount();
-  for (int32_t id = 1; id <= n; ++id) {
+  for (int32_t id = table.firstLiveRow(); id <= n; ++id) {
     if (!table.isLive(id)) continue;
     auto g = std::dynamic_pointer_cast<const GeometryObject>(table.object(id));
     if (!g) continue;

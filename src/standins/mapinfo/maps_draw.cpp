@@ -387,7 +387,7 @@ void drawLabels(Canvas& c, const Layer& l, double zoom, std::vector<QRectF>& tak
   const double pixels = c.points(label.font.size);
   const double offset = c.points(label.offset);
   const Table& t = *l.table;
-  for (int32_t id = 1; id <= t.rowCount() && count < label.max; ++id) {
+  for (int32_t id = t.firstLiveRow(); id <= t.rowCount() && count < label.max; ++id) {
     if (!t.isLive(id)) continue;
     auto g = std::dynamic_pointer_cast<const GeometryObject>(t.object(id));
     if (!g) continue;
@@ -461,7 +461,7 @@ void drawMap(Session& s, const MapWindow& map, QPainter& painter, const QRectF& 
     const Table& t = *l.table;
     placeFor(t);
     Interpreter& in = s.interpreter();
-    for (int32_t id = 1; id <= t.rowCount(); ++id) {
+    for (int32_t id = t.firstLiveRow(); id <= t.rowCount(); ++id) {
       if (!t.isLive(id)) continue;
       auto g = std::dynamic_pointer_cast<const GeometryObject>(t.object(id));
       if (!g) continue;

@@ -1,9 +1,16 @@
-// Metadata: the .TAB header's block ("\key" = "value" lines, "" for a quote inside), the
-// Metadata statements over base tables (a change is written into the .TAB at once; it is no
-// edit, and the table's own edits stay pending) and GetMetadata$.
+// Metadata: the .TAB header's block ("\key" = "value" lines, "" for a quote inside, a line
+// break joined in as + Chr$(13) + / + Chr$(10) + so that every entry keeps to one line), the
+// Metadata statements over base tables (a change is written into the .TAB at once, through a
+// new file put in the old one's place; it is no edit, and the table's own edits stay pending)
+// and GetMetadata$.
 #include "standins/mapinfo/metadata.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,6 +77,82 @@ bool quoted(std::string_view line, size_t& i, std::string& out) {
   return false;
 }
 
+// A text of the block: quoted segments joined by + Chr$(13) + and + Chr$(10) + for its line
+// breaks; false when there is none at i.
+bool joinedText(std::string_view line, size_t& i, std::string& out) {
+  std::string segment;
+  if (!quoted(line, i, segment)) return false;
+  out = segment;
+  for (;;) {
+    size_t at = i;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (at >= line.size() || line[at] != '+') return true;
+    ++at;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (platform::istartsWith(line.substr(at), "Chr$(13)")) {
+      out += '\r';
+      i = at + 8;
+    } else if (platform::istartsWith(line.substr(at), "Chr$(10)")) {
+      out += '\n';
+      i = at + 8;
+    } else if (quoted(line, at, segment)) {
+      out += segment;
+      i = at;
+    } else {
+      return true;
+    }
+  }
+}
+
+// Appends a text of the block: its line breaks joined in, so the entry stays on one line.
+void appendJoined(std::string& out, std::string_view text) {
+  size_t from = 0;
+  for (;;) {
+    const size_t brk = text.find_first_of("\r\n", from);
+    appendQuoted(out, text.substr(from, brk == std::string_view::npos ? brk : brk - from));
+    if (brk == std::string_view::npos) return;
+    out += text[brk] == '\r' ? " + Chr$(13) + " : " + Chr$(10) + ";
+    from = brk + 1;
+  }
+}
+
+// Writes the bytes as the file at path: into a new file beside it, which takes the old file's
+// place (its mode, and its owner where the process may give it) only once it is whole, so that
+// a failure at any point leaves the old file as it was. A link is written through to its
+// target. The new file is never inherited by a program started meanwhile.
+bool replaceFile(const std::string& path, const std::string& bytes) {
+  std::error_code ec;
+  fs::path target = fs::path(path);
+  if (fs::is_symlink(target, ec)) {
+    target = fs::canonical(target, ec);
+    if (ec) return false;
+  }
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  std::string temp = target.string() + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (ok && existed) {
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    // Another owner only where the process may give it; the mode is kept either way.
+    if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not the process's to give: the file keeps the process's owner.
+    }
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
 bool isLine(std::string_view line, std::string_view word) {
   return platform::iequals(platform::trim(line), word);
 }
@@ -90,11 +173,11 @@ BaseTable::Metadata readBlock(const std::string& tabPath, std::string_view chars
     if (isLine(line, "end_metadata")) break;
     size_t i = 0;
     std::string key, value;
-    if (!quoted(line, i, key)) continue;
+    if (!joinedText(line, i, key)) continue;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     if (i >= line.size() || line[i] != '=') continue;
     ++i;
-    if (!quoted(line, i, value)) continue;
+    if (!joinedText(line, i, value)) continue;
     keys.emplace_back(fromFile(key, charset), fromFile(value, charset));
   }
   return keys;
@@ -131,16 +214,15 @@ bool writeBlock(const std::string& tabPath, const BaseTable::Metadata& keys,
   if (!keys.empty()) {
     kept += "begin_metadata" + eol;
     for (const auto& [key, value] : keys) {
-      appendQuoted(kept, toFile(key, charset));
+      appendJoined(kept, toFile(key, charset));
       kept += " = ";
-      appendQuoted(kept, toFile(value, charset));
+      appendJoined(kept, toFile(value, charset));
       kept += eol;
     }
     kept += "end_metadata" + eol;
   }
-  std::ofstream out(tabPath, std::ios::binary | std::ios::trunc);
-  out << kept;
-  return static_cast<bool>(out.flush());
+  if (kept == text) return true;
+  return replaceFile(tabPath, kept);
 }
 
 bool under(std::string_view key, std::string_view from, bool hierarchical) {

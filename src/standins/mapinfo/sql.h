@@ -33,6 +33,9 @@ class QueryTable final : public Table {
 
   // Appends a row: one base row id per base table, one value per stored column.
   void addRow(std::span<const int32_t> refs, std::span<Value> stored);
+  // A query of this one's columns and rows under another name, reading the same base tables;
+  // the rows are shared, not copied (neither query adds rows once made).
+  std::unique_ptr<QueryTable> sameRows(std::string name) const;
 
   const std::vector<Table*>& bases() const noexcept { return bases_; }
   const ColumnSource& source(size_t column) const noexcept { return sources_[column]; }
@@ -40,16 +43,16 @@ class QueryTable final : public Table {
   // The row id in bases()[base] that row id refers to; 0 when none.
   int32_t baseRow(int32_t id, size_t base = 0) const noexcept {
     if (base >= bases_.size()) return 0;
-    return refs_[static_cast<size_t>(id - 1) * bases_.size() + base];
+    return rows_->refs[static_cast<size_t>(id - 1) * bases_.size() + base];
   }
   const Value& stored(int32_t id, size_t k) const noexcept {
-    return stored_[static_cast<size_t>(id - 1) * storedCount_ + k];
+    return rows_->stored[static_cast<size_t>(id - 1) * storedCount_ + k];
   }
   // The base tables forget rows a query refers to only by Pack or Rollback; such rows read as
   // deleted.
   bool refersTo(const Table& t) const noexcept;
 
-  int32_t rowCount() const override { return rows_; }
+  int32_t rowCount() const override { return rows_->count; }
   bool isLive(int32_t id) const override;
   Value value(int32_t id, size_t column) const override;
   ObjectPtr object(int32_t id) const override;
@@ -66,9 +69,12 @@ class QueryTable final : public Table {
   std::vector<Table*> bases_;
   std::vector<ColumnSource> sources_;
   size_t storedCount_ = 0;
-  int32_t rows_ = 0;
-  std::vector<int32_t> refs_;
-  std::vector<Value> stored_;
+  struct Rows {
+    int32_t count = 0;
+    std::vector<int32_t> refs;
+    std::vector<Value> stored;
+  };
+  std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
 };
 
 // MapInfo's one current selection: rows of one base table, with the window it was made in,
@@ -116,6 +122,11 @@ class QueryEngine {
   // first; the base tables count it as a reference while it is open.
   QueryTable& addQuery(std::unique_ptr<QueryTable> query);
 
+  // Select statements whose rows were worked out from their tables, not answered from the
+  // rows kept from their last run.
+  uint64_t scannedSelects() const noexcept { return scannedSelects_; }
+  void noteScannedSelect() noexcept { ++scannedSelects_; }
+
   // A Select and the subqueries it runs share one run: a subquery's rows are worked out once
   // per run. 0 while no run is going on.
   uint64_t run() const noexcept { return run_; }
@@ -153,6 +164,7 @@ class QueryEngine {
   int32_t nextQuery_ = 1;
   uint64_t run_ = 0;
   uint64_t runs_ = 0;
+  uint64_t scannedSelects_ = 0;
   const Group* group_ = nullptr;
 };
 

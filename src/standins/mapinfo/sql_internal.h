@@ -57,6 +57,22 @@ SelectSpec parseSelect(Parser& p, bool subquery);
 std::unique_ptr<QueryTable> runSelect(QueryEngine& engine, Interpreter& interp,
                                       const SelectSpec& spec, std::string name);
 
+// A Select statement's last result, kept for its next run while its table stays as it was.
+struct KeptSelect {
+  uint64_t table = 0;     // the From table's serial
+  uint64_t revision = 0;  // its revision when the rows were worked out
+  std::unique_ptr<QueryTable> rows;
+};
+
+// Runs a Select statement's query as runSelect does. A Select that reads one base table as it
+// is (its columns, * or its object; no condition, grouping or order) is answered from kept
+// while that table is the same table at the same revision, and keeps its rows for the next
+// run: a Select sent again and again over an unchanged table costs the rows it answers, not a
+// scan. Any edit, pack, close or reopen of the table ends the reuse.
+std::unique_ptr<QueryTable> runSelectKept(QueryEngine& engine, Interpreter& interp,
+                                          const SelectSpec& spec, std::string name,
+                                          KeptSelect& kept);
+
 // True when the item is the object column (obj, <t>.obj).
 bool isObjectItem(const SelectItem& item);
 

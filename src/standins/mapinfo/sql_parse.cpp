@@ -158,11 +158,14 @@ using sql::SelectSpec;
 // selection unless NoSelect.
 StatementPtr parseSelectStatement(Parser& p, QueryEngine& engine) {
   SelectSpec spec = sql::parseSelect(p, false);
-  return statement([&engine, spec = std::move(spec)](Interpreter& interp) {
+  // The statement's rows of its last run: a parse is kept by its exact text, so the same text
+  // sent again finds them.
+  auto kept = std::make_shared<sql::KeptSelect>();
+  return statement([&engine, spec = std::move(spec), kept](Interpreter& interp) {
     QueryEngine::Run run(engine);
     std::string name = spec.into.empty() ? engine.nextQueryName() : spec.into;
     engine.tables().checkName(name);
-    auto q = sql::runSelect(engine, interp, spec, std::move(name));
+    auto q = sql::runSelectKept(engine, interp, spec, std::move(name), *kept);
     const int32_t first = q->rowCount() > 0 ? q->baseRow(1) : 0;
     QueryTable& added = engine.addQuery(std::move(q));
     engine.setLastSelectRow(first);

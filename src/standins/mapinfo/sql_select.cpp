@@ -421,7 +421,7 @@ std::vector<int32_t> candidateRows(const SelectSpec& spec, QueryEngine& engine, 
   }
   std::vector<int32_t> ids;
   ids.reserve(static_cast<size_t>(t.rowCount()));
-  for (int32_t id = 1; id <= t.rowCount(); ++id)
+  for (int32_t id = t.firstLiveRow(); id <= t.rowCount(); ++id)
     if (t.isLive(id)) ids.push_back(id);
   return ids;
 }
@@ -802,6 +802,67 @@ std::unique_ptr<QueryTable> runSelect(QueryEngine& engine, Interpreter& interp,
     table->addRow(std::span<const int32_t>(refs).subspan(r * baseCount, baseCount),
                   std::span<Value>(stored).subspan(r * storedCount, storedCount));
   return table;
+}
+
+namespace {
+
+// The one base table a Select reads as it is: one From table, no condition, grouping or order,
+// and items that are that table's columns, * or its object. Null for any other Select.
+BaseTable* plainSource(QueryEngine& engine, Interpreter& interp, const SelectSpec& spec) {
+  if (spec.from.size() != 1 || spec.where || !spec.groupBy.empty() || !spec.orderBy.empty())
+    return nullptr;
+  const TableRef& ref = spec.from.front();
+  if (ref.form == TableRef::Form::Bare && platform::iequals(ref.name, "Selection")) return nullptr;
+  auto* t = dynamic_cast<BaseTable*>(&engine.tables().resolve(interp, ref));
+  if (!t) return nullptr;
+  for (const SelectItem& item : spec.items) {
+    if (item.star || isObjectItem(item)) continue;
+    const Expr& e = *item.expr;
+    if (e.kind() == ExprKind::Name) {
+      if (t->columnIndex(static_cast<const NameExpr&>(e).name()) < 0) return nullptr;
+      continue;
+    }
+    if (e.kind() != ExprKind::Dotted) return nullptr;
+    const auto& d = static_cast<const DottedExpr&>(e);
+    if (&engine.tables().resolveName(interp, d.table()) != t || t->columnIndex(d.column()) < 0)
+      return nullptr;
+  }
+  return t;
+}
+
+// The kept rows' columns still say what the table's say (Create Index changes no row).
+bool sameColumns(const QueryTable& kept, const Table& t) {
+  for (size_t k = 0; k < kept.columns().size(); ++k) {
+    const QueryTable::ColumnSource& s = kept.source(k);
+    if (s.base < 0 || s.column >= t.columns().size()) return false;
+    if (kept.columns()[k].indexed != t.columns()[s.column].indexed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<QueryTable> runSelectKept(QueryEngine& engine, Interpreter& interp,
+                                          const SelectSpec& spec, std::string name,
+                                          KeptSelect& kept) {
+  BaseTable* source = nullptr;
+  try {
+    source = plainSource(engine, interp, spec);
+  } catch (const platform::Error&) {
+    // runSelect raises the same error.
+  }
+  if (source && kept.rows && kept.table == source->serial() &&
+      kept.revision == source->revision() && sameColumns(*kept.rows, *source))
+    return kept.rows->sameRows(std::move(name));
+  kept.rows.reset();
+  engine.noteScannedSelect();
+  auto q = runSelect(engine, interp, spec, std::move(name));
+  if (source) {
+    kept.table = source->serial();
+    kept.revision = source->revision();
+    kept.rows = q->sameRows({});
+  }
+  return q;
 }
 
 }  // namespace standins::mapinfo::sql

@@ -23,9 +23,17 @@ QueryTable::QueryTable(std::string name, std::vector<Table*> bases, std::vector<
 }
 
 void QueryTable::addRow(std::span<const int32_t> refs, std::span<Value> stored) {
-  refs_.insert(refs_.end(), refs.begin(), refs.end());
-  for (Value& v : stored) stored_.push_back(std::move(v));
-  ++rows_;
+  // Rows shared with another query are its rows too.
+  if (rows_.use_count() > 1) rows_ = std::make_shared<Rows>(*rows_);
+  rows_->refs.insert(rows_->refs.end(), refs.begin(), refs.end());
+  for (Value& v : stored) rows_->stored.push_back(std::move(v));
+  ++rows_->count;
+}
+
+std::unique_ptr<QueryTable> QueryTable::sameRows(std::string name) const {
+  auto copy = std::make_unique<QueryTable>(std::move(name), bases_, columns(), sources_);
+  copy->rows_ = rows_;
+  return copy;
 }
 
 bool QueryTable::refersTo(const Table& t) const noexcept {
@@ -33,7 +41,7 @@ bool QueryTable::refersTo(const Table& t) const noexcept {
 }
 
 bool QueryTable::isLive(int32_t id) const {
-  if (id < 1 || id > rows_) return false;
+  if (id < 1 || id > rows_->count) return false;
   for (size_t b = 0; b < bases_.size(); ++b) {
     const int32_t ref = baseRow(id, b);
     // No base row at all: the one row of an aggregate over nothing.

@@ -5,6 +5,7 @@
 #include "standins/mapinfo/table_storage.h"
 
 #include <cpl_error.h>
+#include <cpl_vsi.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 #include <unistd.h>
@@ -370,8 +371,10 @@ bool markDeleted(const fs::path& dat, const std::vector<GIntBig>& fids) {
   return static_cast<bool>(file.flush());
 }
 
-bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
-                  const WriteOptions& options) {
+// The dataset of table at path (a file of GDAL's), with the ids of the deleted records kept as
+// records: the driver cannot write a deleted record, they are marked in the .dat afterwards.
+bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
+                  const WriteOptions& options, std::vector<GIntBig>& deleted) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
   if (!driver) return false;
   char** dsOptions = mif ? CSLSetNameValue(nullptr, "FORMAT", "MIF") : nullptr;
@@ -414,7 +417,6 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
   }
 
   const bool keepDeleted = options.keepDeleted && !mif;
-  std::vector<GIntBig> deleted;
   const int32_t n = table.rowCount();
   GIntBig expected = 0;
   for (int32_t id = 1; id <= n; ++id) {
@@ -445,7 +447,38 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
   }
   CPLErrorReset();
   ds.reset();
-  if (CPLGetLastErrorType() == CE_Failure) return false;
+  return CPLGetLastErrorType() != CE_Failure;
+}
+
+// Writes the table's files at temp (their names with temp's stem). The driver seeks to and
+// reads back its index nodes and map blocks many times a record (an index of wide keys most of
+// all): it writes in GDAL's memory file system, and each file goes to disk once, whole.
+bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
+                  const WriteOptions& options) {
+  const fs::path memory = fs::path("/vsimem/tessaly-write") / temp.filename();
+  std::vector<GIntBig> deleted;
+  bool written = buildDataset(table, memory, mif, encoding, options, deleted);
+  for (const char* e : {"tab", "dat", "map", "id", "ind", "mif", "mid"}) {
+    fs::path file = memory;
+    file.replace_extension(e);
+    VSIStatBufL stat;
+    if (VSIStatL(file.string().c_str(), &stat) != 0) continue;
+    vsi_l_offset length = 0;
+    // The memory file is taken out of GDAL's file system with its bytes (none when empty: the
+    // driver leaves an empty .id for a table without objects).
+    GByte* bytes = VSIGetMemFileBuffer(file.string().c_str(), &length, TRUE);
+    if (written) {
+      fs::path disk = temp;
+      disk.replace_extension(e);
+      std::ofstream out(disk, std::ios::binary | std::ios::trunc);
+      if (bytes)
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+      written = static_cast<bool>(out.flush());
+    }
+    if (bytes) VSIFree(bytes);
+    VSIUnlink(file.string().c_str());
+  }
+  if (!written) return false;
   fs::path dat = temp;
   dat.replace_extension("dat");
   return markDeleted(dat, deleted);

@@ -3,6 +3,7 @@
 #include "standins/mapinfo/tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -162,8 +163,18 @@ Value Column::convertForAlter(const Value& v) const {
 // ---------------------------------------------------------------------------------------------
 // Tables.
 
+namespace {
+
+// Sessions may live on several threads of one process (tests): the count is shared.
+uint64_t nextSerial() noexcept {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
+}  // namespace
+
 Table::Table(std::string name, Kind kind, std::vector<Column> columns)
-    : name_(std::move(name)), kind_(kind), columns_(std::move(columns)) {
+    : name_(std::move(name)), kind_(kind), serial_(nextSerial()), columns_(std::move(columns)) {
   columnsChanged();
 }
 
@@ -176,7 +187,7 @@ void Table::columnsChanged() {
 int Table::columnIndex(std::string_view name) const noexcept {
   if (auto it = columnIndex_.find(name); it != columnIndex_.end())
     return static_cast<int>(it->second);
-  if (name.size() > 3 && platform::istartsWith(name, "col")) {
+  if (name.size() > 3 && NoCaseEqual{}(name.substr(0, 3), "col")) {
     size_t n = 0;
     for (char c : name.substr(3)) {
       if (c < '0' || c > '9' || n > columns_.size()) return -1;
@@ -188,8 +199,9 @@ int Table::columnIndex(std::string_view name) const noexcept {
 }
 
 Value Table::read(int32_t id, std::string_view column) const {
-  if (platform::iequals(column, "obj")) return Value(object(id));
-  if (platform::iequals(column, "rowid")) return Value(id);
+  const NoCaseEqual same;
+  if (same(column, "obj")) return Value(object(id));
+  if (same(column, "rowid")) return Value(id);
   const int k = columnIndex(column);
   if (k < 0) {
     std::string full = name_;
@@ -209,7 +221,7 @@ bool Table::objectBounds(std::array<double, 4>& out) const {
   bool any = false;
   OGREnvelope all;
   const int32_t n = rowCount();
-  for (int32_t id = 1; id <= n; ++id) {
+  for (int32_t id = firstLiveRow(); id <= n; ++id) {
     if (!isLive(id)) continue;
     const ObjectPtr o = object(id);
     const auto* g = dynamic_cast<const GeometryObject*>(o.get());
@@ -372,6 +384,7 @@ void BaseTable::replaceContents(BaseTable&& from) {
   mutableColumns() = std::move(from.mutableColumns());
   columnsChanged();
   rows_ = std::move(from.rows_);
+  liveFrom_ = 1;
   index_.reset();
   metadata_ = std::move(from.metadata_);
   setFile(from.path(), from.coordSys(), from.coordBounds(), from.charset_);
@@ -380,8 +393,16 @@ void BaseTable::replaceContents(BaseTable&& from) {
   touch();
 }
 
+int32_t BaseTable::firstLiveRow() const {
+  // Rows are appended, and only Pack and Rollback bring a deleted row back or renumber.
+  const int32_t n = rowCount();
+  while (liveFrom_ <= n && rows_[static_cast<size_t>(liveFrom_ - 1)].deleted) ++liveFrom_;
+  return liveFrom_;
+}
+
 void BaseTable::pack() {
   std::erase_if(rows_, [](const Row& r) { return r.deleted; });
+  liveFrom_ = 1;
   index_.reset();
   resetCursor();
   touch();

@@ -91,6 +91,9 @@ class Table {
   Kind kind() const noexcept { return kind_; }
   // 1.. in open order; 0 for tables without a number (cosmetic and layout tables).
   int32_t number() const noexcept { return number_; }
+  // One number for each table object the process makes: a table closed and another opened
+  // under the same name (even at the same address) never share it.
+  uint64_t serial() const noexcept { return serial_; }
 
   // Columns, without the object column.
   const std::vector<Column>& columns() const noexcept { return columns_; }
@@ -102,6 +105,8 @@ class Table {
   virtual int32_t rowCount() const = 0;
   // A row that exists and is not deleted.
   virtual bool isLive(int32_t id) const = 0;
+  // A row id before which no row is live: a scan of the live rows may start there.
+  virtual int32_t firstLiveRow() const { return 1; }
   // The cell of an existing row; a deleted row reads "".
   virtual Value value(int32_t id, size_t column) const = 0;
   // The row's object; none for a deleted row or a row without object.
@@ -181,6 +186,7 @@ class Table {
   std::string name_;
   Kind kind_;
   int32_t number_ = 0;
+  uint64_t serial_;
   std::vector<Column> columns_;
   std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual> columnIndex_;
   Flags flags_;
@@ -209,6 +215,9 @@ class BaseTable : public Table {
   bool isLive(int32_t id) const override {
     return id >= 1 && id <= rowCount() && !rows_[static_cast<size_t>(id - 1)].deleted;
   }
+  // The first live row (rowCount() + 1 when none). A table whose rows are inserted and deleted
+  // again and again (a sample table) keeps its deleted rows until Pack: scans start past them.
+  int32_t firstLiveRow() const override;
   Value value(int32_t id, size_t column) const override;
   ObjectPtr object(int32_t id) const override;
   void setValue(int32_t id, size_t column, Value v) override;
@@ -256,6 +265,7 @@ class BaseTable : public Table {
   void indexRow(int32_t id);
 
   std::vector<Row> rows_;
+  mutable int32_t liveFrom_ = 1;  // every row before it is deleted
   mutable TableIndex index_;
   Metadata metadata_;
   std::string charset_ = "WindowsLatin1";

@@ -140,7 +140,7 @@ class RowCondition {
     const int32_t n = t.rowCount();
     RowScope scope(t, 0);
     EvalContext ctx{interp, &scope};
-    for (int32_t id = 1; id <= n; ++id) {
+    for (int32_t id = t.firstLiveRow(); id <= n; ++id) {
       if (!t.isLive(id)) continue;
       scope.moveTo(id);
       if (!where_ || truth(where_->eval(ctx))) visit(id);

@@ -1,6 +1,7 @@
-// A bounded cache of values by exact text, for the interpreter's parses. Limits: a fixed
-// number of entries; single thread; a value found is valid only until the next insert or
-// clear (copy it out, e.g. a shared_ptr, before anything else may insert).
+// A bounded cache of values by exact text, for the interpreter's parses. Limits: a number of
+// entries that grows, up to a fixed limit, only while the texts that come back outnumber the
+// room; single thread; a value found is valid only until the next insert or clear (copy it
+// out, e.g. a shared_ptr, before anything else may insert).
 #pragma once
 
 #include <algorithm>
@@ -26,15 +27,24 @@ struct HashedText {
 // again and again stay, and the departing entry's text storage is reused, so a full cache pays no
 // allocation and no hashing to make room. The index is open addressing with linear probing
 // over twice the capacity, deletions shifting later entries back (no tombstones).
+//
+// A work that sends the same texts again and again, more of them than the cache holds (a grid
+// of 1000 layers asks the same questions of each layer, each load), would find none of them:
+// each departs before it comes back. The cache remembers the hashes of departed texts (a
+// filter of bits, forgotten after `limit` departures); when a quarter of the texts of a run of
+// `capacity` inserts had departed before, the capacity grows fourfold, up to `limit`. Texts that
+// never come back (false returns are at most one in eight) never grow it.
 template <class V>
 class TextCache {
  public:
-  explicit TextCache(size_t capacity) : capacity_(capacity), index_(slotsFor(capacity), 0) {
+  explicit TextCache(size_t capacity, size_t limit = 0)
+      : capacity_(capacity), limit_(std::max(capacity, limit)), index_(slotsFor(capacity), 0) {
     entries_.reserve(capacity);
   }
 
   size_t size() const noexcept { return entries_.size(); }
   size_t capacity() const noexcept { return capacity_; }
+  size_t limit() const noexcept { return limit_; }
 
   // The value stored for key.text, or null.
   V* find(const HashedText& key) noexcept {
@@ -51,6 +61,7 @@ class TextCache {
 
   // Stores value for key.text, which the cache must not hold; answers the stored value.
   V& insert(const HashedText& key, V value) {
+    if (entries_.size() == capacity_ && capacity_ < limit_) noteReturn(key.hash);
     size_t k;
     if (entries_.size() < capacity_) {
       k = entries_.size();
@@ -58,6 +69,7 @@ class TextCache {
     } else {
       k = victim();
       unlink(k);
+      if (capacity_ < limit_) noteDeparture(entries_[k].hash);
     }
     Entry& e = entries_[k];
     e.text.assign(key.text);
@@ -70,10 +82,12 @@ class TextCache {
     return e.value;
   }
 
+  // Forgets every entry; the capacity stays what the work made it.
   void clear() noexcept {
     entries_.clear();
     std::fill(index_.begin(), index_.end(), kEmpty);
     hand_ = 0;
+    forgetDepartures();
   }
 
  private:
@@ -122,10 +136,60 @@ class TextCache {
     }
   }
 
+  // The departed texts' bit in the filter: eight bits a text of the limit.
+  size_t departureBit(size_t hash) const noexcept { return (hash >> 3) % (departed_.size() * 64); }
+
+  void noteDeparture(size_t hash) {
+    if (departed_.empty()) departed_.assign((limit_ * 8 + 63) / 64, 0);
+    const size_t bit = departureBit(hash);
+    departed_[bit / 64] |= uint64_t{1} << (bit % 64);
+    if (++departures_ >= limit_) {
+      std::fill(departed_.begin(), departed_.end(), 0);
+      departures_ = 0;
+    }
+  }
+
+  // A text inserted into a full cache: when it had departed before, a return. When a quarter
+  // of a run of `capacity` inserts are returns, the capacity grows fourfold.
+  void noteReturn(size_t hash) {
+    ++inserts_;
+    if (departed_.empty()) return;
+    const size_t bit = departureBit(hash);
+    if (departed_[bit / 64] & (uint64_t{1} << (bit % 64))) ++returns_;
+    if (4 * returns_ >= capacity_) {
+      grow();
+    } else if (inserts_ >= capacity_) {
+      inserts_ = 0;
+      returns_ = 0;
+    }
+  }
+
+  void grow() {
+    capacity_ = std::min(limit_, 4 * capacity_);
+    index_.assign(slotsFor(capacity_), kEmpty);
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      size_t i = entries_[k].hash & mask();
+      while (index_[i] != kEmpty) i = (i + 1) & mask();
+      index_[i] = static_cast<uint32_t>(k + 1);
+    }
+    inserts_ = 0;
+    returns_ = 0;
+  }
+
+  void forgetDepartures() noexcept {
+    std::fill(departed_.begin(), departed_.end(), 0);
+    departures_ = inserts_ = returns_ = 0;
+  }
+
   size_t capacity_;
+  size_t limit_;
   std::vector<Entry> entries_;  // grows to capacity_, then entries are reused in place
   std::vector<uint32_t> index_;
   size_t hand_ = 0;
+  std::vector<uint64_t> departed_;  // the filter of departed texts' hashes, made on first use
+  size_t departures_ = 0;           // since the filter was last emptied
+  size_t inserts_ = 0;              // into a full cache, since the capacity last changed
+  size_t returns_ = 0;              // of those, texts that had departed
 };
 
 }  // namespace standins::mapinfo

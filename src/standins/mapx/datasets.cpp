@@ -148,6 +148,7 @@ std::shared_ptr<px::Dataset> DatasetsObject::add(int32_t type,
   if (type != px::kDatasetTypeLayer) fail(px::kErrorInvalidDatasetType);
   auto layer = std::dynamic_pointer_cast<LayerObject>(sourceLayer);
   if (!layer || !siteMap() || layer->siteMap() != siteMap()) fail(px::kErrorLayerNotFound);
+  siteMap()->checkForcedFailure("Datasets.Add", layer->sitePath());
   std::string unique(name.empty() ? layer->name() : std::string(name));
   if (name.empty()) {
     const std::string base = unique;

@@ -49,6 +49,7 @@ MapObject* LabelObject::siteMap() const {
 
 template <class V>
 void LabelObject::put(V& field, V value, std::string_view member) {
+  if (MapObject* map = siteMap()) map->checkForcedFailure(member, sitePath());
   field = value;
   recordSet(*this, member, Variant(value));
 }
@@ -276,6 +277,7 @@ MapObject* LayerObject::siteMap() const {
 
 template <class V>
 void LayerObject::put(V& field, V value, std::string_view member) {
+  if (MapObject* map = siteMap()) map->checkForcedFailure(member, sitePath());
   field = value;
   recordSet(*this, member, Variant(value));
 }

@@ -132,7 +132,10 @@ class MapObject final : public platform::mapx::Map, public Site {
   void toWorld(double px, double py, double& x, double& y) const;
 
   // A test's forced failure: the next and every later call of member ("Layers.Add") whose
-  // argument text contains `argument` raises error instead of running.
+  // argument text contains `argument` raises error instead of running. A property set of a
+  // layer, its labels or a style of this map is the member's name ("ShowNodes") with the
+  // object's path ("Map 1.Layers(2 \"Roads\")") as argument; "Datasets.Add" has the path of
+  // the layer the dataset is made from.
   void forceFailure(std::string member, std::string argument, platform::Error error);
   void clearForcedFailures() { forced_.clear(); }
   void checkForcedFailure(std::string_view member, std::string_view argument) const;

@@ -3,6 +3,7 @@
 #include "standins/mapx/style.h"
 
 #include "platform/mapx.h"
+#include "standins/mapx/map.h"
 
 namespace standins::mapx {
 
@@ -181,6 +182,7 @@ void StyleObject::assign(const StyleValues& values) {
 
 template <class V>
 void StyleObject::put(V& field, V value, std::string_view member) {
+  if (MapObject* map = siteMap()) map->checkForcedFailure(member, sitePath());
   field = std::move(value);
   recordSet(*this, member, Variant(field));
 }

@@ -3,6 +3,7 @@
 // changes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -78,6 +79,68 @@ TEST_F(CatalogTest, BuildCatWritesARowPerOpenTableAfterTheMessageReturns) {
                             return platform::istartsWith(t, "Close Table vqTableClass");
                           }),
             1);
+}
+
+// Every character a table's path can hold reaches the catalog (a line break, quotes, a tab); a
+// row MapInfo still refuses is passed over and named, the others written and committed, and the
+// user told how many were passed over.
+TEST_F(CatalogTest, OddPathsAreCataloguedAndARefusedRowIsSkipped) {
+  struct Case {
+    const char* table;
+    const char* folder;
+    bool refused;  // MapInfo refuses the table's row
+  } cases[] = {
+      {"Odd1", "line\nbreak", false},
+      {"Odd2", "say \"hi\"\r", false},
+      {"Odd3", "tab\there ", false},
+      {"Odd4", "refused", true},
+  };
+  Session& s = attach();
+  for (const Case& c : cases) {
+    const std::filesystem::path odd = dir_ / c.folder;
+    std::filesystem::create_directories(odd);
+    const std::string file = (odd / (std::string(c.table) + ".tab")).string();
+    std::string literal = "\"";
+    for (char ch : file) {
+      if (ch == '\n' || ch == '\r')
+        literal += "\" + Chr$(" + std::to_string(static_cast<int>(ch)) + ") + \"";
+      else
+        literal += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    }
+    literal += "\"";
+    s.doStatements("Commit Table Cities As " + literal);
+    s.doStatements("Open Table " + literal + " As " + c.table);
+    if (c.refused)
+      s.injections().fail(Channel::Do, mapinfo::Injections::Match::Contains,
+                          "Values (\"" + std::string(c.table) + "\"", 1001, "Injected failure.");
+  }
+  orvane_->Do("BuildCat");
+  dispatch();
+  ASSERT_NE(s.tables().find("vqTableClass"), nullptr);
+  EXPECT_FALSE(s.tables().find("vqTableClass")->edited());
+  s.doStatements("Close Table vqTableClass");
+  s.doStatements("Open Table \"" + path("vqTableClass.tab") + "\"");
+  ASSERT_EQ(s.tables().find("vqTableClass")->rowCount(), 6);
+  const auto& lines = s.messageLines();
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.table);
+    const std::string file = (dir_ / c.folder / (std::string(c.table) + ".tab")).string();
+    if (c.refused) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(),
+                          "Not catalogued: " + std::string(c.table) + " (" + file +
+                              "): Injected failure."),
+                lines.end());
+    } else {
+      EXPECT_EQ(cell(static_cast<int32_t>(k) + 4, "Tablename"), c.table);
+      EXPECT_EQ(cell(static_cast<int32_t>(k) + 4, "Tablepath"), file);
+    }
+  }
+  const auto& entries = s.transcript().entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) {
+    return e.channel == Channel::Dialog && e.text == "note" &&
+           e.preset == "1 table could not be catalogued: see the Message window";
+  }));
 }
 
 TEST_F(CatalogTest, RemapOrdersTheFrontMapAtOnceAndOnlyWhenTheOrderChanges) {

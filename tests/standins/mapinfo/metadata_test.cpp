@@ -2,7 +2,11 @@
 // into the .TAB at once, and the round trip through the .TAB header of a real table that GDAL
 // still reads.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +147,81 @@ TEST_F(MetadataTest, AReadOnlyKeyInTheFileIsReported) {
             (Keys{{"\\IsReadOnly", "FALSE"}, {"\\Caf\xc3\xa9", "\xc3\xa9t\xc3\xa9"}}));
   EXPECT_EQ(eval("GetMetadata$(States, \"\\IsReadOnly\")"), "FALSE");
   ASSERT_TRUE(readWithGdal(tabPath).opened);
+}
+
+// Any text MapInfo can hold comes back after a reopen, line breaks included, while each
+// entry keeps to one line of the .TAB, which GDAL still reads.
+TEST_F(MetadataTest, ValuesWithLineBreaksComeBackAfterAReopen) {
+  const Keys cases = {
+      {"\\Notes", "first line\nsecond line"},
+      {"\\Windows", "a\r\nb\r\n"},
+      {"\\Breaks\nIn\rKey", "\n"},
+      {"\\Joined", "\" + Chr$(10) + \""},
+      {"\\Quoted", "say \"hi\"\nthere"},
+  };
+  for (const auto& [k, v] : cases) {
+    std::string key = "\"", value = "\"";
+    for (const auto& [text, lit] : {std::pair{&k, &key}, std::pair{&v, &value}}) {
+      for (char c : *text) {
+        if (c == '\n')
+          *lit += "\" + Chr$(10) + \"";
+        else if (c == '\r')
+          *lit += "\" + Chr$(13) + \"";
+        else if (c == '"')
+          *lit += "\"\"";
+        else
+          *lit += c;
+      }
+      *lit += "\"";
+    }
+    run("Metadata Table States SetKey " + key + " to " + value);
+  }
+  const std::string tab = fileText(path("states.tab"));
+  const size_t from = tab.find("begin_metadata\n");
+  ASSERT_NE(from, std::string::npos) << tab;
+  // One line an entry, between the block's own two.
+  const std::string block = tab.substr(from, tab.find("end_metadata\n") - from);
+  EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 1 + 5) << block;
+  EXPECT_EQ(block.find('\r'), std::string::npos) << block;
+  run("Close Table States Open Table \"states\" As States");
+  EXPECT_EQ(traverse("\\"), cases);
+  ASSERT_TRUE(readWithGdal(path("states.tab")).opened);
+}
+
+// A key is written into a new file that takes the .TAB's place with its mode; a write that
+// fails part-way (the file size limit stands in for a full disk) leaves the .TAB byte for byte
+// as it was and no new file beside it.
+TEST_F(MetadataTest, AFailedWriteLeavesTheTabWhole) {
+  namespace fs = std::filesystem;
+  const std::string tabPath = path("states.tab");
+  run("Metadata Table States SetKey \"\\Author\" to \"J. Smith\"");
+  fs::permissions(tabPath, fs::perms::owner_read | fs::perms::owner_write);
+  run("Metadata Table States SetKey \"\\Author\" to \"R. Jones\"");
+  EXPECT_EQ(fs::status(tabPath).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  const std::string before = fileText(tabPath);
+  const auto folderFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(tabPath).parent_path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> files = folderFiles();
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = before.size() / 2;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string error =
+      doError("Metadata Table States SetKey \"\\Notes\" to \"" + std::string(200, 'n') + "\"");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(fileText(tabPath), before);
+  EXPECT_EQ(folderFiles(), files);
+  EXPECT_EQ(traverse("\\"), (Keys{{"\\Author", "R. Jones"}}));
 }
 
 }  // namespace

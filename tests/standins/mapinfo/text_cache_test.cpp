@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace standins::mapinfo {
@@ -53,6 +54,60 @@ TEST(TextCacheTest, AnEntryLookedUpStaysWhenAnotherMustGo) {
   EXPECT_NE(cache.find(HashedText(textNumber(0))), nullptr);
   EXPECT_EQ(cache.find(HashedText(textNumber(1))), nullptr);
   EXPECT_EQ(heldOf(cache, 5), 4u);
+}
+
+// The texts of one grid load, asked again at each load: more of them than the cache holds at
+// first. Without growth none would ever be found (each departs before it comes back).
+size_t foundInRound(TextCache<int>& cache, int texts) {
+  size_t found = 0;
+  for (int k = 0; k < texts; ++k) {
+    const std::string text = textNumber(k);
+    if (const int* v = cache.find(HashedText(text))) {
+      EXPECT_EQ(*v, k) << text;
+      ++found;
+    } else {
+      cache.insert(HashedText(text), k);
+    }
+  }
+  return found;
+}
+
+struct Work {
+  const char* name;
+  size_t capacity, limit;
+  int texts;           // distinct texts of a round
+  size_t foundAtLast;  // found in the fourth round
+  size_t capacityAfter;
+};
+
+void PrintTo(const Work& w, std::ostream* os) { *os << w.name; }
+
+class TextCacheWork : public testing::TestWithParam<Work> {};
+
+TEST_P(TextCacheWork, GrowsOnlyForTextsThatComeBack) {
+  const Work& w = GetParam();
+  TextCache<int> cache(w.capacity, w.limit);
+  EXPECT_EQ(foundInRound(cache, w.texts), 0u);
+  for (int round = 2; round < 4; ++round) foundInRound(cache, w.texts);
+  EXPECT_EQ(foundInRound(cache, w.texts), w.foundAtLast);
+  EXPECT_EQ(cache.capacity(), w.capacityAfter);
+  EXPECT_EQ(heldOf(cache, w.texts), cache.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, TextCacheWork,
+    testing::Values(Work{"FitsAtFirst", 64, 1024, 50, 50, 64},
+                    Work{"TenTimesTheCapacity", 64, 1024, 640, 640, 1024},
+                    // Texts that come back after more others than the limit: no size holds
+                    // them, the cache stays as it was.
+                    Work{"AboveTheLimit", 64, 256, 640, 0, 64},
+                    Work{"WithoutALimit", 64, 0, 640, 0, 64}));
+
+TEST(TextCacheTest, TextsThatNeverComeBackDoNotGrowIt) {
+  TextCache<int> cache(64, 4096);
+  for (int k = 0; k < 100000; ++k) cache.insert(HashedText(textNumber(k)), k);
+  EXPECT_EQ(cache.capacity(), 64u);
+  EXPECT_EQ(heldOf(cache, 100000), 64u);
 }
 
 TEST(TextCacheTest, ClearForgetsEveryTextAndFillsAgain) {
