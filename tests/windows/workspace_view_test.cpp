@@ -11,6 +11,7 @@
 
 #include "catalogs/services.h"
 #include "core/state.h"
+#include "model/mi_props.h"
 #include "model/property_classes.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/treeview.h"
