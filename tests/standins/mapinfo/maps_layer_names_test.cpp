@@ -50,6 +50,9 @@ const LayerNameCase kLayerNames[] = {
      "error: Invalid layer Rivers for window 4101."},
     {"Remove Map Window 4101 Layer Rivers", "MapperInfo(4101, 9)",
      "error: Invalid layer Rivers for window 4101."},
+    // The label functions are not taken here: said so, never answered.
+    {"", "LabelFindFirst(4101, \"States\", 0)",
+     "error: Function LabelFindFirst is not supported by the simulated MapInfo."},
 };
 
 TEST_F(MapsTest, ALayerNamedByItsNameIsThatLayerOrRefused) {
