@@ -387,8 +387,10 @@ void BuildTableCat() {
     // after it open.
     closeProgramTables();
     mapInfo().Do("Close All Interactive");
-    // The grid showed a map or table that is no longer open.
-    if (state.gMapWin != 0) goOn([] { disablegrid(); });
+    // The grid greys when what it showed is gone, and the tree drops the closed windows and
+    // tables.
+    goOn([] { greyGridWhenGone(); });
+    goOn([] { buildtree(); });
     if (userTableOpen()) {
       platform::os::dialogs().MsgBox(
           "Table catalog build abandoned: tables with unsaved edits are still open",

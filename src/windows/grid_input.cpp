@@ -97,6 +97,20 @@ void selectOnPress(const FlexGrid& grid, int16_t shift, float x, float y) {
   }
 }
 
+// A right press on a row of a table-like grid that is not selected makes it the one selected
+// row and the current cell, as a left press on it would: the row commands of the menu act on
+// the row the user pointed at.
+void rightPressOnRow(FlexGrid& grid) {
+  if (!isTableGrid(state.gGridKind)) return;
+  const int32_t row = grid.mouseRow(), col = grid.mouseCol();
+  if (row < grid.fixedRows() || row >= grid.rows() || col < 0 || isselrow(row)) return;
+  grid.setRow(row);
+  grid.setCol(col);
+  grid.setRowSel(row);
+  grid.setColSel(col);
+  selectgridrows({row});
+}
+
 // A left press in the order column begins dragging the row's layer.
 void startLayerDrag(FlexGrid& grid, bool full, float x) {
   if (full && state.gGridKind != kLayerGrid) return;
@@ -120,6 +134,7 @@ void mouseDown(Form& form, EventArgs& e) {
     state.gClickY = y;
     FlexGrid& grid = gridOf(form);
     if (button == platform::controls::kRightButton) {
+      if (full) rightPressOnRow(grid);
       if (full) {
         const FlexGrid& inUse = gridOf(layerForm());
         if (inUse.row() > 0 && inUse.col() > 0 && inUse.rowSel() == inUse.row() &&
