@@ -81,11 +81,8 @@ void RunApplication() {
             "Appcat", "No application picked: click one under Application Catalog first",
             [&](Node& node) {
               path = byPath && byPath->checked() ? node.text() : node.tag();
-              if (!platform::os::FileExists(path)) {
-                platform::os::dialogs().MsgBox("Application file not found: " + path,
-                                               platform::os::kMbOk);
-                return true;
-              }
+              // A catalogued program whose file is gone is passed over.
+              if (!platform::os::FileExists(path)) return true;
               platform::os::setCurrentFolder(
                   platform::os::resolvePath(path).parent_path().string());
               mapInfo().Do("Run Application " + platform::mbQuote(path));

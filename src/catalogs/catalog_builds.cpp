@@ -409,6 +409,8 @@ void BuildTableCat() {
           platform::os::kMbOk);
     }
     end.progressBarsOn();
+    // The tables the build opened.
+    goOn([] { buildtree(); });
   });
 }
 

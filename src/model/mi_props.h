@@ -160,7 +160,7 @@ class MIProps final : public platform::mapx::LayerProps {
   bool InsertTableRow(int32_t editrow, bool asked = false);
   // The question before an insert that saves and packs `table`: its unsaved edits will be
   // saved and its deleted rows removed for good (and a mapped table dropped from its maps).
-  // True on Yes.
+  // True on Yes, and at once for the program's own working tables ("~vq...").
   static bool InsertConfirmed(const std::string& table);
   bool DeleteTableRow(int32_t editrow);
   bool IsRowDeleted(int32_t editrow, bool tpacked);

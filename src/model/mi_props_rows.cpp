@@ -127,6 +127,9 @@ bool MIProps::AppendTableRow() {
 }
 
 bool MIProps::InsertConfirmed(const std::string& table) {
+  // The program's own working tables (the workspace view's lines) hold nothing of the user's
+  // until the program writes them out.
+  if (platform::lower(table).starts_with("~vq")) return true;
   bool go = false;
   leaveOnError([&] {
     std::string question = "Inserting a row saves table " + table + " and packs it:" + "\r\n" +

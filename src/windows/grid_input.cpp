@@ -97,13 +97,18 @@ void selectOnPress(const FlexGrid& grid, int16_t shift, float x, float y) {
   }
 }
 
-// A right press on a row of a table-like grid that is not selected makes it the one selected
+// A right press on a row of a table-like grid outside the selection makes it the one selected
 // row and the current cell, as a left press on it would: the row commands of the menu act on
 // the row the user pointed at.
 void rightPressOnRow(FlexGrid& grid) {
   if (!isTableGrid(state.gGridKind)) return;
   const int32_t row = grid.mouseRow(), col = grid.mouseCol();
   if (row < grid.fixedRows() || row >= grid.rows() || col < 0 || isselrow(row)) return;
+  // Inside the grid's selected block (a column picked by its header) the block stays.
+  const auto within = [](int32_t v, int32_t a, int32_t b) {
+    return std::min(a, b) <= v && v <= std::max(a, b);
+  };
+  if (within(row, grid.row(), grid.rowSel()) && within(col, grid.col(), grid.colSel())) return;
   grid.setRow(row);
   grid.setCol(col);
   grid.setRowSel(row);

@@ -97,7 +97,9 @@ TEST_P(GridGreying, GridGreysAndTheMapsNodeGoes) {
     EXPECT_FALSE(grid().enabled());
     EXPECT_FALSE(grid().takesInput());
     // The double-click leaves the map open; it only puts the grid aside.
-    if (way.gone != Gone::kWorkspaceCatalogDoubleClicked) EXPECT_FALSE(hasNode(key));
+    if (way.gone != Gone::kWorkspaceCatalogDoubleClicked) {
+      EXPECT_FALSE(hasNode(key));
+    }
   });
 }
 
