@@ -387,8 +387,9 @@ void BuildTableCat() {
     // after it open.
     closeProgramTables();
     mapInfo().Do("Close All Interactive");
-    // The grid greys when what it showed is gone, and the tree drops the closed windows and
-    // tables.
+    // The grid greys: what it showed is gone or lost its tables. The tree drops the closed
+    // windows and tables.
+    if (state.gMapWin != 0) goOn([] { disablegrid(); });
     goOn([] { greyGridWhenGone(); });
     goOn([] { buildtree(); });
     if (userTableOpen()) {

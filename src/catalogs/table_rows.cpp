@@ -239,7 +239,10 @@ void deleterowclick() {
             return;
           }
           const int32_t rowid = rowidOf(row);
-          if (!boundMIProps().DeleteTableRow(rowid)) writelog("Couldnt delete row " + sig(rowid));
+          if (!boundMIProps().DeleteTableRow(rowid)) {
+            writelog("Couldnt delete row " + sig(rowid));
+            tellFailure("delete row " + std::to_string(rowid) + " of", lastMapInfoError());
+          }
         }
         s.gErrMark = "5";
         reloadGrid(false);
