@@ -195,6 +195,7 @@ TEST_F(TablesMenu, TableClosedBeforeTheChoiceIsToldAndLeftAlone) {
     const size_t from = programDos().size();
     packtableclick();
     EXPECT_TRUE(sent(from, "Pack table").empty());
+    ASSERT_FALSE(prompts().empty());
     EXPECT_EQ(prompts().back(), "Table Cities is no longer open in MapInfo");
   });
 }
