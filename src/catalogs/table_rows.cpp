@@ -171,6 +171,16 @@ bool gridShowsBrowsed() {
   return isTableGrid(state.gGridKind) && !state.gGridPickKept;
 }
 
+// The grid rows a row command acts on: the row the grid's menu was opened on by a right click
+// outside the selection, else the selected rows.
+std::vector<int32_t> rowsToActOn() {
+  const SharedState& s = state;
+  if (s.gMenuRow > 0) return {s.gMenuRow};
+  std::vector<int32_t> rows;
+  for (int32_t i = 1; i <= s.gSelCount; ++i) rows.push_back(checkedAt(s.gSelRows, i));
+  return rows;
+}
+
 // The grid read again from the table; the loaders trap their own errors and turn the redraw
 // on again.
 void reloadGrid(bool recount) {
@@ -228,11 +238,10 @@ struct BusyPointer {
 
 void deleterowclick() {
   SharedState& s = state;
-  if (s.gSelCount <= 0 || s.gLayerCount <= 0) return;
+  if ((s.gSelCount <= 0 && s.gMenuRow <= 0) || s.gLayerCount <= 0) return;
   trapped(
       [&] {
-        for (int32_t i = 1; i <= s.gSelCount; ++i) {
-          const int32_t row = checkedAt(s.gSelRows, i);
+        for (const int32_t row : rowsToActOn()) {
           if (platform::trim(lyrGrid().textMatrix(row, 0)) == kDeletedRow) {
             // The rows deleted before it stay deleted; the grid shows them until a reload.
             tellUser("Row is already deleted");
@@ -256,12 +265,11 @@ void insertrowclick() {
   SharedState& s = state;
   trapped(
       [&] {
-        if (s.gSelCount <= 0) return;
+        if (s.gSelCount <= 0 && s.gMenuRow <= 0) return;
         if (!tableOfTheMoment()) return;
         const int32_t before = s.gTableId;
         std::vector<int32_t> rowids;
-        for (int32_t i = 1; i <= s.gSelCount; ++i)
-          rowids.push_back(rowidOf(checkedAt(s.gSelRows, i)));
+        for (const int32_t row : rowsToActOn()) rowids.push_back(rowidOf(row));
         std::sort(rowids.begin(), rowids.end(), std::greater<>());
         rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
         // One question for the whole run: every insert saves and packs the table.
