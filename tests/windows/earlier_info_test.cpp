@@ -353,7 +353,8 @@ TEST_F(EarlierInfoTest, ShowProductBriefOpensTheBriefBesideTheProgramAndLeavesTh
     if (*c.logStart) {
       EXPECT_EQ(logCount(c.logStart), 1u);
     }
-    EXPECT_EQ(boxesAfter, boxesBefore) << "no message box";
+    // A brief that cannot be shown is told.
+    EXPECT_EQ(boxesAfter, boxesBefore + (*c.logStart ? 1u : 0u));
   }
 }
 
