@@ -272,21 +272,21 @@ const GeometryCache::Points* GeometryCache::nodesWith(uint64_t other, int32_t mo
 }
 
 void GeometryCache::keepNodes(uint64_t other, int32_t mode, const Points& points) {
-  if (points.size() > kNodeAnswerPoints) return;
-  const auto size = [](const NodeAnswer& a) {
+  const size_t limit = 2 * (outline_ ? outline_->points().size() : 0) + kNodeAnswerPoints;
+  if (points.size() > limit) return;
+  const auto bytes = [](const NodeAnswer& a) {
     return static_cast<std::ptrdiff_t>(sizeof(NodeAnswer) +
                                        a.points.capacity() * sizeof(Points::value_type));
   };
-  NodeAnswer answer{other, mode, points};
-  account(size(answer));
-  if (nodeAnswers_.size() < kNodeAnswers) {
-    nodeAnswers_.push_back(std::move(answer));
-    return;
+  while (!nodeAnswers_.empty() &&
+         (nodeAnswers_.size() >= kNodeAnswers || answerPoints_ + points.size() > limit)) {
+    answerPoints_ -= nodeAnswers_.front().points.size();
+    account(-bytes(nodeAnswers_.front()));
+    nodeAnswers_.pop_front();
   }
-  NodeAnswer& oldest = nodeAnswers_[oldestAnswer_];
-  account(-size(oldest));
-  oldest = std::move(answer);
-  oldestAnswer_ = (oldestAnswer_ + 1) % kNodeAnswers;
+  nodeAnswers_.push_back(NodeAnswer{other, mode, points});
+  answerPoints_ += points.size();
+  account(bytes(nodeAnswers_.back()));
 }
 
 GeometryCacheUse geometryCacheUse() noexcept {

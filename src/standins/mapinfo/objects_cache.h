@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -176,10 +177,11 @@ class GeometryCache {
   // A number no other cache of the process has: others name this one by it.
   uint64_t serial() const noexcept { return serial_; }
   // IntersectNodes' answers with other objects (by their caches' serials) and modes, for the
-  // pairs asked again: at most kNodeAnswers, the oldest going first, of at most
-  // kNodeAnswerPoints points each. Null when not kept.
+  // pairs asked again: at most kNodeAnswers, the oldest going first, holding together at most
+  // twice the points of the outline and kNodeAnswerPoints more (a region's answers with its
+  // neighbours hold about its own points). Null when not kept.
   static constexpr size_t kNodeAnswers = 64;
-  static constexpr size_t kNodeAnswerPoints = 1 << 16;
+  static constexpr size_t kNodeAnswerPoints = 4096;
   using Points = std::vector<std::pair<double, double>>;
   const Points* nodesWith(uint64_t other, int32_t mode) const noexcept;
   void keepNodes(uint64_t other, int32_t mode, const Points& points);
@@ -193,8 +195,8 @@ class GeometryCache {
     Points points;
   };
   uint64_t serial_;
-  std::vector<NodeAnswer> nodeAnswers_;
-  size_t oldestAnswer_ = 0;
+  std::deque<NodeAnswer> nodeAnswers_;  // the oldest first
+  size_t answerPoints_ = 0;
 
   std::unique_ptr<Outline> outline_;
   GEOSGeometry* geos_ = nullptr;
