@@ -662,7 +662,7 @@ bool polygonal(const OGRGeometry& g) {
 // neighbour: most share a node or lie apart), else by GEOS on the one with more points
 // prepared. Anything else is GEOS's to answer as it stands, and on repaired copies when GEOS
 // fails on it.
-bool intersects(const GeometryObject& a, const GeometryObject& b) {
+bool objectsIntersect(const GeometryObject& a, const GeometryObject& b) {
   const OGRGeometry& ga = a.geometry();
   const OGRGeometry& gb = b.geometry();
   GeometryCache& ca = a.cache();
@@ -689,7 +689,7 @@ bool geographic(GeoOp op, const GeometryObject& a, const GeometryObject& b) {
   const OGREnvelope& eb = b.envelope();
   switch (op) {
     case GeoOp::Intersects:
-      return ea.Intersects(eb) && intersects(a, b);
+      return ea.Intersects(eb) && objectsIntersect(a, b);
     case GeoOp::Contains: {
       const auto [x, y] = centroidOf(b);
       const OGRPoint p(x, y);

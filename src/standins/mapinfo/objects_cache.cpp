@@ -15,7 +15,7 @@ std::atomic<uint64_t> lastSerial{0};
 std::atomic<int64_t> liveCaches{0};
 std::atomic<int64_t> liveBytes{0};
 
-void dropMessage(const char*, void*) {}
+void dropGeosMessage(const char*, void*) {}
 
 size_t pointCount(const OGRGeometry& g) {
   switch (wkbFlatten(g.getGeometryType())) {
@@ -55,7 +55,7 @@ Outline::Outline(const OGRGeometry& g) {
   collect(g);
   points_.shrink_to_fit();
   // Each level above the leaves boxes runs of kRun boxes of the one below, up to one root.
-  while (levels_.back().size() > 1) {
+  while (!levels_.empty() && levels_.back().size() > 1) {
     const std::vector<OutlineBox>& below = levels_.back();
     std::vector<OutlineBox> level;
     level.reserve((below.size() + kRun - 1) / kRun);
@@ -140,7 +140,7 @@ namespace {
 // Whether p lies inside the rings of o, when it lies in no segment's box: the segments a ray
 // from p to the right crosses (half-open at their ends) all lie wholly to its right, so their
 // count is exact.
-bool holds(const Outline& o, const OutlinePoint& p) {
+bool ringsHold(const Outline& o, const OutlinePoint& p) {
   const OutlineBox ray{p.x, p.y, std::numeric_limits<double>::infinity(), p.y};
   int crossings = 0;
   o.query(ray, 0, [&](uint32_t k) {
@@ -150,7 +150,7 @@ bool holds(const Outline& o, const OutlinePoint& p) {
   return crossings % 2 == 1;
 }
 
-bool samePoint(const OutlinePoint& p, const OutlinePoint& q) {
+bool sameNode(const OutlinePoint& p, const OutlinePoint& q) {
   return p.x == q.x && p.y == q.y;
 }
 
@@ -163,7 +163,7 @@ std::optional<bool> polygonsMeetByOutline(const Outline& a, const Outline& b) {
   a.join(b, 0, [&](uint32_t k, uint32_t j) {
     const OutlinePoint* ends[] = {&a.points()[k], &a.points()[k + 1]};
     for (const OutlinePoint* p : ends)
-      if (samePoint(*p, b.points()[j]) || samePoint(*p, b.points()[j + 1])) {
+      if (sameNode(*p, b.points()[j]) || sameNode(*p, b.points()[j + 1])) {
         shared = true;
         return false;
       }
@@ -174,9 +174,9 @@ std::optional<bool> polygonsMeetByOutline(const Outline& a, const Outline& b) {
   if (near) return std::nullopt;
   // Each curve's first point lies in no segment's box of the other outline.
   for (uint32_t start : a.curveStarts())
-    if (holds(b, a.points()[start])) return true;
+    if (ringsHold(b, a.points()[start])) return true;
   for (uint32_t start : b.curveStarts())
-    if (holds(a, b.points()[start])) return true;
+    if (ringsHold(a, b.points()[start])) return true;
   return false;
 }
 
@@ -184,16 +184,14 @@ std::optional<bool> polygonsMeetByOutline(const Outline& a, const Outline& b) {
 // GEOS.
 
 GEOSContextHandle_t geosContext() {
-  struct Context {
-    GEOSContextHandle_t handle;
-    Context() : handle(GEOS_init_r()) {
-      GEOSContext_setNoticeMessageHandler_r(handle, dropMessage, nullptr);
-      GEOSContext_setErrorMessageHandler_r(handle, dropMessage, nullptr);
-    }
-    ~Context() { GEOS_finish_r(handle); }
-  };
-  thread_local Context context;
-  return context.handle;
+  // Never finished: caches may go after the thread's other objects, even at the process's end.
+  thread_local GEOSContextHandle_t handle = nullptr;
+  if (!handle) {
+    handle = GEOS_init_r();
+    GEOSContext_setNoticeMessageHandler_r(handle, dropGeosMessage, nullptr);
+    GEOSContext_setErrorMessageHandler_r(handle, dropGeosMessage, nullptr);
+  }
+  return handle;
 }
 
 // ---------------------------------------------------------------------------------------------

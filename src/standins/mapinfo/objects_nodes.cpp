@@ -82,7 +82,7 @@ void meet(const Segment& s, const Segment& t, double tol, std::vector<Pt>& out) 
 }
 
 // Whether the node p lies on the segment s (within tol).
-bool onSegment(const Pt& p, const Segment& s, double tol) {
+bool nodeOnSegment(const Pt& p, const Segment& s, double tol) {
   return p.x >= s.minX - tol && p.x <= s.maxX + tol && p.y >= s.minY - tol &&
          p.y <= s.maxY + tol && distanceToSegment(p, s) <= tol;
 }
@@ -91,7 +91,7 @@ bool onSegment(const Pt& p, const Segment& s, double tol) {
 void loneNodesOn(const Outline& nodes, const Outline& segments, double tol, std::vector<Pt>& out) {
   for (const Pt& p : nodes.loneNodes())
     segments.query(OutlineBox{p.x, p.y, p.x, p.y}, tol, [&](uint32_t k) {
-      if (!onSegment(p, segmentOf(segments, k), tol)) return true;
+      if (!nodeOnSegment(p, segmentOf(segments, k), tol)) return true;
       out.push_back(p);
       return false;
     });
@@ -131,10 +131,10 @@ std::vector<std::pair<double, double>> intersectNodes(const GeometryObject& a,
     if (mode & 1) meet(s, t, tol, found);
     if (mode & 6) {
       // Each node as the start of its segment, a curve's last as the end of its last.
-      if (onSegment(s.a, t, tol)) found.push_back(s.a);
-      if (oa.endsCurve(k + 1) && onSegment(s.b, t, tol)) found.push_back(s.b);
-      if (onSegment(t.a, s, tol)) found.push_back(t.a);
-      if (ob.endsCurve(j + 1) && onSegment(t.b, s, tol)) found.push_back(t.b);
+      if (nodeOnSegment(s.a, t, tol)) found.push_back(s.a);
+      if (oa.endsCurve(k + 1) && nodeOnSegment(s.b, t, tol)) found.push_back(s.b);
+      if (nodeOnSegment(t.a, s, tol)) found.push_back(t.a);
+      if (ob.endsCurve(j + 1) && nodeOnSegment(t.b, s, tol)) found.push_back(t.b);
     }
     return true;
   });
