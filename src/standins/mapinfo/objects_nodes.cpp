@@ -146,6 +146,7 @@ std::vector<std::pair<double, double>> intersectNodes(const GeometryObject& a,
   std::sort(found.begin(), found.end(),
             [](const Pt& p, const Pt& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
   std::vector<Pt> kept;
+  kept.reserve(found.size());
   for (const Pt& p : found) {
     bool dup = false;
     for (auto it = kept.rbegin(); it != kept.rend() && p.x - it->x <= tol; ++it)

@@ -194,6 +194,21 @@ TEST_F(FaultyRegions, TheShadingsSelectsAndTheirLogLines) {
   }
 }
 
+// Its own neighbour Select compares all its million nodes with themselves.
+TEST_F(FaultyRegions, TheHugeRegionsSelects) {
+  fetch(11, "robj");
+  EXPECT_EQ(session().eval("ObjectInfo(IntersectNodes(robj, robj, 7), 20)"),
+            std::to_string(kHugeNodes));
+  EXPECT_EQ(prids("Select * from Q where Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), "
+                  "20))) > 1 into Members noselect Select * from Members"),
+            "11 12");
+  const uint64_t before = session().logWritten();
+  EXPECT_EQ(prids("Select * from Q where obj intersects any (select obj from Members)   "
+                  "order by prid"),
+            "11 12 13");
+  EXPECT_EQ(logged(before), "");
+}
+
 TEST_F(FaultyRegions, Centroids) {
   const char* const expected[] = {
       "31.000000000000007 1",
