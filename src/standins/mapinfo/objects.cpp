@@ -6,6 +6,7 @@
 #include <ogr_spatialref.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -423,10 +424,47 @@ ObjectPtr withStyle(const GeometryObject& object, std::string style) {
   return copy;
 }
 
+namespace {
+
+// The multipoint read from its well-known binary form: OGR then sizes its list of points once,
+// where adding them one at a time grows (and copies) the list a point at a time. Null for
+// points OGR would read otherwise (a missing coordinate reads as an empty point).
+std::unique_ptr<OGRMultiPoint> multipointFromWkb(
+    const std::vector<std::pair<double, double>>& points) {
+  for (const auto& [x, y] : points)
+    if (std::isnan(x) || std::isnan(y)) return nullptr;
+  const auto order = static_cast<unsigned char>(std::endian::native == std::endian::little ? wkbNDR
+                                                                                           : wkbXDR);
+  std::vector<unsigned char> wkb;
+  wkb.reserve(9 + 21 * points.size());
+  const auto put = [&](const auto& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    wkb.insert(wkb.end(), bytes, bytes + sizeof(value));
+  };
+  wkb.push_back(order);
+  put(static_cast<uint32_t>(wkbMultiPoint));
+  put(static_cast<uint32_t>(points.size()));
+  for (const auto& [x, y] : points) {
+    wkb.push_back(order);
+    put(static_cast<uint32_t>(wkbPoint));
+    put(x);
+    put(y);
+  }
+  auto mp = std::make_unique<OGRMultiPoint>();
+  size_t read = 0;
+  if (mp->importFromWkb(wkb.data(), wkb.size(), wkbVariantIso, read) != OGRERR_NONE) return nullptr;
+  return mp;
+}
+
+}  // namespace
+
 ObjectPtr makeMultipoint(const std::vector<std::pair<double, double>>& points,
                          const Symbol& symbol) {
-  auto mp = std::make_unique<OGRMultiPoint>();
-  for (const auto& [x, y] : points) mp->addGeometryDirectly(new OGRPoint(x, y));
+  std::unique_ptr<OGRMultiPoint> mp = multipointFromWkb(points);
+  if (!mp) {
+    mp = std::make_unique<OGRMultiPoint>();
+    for (const auto& [x, y] : points) mp->addGeometryDirectly(new OGRPoint(x, y));
+  }
   return std::make_shared<ShapeObject>(ObjectKind::Multipoint, OGRGeometryUniquePtr(mp.release()),
                                        styleText(symbol), ObjectExtras{});
 }
