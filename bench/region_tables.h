@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <numbers>
 #include <memory>
 #include <set>
 #include <string>
@@ -134,6 +135,119 @@ inline Graph writeRegionTable(standins::mapinfo::Session& session, const std::st
     if (count < 2) continue;
     g.adjacent[static_cast<size_t>(pair.first)].push_back(pair.second);
     g.adjacent[static_cast<size_t>(pair.second)].push_back(pair.first);
+  }
+  return g;
+}
+
+// Region tables of few regions with detailed outlines, as real coastlines and borders are: the
+// same plane of cells, but every edge between two corners a wavy line of 330 to 3,300 points
+// (so 2,000 to 20,000 a region), the same points in both regions it parts. Every 7th region's
+// ring crosses itself (a small bow-tie loop hangs inside it from one of its edges) and every
+// 11th touches itself (a small loop inside that starts and ends at one of its nodes), as a
+// digitised coastline's rings now and then do. The graph: cells sharing an edge.
+inline Graph writeDetailedTable(standins::mapinfo::Session& session, const std::string& name,
+                                const std::string& file, int32_t n, uint64_t seed = 31) {
+  namespace mi = standins::mapinfo;
+  const auto cols = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+  session.interpreter().doStatements("Create Table " + name +
+                                     " (Name Char(16), Code Integer) File \"" + file + "\"");
+  auto* table = static_cast<mi::BaseTable*>(session.tables().find(name));
+  const double scale = 1, x0 = 10, y0 = 10;
+  using Key = uint64_t;
+  const auto cornerKey = [](int64_t k, int64_t line) {
+    return static_cast<Key>(line) * 1000003ull + static_cast<Key>(k);
+  };
+  const auto corner = [&](int64_t k, int64_t line) {
+    const Key key = cornerKey(k, line);
+    const double x = 0.5 * static_cast<double>(k) + 0.2 * detail::jitter(key, seed);
+    const double y = static_cast<double>(line) + 0.4 * detail::jitter(key ^ 0x5555, seed);
+    return std::pair<double, double>(x0 + scale * x, y0 + scale * y);
+  };
+  // The points of the edge from corner a to corner b, both left out, in that direction: worked
+  // out from the lower key to the higher, so that the two regions parted by it share them.
+  const auto edgePoints = [&](Key a, std::pair<double, double> pa, Key b,
+                              std::pair<double, double> pb) {
+    const bool flip = b < a;
+    if (flip) {
+      std::swap(a, b);
+      std::swap(pa, pb);
+    }
+    const Key key = a * 0x100000001B3ull ^ b;
+    const int m = static_cast<int>(330 * std::pow(10.0, detail::jitter(key, seed + 1) + 0.5));
+    const double dx = pb.first - pa.first, dy = pb.second - pa.second;
+    const double nx = -dy, ny = dx;  // the normal, as long as the edge
+    double phase[6], weight[6];
+    for (int w = 0; w < 6; ++w) {
+      phase[w] = 6.3 * detail::jitter(key + static_cast<Key>(w), seed + 2);
+      weight[w] = 0.02 / (w + 1);
+    }
+    std::vector<std::pair<double, double>> pts;
+    pts.reserve(static_cast<size_t>(m));
+    for (int i = 1; i <= m; ++i) {
+      const double t = static_cast<double>(i) / (m + 1);
+      double off = 0;
+      for (int w = 0; w < 6; ++w) off += weight[w] * std::sin((w + 1) * 3.0 * t + phase[w]);
+      off *= std::sin(std::numbers::pi * t);
+      pts.emplace_back(pa.first + t * dx + off * nx, pa.second + t * dy + off * ny);
+    }
+    if (flip) std::reverse(pts.begin(), pts.end());
+    return pts;
+  };
+  const std::string style = "Pen (1,2,0) Brush (2,16777215,0)";
+  std::map<std::pair<Key, Key>, std::vector<int32_t>> byEdge;
+  for (int32_t c = 0; c < n; ++c) {
+    const int64_t i = c % cols, j = c / cols;
+    const int64_t k0 = 2 * i + (j % 2);
+    const std::pair<int64_t, int64_t> corners[] = {{k0, j},         {k0 + 1, j},
+                                                   {k0 + 2, j},     {k0 + 2, j + 1},
+                                                   {k0 + 1, j + 1}, {k0, j + 1}};
+    std::vector<std::pair<double, double>> pts;
+    for (size_t e = 0; e < 6; ++e) {
+      const auto [ka, la] = corners[e];
+      const auto [kb, lb] = corners[(e + 1) % 6];
+      const Key a = cornerKey(ka, la), b = cornerKey(kb, lb);
+      byEdge[{std::min(a, b), std::max(a, b)}].push_back(c);
+      const auto pa = corner(ka, la), pb = corner(kb, lb);
+      pts.push_back(pa);
+      std::vector<std::pair<double, double>> along = edgePoints(a, pa, b, pb);
+      if (e == 0 && (c % 7 == 3 || c % 11 == 5)) {
+        // The loop hangs from the edge's 10th and 11th points, on the inner side (the cell
+        // runs anticlockwise, so the inside is to the left).
+        const auto p = along[10], q = along[11];
+        const double lx = -(q.second - p.second), ly = q.first - p.first;
+        std::vector<std::pair<double, double>> loop;
+        if (c % 7 == 3)  // p, q + left, p + left, q: the two diagonals cross
+          loop = {{q.first + lx, q.second + ly}, {p.first + lx, p.second + ly}};
+        else  // p, p + left, q + left, p again, then q
+          loop = {{p.first + lx, p.second + ly}, {q.first + lx, q.second + ly}, p};
+        along.insert(along.begin() + 11, loop.begin(), loop.end());
+      }
+      pts.insert(pts.end(), along.begin(), along.end());
+    }
+    auto ring = std::make_unique<OGRLinearRing>();
+    ring->setNumPoints(static_cast<int>(pts.size()) + 1, FALSE);
+    for (size_t k = 0; k < pts.size(); ++k)
+      ring->setPoint(static_cast<int>(k), pts[k].first, pts[k].second);
+    ring->setPoint(static_cast<int>(pts.size()), pts[0].first, pts[0].second);
+    auto polygon = std::make_unique<OGRPolygon>();
+    polygon->addRingDirectly(ring.release());
+    auto object = std::make_shared<mi::GeometryObject>(
+        mi::ObjectKind::Region, OGRGeometryUniquePtr(polygon.release()), style);
+    table->loadRow(mi::BaseTable::Row{
+        {mi::Value(std::string("region") + std::to_string(c + 1)), mi::Value(c + 1)}, object,
+        false});
+  }
+  table->markEdited();
+  session.interpreter().doStatements("Commit Table " + name);
+
+  Graph g;
+  g.adjacent.resize(static_cast<size_t>(n));
+  std::set<std::pair<int32_t, int32_t>> pairs;
+  for (const auto& [edge, rows] : byEdge)
+    if (rows.size() == 2) pairs.insert({std::min(rows[0], rows[1]), std::max(rows[0], rows[1])});
+  for (const auto& [a, b] : pairs) {
+    g.adjacent[static_cast<size_t>(a)].push_back(b);
+    g.adjacent[static_cast<size_t>(b)].push_back(a);
   }
   return g;
 }

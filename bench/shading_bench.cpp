@@ -1,16 +1,22 @@
 // The shading of a region table end to end: the program's fourcolour sends every statement
 // through the automation object of a simulated MapInfo, as in a session, on generated tables
-// of 1,000, 5,000 and 20,000 regions (100,000 with --size 100000). For each: the time, the
-// calls made (in all, and per uncoloured region beside the count worked out from its members,
-// ring and painted members), the simulated MapInfo's share of the time, the regions left for
-// the fifth shade beside what a DSATUR colouring of the same graph leaves with four colours,
-// neighbouring regions sharing a shade 1 to 4 (expected none), and the peak memory.
+// of 1,000, 5,000 and 20,000 regions (100,000 with --size 100000), and on one of 250 regions
+// with detailed outlines (2,000 to 20,000 points each, some rings crossing or touching
+// themselves). For each: the time, the calls made (in all, and per uncoloured region beside the
+// count worked out from its members, ring and painted members), the simulated MapInfo's share
+// of the time, the regions left for the fifth shade beside what a DSATUR colouring of the same
+// graph leaves with four colours, neighbouring regions sharing a shade 1 to 4 (expected none),
+// and the peak memory. Each table's neighbour graph is also built with GEOS directly, as a
+// program that only wants the graph would (an STRtree over the bounds, each region prepared, a
+// candidate pair adjacent when the intersection of their outlines holds more than one point):
+// its time is the yardstick of the detailed table's goal.
 //
-//   shading_bench [--size N]...   (default: 1000 5000 20000)
-//   shading_bench --write FILE.tab N
+//   shading_bench [--size N]... [--detailed N]...   (default: 1000 5000 20000, detailed 250)
+//   shading_bench --write FILE.tab N [--detailed]
 // The second form only writes a generated table of N regions, for a scripted session to shade
 // the same table (bench/shading.tvs): `/usr/bin/time -v tessaly mapinfo FILE.tab --script
 // bench/shading.tvs` beside `/usr/bin/time -v shading_bench --size N` compares the peaks.
+#include <geos_c.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -18,8 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench_folder.h"
@@ -45,6 +53,7 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kTranscriptWindow = 1000;
 constexpr double kGoalSeconds = 30;
 constexpr int32_t kGoalRegions = 20000;
+constexpr double kGoalRatio = 3;  // detailed outlines: the shading against the GEOS graph
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -135,9 +144,87 @@ struct Figures {
   int64_t clashes = 0;
   int32_t unshaded = 0;
   long peakMb = 0;
+  bool detailed = false;
+  double geosSeconds = 0;  // the neighbour graph built with GEOS directly
+  int64_t geosPairs = 0, graphPairs = 0;  // its adjacent pairs, and the generator's
 };
 
-Figures shade(int32_t n) {
+// The neighbour graph of the table's regions as GEOS alone builds it: the candidates of each
+// region from an STRtree over the regions' bounds, an exact test on the region prepared, and
+// for the pairs that meet the intersection of their outlines: adjacent when it holds more than
+// one point (a shared stretch of outline, or outlines crossing twice), not when they touch at
+// one point. The time includes making GEOS's geometries from the table's.
+struct GeosGraph {
+  double seconds = 0;
+  std::vector<std::vector<int32_t>> adjacent;  // rows from 0
+};
+
+void quietGeos(const char*, void*) {}
+
+GeosGraph geosGraph(const mi::Table& t) {
+  const auto t0 = Clock::now();
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  GEOSContext_setNoticeMessageHandler_r(ctx, quietGeos, nullptr);
+  GEOSContext_setErrorMessageHandler_r(ctx, quietGeos, nullptr);
+  const auto n = static_cast<size_t>(t.rowCount());
+  std::vector<GEOSGeometry*> geoms(n, nullptr), outlines(n, nullptr);
+  std::vector<const GEOSPreparedGeometry*> prepared(n, nullptr);
+  GEOSSTRtree* tree = GEOSSTRtree_create_r(ctx, 10);
+  for (size_t k = 0; k < n; ++k) {
+    const mi::ObjectPtr object = t.object(static_cast<int32_t>(k + 1));
+    const auto* g = dynamic_cast<const mi::GeometryObject*>(object.get());
+    if (!g || g->kind() != mi::ObjectKind::Region) continue;
+    geoms[k] = g->geometry().exportToGEOS(ctx);
+    if (!geoms[k]) continue;
+    prepared[k] = GEOSPrepare_r(ctx, geoms[k]);
+    GEOSSTRtree_insert_r(ctx, tree, geoms[k], reinterpret_cast<void*>(k));
+  }
+  GeosGraph out;
+  out.adjacent.resize(n);
+  std::vector<size_t> candidates;
+  for (size_t a = 0; a < n; ++a) {
+    if (!geoms[a]) continue;
+    candidates.clear();
+    GEOSSTRtree_query_r(
+        ctx, tree, geoms[a],
+        [](void* item, void* list) {
+          static_cast<std::vector<size_t>*>(list)->push_back(reinterpret_cast<size_t>(item));
+        },
+        &candidates);
+    for (size_t b : candidates) {
+      if (b <= a) continue;
+      // 0: apart; 2: GEOS failed on an invalid ring, and the outlines decide.
+      if (GEOSPreparedIntersects_r(ctx, prepared[a], geoms[b]) == 0) continue;
+      for (size_t k : {a, b})
+        if (!outlines[k]) outlines[k] = GEOSBoundary_r(ctx, geoms[k]);
+      if (!outlines[a] || !outlines[b]) continue;
+      GEOSGeometry* common = GEOSIntersection_r(ctx, outlines[a], outlines[b]);
+      if (!common) continue;
+      if (GEOSGetNumCoordinates_r(ctx, common) > 1) {
+        out.adjacent[a].push_back(static_cast<int32_t>(b));
+        out.adjacent[b].push_back(static_cast<int32_t>(a));
+      }
+      GEOSGeom_destroy_r(ctx, common);
+    }
+  }
+  GEOSSTRtree_destroy_r(ctx, tree);
+  for (size_t k = 0; k < n; ++k) {
+    if (prepared[k]) GEOSPreparedGeom_destroy_r(ctx, prepared[k]);
+    if (outlines[k]) GEOSGeom_destroy_r(ctx, outlines[k]);
+    if (geoms[k]) GEOSGeom_destroy_r(ctx, geoms[k]);
+  }
+  GEOS_finish_r(ctx);
+  out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  return out;
+}
+
+int64_t pairCount(const std::vector<std::vector<int32_t>>& adjacent) {
+  int64_t twice = 0;
+  for (const auto& list : adjacent) twice += static_cast<int64_t>(list.size());
+  return twice / 2;
+}
+
+Figures shade(int32_t n, bool detailed) {
   BenchFolder folder("shading");
   const fs::path program = folder.path() / "program";
   fs::create_directories(program);
@@ -155,7 +242,9 @@ Figures shade(int32_t n) {
 
   const std::string file = (folder.path() / "Boundaries.tab").string();
   const region_tables::Graph graph =
-      region_tables::writeRegionTable(*session, "Boundaries", file, n);
+      detailed ? region_tables::writeDetailedTable(*session, "Boundaries", file, n)
+               : region_tables::writeRegionTable(*session, "Boundaries", file, n);
+  const GeosGraph reference = geosGraph(*session->tables().find("Boundaries"));
   std::shared_ptr<platform::mapinfo::Application> app = session->application();
   auto counting = std::make_shared<CountingMapInfo>(
       app, static_cast<int64_t>(session->tables().count()));
@@ -169,6 +258,10 @@ Figures shade(int32_t n) {
 
   Figures f;
   f.regions = n;
+  f.detailed = detailed;
+  f.geosSeconds = reference.seconds;
+  f.geosPairs = pairCount(reference.adjacent);
+  f.graphPairs = pairCount(graph.adjacent);
   f.seconds = std::chrono::duration<double>(elapsed).count();
   f.standInShare = std::chrono::duration<double>(counting->inside).count() / f.seconds;
   f.calls = counting->calls;
@@ -210,46 +303,65 @@ Figures shade(int32_t n) {
 }  // namespace
 
 // Writes the generated table of n regions to `file` and closes it.
-int writeTable(const fs::path& file, int32_t n) {
+int writeTable(const fs::path& file, int32_t n, bool detailed) {
   const fs::path folder = fs::absolute(file).parent_path();
   mi::SessionConfig config;
   config.startFolder = folder;
   config.tempRoot = folder;
   mi::Session session(config);
   const std::string name = file.stem().string();
-  region_tables::writeRegionTable(session, name, fs::absolute(file).string(), n);
+  if (detailed)
+    region_tables::writeDetailedTable(session, name, fs::absolute(file).string(), n);
+  else
+    region_tables::writeRegionTable(session, name, fs::absolute(file).string(), n);
   session.doStatements("Close Table " + name);
   std::printf("%d regions written to %s\n", n, file.string().c_str());
   return 0;
 }
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--write") == 0)
-    return writeTable(argv[2], std::atoi(argv[3]));
-  std::vector<int32_t> sizes;
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write") == 0)
+    return writeTable(argv[2], std::atoi(argv[3]),
+                      argc == 5 && std::strcmp(argv[4], "--detailed") == 0);
+  std::vector<std::pair<int32_t, bool>> cases;  // regions, detailed
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--size") == 0 && k + 1 < argc) {
-      sizes.push_back(std::atoi(argv[++k]));
+      cases.emplace_back(std::atoi(argv[++k]), false);
+    } else if (std::strcmp(argv[k], "--detailed") == 0 && k + 1 < argc) {
+      cases.emplace_back(std::atoi(argv[++k]), true);
     } else {
-      std::fprintf(stderr, "usage: shading_bench [--size N]... | --write FILE.tab N\n");
+      std::fprintf(stderr,
+                   "usage: shading_bench [--size N]... [--detailed N]... | --write FILE.tab N "
+                   "[--detailed]\n");
       return 2;
     }
   }
-  if (sizes.empty()) sizes = {1000, 5000, 20000};
+  if (cases.empty()) cases = {{1000, false}, {5000, false}, {20000, false}, {250, true}};
 
-  std::printf("%8s %9s %8s %11s %11s %9s %9s %6s %7s %8s %9s %8s\n", "regions", "time s",
-              "stand-in", "calls", "uncoloured", "calls/reg", "counted", "L", "DSATUR",
-              "clashes", "unshaded", "peak MB");
+  std::printf("%8s %9s %8s %11s %11s %9s %9s %6s %7s %8s %9s %8s %8s %7s %6s\n", "regions",
+              "time s", "stand-in", "calls", "uncoloured", "calls/reg", "counted", "L", "DSATUR",
+              "clashes", "unshaded", "peak MB", "GEOS s", "ratio", "pairs");
   bool met = true;
   bool timed = false;  // the goal's size ran
-  for (int32_t n : sizes) {
-    const Figures f = shade(n);
-    std::printf("%8d %9.2f %7.0f%% %11lld %11lld %9.1f %9.1f %6lld %7d %8lld %9d %8ld\n",
-                f.regions, f.seconds, 100 * f.standInShare, static_cast<long long>(f.calls),
-                static_cast<long long>(f.uncoloured), f.perRegion, f.perRegionCounted,
-                static_cast<long long>(f.leftovers), f.dsatur, static_cast<long long>(f.clashes),
-                f.unshaded, f.peakMb);
+  std::optional<bool> detailedMet;  // every detailed case within its ratio
+  for (const auto& [n, detailed] : cases) {
+    const Figures f = shade(n, detailed);
+    const double ratio = f.geosSeconds > 0 ? f.seconds / f.geosSeconds : 0;
+    std::printf(
+        "%7d%c %9.2f %7.0f%% %11lld %11lld %9.1f %9.1f %6lld %7d %8lld %9d %8ld %8.2f %6.1fx "
+        "%lld/%lld\n",
+        f.regions, detailed ? 'd' : ' ', f.seconds, 100 * f.standInShare,
+        static_cast<long long>(f.calls), static_cast<long long>(f.uncoloured), f.perRegion,
+        f.perRegionCounted, static_cast<long long>(f.leftovers), f.dsatur,
+        static_cast<long long>(f.clashes), f.unshaded, f.peakMb, f.geosSeconds, ratio,
+        static_cast<long long>(f.geosPairs), static_cast<long long>(f.graphPairs));
     std::fflush(stdout);
+    if (detailed) {
+      const bool within = f.clashes == 0 && f.unshaded == 0 && f.geosPairs == f.graphPairs &&
+                          f.geosSeconds > 0 && ratio <= kGoalRatio;
+      detailedMet = detailedMet.value_or(true) && within;
+      continue;
+    }
     if (f.clashes != 0 || f.unshaded != 0) met = false;
     if (n == kGoalRegions) timed = true;
     if (n == kGoalRegions && f.seconds >= kGoalSeconds) met = false;
@@ -257,5 +369,9 @@ int main(int argc, char** argv) {
   // Without the goal's size the time was not measured: no verdict but a miss.
   std::printf("goal: 20,000 regions under %.0f s, no neighbours alike, every region shaded: %s\n",
               kGoalSeconds, !met ? "MISSED" : timed ? "met" : "not measured");
+  std::printf(
+      "goal: detailed outlines (d) shaded in at most %.0fx the time of their GEOS neighbour "
+      "graph, the same pairs adjacent: %s\n",
+      kGoalRatio, !detailedMet ? "not measured" : *detailedMet ? "met" : "MISSED");
   return 0;
 }

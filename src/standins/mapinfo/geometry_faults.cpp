@@ -5,12 +5,11 @@
 #include <cpl_error.h>
 #include <ogr_geometry.h>
 
-#include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "standins/mapinfo/objects_cache.h"
 #include "standins/mapinfo/tables_object.h"
 
 namespace standins::mapinfo {
@@ -52,38 +51,45 @@ struct Tally {
   std::string faultTable;  // of the scan of the first object tallied
   std::unordered_set<const GeometryObject*> repaired;
   std::unordered_set<const GeometryObject*> skipped;
-  struct Repair {
-    OGREnvelope envelope;  // of the object repaired: an address used again is not the object
-    std::unique_ptr<OGRGeometry> geometry;
-  };
-  std::unordered_map<const GeometryObject*, Repair> repairs;
 };
 thread_local Tally tally;
 
-bool sameEnvelope(const OGREnvelope& a, const OGREnvelope& b) {
-  return a.MinX == b.MinX && a.MinY == b.MinY && a.MaxX == b.MaxX && a.MaxY == b.MaxY;
+// The object's geometry as GEOS can work on it: itself when valid, else its repaired copy
+// (nullptr when none could be made), both kept with the object. `invalid` tells which.
+const OGRGeometry* workable(const GeometryObject& o, bool& invalid) {
+  GeometryCache& cache = o.cache();
+  invalid = !cache.valid(o.geometry());
+  return invalid ? cache.repaired(o.geometry()) : &o.geometry();
 }
 
-// The object's geometry as GEOS can work on it: itself when valid, else a repaired copy
-// (nullptr when none could be made). `invalid` tells which.
-const OGRGeometry* workable(const GeometryObject& o, bool& invalid) {
-  invalid = false;
-  if (auto it = tally.repairs.find(&o); it != tally.repairs.end()) {
-    if (sameEnvelope(it->second.envelope, o.envelope())) {
-      invalid = true;
-      return it->second.geometry.get();
-    }
-    tally.repairs.erase(it);
-  }
-  if (o.geometry().IsValid()) return &o.geometry();
-  invalid = true;
-  // The copies live as long as the statement's tally; a statement that repairs a great many
-  // objects keeps the latest.
-  if (tally.repairs.size() >= 4096) tally.repairs.clear();
-  std::unique_ptr<OGRGeometry> made(o.geometry().MakeValid());
-  OGRGeometry* kept = made.get();
-  tally.repairs[&o] = Tally::Repair{o.envelope(), std::move(made)};
-  return kept;
+// The same as GEOS holds them.
+const GEOSGeometry* workableGeos(const GeometryObject& o, bool& invalid) {
+  GeometryCache& cache = o.cache();
+  invalid = !cache.valid(o.geometry());
+  return invalid ? cache.repairedGeos(o.geometry()) : cache.geos(o.geometry());
+}
+
+// A test GEOS failed on the objects themselves, once more on what it can work on, tallied:
+// objects that took a repair, and those no repair helped.
+template <class Geometry, class Workable, class Test>
+bool retryRepaired(const GeometryObject& a, const GeometryObject& b, Workable workable, Test test) {
+  bool aInvalid = false, bInvalid = false;
+  const Geometry* ga = workable(a, aInvalid);
+  const Geometry* gb = workable(b, bInvalid);
+  // Neither is invalid by GEOS's own check: the objects GEOS failed on are both skipped.
+  const bool neither = !aInvalid && !bInvalid;
+  if (tally.faultTable.empty()) tally.faultTable = tally.table;
+  const auto skip = [&] {
+    if (aInvalid || neither) tally.skipped.insert(&a);
+    if (bInvalid || neither) tally.skipped.insert(&b);
+    return false;
+  };
+  if (neither || !ga || !gb) return skip();
+  bool answer = false;
+  if (!test(*ga, *gb, answer)) return skip();
+  if (aInvalid) tally.repaired.insert(&a);
+  if (bInvalid) tally.repaired.insert(&b);
+  return answer;
 }
 
 }  // namespace
@@ -111,24 +117,30 @@ bool tolerantTest(const GeometryObject& a, const GeometryObject& b,
   if (failures == before) return answer;
 
   // GEOS gave up on one of them: once more on repaired copies.
-  bool aInvalid = false, bInvalid = false;
-  const OGRGeometry* ga = workable(a, aInvalid);
-  const OGRGeometry* gb = workable(b, bInvalid);
-  // Neither is invalid by GEOS's own check: the objects GEOS failed on are both skipped.
-  const bool neither = !aInvalid && !bInvalid;
-  if (tally.faultTable.empty()) tally.faultTable = tally.table;
-  const auto skip = [&] {
-    if (aInvalid || neither) tally.skipped.insert(&a);
-    if (bInvalid || neither) tally.skipped.insert(&b);
-    return false;
-  };
-  if (neither || !ga || !gb) return skip();
-  const uint64_t retried = failures;
-  const bool repairedAnswer = test(*ga, *gb);
-  if (failures != retried) return skip();
-  if (aInvalid) tally.repaired.insert(&a);
-  if (bInvalid) tally.repaired.insert(&b);
-  return repairedAnswer;
+  return retryRepaired<OGRGeometry>(
+      a, b, workable, [&](const OGRGeometry& x, const OGRGeometry& y, bool& out) {
+        const uint64_t retried = failures;
+        out = test(x, y);
+        return failures == retried;
+      });
+}
+
+bool tolerantGeosTest(const GeometryObject& a, const GeometryObject& b, const GeosTest& test) {
+  installGdalMessages();
+  Claim claim;  // OGR's repairs report through GDAL
+  GEOSContextHandle_t ctx = geosContext();
+  const GEOSGeometry* ga = a.cache().geos(a.geometry());
+  const GEOSGeometry* gb = b.cache().geos(b.geometry());
+  const char answer = ga && gb ? test(ctx, *ga, *gb) : 2;
+  if (answer != 2) return answer == 1;
+
+  // GEOS gave up on one of them: once more on repaired copies.
+  return retryRepaired<GEOSGeometry>(
+      a, b, workableGeos, [&](const GEOSGeometry& x, const GEOSGeometry& y, bool& out) {
+        const char retried = test(ctx, x, y);
+        out = retried == 1;
+        return retried != 2;
+      });
 }
 
 GeosAttempt::GeosAttempt() : before_(failures) {
@@ -156,7 +168,6 @@ GeometryTally takeGeometryTally() {
   // Repairs name objects by address: a statement's copies are not the next one's.
   tally.repaired.clear();
   tally.skipped.clear();
-  tally.repairs.clear();
   return out;
 }
 

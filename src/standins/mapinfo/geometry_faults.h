@@ -7,6 +7,8 @@
 // skipped objects are counted for one line in the session's log.
 #pragma once
 
+#include <geos_c.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,10 +29,14 @@ void setGdalMessageSink(std::function<void(const std::string&)> sink);
 uint64_t gdalFailures() noexcept;
 
 // Runs a test of two geometries that GEOS answers; when GEOS fails on them, again on repaired
-// copies of both (OGR's MakeValid); when that fails too, false. Objects that took a repair or
-// that no repair helped are tallied for the statement under way.
+// copies of both (OGR's MakeValid, kept with the object); when that fails too, false. Objects
+// that took a repair or that no repair helped are tallied for the statement under way.
 bool tolerantTest(const GeometryObject& a, const GeometryObject& b,
                   const std::function<bool(const OGRGeometry&, const OGRGeometry&)>& test);
+// The same on the GEOS geometries the objects keep (objects_cache.h), with no conversion for
+// each test: the test answers 1 or 0, and 2 when GEOS failed.
+using GeosTest = std::function<char(GEOSContextHandle_t, const GEOSGeometry&, const GEOSGeometry&)>;
+bool tolerantGeosTest(const GeometryObject& a, const GeometryObject& b, const GeosTest& test);
 
 // A stretch of GEOS work whose messages are its own to answer for (not logged): failed() tells
 // whether GEOS gave up on anything since it began.

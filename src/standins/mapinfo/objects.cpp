@@ -6,6 +6,7 @@
 #include <ogr_spatialref.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -16,6 +17,7 @@
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/geometry_faults.h"
 #include "standins/mapinfo/layouts.h"
+#include "standins/mapinfo/objects_cache.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/table_storage.h"
 #include "standins/mapinfo/units.h"
@@ -416,17 +418,92 @@ ObjectPtr withStyle(const GeometryObject& object, std::string style) {
   OGRGeometryUniquePtr g(object.geometry().clone());
   std::string driver = object.driverStyle();
   if (!driver.empty()) driver = storage::driverStyleFromClauses(style, driver);
-  return std::make_shared<ShapeObject>(object.kind(), std::move(g), std::move(style),
-                                       extrasOf(object), std::move(driver));
+  auto copy = std::make_shared<ShapeObject>(object.kind(), std::move(g), std::move(style),
+                                            extrasOf(object), std::move(driver));
+  copy->shareCache(object);  // the same geometry
+  return copy;
 }
+
+namespace {
+
+// The multipoint read from its well-known binary form: OGR then sizes its list of points once,
+// where adding them one at a time grows (and copies) the list a point at a time. Null for
+// points OGR would read otherwise (a missing coordinate reads as an empty point).
+std::unique_ptr<OGRMultiPoint> multipointFromWkb(
+    const std::vector<std::pair<double, double>>& points) {
+  for (const auto& [x, y] : points)
+    if (std::isnan(x) || std::isnan(y)) return nullptr;
+  const auto order = static_cast<unsigned char>(std::endian::native == std::endian::little ? wkbNDR
+                                                                                           : wkbXDR);
+  std::vector<unsigned char> wkb;
+  wkb.reserve(9 + 21 * points.size());
+  const auto put = [&](const auto& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    wkb.insert(wkb.end(), bytes, bytes + sizeof(value));
+  };
+  wkb.push_back(order);
+  put(static_cast<uint32_t>(wkbMultiPoint));
+  put(static_cast<uint32_t>(points.size()));
+  for (const auto& [x, y] : points) {
+    wkb.push_back(order);
+    put(static_cast<uint32_t>(wkbPoint));
+    put(x);
+    put(y);
+  }
+  auto mp = std::make_unique<OGRMultiPoint>();
+  size_t read = 0;
+  if (mp->importFromWkb(wkb.data(), wkb.size(), wkbVariantIso, read) != OGRERR_NONE) return nullptr;
+  return mp;
+}
+
+}  // namespace
 
 ObjectPtr makeMultipoint(const std::vector<std::pair<double, double>>& points,
                          const Symbol& symbol) {
-  auto mp = std::make_unique<OGRMultiPoint>();
-  for (const auto& [x, y] : points) mp->addGeometryDirectly(new OGRPoint(x, y));
+  std::unique_ptr<OGRMultiPoint> mp = multipointFromWkb(points);
+  if (!mp) {
+    mp = std::make_unique<OGRMultiPoint>();
+    for (const auto& [x, y] : points) mp->addGeometryDirectly(new OGRPoint(x, y));
+  }
   return std::make_shared<ShapeObject>(ObjectKind::Multipoint, OGRGeometryUniquePtr(mp.release()),
                                        styleText(symbol), ObjectExtras{});
 }
+
+namespace {
+
+// The centroid of any geometry; the centre of its bounds when it has none.
+std::pair<double, double> plainCentroid(const OGRGeometry& g) {
+  OGRPoint c;
+  if (g.Centroid(&c) == OGRERR_NONE && !c.IsEmpty()) return {c.getX(), c.getY()};
+  OGREnvelope e;
+  g.getEnvelope(&e);
+  return {(e.MinX + e.MaxX) / 2, (e.MinY + e.MaxY) / 2};
+}
+
+// A region's centroid when inside it, else a point on its surface. A region GEOS cannot work
+// on (an invalid polygon) takes the centre of its bounds.
+std::pair<double, double> regionCentroid(const OGRGeometry& g) {
+  const GeosAttempt attempt;
+  OGRPoint c;
+  if (g.Centroid(&c) == OGRERR_NONE && !c.IsEmpty() && g.Intersects(&c) && !attempt.failed())
+    return {c.getX(), c.getY()};
+  OGRGeometryH inside =
+      attempt.failed() ? nullptr
+                       : OGR_G_PointOnSurface(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(&g)));
+  if (inside) {
+    const OGRPoint* p = OGRGeometry::FromHandle(inside)->toPoint();
+    const std::pair<double, double> xy{p->getX(), p->getY()};
+    const bool found = !p->IsEmpty() && !attempt.failed();
+    OGR_G_DestroyGeometry(inside);
+    if (found) return xy;
+  }
+  if (!attempt.failed()) return plainCentroid(g);
+  OGREnvelope e;
+  g.getEnvelope(&e);
+  return {(e.MinX + e.MaxX) / 2, (e.MinY + e.MaxY) / 2};
+}
+
+}  // namespace
 
 std::pair<double, double> centroidOf(const GeometryObject& object) {
   const OGRGeometry& g = object.geometry();
@@ -441,39 +518,19 @@ std::pair<double, double> centroidOf(const GeometryObject& object) {
     case ObjectKind::Region: {
       if (const auto* shape = dynamic_cast<const ShapeObject*>(&object))
         if (shape->extras().centroid) return *shape->extras().centroid;
-      // A region GEOS cannot work on (an invalid polygon) takes the centre of its bounds.
-      const GeosAttempt attempt;
-      OGRPoint c;
-      if (g.Centroid(&c) == OGRERR_NONE && !c.IsEmpty() && g.Intersects(&c) && !attempt.failed())
-        return {c.getX(), c.getY()};
-      OGRGeometryH inside =
-          attempt.failed()
-              ? nullptr
-              : OGR_G_PointOnSurface(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(&g)));
-      if (inside) {
-        const OGRPoint* p = OGRGeometry::FromHandle(inside)->toPoint();
-        const std::pair<double, double> xy{p->getX(), p->getY()};
-        const bool found = !p->IsEmpty() && !attempt.failed();
-        OGR_G_DestroyGeometry(inside);
-        if (found) return xy;
-      }
-      if (!attempt.failed()) break;
-      OGREnvelope e;
-      g.getEnvelope(&e);
-      return {(e.MinX + e.MaxX) / 2, (e.MinY + e.MaxY) / 2};
+      // Worked out once for the geometry: the shading orders every region by its distance from
+      // one of them.
+      GeometryCache& cache = object.cache();
+      if (!cache.centroid) cache.centroid = regionCentroid(g);
+      return *cache.centroid;
     }
     default:
       if (boxKind(object.kind())) {
         const auto b = extrasOf(object).box();
         return {(b[0] + b[2]) / 2, (b[1] + b[3]) / 2};
       }
-      break;
+      return plainCentroid(g);
   }
-  OGRPoint c;
-  if (g.Centroid(&c) == OGRERR_NONE && !c.IsEmpty()) return {c.getX(), c.getY()};
-  OGREnvelope e;
-  g.getEnvelope(&e);
-  return {(e.MinX + e.MaxX) / 2, (e.MinY + e.MaxY) / 2};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -631,14 +688,46 @@ double Measure::length(const OGRGeometry& g) const {
 // ---------------------------------------------------------------------------------------------
 // Geographic operators.
 
+namespace {
+
+bool polygonal(const OGRGeometry& g) {
+  const OGRwkbGeometryType type = wkbFlatten(g.getGeometryType());
+  return (type == wkbPolygon || type == wkbMultiPolygon) && !g.IsEmpty();
+}
+
+// Intersects on the forms the objects keep of their geometry. Regions GEOS finds valid are
+// settled by their outlines where those tell (the shading asks it of every region near a
+// neighbour: most share a node or lie apart), else by GEOS on the one with more points
+// prepared. Anything else is GEOS's to answer as it stands, and on repaired copies when GEOS
+// fails on it.
+bool objectsIntersect(const GeometryObject& a, const GeometryObject& b) {
+  const OGRGeometry& ga = a.geometry();
+  const OGRGeometry& gb = b.geometry();
+  GeometryCache& ca = a.cache();
+  GeometryCache& cb = b.cache();
+  if (polygonal(ga) && polygonal(gb) && ca.valid(ga) && cb.valid(gb)) {
+    const Outline& oa = ca.outline(ga);
+    const Outline& ob = cb.outline(gb);
+    if (const std::optional<bool> settled = polygonsMeetByOutline(oa, ob)) return *settled;
+    const bool aLarger = oa.points().size() >= ob.points().size();
+    const GEOSPreparedGeometry* prepared = aLarger ? ca.prepared(ga) : cb.prepared(gb);
+    const GEOSGeometry* other = aLarger ? cb.geos(gb) : ca.geos(ga);
+    const char answer =
+        prepared && other ? GEOSPreparedIntersects_r(geosContext(), prepared, other) : 2;
+    if (answer != 2) return answer == 1;
+  }
+  return tolerantGeosTest(a, b, [](GEOSContextHandle_t ctx, const GEOSGeometry& x,
+                                   const GEOSGeometry& y) { return GEOSIntersects_r(ctx, &x, &y); });
+}
+
+}  // namespace
+
 bool geographic(GeoOp op, const GeometryObject& a, const GeometryObject& b) {
   const OGREnvelope& ea = a.envelope();
   const OGREnvelope& eb = b.envelope();
   switch (op) {
     case GeoOp::Intersects:
-      return ea.Intersects(eb) &&
-             tolerantTest(
-                 a, b, [](const OGRGeometry& x, const OGRGeometry& y) { return x.Intersects(&y); });
+      return ea.Intersects(eb) && objectsIntersect(a, b);
     case GeoOp::Contains: {
       const auto [x, y] = centroidOf(b);
       const OGRPoint p(x, y);

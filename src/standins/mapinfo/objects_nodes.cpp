@@ -1,79 +1,31 @@
 // IntersectNodes: the points where the outlines of two objects cross or touch, and the nodes
 // of either that lie on the other's outline. Neighbouring regions find their shared edges this
-// way, so both objects' segments are first cut down to those near the other object.
+// way, again and again for the same objects: each object keeps its outline with a tree of boxes
+// over its segments (objects_cache.h), and two trees walked together hand over only the
+// segments that come near each other.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "standins/mapinfo/objects.h"
+#include "standins/mapinfo/objects_cache.h"
 
 namespace standins::mapinfo {
 
 namespace {
 
-struct Pt {
-  double x, y;
-};
+using Pt = OutlinePoint;
 
 struct Segment {
   Pt a, b;
   double minX, minY, maxX, maxY;
 };
 
-struct Outline {
-  std::vector<Segment> segments;
-  std::vector<Pt> nodes;
-};
-
-void addCurve(const OGRSimpleCurve& c, Outline& out) {
-  const int n = c.getNumPoints();
-  for (int k = 0; k < n; ++k) {
-    const Pt p{c.getX(k), c.getY(k)};
-    out.nodes.push_back(p);
-    if (k == 0) continue;
-    const Pt q{c.getX(k - 1), c.getY(k - 1)};
-    out.segments.push_back(Segment{q, p, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
-                                   std::max(p.y, q.y)});
-  }
-}
-
-void collect(const OGRGeometry& g, Outline& out) {
-  switch (wkbFlatten(g.getGeometryType())) {
-    case wkbPoint: {
-      const OGRPoint* p = g.toPoint();
-      if (!p->IsEmpty()) out.nodes.push_back(Pt{p->getX(), p->getY()});
-      return;
-    }
-    case wkbLineString:
-    case wkbLinearRing:
-      addCurve(*g.toLineString(), out);
-      return;
-    case wkbPolygon:
-      for (const OGRLinearRing* r : *g.toPolygon()) addCurve(*r, out);
-      return;
-    case wkbMultiPoint:
-    case wkbMultiLineString:
-    case wkbMultiPolygon:
-    case wkbGeometryCollection:
-      for (const OGRGeometry* part : *g.toGeometryCollection()) collect(*part, out);
-      return;
-    default:
-      return;
-  }
-}
-
-// The parts of an outline within the box (grown by tol) of another object.
-Outline near(const Outline& o, const OGREnvelope& box, double tol) {
-  Outline out;
-  for (const Segment& s : o.segments)
-    if (s.maxX >= box.MinX - tol && s.minX <= box.MaxX + tol && s.maxY >= box.MinY - tol &&
-        s.minY <= box.MaxY + tol)
-      out.segments.push_back(s);
-  for (const Pt& p : o.nodes)
-    if (p.x >= box.MinX - tol && p.x <= box.MaxX + tol && p.y >= box.MinY - tol &&
-        p.y <= box.MaxY + tol)
-      out.nodes.push_back(p);
-  return out;
+Segment segmentOf(const Outline& o, uint32_t k) {
+  const Pt& a = o.points()[k];
+  const Pt& b = o.points()[k + 1];
+  return Segment{a, b, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                 std::max(a.y, b.y)};
 }
 
 double cross(double ax, double ay, double bx, double by) {
@@ -129,14 +81,20 @@ void meet(const Segment& s, const Segment& t, double tol, std::vector<Pt>& out) 
   out.push_back(Pt{s.a.x + std::clamp(u, 0.0, 1.0) * dx, s.a.y + std::clamp(u, 0.0, 1.0) * dy});
 }
 
-void nodesOn(const Outline& nodesOf, const Outline& segmentsOf, double tol, std::vector<Pt>& out) {
-  for (const Pt& p : nodesOf.nodes)
-    for (const Segment& s : segmentsOf.segments)
-      if (p.x >= s.minX - tol && p.x <= s.maxX + tol && p.y >= s.minY - tol &&
-          p.y <= s.maxY + tol && distanceToSegment(p, s) <= tol) {
-        out.push_back(p);
-        break;
-      }
+// Whether the node p lies on the segment s (within tol).
+bool nodeOnSegment(const Pt& p, const Segment& s, double tol) {
+  return p.x >= s.minX - tol && p.x <= s.maxX + tol && p.y >= s.minY - tol &&
+         p.y <= s.maxY + tol && distanceToSegment(p, s) <= tol;
+}
+
+// The nodes of `nodes` that are points and one-point curves lying on a segment of `segments`.
+void loneNodesOn(const Outline& nodes, const Outline& segments, double tol, std::vector<Pt>& out) {
+  for (const Pt& p : nodes.loneNodes())
+    segments.query(OutlineBox{p.x, p.y, p.x, p.y}, tol, [&](uint32_t k) {
+      if (!nodeOnSegment(p, segmentOf(segments, k), tol)) return true;
+      out.push_back(p);
+      return false;
+    });
 }
 
 bool hasOutline(ObjectKind k) {
@@ -145,6 +103,10 @@ bool hasOutline(ObjectKind k) {
 
 }  // namespace
 
+// Every point found lies where a segment of one object comes within tol of a segment of the
+// other (a node lies on the segments it starts and ends): the outlines' trees hand over just
+// those pairs. The shading asks the same pairs again and again: the first object keeps the
+// answer.
 std::vector<std::pair<double, double>> intersectNodes(const GeometryObject& a,
                                                       const GeometryObject& b, int32_t mode) {
   std::vector<std::pair<double, double>> result;
@@ -158,23 +120,33 @@ std::vector<std::pair<double, double>> intersectNodes(const GeometryObject& a,
       eb.MaxY < ea.MinY - tol)
     return result;
 
-  Outline oa, ob;
-  collect(a.geometry(), oa);
-  collect(b.geometry(), ob);
-  const Outline na = near(oa, eb, tol), nb = near(ob, ea, tol);
-
+  GeometryCache& ca = a.cache();
+  const uint64_t other = b.cache().serial();
+  if (const GeometryCache::Points* kept = ca.nodesWith(other, mode)) return *kept;
+  const Outline& oa = ca.outline(a.geometry());
+  const Outline& ob = b.cache().outline(b.geometry());
   std::vector<Pt> found;
-  if (mode & 1)
-    for (const Segment& s : na.segments)
-      for (const Segment& t : nb.segments) meet(s, t, tol, found);
+  oa.join(ob, tol, [&](uint32_t k, uint32_t j) {
+    const Segment s = segmentOf(oa, k), t = segmentOf(ob, j);
+    if (mode & 1) meet(s, t, tol, found);
+    if (mode & 6) {
+      // Each node as the start of its segment, a curve's last as the end of its last.
+      if (nodeOnSegment(s.a, t, tol)) found.push_back(s.a);
+      if (oa.endsCurve(k + 1) && nodeOnSegment(s.b, t, tol)) found.push_back(s.b);
+      if (nodeOnSegment(t.a, s, tol)) found.push_back(t.a);
+      if (ob.endsCurve(j + 1) && nodeOnSegment(t.b, s, tol)) found.push_back(t.b);
+    }
+    return true;
+  });
   if (mode & 6) {
-    nodesOn(na, nb, tol, found);
-    nodesOn(nb, na, tol, found);
+    loneNodesOn(oa, ob, tol, found);
+    loneNodesOn(ob, oa, tol, found);
   }
 
   std::sort(found.begin(), found.end(),
             [](const Pt& p, const Pt& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
   std::vector<Pt> kept;
+  kept.reserve(found.size());
   for (const Pt& p : found) {
     bool dup = false;
     for (auto it = kept.rbegin(); it != kept.rend() && p.x - it->x <= tol; ++it)
@@ -186,6 +158,7 @@ std::vector<std::pair<double, double>> intersectNodes(const GeometryObject& a,
   }
   result.reserve(kept.size());
   for (const Pt& p : kept) result.emplace_back(p.x, p.y);
+  ca.keepNodes(other, mode, result);
   return result;
 }
 

@@ -6,12 +6,15 @@
 #include <ogr_geometry.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "standins/mapinfo/value.h"
 
 namespace standins::mapinfo {
+
+class GeometryCache;
 
 // MapInfo's object kinds, numbered as ObjectInfo(o, 1) answers them.
 enum class ObjectKind : uint8_t {
@@ -51,6 +54,11 @@ class GeometryObject : public MapObject {
   const std::string& driverStyle() const noexcept { return driverStyle_; }
   // The geometry's bounds, worked out once: queries test them before any exact test.
   const OGREnvelope& envelope() const noexcept { return envelope_; }
+  // What the geographic functions worked out of the geometry (objects_cache.h), made on first
+  // use and gone with the last object holding it. A copy with the same geometry (a restyled
+  // object) takes the original's with shareCache before anyone else sees it.
+  GeometryCache& cache() const;
+  void shareCache(const GeometryObject& from) const noexcept { cache_ = from.cache_; }
 
  private:
   ObjectKind kind_;
@@ -58,6 +66,7 @@ class GeometryObject : public MapObject {
   std::string style_;
   std::string driverStyle_;
   OGREnvelope envelope_;
+  mutable std::shared_ptr<GeometryCache> cache_;
 };
 
 }  // namespace standins::mapinfo
