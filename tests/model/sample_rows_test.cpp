@@ -66,15 +66,21 @@ void PrintTo(const Stored& c, std::ostream* os) {
 
 class TypedValues : public SampleRows, public ::testing::WithParamInterface<Stored> {};
 
+// A value MapInfo holds otherwise than it was sent (a number with its column's decimals, a
+// date as MapInfo writes it) comes back for the grid to show.
 TEST_P(TypedValues, AreStoredThroughTheStringVariable) {
   kindsTable();
   std::string value = GetParam().typed;
-  EXPECT_FALSE(store(1, GetParam().col, value));
+  state.gLastEditValue = "before";
+  const bool shownAgain = store(1, GetParam().col, value);
   EXPECT_EQ(cell("Kinds", 1, GetParam().col), GetParam().held);
+  EXPECT_EQ(shownAgain, GetParam().held != value);
+  EXPECT_EQ(state.gLastEditValue, shownAgain ? GetParam().held : "before");
   EXPECT_EQ(
       dos(),
       (Strings{"Select * from Kinds where rowid =  1  into ~vqtemp", "tstr = \"" + value + "\"",
-               "Update ~vqTemp set Col" + std::to_string(GetParam().col) + " = tstr"}));
+               "Update ~vqTemp set Col" + std::to_string(GetParam().col) + " = tstr",
+               "Fetch first from ~vqTemp"}));
   EXPECT_TRUE(messages().empty());
 }
 
@@ -82,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TypedValues,
                          ::testing::Values(Stored{1, "abc", "abc"}, Stored{2, "32767", "32767"},
                                            Stored{2, "-32767", "-32767"},
                                            Stored{3, "70000", "70000"}, Stored{4, "12.5", "12.50"},
+                                           Stored{4, "1.2345", "1.23"}, Stored{4, "-3.00", "-3.00"},
                                            Stored{5, "1e3", "1000"},
                                            Stored{6, "1999-01-05", "19990105"},
                                            Stored{6, "19990105", "19990105"}, Stored{7, "t", "T"},
@@ -113,7 +120,55 @@ TEST_F(SampleRows, TooLongTextIsStoredShortenedAndShownAgain) {
   EXPECT_EQ(state.gLastEditValue, "abcde");
   EXPECT_EQ(cell("Kinds", 1, 1), "abcde");
   EXPECT_EQ(messages(), Strings{"Data string too long for field format - truncated"});
-  EXPECT_EQ(dos().back(), "Update ~vqTemp set Col1 = \"abcde\"");
+  const Strings sent = dos();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2], "Update ~vqTemp set Col1 = \"abcde\"");
+}
+
+// A table whose charset stores UTF-8 ("Neutral") counts a Char width in those bytes: MapInfo
+// cuts the text at a whole character, the box says so, and the grid shows what MapInfo holds.
+TEST_F(SampleRows, TextCutByMapInfoIsShownAsHeld) {
+  run("Create Table Words (Word Char(5)) File \"" + (folder() / "data" / "Words").string() +
+      "\" Charset \"Neutral\"");
+  run("Insert into Words (Word) Values (\"a\")");
+  browse("Words");
+  clearTranscript();
+  struct Cut {
+    std::string typed, held;
+  };
+  for (const Cut& c : {Cut{"\xC3\xBC\xC3\xBC\xC3\xBC", "\xC3\xBC\xC3\xBC"},
+                       Cut{"abcd\xC3\xA9\xC3\xA9", "abcd"}}) {
+    SCOPED_TRACE(c.typed);
+    std::string value = c.typed;
+    expectMessage();
+    EXPECT_TRUE(store(1, 1, value));
+    EXPECT_EQ(value, c.held);
+    EXPECT_EQ(state.gLastEditValue, c.held);
+    EXPECT_EQ(cell("Words", 1, 1), c.held);
+  }
+  EXPECT_EQ(messages(), (Strings{"Data string too long for field format - truncated",
+                                 "Data string too long for field format - truncated"}));
+  std::string fits = "\xC3\xBC\xC3\xBC" "a";
+  EXPECT_FALSE(store(1, 1, fits));
+  std::string blanks = "ab   ";
+  EXPECT_TRUE(store(1, 1, blanks));
+  EXPECT_EQ(state.gLastEditValue, "ab");
+  EXPECT_EQ(messages().size(), 2u);
+}
+
+// A number wider than its Decimal column is refused by MapInfo, as an Integer overflow is:
+// the cell keeps its value.
+TEST_F(SampleRows, DecimalTooWideIsRefusedAndTheCellKept) {
+  kindsTable();
+  std::string value = "12.5";
+  store(1, 4, value);
+  state.gLastEditValue = "12.50";
+  std::string wide = "123456789";
+  EXPECT_TRUE(store(1, 4, wide));
+  EXPECT_EQ(state.gLastEditValue, "12.50");
+  EXPECT_EQ(cell("Kinds", 1, 4), "12.50");
+  EXPECT_EQ(logTexts(), Strings{"TableValue:Numeric overflow."});
+  EXPECT_TRUE(messages().empty());
 }
 
 // The table's charset holds one byte a character: five accented letters fit a Char(5).
