@@ -125,35 +125,46 @@ TEST_F(SampleRows, TooLongTextIsStoredShortenedAndShownAgain) {
   EXPECT_EQ(sent[sent.size() - 2], "Update ~vqTemp set Col1 = \"abcde\"");
 }
 
-// A table whose charset stores UTF-8 ("Neutral") counts a Char width in those bytes: MapInfo
-// cuts the text at a whole character, the box says so, and the grid shows what MapInfo holds.
+// A Char width counts the bytes the table's charset stores: a text MapInfo cuts shorter than
+// typed (at a whole character) shows the box, and the grid shows what MapInfo holds.
 TEST_F(SampleRows, TextCutByMapInfoIsShownAsHeld) {
-  run("Create Table Words (Word Char(5)) File \"" + (folder() / "data" / "Words").string() +
-      "\" Charset \"Neutral\"");
-  run("Insert into Words (Word) Values (\"a\")");
-  browse("Words");
-  clearTranscript();
   struct Cut {
+    const char* charset;
+    int width;
     std::string typed, held;
   };
-  for (const Cut& c : {Cut{"\xC3\xBC\xC3\xBC\xC3\xBC", "\xC3\xBC\xC3\xBC"},
-                       Cut{"abcd\xC3\xA9\xC3\xA9", "abcd"}}) {
-    SCOPED_TRACE(c.typed);
+  const std::string country = "\xC3\x91" "and\xC3\xBA Republic of Very Long Country Name Here";
+  const Cut cuts[] = {
+      {"Neutral", 5, "\xC3\xBC\xC3\xBC\xC3\xBC", "\xC3\xBC\xC3\xBC"},
+      {"UTF-8", 5, "abcd\xC3\xA9\xC3\xA9", "abcd"},
+      {"Neutral", 25, country, "\xC3\x91" "and\xC3\xBA Republic of Very"},
+      {"WindowsLatin1", 5, "\xC3\xBC\xC3\xBC\xC3\xBC", "\xC3\xBC\xC3\xBC\xC3\xBC"},
+      {"WindowsLatin1", 25, country, "\xC3\x91" "and\xC3\xBA Republic of Very Lo"},
+  };
+  size_t n = 0, boxes = 0;
+  for (const Cut& c : cuts) {
+    const std::string table = "Words" + std::to_string(++n);
+    SCOPED_TRACE(table + " " + c.charset);
+    run("Create Table " + table + " (Word Char(" + std::to_string(c.width) + ")) File \"" +
+        (folder() / "data" / table).string() + "\" Charset \"" + c.charset + "\"");
+    run("Insert into " + table + " (Word) Values (\"a\")");
+    browse(table);
+    state.gLastEditValue = "a";
+    const bool cut = c.held != c.typed;
+    if (cut) expectMessage();
     std::string value = c.typed;
-    expectMessage();
-    EXPECT_TRUE(store(1, 1, value));
+    EXPECT_EQ(store(1, 1, value), cut);
     EXPECT_EQ(value, c.held);
-    EXPECT_EQ(state.gLastEditValue, c.held);
-    EXPECT_EQ(cell("Words", 1, 1), c.held);
+    EXPECT_EQ(state.gLastEditValue, cut ? c.held : "a");
+    EXPECT_EQ(cell(table, 1, 1), c.held);
+    boxes += cut ? 1 : 0;
+    EXPECT_EQ(messages().size(), boxes);
   }
-  EXPECT_EQ(messages(), (Strings{"Data string too long for field format - truncated",
-                                 "Data string too long for field format - truncated"}));
-  std::string fits = "\xC3\xBC\xC3\xBC" "a";
-  EXPECT_FALSE(store(1, 1, fits));
+  // Trailing blanks MapInfo drops are no cut: the cell shows the text without them.
   std::string blanks = "ab   ";
   EXPECT_TRUE(store(1, 1, blanks));
   EXPECT_EQ(state.gLastEditValue, "ab");
-  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages().size(), boxes);
 }
 
 // A number wider than its Decimal column is refused by MapInfo, as an Integer overflow is:
