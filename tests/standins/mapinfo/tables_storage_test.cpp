@@ -98,10 +98,12 @@ TEST_F(TableFiles, SmallIntAndLogicalKeepTheirTypesInACopy) {
 // they were, in a file GDAL reads too.
 TEST_F(TableFiles, CommitKeepsEveryColumnType) {
   run("Create Table Types (s SmallInt, l Logical, d Decimal(10,3), w Decimal(6,0), t Date, "
-      "f Float, i Integer, c Char(12)) File \"types\"");
+      "f Float, i Integer, c Char(12), z Decimal(24,2)) File \"types\"");
   run("Create Index On Types (s)");
   run("Insert Into Types (s, l, d, w, t, f, i, c) Values (-1234, \"T\", -12345.6785, 999999, "
       "\"20240229\", 2.5, 70000, \"abc\")");
+  // Wider than the driver writes a Decimal: put right with the other types.
+  run("Update Types Set z = -12345678901.25");
   run("Insert Into Types (s, l, d, w, t, f, i, c) Values (32767, \"F\", 1.2345, -99999, "
       "\"\", -0.125, -5, \"\")");
   run("Insert Into Types (s) Values (7) Delete From Types Where RowID = 3");
@@ -118,7 +120,8 @@ TEST_F(TableFiles, CommitKeepsEveryColumnType) {
                         Kept{"d", "2", "10", "-12345.679", "1.235"},
                         Kept{"w", "2", "6", "999999", "-99999"},
                         Kept{"t", "6", "0", "20240229", ""}, Kept{"f", "3", "0", "2.5", "-0.125"},
-                        Kept{"i", "4", "0", "70000", "-5"}, Kept{"c", "1", "12", "abc", ""}}) {
+                        Kept{"i", "4", "0", "70000", "-5"}, Kept{"c", "1", "12", "abc", ""},
+                        Kept{"z", "2", "24", "-12345678901.25", "0.00"}}) {
     SCOPED_TRACE(k.column);
     const std::string col = std::string("\"") + k.column + "\"";
     EXPECT_EQ(eval("ColumnInfo(Types, " + col + ", 3)"), k.type);
