@@ -641,12 +641,11 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
     std::string line = tab.substr(start, end - start);
     // The name is the first word; the type runs to " Index" or " ;".
     const size_t name = line.find_first_not_of(' ');
-    const size_t typeStart = line.find(' ', name);
-    size_t typeEnd = platform::ifind(line, " Index ");
-    if (typeEnd == std::string::npos) typeEnd = line.rfind(" ;");
-    if (name == std::string::npos || typeStart == std::string::npos ||
-        typeEnd == std::string::npos || typeEnd < typeStart)
-      return false;
+    const size_t typeStart = name == std::string::npos ? name : line.find(' ', name);
+    if (typeStart == std::string::npos) return false;
+    size_t typeEnd = platform::ifind(std::string_view(line).substr(typeStart + 1), " Index ");
+    typeEnd = typeEnd == std::string::npos ? line.rfind(" ;") : typeStart + 1 + typeEnd;
+    if (typeEnd == std::string::npos || typeEnd <= typeStart) return false;
     if (ownDatField(c)) line.replace(typeStart + 1, typeEnd - typeStart - 1, fieldLineType(c));
     tab.replace(start, end - start, line);
     at = tab.find('\n', start);
