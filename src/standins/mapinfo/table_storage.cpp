@@ -539,9 +539,9 @@ void writeLe(std::string& b, size_t at, uint32_t v, int bytes) {
 bool keepColumnTypes(const Table& table, const fs::path& memory,
                      const std::vector<int32_t>& ids) {
   const std::vector<Column>& columns = table.columns();
-  bool any = false;
-  for (const Column& c : columns) any = any || ownDatField(c).has_value();
-  if (!any) return true;
+  if (std::none_of(columns.begin(), columns.end(),
+                   [](const Column& c) { return ownDatField(c).has_value(); }))
+    return true;
 
   fs::path datPath = memory;
   datPath.replace_extension("dat");
@@ -550,7 +550,8 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
   const uint32_t records = readLe(dat, 4, 4);
   const size_t headerLength = readLe(dat, 8, 2);
   const size_t recordLength = readLe(dat, 10, 2);
-  if (headerLength < 33 || (headerLength - 33) / 32 != columns.size() ||
+  if (headerLength < 33 || (headerLength - 33) % 32 != 0 ||
+      (headerLength - 33) / 32 != columns.size() ||
       dat.size() < headerLength + size_t{records} * recordLength || records != ids.size())
     return false;
 
@@ -584,6 +585,9 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
     to += static_cast<size_t>(l.field.length);
   }
   if (from != recordLength || to > 0xFFFF) return false;
+  // Decimal columns within the driver's limits alone: its files stand as written.
+  if (std::none_of(layout.begin(), layout.end(), [](const Layout& l) { return l.own; }))
+    return true;
   writeLe(out, 10, static_cast<uint32_t>(to), 2);
 
   out.reserve(dat.size() + size_t{records} * to);
