@@ -58,6 +58,12 @@ void tellUser(const std::string& text) {
   platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
 }
 
+// The text MapInfo holds in column of the one row of ~vqtemp, as the grid shows a cell.
+std::string heldValue(const std::string& column) {
+  send("Fetch first from ~vqTemp");
+  return eval("~vqtemp." + column);
+}
+
 }  // namespace
 
 void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellvalue,
@@ -107,12 +113,28 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
       tellUser("Data string too long for field format - truncated");
       value = cutToWidth(value, width);
       send("Update ~vqTemp set " + column + " = " + mbQuote(value));
+      // A table that stores more than one byte a character (UTF-8) holds fewer characters.
+      value = heldValue(column);
       state.gLastEditValue = value;
       return;
     }
     // Every kind goes through the string variable; MapInfo converts it to the column's type.
     send("tstr = " + mbQuote(value));
     send("Update ~vqTemp set " + column + " = tstr");
+    // The grid shows what MapInfo holds: a number rounded to its column's decimals, a text
+    // cut to the bytes its table's charset stores.
+    const std::string held = heldValue(column);
+    if (held != value) {
+      // MapInfo drops a text's trailing blanks: that is no cut.
+      std::string_view typed = value;
+      while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+      if (width >= 0 && held != typed) {
+        tellUser("Data string too long for field format - truncated");
+        value = held;
+      }
+      state.gLastEditValue = held;
+      return;
+    }
     invalidcellvalue = false;
   });
 }

@@ -66,15 +66,21 @@ void PrintTo(const Stored& c, std::ostream* os) {
 
 class TypedValues : public SampleRows, public ::testing::WithParamInterface<Stored> {};
 
+// A value MapInfo holds otherwise than it was sent (a number with its column's decimals, a
+// date as MapInfo writes it) comes back for the grid to show.
 TEST_P(TypedValues, AreStoredThroughTheStringVariable) {
   kindsTable();
   std::string value = GetParam().typed;
-  EXPECT_FALSE(store(1, GetParam().col, value));
+  state.gLastEditValue = "before";
+  const bool shownAgain = store(1, GetParam().col, value);
   EXPECT_EQ(cell("Kinds", 1, GetParam().col), GetParam().held);
+  EXPECT_EQ(shownAgain, GetParam().held != value);
+  EXPECT_EQ(state.gLastEditValue, shownAgain ? GetParam().held : "before");
   EXPECT_EQ(
       dos(),
       (Strings{"Select * from Kinds where rowid =  1  into ~vqtemp", "tstr = \"" + value + "\"",
-               "Update ~vqTemp set Col" + std::to_string(GetParam().col) + " = tstr"}));
+               "Update ~vqTemp set Col" + std::to_string(GetParam().col) + " = tstr",
+               "Fetch first from ~vqTemp"}));
   EXPECT_TRUE(messages().empty());
 }
 
@@ -82,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TypedValues,
                          ::testing::Values(Stored{1, "abc", "abc"}, Stored{2, "32767", "32767"},
                                            Stored{2, "-32767", "-32767"},
                                            Stored{3, "70000", "70000"}, Stored{4, "12.5", "12.50"},
+                                           Stored{4, "1.2345", "1.23"}, Stored{4, "-3.00", "-3.00"},
                                            Stored{5, "1e3", "1000"},
                                            Stored{6, "1999-01-05", "19990105"},
                                            Stored{6, "19990105", "19990105"}, Stored{7, "t", "T"},
@@ -113,7 +120,66 @@ TEST_F(SampleRows, TooLongTextIsStoredShortenedAndShownAgain) {
   EXPECT_EQ(state.gLastEditValue, "abcde");
   EXPECT_EQ(cell("Kinds", 1, 1), "abcde");
   EXPECT_EQ(messages(), Strings{"Data string too long for field format - truncated"});
-  EXPECT_EQ(dos().back(), "Update ~vqTemp set Col1 = \"abcde\"");
+  const Strings sent = dos();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2], "Update ~vqTemp set Col1 = \"abcde\"");
+}
+
+// A Char width counts the bytes the table's charset stores: a text MapInfo cuts shorter than
+// typed (at a whole character) shows the box, and the grid shows what MapInfo holds.
+TEST_F(SampleRows, TextCutByMapInfoIsShownAsHeld) {
+  struct Cut {
+    const char* charset;
+    int width;
+    std::string typed, held;
+  };
+  const std::string country = "\xC3\x91" "and\xC3\xBA Republic of Very Long Country Name Here";
+  const Cut cuts[] = {
+      {"Neutral", 5, "\xC3\xBC\xC3\xBC\xC3\xBC", "\xC3\xBC\xC3\xBC"},
+      {"UTF-8", 5, "abcd\xC3\xA9\xC3\xA9", "abcd"},
+      {"Neutral", 25, country, "\xC3\x91" "and\xC3\xBA Republic of Very"},
+      {"WindowsLatin1", 5, "\xC3\xBC\xC3\xBC\xC3\xBC", "\xC3\xBC\xC3\xBC\xC3\xBC"},
+      {"WindowsLatin1", 25, country, "\xC3\x91" "and\xC3\xBA Republic of Very Lo"},
+  };
+  size_t n = 0, boxes = 0;
+  for (const Cut& c : cuts) {
+    const std::string table = "Words" + std::to_string(++n);
+    SCOPED_TRACE(table + " " + c.charset);
+    run("Create Table " + table + " (Word Char(" + std::to_string(c.width) + ")) File \"" +
+        (folder() / "data" / table).string() + "\" Charset \"" + c.charset + "\"");
+    run("Insert into " + table + " (Word) Values (\"a\")");
+    browse(table);
+    state.gLastEditValue = "a";
+    const bool cut = c.held != c.typed;
+    if (cut) expectMessage();
+    std::string value = c.typed;
+    EXPECT_EQ(store(1, 1, value), cut);
+    EXPECT_EQ(value, c.held);
+    EXPECT_EQ(state.gLastEditValue, cut ? c.held : "a");
+    EXPECT_EQ(cell(table, 1, 1), c.held);
+    boxes += cut ? 1 : 0;
+    EXPECT_EQ(messages().size(), boxes);
+  }
+  // Trailing blanks MapInfo drops are no cut: the cell shows the text without them.
+  std::string blanks = "ab   ";
+  EXPECT_TRUE(store(1, 1, blanks));
+  EXPECT_EQ(state.gLastEditValue, "ab");
+  EXPECT_EQ(messages().size(), boxes);
+}
+
+// A number wider than its Decimal column is refused by MapInfo, as an Integer overflow is:
+// the cell keeps its value.
+TEST_F(SampleRows, DecimalTooWideIsRefusedAndTheCellKept) {
+  kindsTable();
+  std::string value = "12.5";
+  store(1, 4, value);
+  state.gLastEditValue = "12.50";
+  std::string wide = "123456789";
+  EXPECT_TRUE(store(1, 4, wide));
+  EXPECT_EQ(state.gLastEditValue, "12.50");
+  EXPECT_EQ(cell("Kinds", 1, 4), "12.50");
+  EXPECT_EQ(logTexts(), Strings{"TableValue:Numeric overflow."});
+  EXPECT_TRUE(messages().empty());
 }
 
 // The table's charset holds one byte a character: five accented letters fit a Char(5).

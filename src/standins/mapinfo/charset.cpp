@@ -91,6 +91,22 @@ size_t offsetOf(std::string_view s, size_t n) noexcept {
   return i;
 }
 
+bool storesUtf8(std::string_view tableCharset) noexcept {
+  return equalsNoCase(tableCharset, "UTF-8") || equalsNoCase(tableCharset, "Neutral");
+}
+
+size_t fitOffset(std::string_view s, size_t width, bool utf8) noexcept {
+  if (!utf8) return offsetOf(s, width);
+  if (s.size() <= width) return s.size();
+  size_t end = 0;
+  for (size_t i = 0; i < s.size();) {
+    decode(s, i);
+    if (i > width) break;
+    end = i;
+  }
+  return end;
+}
+
 char32_t fromCp1252(uint8_t code) noexcept {
   return (code >= 0x80 && code < 0xA0) ? kHigh[code - 0x80] : code;
 }

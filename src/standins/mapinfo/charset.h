@@ -18,6 +18,14 @@ void appendUtf8(std::string& out, char32_t c);
 size_t length(std::string_view s) noexcept;
 size_t offsetOf(std::string_view s, size_t n) noexcept;
 
+// How a table's charset stores text in its files: one byte a character (the Windows code pages,
+// ISO 8859-1), or the session's own UTF-8 bytes ("UTF-8", and "Neutral", which stores the
+// bytes as they are). A Char column's width counts the stored bytes.
+bool storesUtf8(std::string_view tableCharset) noexcept;
+// Byte offset of the end of the longest run of whole characters of s that takes at most width
+// bytes when stored (utf8: as UTF-8; otherwise one byte a character).
+size_t fitOffset(std::string_view s, size_t width, bool utf8) noexcept;
+
 // Windows-1252: the character of a code, and the code of a character (-1 when it has none).
 char32_t fromCp1252(uint8_t code) noexcept;
 int toCp1252(char32_t c) noexcept;

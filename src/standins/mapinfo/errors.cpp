@@ -112,6 +112,12 @@ void cannotWrite(std::string_view file) {
   fail(kFile, joined({"Unable to write file ", file, "."}));
 }
 
+void cannotWriteValue(std::string_view file, std::string_view table, std::string_view column,
+                      std::string_view value) {
+  fail(kFile, joined({"Unable to write file ", file, ": table ", table, " column ", column,
+                      " cannot hold ", value, "."}));
+}
+
 void unsupportedStatement(std::string_view keyword) {
   fail(kUnsupported,
        joined({"Statement ", keyword, " is not supported by the simulated MapInfo."}));

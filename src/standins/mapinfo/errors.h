@@ -71,6 +71,9 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 // "Unable to open file <f>." / "Unable to write file <f>."
 [[noreturn]] void cannotOpen(std::string_view file);
 [[noreturn]] void cannotWrite(std::string_view file);
+// "Unable to write file <file>: table <t> column <c> cannot hold <value>."
+[[noreturn]] void cannotWriteValue(std::string_view file, std::string_view table,
+                                   std::string_view column, std::string_view value);
 // "Statement <keyword> ..." / "Function <name> ..." "is not supported by the simulated
 // MapInfo." / "Menu command <i> is not supported."
 [[noreturn]] void unsupportedStatement(std::string_view keyword);

@@ -262,7 +262,7 @@ Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDef
     case ColumnType::Char: {
       std::string s = f.GetFieldAsString(i);
       while (!s.empty() && s.back() == ' ') s.pop_back();
-      s.resize(charset::offsetOf(s, static_cast<size_t>(c.width)));
+      s.resize(charset::fitOffset(s, static_cast<size_t>(c.width), c.utf8));
       return Value(std::move(s));
     }
     case ColumnType::Integer:
@@ -289,11 +289,19 @@ Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDef
   return c.empty();
 }
 
-void setField(OGRFeature& f, int i, const Column& c, const Value& v) {
+// utf8: the file's charset stores text as UTF-8 (see charset::storesUtf8).
+void setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8) {
   switch (c.type) {
-    case ColumnType::Char:
-      f.SetField(i, v.isString() ? v.string().c_str() : v.text().c_str());
+    case ColumnType::Char: {
+      // The driver cuts a longer text at the byte, through a character if need be: a value
+      // wider than the file's field (a copy in another charset, a column wider than the
+      // driver writes) is cut here at a whole character.
+      std::string text = v.isString() ? v.string() : v.text();
+      text.resize(charset::fitOffset(
+          text, static_cast<size_t>(std::clamp(c.width, 1, kDriverCharWidth)), utf8));
+      f.SetField(i, text.c_str());
       return;
+    }
     case ColumnType::Integer:
     case ColumnType::SmallInt:
       f.SetField(i, static_cast<int>(v.number()));
@@ -373,8 +381,10 @@ bool markDeleted(const fs::path& dat, const std::vector<GIntBig>& fids) {
 
 // The dataset of table at path (a file of GDAL's), with the ids of the deleted records kept as
 // records: the driver cannot write a deleted record, they are marked in the .dat afterwards.
+// ids: the row of each record written, in record order.
 bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
-                  const WriteOptions& options, std::vector<GIntBig>& deleted) {
+                  const WriteOptions& options, std::vector<GIntBig>& deleted,
+                  std::vector<int32_t>& ids) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
   if (!driver) return false;
   char** dsOptions = mif ? CSLSetNameValue(nullptr, "FORMAT", "MIF") : nullptr;
@@ -431,7 +441,8 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
         if (columns[k].indexed) f.SetField(static_cast<int>(k), static_cast<GIntBig>(id));
     } else {
       for (size_t k = 0; k < columns.size(); ++k)
-        setField(f, static_cast<int>(k), columns[k], table.value(id, k));
+        setField(f, static_cast<int>(k), columns[k], table.value(id, k),
+                 charset::storesUtf8(options.charset));
       if (const ObjectPtr o = table.object(id)) {
         const auto* g = dynamic_cast<const GeometryObject*>(o.get());
         if (!g || !mappable) return false;
@@ -444,20 +455,239 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     // Row ids are feature ids: the driver numbers a .TAB's new records 1, 2, 3 ...
     if (!mif && f.GetFID() != ++expected) return false;
     if (!live) deleted.push_back(f.GetFID());
+    ids.push_back(id);
   }
   CPLErrorReset();
   ds.reset();
   return CPLGetLastErrorType() != CE_Failure;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Column types the driver does not write. It creates SmallInt columns as Integer (4 bytes a
+// record; a native SmallInt is 2) and Logical ones as Char(1) "T"/"F" (a native Logical is one
+// byte, 1 or 0), and narrows a Decimal definition beyond its own limits
+// (more than 20 wide, more than 16 decimals, fewer than 2 places before them); the .TAB's
+// field lines and the .DAT's field descriptors and records are put right afterwards, in the
+// memory files, before they go to disk.
+
+// A whole memory file of GDAL's; empty when there is none.
+std::string memoryFile(const fs::path& file) {
+  vsi_l_offset length = 0;
+  const GByte* bytes = VSIGetMemFileBuffer(file.string().c_str(), &length, FALSE);
+  return bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length))
+               : std::string();
+}
+
+bool replaceMemoryFile(const fs::path& file, const std::string& bytes) {
+  VSIUnlink(file.string().c_str());
+  auto* copy = static_cast<GByte*>(VSIMalloc(std::max<size_t>(bytes.size(), 1)));
+  if (!copy) return false;
+  std::memcpy(copy, bytes.data(), bytes.size());
+  VSILFILE* f = VSIFileFromMemBuffer(file.string().c_str(), copy, bytes.size(), TRUE);
+  if (!f) {
+    VSIFree(copy);
+    return false;
+  }
+  VSIFCloseL(f);
+  return true;
+}
+
+// The type of a column as a .TAB field line writes it: "SmallInt", "Char (12)", "Decimal (8,2)".
+std::string fieldLineType(const Column& c) {
+  std::string t(columnTypeName(c.type));
+  if (c.type == ColumnType::Char) t += " (" + std::to_string(c.width) + ")";
+  if (c.type == ColumnType::Decimal)
+    t += " (" + std::to_string(c.width) + "," + std::to_string(c.decimals) + ")";
+  return t;
+}
+
+// The .DAT descriptor a column needs when the driver's differs: type letter, length, decimals.
+struct DatField {
+  char type = 'C';
+  int length = 0;
+  int decimals = 0;
+};
+
+std::optional<DatField> ownDatField(const Column& c) {
+  switch (c.type) {
+    case ColumnType::SmallInt:
+      return DatField{'C', 2, 0};
+    case ColumnType::Logical:
+      return DatField{'L', 1, 0};
+    case ColumnType::Decimal:
+      return DatField{'N', c.width, c.decimals};
+    default:
+      return std::nullopt;
+  }
+}
+
+uint32_t readLe(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k)
+    v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(k)]);
+  return v;
+}
+
+void writeLe(std::string& b, size_t at, uint32_t v, int bytes) {
+  for (int k = 0; k < bytes; ++k)
+    b[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k) & 0xFF);
+}
+
+// Rewrites the .TAB field lines and the .DAT of the table just written at memory (a .tab of
+// GDAL's memory file system) so that each column keeps its own type. ids: the row of each
+// record, in record order. False when the files are not as the driver writes them.
+bool keepColumnTypes(const Table& table, const fs::path& memory,
+                     const std::vector<int32_t>& ids) {
+  const std::vector<Column>& columns = table.columns();
+  if (std::none_of(columns.begin(), columns.end(),
+                   [](const Column& c) { return ownDatField(c).has_value(); }))
+    return true;
+
+  fs::path datPath = memory;
+  datPath.replace_extension("dat");
+  const std::string dat = memoryFile(datPath);
+  if (dat.size() < 32) return false;
+  const uint32_t records = readLe(dat, 4, 4);
+  const size_t headerLength = readLe(dat, 8, 2);
+  const size_t recordLength = readLe(dat, 10, 2);
+  if (headerLength < 33 || (headerLength - 33) % 32 != 0 ||
+      (headerLength - 33) / 32 != columns.size() ||
+      dat.size() < headerLength + size_t{records} * recordLength || records != ids.size())
+    return false;
+
+  // Where each field lies in a record of the driver's file and of the new one.
+  struct Layout {
+    size_t from = 0, fromLength = 0, to = 0;
+    DatField field;
+    bool own = false;
+  };
+  std::vector<Layout> layout(columns.size());
+  std::string out = dat.substr(0, headerLength);
+  size_t from = 1, to = 1;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const size_t d = 32 + 32 * k;
+    Layout& l = layout[k];
+    l.from = from;
+    l.fromLength = static_cast<unsigned char>(dat[d + 16]);
+    l.to = to;
+    l.field = DatField{dat[d + 11], static_cast<int>(l.fromLength),
+                       static_cast<unsigned char>(dat[d + 17])};
+    if (const auto own = ownDatField(columns[k])) {
+      l.own = own->type != l.field.type || own->length != l.field.length ||
+              own->decimals != l.field.decimals;
+      l.field = *own;
+    }
+    if (l.field.length < 1 || l.field.length > 254 || l.field.decimals > 255) return false;
+    out[d + 11] = l.field.type;
+    out[d + 16] = static_cast<char>(l.field.length);
+    out[d + 17] = static_cast<char>(l.field.decimals);
+    from += l.fromLength;
+    to += static_cast<size_t>(l.field.length);
+  }
+  if (from != recordLength || to > 0xFFFF) return false;
+  // Decimal columns within the driver's limits alone: its files stand as written.
+  if (std::none_of(layout.begin(), layout.end(), [](const Layout& l) { return l.own; }))
+    return true;
+  writeLe(out, 10, static_cast<uint32_t>(to), 2);
+
+  out.reserve(dat.size() + size_t{records} * to);
+  for (size_t r = 0; r < records; ++r) {
+    const std::string_view old(dat.data() + headerLength + r * recordLength, recordLength);
+    std::string record(to, ' ');
+    record[0] = old[0];
+    const int32_t id = ids[r];
+    const bool live = table.isLive(id);
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const Layout& l = layout[k];
+      const auto length = static_cast<size_t>(l.field.length);
+      const Column& c = columns[k];
+      if (c.type == ColumnType::SmallInt) {
+        // The low half of the driver's little-endian Integer (a deleted record's number).
+        uint32_t n = readLe(dat, headerLength + r * recordLength + l.from, 2);
+        if (live) {
+          const int64_t whole = roundToWhole(table.value(id, k).number());
+          n = static_cast<uint16_t>(std::clamp<int64_t>(whole, -32768, 32767));
+        }
+        writeLe(record, l.to, n, 2);
+      } else if (c.type == ColumnType::Logical) {
+        // A native table's Logical is one byte, 1 or 0 (the driver's Char(1) held "T"/"F").
+        const Value v = live ? table.value(id, k) : Value(false);
+        record[l.to] = static_cast<char>(v.is(Type::Logical) && v.logical() ? 1 : 0);
+      } else if (c.type == ColumnType::Decimal && l.own) {
+        // The number right-aligned in the column's own width, as the driver writes one; a
+        // deleted record's stays blank.
+        if (!live) continue;
+        char text[400];
+        const int n = std::snprintf(text, sizeof text, "%*.*f", l.field.length, l.field.decimals,
+                                    table.value(id, k).number());
+        if (n < 0 || static_cast<size_t>(n) > length) return false;
+        record.replace(l.to, length, text, static_cast<size_t>(n));
+      } else {
+        record.replace(l.to, length, old.substr(l.from, std::min(length, l.fromLength)));
+      }
+    }
+    out += record;
+  }
+  out.append(dat, headerLength + size_t{records} * recordLength, std::string::npos);
+
+  // The .TAB: "Fields n" and one line a column, "  name Type [(w[,d])] [Index i] ;".
+  fs::path tabPath = memory;
+  tabPath.replace_extension("tab");
+  std::string tab = memoryFile(tabPath);
+  size_t at = platform::ifind(tab, "\n  Fields ");
+  if (at == std::string::npos) return false;
+  at = tab.find('\n', at + 1);
+  for (const Column& c : columns) {
+    if (at == std::string::npos) return false;
+    const size_t start = at + 1;
+    const size_t end = tab.find('\n', start);
+    if (end == std::string::npos) return false;
+    std::string line = tab.substr(start, end - start);
+    // The name is the first word; the type runs to " Index" or " ;".
+    const size_t name = line.find_first_not_of(' ');
+    const size_t typeStart = name == std::string::npos ? name : line.find(' ', name);
+    if (typeStart == std::string::npos) return false;
+    size_t typeEnd = platform::ifind(std::string_view(line).substr(typeStart + 1), " Index ");
+    typeEnd = typeEnd == std::string::npos ? line.rfind(" ;") : typeStart + 1 + typeEnd;
+    if (typeEnd == std::string::npos || typeEnd <= typeStart) return false;
+    if (ownDatField(c)) line.replace(typeStart + 1, typeEnd - typeStart - 1, fieldLineType(c));
+    tab.replace(start, end - start, line);
+    at = tab.find('\n', start);
+  }
+  return replaceMemoryFile(datPath, out) && replaceMemoryFile(tabPath, tab);
+}
+
+// Raises "Unable to write file <path>: table <t> column <c> cannot hold <v>." for the first
+// value of a live row the file cannot hold: a Decimal wider than its column (the driver then
+// refuses the whole file). Values stored through the session's statements always fit.
+void checkValuesFit(const Table& table, const std::string& path) {
+  const std::vector<Column>& columns = table.columns();
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const Column& c = columns[k];
+    if (c.type != ColumnType::Decimal) continue;
+    for (int32_t id = table.firstLiveRow(); id <= table.rowCount(); ++id) {
+      if (!table.isLive(id)) continue;
+      const Value v = table.value(id, k);
+      char text[400];
+      const int n =
+          std::snprintf(text, sizeof text, "%.*f", std::clamp(c.decimals, 0, 16), v.number());
+      if (n < 0 || n > c.width || !std::isfinite(v.number()))
+        errors::cannotWriteValue(path, table.name(), c.name, v.text());
+    }
+  }
+}
+
 // Writes the table's files at temp (their names with temp's stem). The driver seeks to and
 // reads back its index nodes and map blocks many times a record (an index of wide keys most of
 // all): it writes in GDAL's memory file system, and each file goes to disk once, whole.
 bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
-                  const WriteOptions& options) {
+                  const WriteOptions& options, const std::string& path) {
+  checkValuesFit(table, path);
   const fs::path memory = fs::path("/vsimem/tessaly-write") / temp.filename();
   std::vector<GIntBig> deleted;
-  bool written = buildDataset(table, memory, mif, encoding, options, deleted);
+  std::vector<int32_t> ids;
+  bool written = buildDataset(table, memory, mif, encoding, options, deleted, ids);
+  if (written && !mif) written = keepColumnTypes(table, memory, ids);
   for (const char* e : {"tab", "dat", "map", "id", "ind", "mif", "mid"}) {
     fs::path file = memory;
     file.replace_extension(e);
@@ -590,6 +820,9 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) 
     else
       columns.push_back(columnOfField(*defn.GetFieldDefn(i)));
   }
+  const std::string charset =
+      header.charset.empty() ? std::string("WindowsLatin1") : header.charset;
+  for (Column& c : columns) c.utf8 = charset::storesUtf8(charset);
   auto table = std::make_unique<BaseTable>(std::move(name), columns);
 
   // Rows by feature id; ids the driver skips are deleted records. The driver's count without
@@ -632,8 +865,6 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) 
   std::string coordSys = layer.GetGeomType() == wkbNone ? std::string() : coordSysOf(srs);
   std::array<double, 4> bounds{0, 0, 0, 0};
   readCoordBounds(fs::path(path), bounds);
-  const std::string charset =
-      header.charset.empty() ? std::string("WindowsLatin1") : header.charset;
   if (hasExtension(fs::path(path), ".tab")) table->setMetadata(metadata::readBlock(path, charset));
   table->setFile(path, std::move(coordSys), bounds, charset);
   return table;
@@ -670,7 +901,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     errors::cannotWrite(path);
   };
 
-  if (!writeDataset(table, temp, mif, encoding, options)) fail();
+  if (!writeDataset(table, temp, mif, encoding, options, path)) fail();
   // The metadata block of the .TAB text is written here, before the files take their names.
   if (const auto* base = dynamic_cast<const BaseTable*>(&table);
       base && !mif && !base->metadata().empty()) {

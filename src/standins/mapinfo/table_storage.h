@@ -2,11 +2,11 @@
 // into a base table, writing a table's columns, rows and objects back, and the conversion
 // between the driver's OGR style strings and MapBasic's Pen, Brush, Symbol and Font clauses.
 //
-// What the driver (GDAL 3.6) allows, and so what the files hold: Char columns at most 254
-// wide (wider ones in memory are written 254 wide, longer values cut on disk); SmallInt
-// written as Integer and Logical as Char(1) "T"/"F", since the driver creates neither (files
-// holding them, made elsewhere, read with their own types); Integer, Float, Decimal(w,d) and
-// Date as declared; indexes as .IND files.
+// What the files hold: Char columns at most 254 bytes wide in the table's charset (wider ones
+// in memory are written 254 wide, longer values cut there at a whole character); every type as
+// declared: Integer, Float, Decimal(w,d) and Date through the driver (GDAL 3.6), SmallInt and
+// Logical, which the driver does not create, put right in its .TAB and .DAT afterwards;
+// indexes as .IND files (a SmallInt's with the driver's 4-byte Integer keys).
 #pragma once
 
 #include <array>
@@ -36,7 +36,8 @@ struct WriteOptions {
 // Writes table as a native MapInfo table at path (".tab" and its .dat, .map, .id, .ind). The
 // files are written under a temporary name in the same folder and renamed over path's files at
 // the end, so a failure leaves the old files as they were. Answers the coordsys bounds of the
-// written file. Raises "Unable to write file <path>.".
+// written file. Raises "Unable to write file <path>.", or "Unable to write file <path>: table
+// <t> column <c> cannot hold <v>." for a value the file cannot hold.
 std::array<double, 4> writeTable(const Table& table, const std::string& path,
                                  const WriteOptions& options);
 

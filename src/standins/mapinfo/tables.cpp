@@ -104,11 +104,22 @@ std::string_view columnTypeName(ColumnType type) noexcept {
   return "";
 }
 
+namespace {
+
+// A Decimal column's number as the file writes it: the decimals after the point.
+std::string decimalText(double x, int32_t decimals) {
+  char buf[400];
+  const int n = std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 30), x);
+  return std::string(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
+}
+
+}  // namespace
+
 Value Column::accept(const Value& v) const {
   switch (type) {
     case ColumnType::Char: {
       std::string s = v.isString() ? v.string() : convert(v, Type::String).string();
-      s.resize(charset::offsetOf(s, static_cast<size_t>(std::max(width, 0))));
+      s.resize(charset::fitOffset(s, static_cast<size_t>(std::max(width, 0)), utf8));
       while (!s.empty() && s.back() == ' ') s.pop_back();
       return Value(std::move(s));
     }
@@ -121,7 +132,14 @@ Value Column::accept(const Value& v) const {
     case ColumnType::Decimal: {
       const double x = convert(v, Type::Float).number();
       const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
-      return Value(Decimal{std::round(x * scale) / scale, decimals});
+      double rounded = std::round(x * scale) / scale;
+      if (rounded == 0) rounded = 0;  // no "-0.000"
+      // The file holds the number as text of the column's width, sign and point included: a
+      // number that does not fit is refused here, never at the save.
+      if (!std::isfinite(rounded) ||
+          decimalText(rounded, decimals).size() > static_cast<size_t>(width))
+        errors::overflow();
+      return Value(Decimal{rounded, decimals});
     }
     case ColumnType::Date:
       if (v.isString() && platform::trim(v.string()).empty()) return Value(Date{});
@@ -295,7 +313,14 @@ void Table::touch() {
 // Base tables.
 
 BaseTable::BaseTable(std::string name, std::vector<Column> columns)
-    : Table(std::move(name), Kind::Base, std::move(columns)) {}
+    : Table(std::move(name), Kind::Base, std::move(columns)) {
+  applyCharset();
+}
+
+void BaseTable::applyCharset() {
+  const bool utf8 = charset::storesUtf8(charset_);
+  for (Column& c : mutableColumns()) c.utf8 = utf8;
+}
 
 Value BaseTable::value(int32_t id, size_t column) const {
   const Row& r = rows_[static_cast<size_t>(id - 1)];
@@ -378,6 +403,7 @@ void BaseTable::setFile(std::string path, std::string coordSys, std::array<doubl
                         std::string charset) {
   setStorage(std::move(path), std::move(coordSys), bounds);
   charset_ = std::move(charset);
+  applyCharset();
 }
 
 void BaseTable::replaceContents(BaseTable&& from) {
@@ -409,6 +435,7 @@ void BaseTable::pack() {
 }
 
 void BaseTable::addColumn(Column c) {
+  c.utf8 = charset::storesUtf8(charset_);
   for (Row& r : rows_) r.values.push_back(c.empty());
   mutableColumns().push_back(std::move(c));
   columnsChanged();
@@ -428,6 +455,7 @@ void BaseTable::modifyColumn(size_t k, Column c) {
   Column& old = mutableColumns()[k];
   c.name = old.name;
   c.indexed = old.indexed;
+  c.utf8 = charset::storesUtf8(charset_);
   for (Row& r : rows_) r.values[k] = c.convertForAlter(r.values[k]);
   old = std::move(c);
   edited_ = true;

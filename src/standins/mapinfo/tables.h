@@ -48,13 +48,19 @@ struct Column {
 
   std::string name;
   ColumnType type = ColumnType::Char;
-  int32_t width = 0;     // Char: characters; Decimal: digits; 0 for the other types
+  // Char: the bytes its table's charset stores (see utf8); Decimal: the characters of the
+  // number as the file writes it, sign and point included; 0 for the other types.
+  int32_t width = 0;
   int32_t decimals = 0;  // Decimal only
   bool indexed = false;  // Create Index
+  // Char: the table stores text as UTF-8 (charset "UTF-8" or "Neutral"), so the width counts
+  // UTF-8 bytes; otherwise one byte a character. Set by the table from its charset.
+  bool utf8 = false;
 
   // The value a cell of this column stores for v: Char as text without trailing blanks, cut
-  // to the width; Decimal rounded to its decimals; the rest by the assignment conversions
-  // (Type mismatch, Numeric overflow). "" gives a Date column no date.
+  // at a whole character to the width; Decimal rounded to its decimals, "Numeric overflow."
+  // when it does not fit the width; the rest by the assignment conversions (Type mismatch,
+  // Numeric overflow). "" gives a Date column no date.
   Value accept(const Value& v) const;
   // The value of a cell nothing was written to: "", 0, no date, F.
   Value empty() const;
@@ -259,6 +265,9 @@ class BaseTable : public Table {
   void setIndexed(size_t k) { mutableColumns()[k].indexed = true; }
 
  private:
+  // Gives the columns the way charset_ stores their text.
+  void applyCharset();
+
   Row& row(int32_t id) { return rows_[static_cast<size_t>(id - 1)]; }
 
   // The row's object box in the index (none for a deleted row or one without object).

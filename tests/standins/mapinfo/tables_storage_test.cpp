@@ -78,9 +78,9 @@ TEST_F(TableFiles, SampleTablesAnswerTheirValuesObjectsAndStyles) {
   EXPECT_EQ(city->style(), "Symbol (65,0,14,\"MapInfo Symbols\",0,0)");
 }
 
-// SmallInt and Logical read with their own types from files that hold them; the driver
-// writes them as Integer and Char(1).
-TEST_F(TableFiles, DriverWritesSmallIntAsIntegerAndLogicalAsChar) {
+// SmallInt and Logical read with their own types from files that hold them, and keep them
+// through a copy the stand-in writes.
+TEST_F(TableFiles, SmallIntAndLogicalKeepTheirTypesInACopy) {
   const std::string sources = std::string(TESSALY_DATA_DIR) + "/sources/";
   run("Open Table \"" + sources + "Roads.mif\" As Roads Open Table \"" + sources +
       "Cities.mif\" As Cities");
@@ -88,11 +88,138 @@ TEST_F(TableFiles, DriverWritesSmallIntAsIntegerAndLogicalAsChar) {
   EXPECT_EQ(eval("ColumnInfo(Cities, \"Capital\", 3)"), "7");
   run("Commit Table Roads As \"r2\" Commit Table Cities As \"c2\"");
   run("Open Table \"r2\" Open Table \"c2\"");
-  EXPECT_EQ(eval("ColumnInfo(r2, \"Class\", 3)"), "4");
-  EXPECT_EQ(eval("ColumnInfo(c2, \"Capital\", 3)"), "1");
-  EXPECT_EQ(eval("ColumnInfo(c2, \"Capital\", 4)"), "1");
+  EXPECT_EQ(eval("ColumnInfo(r2, \"Class\", 3)"), "5");
+  EXPECT_EQ(eval("ColumnInfo(c2, \"Capital\", 3)"), "7");
   run("Fetch first from c2");
   EXPECT_EQ(eval("c2.Capital"), "T");
+}
+
+// Every column type through Insert, Commit, Close and Open: the definition and the values as
+// they were, in a file GDAL reads too.
+TEST_F(TableFiles, CommitKeepsEveryColumnType) {
+  run("Create Table Types (s SmallInt, l Logical, d Decimal(10,3), w Decimal(6,0), t Date, "
+      "f Float, i Integer, c Char(12), z Decimal(24,2)) File \"types\"");
+  run("Create Index On Types (s)");
+  run("Insert Into Types (s, l, d, w, t, f, i, c) Values (-1234, \"T\", -12345.6785, 999999, "
+      "\"20240229\", 2.5, 70000, \"abc\")");
+  // Wider than the driver writes a Decimal: put right with the other types.
+  run("Update Types Set z = -12345678901.25");
+  run("Insert Into Types (s, l, d, w, t, f, i, c) Values (32767, \"F\", 1.2345, -99999, "
+      "\"\", -0.125, -5, \"\")");
+  run("Insert Into Types (s) Values (7) Delete From Types Where RowID = 3");
+  run("Commit Table Types Close Table Types Open Table \"types\"");
+  EXPECT_EQ(fileText(dir_ / "types.tab").find("Char (1)"), std::string::npos);
+  struct Kept {
+    const char* column;
+    const char* type;   // ColumnInfo 3
+    const char* width;  // ColumnInfo 4
+    const char* row1;
+    const char* row2;
+  };
+  for (const Kept& k : {Kept{"s", "5", "0", "-1234", "32767"}, Kept{"l", "7", "0", "T", "F"},
+                        Kept{"d", "2", "10", "-12345.679", "1.235"},
+                        Kept{"w", "2", "6", "999999", "-99999"},
+                        Kept{"t", "6", "0", "20240229", ""}, Kept{"f", "3", "0", "2.5", "-0.125"},
+                        Kept{"i", "4", "0", "70000", "-5"}, Kept{"c", "1", "12", "abc", ""},
+                        Kept{"z", "2", "24", "-12345678901.25", "0.00"}}) {
+    SCOPED_TRACE(k.column);
+    const std::string col = std::string("\"") + k.column + "\"";
+    EXPECT_EQ(eval("ColumnInfo(Types, " + col + ", 3)"), k.type);
+    EXPECT_EQ(eval("ColumnInfo(Types, " + col + ", 4)"), k.width);
+    run("Fetch rec 1 from Types");
+    EXPECT_EQ(eval(std::string("Types.") + k.column), k.row1);
+    run("Fetch rec 2 from Types");
+    EXPECT_EQ(eval(std::string("Types.") + k.column), k.row2);
+  }
+  EXPECT_EQ(eval("ColumnInfo(Types, \"d\", 5)"), "3");
+  EXPECT_EQ(eval("ColumnInfo(Types, \"s\", 6)"), "T");
+  EXPECT_EQ(eval("TableInfo(Types, 8)"), "3");
+  // A Logical column takes T or F, never a letter of any word.
+  EXPECT_EQ(doError("Update Types Set l = \"maybe\" Where RowID = 1"), "Type mismatch");
+  const GdalTable g = readWithGdal(path("types.tab"));
+  ASSERT_EQ(g.features.size(), 2u);
+  EXPECT_EQ(g.features[0].values[0], "-1234");
+  EXPECT_EQ(g.features[1].values[0], "32767");
+  EXPECT_EQ(g.features[0].values[2], "-12345.679");
+  EXPECT_EQ(g.features[0].values[7], "abc");
+  EXPECT_EQ(g.features[0].values[1], "T");
+  EXPECT_EQ(g.features[1].values[1], "F");
+}
+
+// A number wider than its Decimal column is refused by the statement, as an Integer overflow
+// is, and the table keeps its value; the save then writes every edit.
+TEST_F(TableFiles, DecimalTooWideIsRefusedAtTheStatement) {
+  run("Create Table Nums (a Decimal(12,3), b Decimal(10,3), n Integer) File \"nums\"");
+  run("Insert Into Nums (a, b, n) Values (1, 2, 3)");
+  for (const char* statement :
+       {"Update Nums Set a = -123456789.5", "Update Nums Set b = -999999.999",
+        "Update Nums Set b = 10000000", "Insert Into Nums (b) Values (-1000000)",
+        "Update Nums Set n = 3000000000"}) {
+    SCOPED_TRACE(statement);
+    EXPECT_EQ(doError(statement), "Numeric overflow.");
+  }
+  run("Update Nums Set b = 999999.999, a = -1234567.5");
+  run("Commit Table Nums Close Table Nums Open Table \"nums\" Fetch first from Nums");
+  EXPECT_EQ(eval("Nums.a"), "-1234567.500");
+  EXPECT_EQ(eval("Nums.b"), "999999.999");
+  EXPECT_EQ(eval("Nums.n"), "3");
+  EXPECT_EQ(eval("TableInfo(Nums, 8)"), "1");
+}
+
+// A value the file cannot hold that reached the table anyway (a column too narrow for its
+// empty value) fails the save naming the table, the column and the value.
+TEST_F(TableFiles, SaveThatFailsNamesTableColumnAndValue) {
+  run("Create Table Odd (d Decimal(3,2), c Char(4)) File \"odd\"");
+  run("Insert Into Odd (c) Values (\"x\")");
+  EXPECT_EQ(doError("Commit Table Odd"), "Unable to write file " + path("odd.tab") +
+                                             ": table Odd column d cannot hold 0.00.");
+  EXPECT_EQ(eval("TableInfo(Odd, 9)"), "T");
+}
+
+// A Char column's width counts the bytes its table's charset stores: the statement cuts a
+// longer text at a whole character, and the file holds what the session holds.
+TEST_F(TableFiles, CharWidthCountsTheBytesOfTheTablesCharset) {
+  std::string umlauts;
+  for (int k = 0; k < 200; ++k) umlauts += "\xC3\xBC";
+  const std::string country = "\xC3\x91" "and\xC3\xBA Republic of Very Long Country Name Here";
+  struct CharsetCase {
+    const char* charset;
+    int width;
+    std::string value;
+    std::string held;
+  };
+  const CharsetCase cases[] = {
+      {"Neutral", 254, umlauts, umlauts.substr(0, 254)},
+      {"UTF-8", 254, umlauts, umlauts.substr(0, 254)},
+      {"WindowsLatin1", 254, umlauts, umlauts},
+      {"ISO8859_1", 254, umlauts, umlauts},
+      {"Neutral", 25, country, "\xC3\x91" "and\xC3\xBA Republic of Very"},
+      {"WindowsLatin1", 25, country, "\xC3\x91" "and\xC3\xBA Republic of Very Lo"},
+      {"Neutral", 5, "ab\xE2\x82\xAC" "cd", "ab\xE2\x82\xAC"},
+      {"UTF-8", 4, "ab\xE2\x82\xAC" "cd", "ab"},
+      {"WindowsCyrillic", 3, "\xD0\x96\xD1\x83\xD0\xBA!", "\xD0\x96\xD1\x83\xD0\xBA"},
+  };
+  int n = 0;
+  for (const CharsetCase& c : cases) {
+    const std::string table = "T" + std::to_string(++n);
+    SCOPED_TRACE(table + " " + c.charset);
+    run("Create Table " + table + " (name Char(" + std::to_string(c.width) + ")) File \"" +
+        table + "\" Charset \"" + c.charset + "\"");
+    run("Dim v As String v = \"" + c.value + "\"");
+    run("Insert Into " + table + " (name) Values (v) Insert Into " + table +
+        " (name) Values (\"\") Update " + table + " Set name = v Where RowID = 2");
+    const auto held = [&](const char* when) {
+      SCOPED_TRACE(when);
+      for (int row = 1; row <= 2; ++row) {
+        run("Fetch rec " + std::to_string(row) + " from " + table);
+        EXPECT_EQ(eval(table + ".name"), c.held);
+      }
+    };
+    held("in the session");
+    run("Commit Table " + table + " Close Table " + table + " Open Table \"" + table + "\"");
+    held("after a reopen");
+    run("Close Table " + table + " UnDim v");
+  }
 }
 
 TEST_F(TableFiles, CommitKeepsDeletedRecordsSoRowIdsStay) {
