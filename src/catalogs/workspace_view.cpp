@@ -7,7 +7,7 @@
 // line ends. A view that does not hold its file whole (more than 2000 lines, a line longer
 // than WorLine's 256 characters, a line MapInfo could not take) is never saved: the save
 // would lose lines. A save writes a new file beside the old one and puts it in its place only
-// once it is whole.
+// once it is whole; a file with other names (hard links) is told that they keep the old text.
 #include <string>
 #include <vector>
 
@@ -118,6 +118,8 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     mapInfo().Do("set progressbars off");
     if (!node) platform::raise(platform::err::kObjectNotSet);
     const std::string path = workspacePathOf(*node);
+    // Temporaries of a save a process left are cleared first.
+    os::settleWrites(path);
     if (!os::FileExists(path)) return;
     // The file is read whole before anything of the view it replaces goes.
     const WorkspaceText text = readWorkspace(path);
@@ -176,36 +178,36 @@ void SaveWorkspaceView() {
     tellUser("Workspace " + path + " was not saved: " + s.gWorNotWhole + ".");
     return;
   }
-  std::string written;  // the new file, while it is not yet in the old one's place
+  uint64_t otherNames = 0;
   const bool saved = trapped(
       [&] {
         if (os::isReadOnly(path))
           throw platform::Error(os::kErrPermissionDenied, "Permission denied");
-        // Through a link to the file it names; the new file takes the old one's mode and owner.
-        const std::string target = os::linkTarget(path).string();
-        const std::string folder = os::resolvePath(target).parent_path().string();
-        written = folder + "/" + os::tempFileName();
-        os::TextWriter out(written);
+        // A new file beside the file (through a link, beside the file it names), with its
+        // mode from the first byte, takes its place once whole.
+        os::FileReplacement out(path);
         platform::mapinfo::Application& mi = mapInfo();
         mi.Do("Fetch first from ~vqWortemp");
         bool first = true;
         while (mi.Eval("Eot(~vqWorTemp)") != "T") {
-          if (!first) out.Write(s.gWorLineEnd);
+          if (!first) out.write(s.gWorLineEnd);
           first = false;
-          out.Write(platform::utf8ToAnsi(mi.Eval("~vqwortemp.worline")));
+          out.write(platform::utf8ToAnsi(mi.Eval("~vqwortemp.worline")));
           mi.Do("Fetch next from ~vqWortemp");
         }
-        if (!first && s.gWorLastLineEnded) out.Write(s.gWorLineEnd);
-        out.Close();
-        os::copyModeAndOwner(target, written);
-        os::renameFile(written, target);
-        written.clear();
+        if (!first && s.gWorLastLineEnded) out.write(s.gWorLineEnd);
+        out.commit();
+        otherNames = out.otherNames();
       },
       [&](const std::string& error) {
         tellUser("Workspace " + path + " was not saved: " + error);
       });
-  if (!written.empty()) goOn([&] { os::deleteFile(written); });
   if (!saved) goOn([] { mapInfo().Do("set progressbars on"); });
+  // The file's other names (hard links) still name the old file.
+  if (saved && otherNames > 0)
+    tellUser("Workspace " + path + " was saved as a new file: its " +
+             platform::mbPlain(static_cast<int64_t>(otherNames)) +
+             (otherNames == 1 ? " other name keeps" : " other names keep") + " the old text.");
 }
 
 // Each picked workspace of the catalog runs from its own folder, so that its relative paths
