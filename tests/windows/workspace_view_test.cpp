@@ -287,7 +287,8 @@ TEST_F(WorkspaceViewTest, SaveKeepsModeAndLinksAndNeverFollowsPlantedNames) {
         // Links to a file yet to be made at the names the save once took in turn, and a
         // leftover of a stopped save.
         platform::os::setTempFolder(folder());
-        for (int n = 0; n < 8; ++n) fs::create_symlink(victim, folder() / platform::os::tempFileName());
+        for (int n = 0; n < 8; ++n)
+          fs::create_symlink(victim, folder() / platform::os::tempFileName());
         platform::os::setTempFolder({});
         writeBytes(folder() / ".kept.wor.~wAbC123", "left by a stopped save");
       }
@@ -305,7 +306,9 @@ TEST_F(WorkspaceViewTest, SaveKeepsModeAndLinksAndNeverFollowsPlantedNames) {
         EXPECT_TRUE(fs::is_symlink(opened));
         EXPECT_EQ(fs::read_symlink(opened), file);
       }
-      if (c.hardLink) EXPECT_EQ(readBytes(folder() / "second.wor"), "!Workspace\r\nMap From A\r\n");
+      if (c.hardLink) {
+        EXPECT_EQ(readBytes(folder() / "second.wor"), "!Workspace\r\nMap From A\r\n");
+      }
       if (c.planted) {
         EXPECT_FALSE(fs::exists(victim));
         EXPECT_FALSE(fs::exists(folder() / ".kept.wor.~wAbC123"));

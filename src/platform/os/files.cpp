@@ -554,6 +554,13 @@ void syncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+// Flushes each folder once.
+void syncFolders(std::vector<fs::path> folders) {
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const fs::path& f : folders) syncFolder(f);
+}
+
 [[noreturn]] void refusedFolder(int error, const fs::path& folder) {
   if (error == EACCES || error == EPERM || error == EROFS)
     throw Error(kErrPermissionDenied, "Permission denied: " + folder.string());
@@ -712,7 +719,7 @@ void finishJournal(const std::string& text, const std::string& base) {
     writeStep("unlink");
     ::unlink(d.c_str());
   }
-  for (const fs::path& f : touched) syncFolder(f);
+  syncFolders(touched);
 }
 
 // Removes the temporaries of `bases` in `folder` that are the process owner's and that no
@@ -943,7 +950,7 @@ void FileSetReplacement::commit() {
     if (::unlink(d.c_str()) != 0 && errno != ENOENT) failedWrite(errno);
     touched.push_back(folderOf(d));
   }
-  for (const fs::path& f : touched) syncFolder(f);
+  syncFolders(touched);
   writeStep("unlink");
   ::unlink(published.c_str());
   syncFolder(folderOf(first_));
