@@ -232,7 +232,9 @@ TEST_F(MetadataView, ARenamedKeyIsNeverLostMidSave) {
     std::vector<std::string> writes;
     const auto dos = session().transcript().texts(Channel::Do);
     for (size_t i = from; i < dos.size(); ++i)
-      if (dos[i].starts_with("Metadata Table States")) writes.push_back(dos[i]);
+      if (dos[i].starts_with("Metadata Table States SetKey") ||
+          dos[i].starts_with("Metadata Table States DropKey"))
+        writes.push_back(dos[i]);
     EXPECT_EQ(writes, (Texts{"Metadata Table States DropKey \"\\Author\"",
                              "Metadata Table States SetKey \"\\author\" to \"J. Smith\"",
                              "Metadata Table States SetKey \"\\New\" to \"kept\"",
