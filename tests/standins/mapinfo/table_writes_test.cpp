@@ -33,6 +33,11 @@ void stopAtStep(std::string_view) {
   if (++gStepsTaken == gStopAt) ::_exit(kStopped);
 }
 
+// The same, counting only the steps that put files in place: the journal and the renames.
+void stopAtRename(std::string_view step) {
+  if ((step == "rename" || step == "journal") && ++gStepsTaken == gStopAt) ::_exit(kStopped);
+}
+
 // The names in a folder that begin with a point: what a write leaves behind.
 std::set<std::string> hiddenNames(const fs::path& dir) {
   std::set<std::string> names;
@@ -45,13 +50,14 @@ class TableWrites : public QuerySession {
  protected:
   // Runs `write` in a child process stopped at its write step `step`; true when it stopped
   // there, false when the write ran to its end first.
-  bool stoppedAt(int step, const std::function<void()>& write) {
+  bool stoppedAt(int step, const std::function<void()>& write,
+                 platform::os::WriteStepHook hook = stopAtStep) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
       gStopAt = step;
       gStepsTaken = 0;
-      platform::os::setWriteStepHook(stopAtStep);
+      platform::os::setWriteStepHook(hook);
       try {
         write();
       } catch (...) {
@@ -152,7 +158,7 @@ TEST_F(TableWrites, AWriteStoppedAtAnyStepLeavesTheOldOrTheNewTable) {
   }
 }
 
-// A big table's commit stopped at its renames and at the journal: the same.
+// A big table's commit stopped at the journal and at each of its renames: the same.
 TEST_F(TableWrites, ABigTableStoppedMidCommitOpensWhole) {
   sites(1);
   for (int k = 0; k < 14; ++k) run("Insert Into Sites (Name, N) Select Name, N From Sites");
@@ -162,8 +168,8 @@ TEST_F(TableWrites, ABigTableStoppedMidCommitOpensWhole) {
   ASSERT_EQ(rows, "20000");
   for (int step = 1;; ++step) {
     SCOPED_TRACE("stopped at step " + std::to_string(step));
-    const bool stopped =
-        stoppedAt(step, [&] { run("Update Sites Set Name = \"big\" Commit Table Sites"); });
+    const bool stopped = stoppedAt(
+        step, [&] { run("Update Sites Set Name = \"big\" Commit Table Sites"); }, stopAtRename);
     run("Close All");
     run("Open Table \"sites\"");
     EXPECT_EQ(eval("TableInfo(Sites, 8)"), rows);
@@ -247,7 +253,7 @@ TEST_F(TableWrites, WritesKeepModeAndLinksAndNeverFollowPlantedNames) {
     const fs::path victim = dir_ / "victim.txt";
     std::ofstream(victim) << "the user's own text";
     if (c.plantedLinks) {
-      for (int n = 1; n <= 20; ++n)
+      for (int n = 1; n <= 200; ++n)
         for (const std::string& e : parts)
           fs::create_symlink(victim, dir_ / (".~w" + std::to_string(::getpid()) + "_" +
                                              std::to_string(n) + "." + e));
