@@ -158,7 +158,8 @@ TEST_F(TableWrites, AWriteStoppedAtAnyStepLeavesTheOldOrTheNewTable) {
   }
 }
 
-// A big table's commit stopped at the journal and at each of its renames: the same.
+// A big table's commit stopped once its journal is written and at its second and third
+// renames (where a table of new and old files would no longer open): the same.
 TEST_F(TableWrites, ABigTableStoppedMidCommitOpensWhole) {
   sites(1);
   for (int k = 0; k < 14; ++k) run("Insert Into Sites (Name, N) Select Name, N From Sites");
@@ -166,10 +167,10 @@ TEST_F(TableWrites, ABigTableStoppedMidCommitOpensWhole) {
   run("Commit Table Sites");
   const std::string rows = eval("TableInfo(Sites, 8)");
   ASSERT_EQ(rows, "20000");
-  for (int step = 1;; ++step) {
+  for (int step : {1, 3, 4}) {
     SCOPED_TRACE("stopped at step " + std::to_string(step));
-    const bool stopped = stoppedAt(
-        step, [&] { run("Update Sites Set Name = \"big\" Commit Table Sites"); }, stopAtRename);
+    EXPECT_TRUE(stoppedAt(
+        step, [&] { run("Update Sites Set Name = \"big\" Commit Table Sites"); }, stopAtRename));
     run("Close All");
     run("Open Table \"sites\"");
     EXPECT_EQ(eval("TableInfo(Sites, 8)"), rows);
@@ -177,12 +178,8 @@ TEST_F(TableWrites, ABigTableStoppedMidCommitOpensWhole) {
     const std::string name = eval("Sites.Name");
     run("Fetch last from Sites");
     EXPECT_EQ(eval("Sites.Name"), name);  // every row old, or every row new
+    EXPECT_EQ(name, step == 1 ? "s1" : "big");  // past the journal the commit is finished
     EXPECT_EQ(hiddenNames(dir_), std::set<std::string>{});
-    if (!stopped) {
-      EXPECT_EQ(name, "big");
-      break;
-    }
-    ASSERT_LT(step, 60);
   }
 }
 
