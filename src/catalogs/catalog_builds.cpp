@@ -329,7 +329,9 @@ void build(std::string kind, std::string folder) {
         return;
       }
       for (const platform::os::FindEntry& entry : entries) {
-        const std::string name = entry.name.substr(0, entry.name.find('\0'));
+        // A name is its text: bytes that are no UTF-8 are the system's code page.
+        const std::string name =
+            platform::os::nameText(entry.name.substr(0, entry.name.find('\0')));
         const bool dots = name == "." || name == "..";
         if (!dots && (entry.attributes & platform::os::kAttrDirectory)) {
           // A link to a folder is never entered: it may lead back up the tree.

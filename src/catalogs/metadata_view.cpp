@@ -5,6 +5,7 @@
 // saved: the save would change or lose those keys. The save checks every row first, writes
 // only the keys the user changed, added or deleted, and puts the table's keys back when
 // MapInfo refuses one while they are written; a failed save is told and logged.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -272,11 +273,10 @@ void SaveMetadata() {
         return;
       }
 
-    // Only what the user changed: the keys no row holds any more dropped first (a key renamed
-    // in its letter case among them), then the keys added or given another value.
-    Keys dropped, changed;
-    for (const auto& kv : stored)
-      if (!valueOf(rows, kv.first)) dropped.push_back(kv);
+    // Only what the user changed: the keys added or given another value are written first and
+    // the keys no row holds any more dropped after, so that a save stopped between them leaves
+    // a renamed key under both names, never under none. A key whose letter case alone changed
+    // is the same key to MapInfo: it is dropped before it is written under its new case.
     Keys last;  // each key once, with the value of its last row
     for (const auto& [key, value] : rows) {
       if (std::string* v = valueOf(last, key))
@@ -284,16 +284,28 @@ void SaveMetadata() {
       else
         last.emplace_back(key, value);
     }
+    Keys recased, changed, dropped;
+    for (const auto& kv : stored) {
+      if (valueOf(rows, kv.first)) continue;
+      const bool sameKey = std::any_of(last.begin(), last.end(), [&](const auto& row) {
+        return platform::iequals(row.first, kv.first);
+      });
+      (sameKey ? recased : dropped).push_back(kv);
+    }
     for (const auto& kv : last) {
       const std::string* now = valueOf(stored, kv.first);
       if (!now || *now != kv.second) changed.push_back(kv);
     }
     if (dropped.empty() && changed.empty()) return;
+    const auto dropKeys = [&](const Keys& keys) {
+      for (const auto& kv : keys)
+        mapInfo().Do("Metadata Table " + table + " DropKey " + mbQuote(kv.first));
+    };
     trapped(
         [&] {
-          for (const auto& kv : dropped)
-            mapInfo().Do("Metadata Table " + table + " DropKey " + mbQuote(kv.first));
+          dropKeys(recased);
           writeKeys(table, changed);
+          dropKeys(dropped);
         },
         [&](const std::string& error) {
           const bool putBack = goOn([&] {

@@ -10,7 +10,8 @@
 // shows only part of its line (longer than WorLine's 256 characters, bytes a row cannot hold)
 // is saved while unchanged or deleted; an edit of it would lose the rest, and the save is
 // refused, naming the line. A save writes a new file beside the old one and puts it in its
-// place only once it is whole.
+// place only once it is whole; a file with other names (hard links) is told that they keep
+// the old text.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -269,6 +270,8 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     mapInfo().Do("set progressbars off");
     if (!node) platform::raise(platform::err::kObjectNotSet);
     const std::string path = workspacePathOf(*node);
+    // Temporaries of a save a process left are cleared first.
+    os::settleWrites(path);
     if (!os::FileExists(path)) return;
     // The file is read whole before anything of the view it replaces goes.
     WorkspaceText text = readWorkspace(path);
@@ -320,7 +323,7 @@ void SaveWorkspaceView() {
     return;
   }
   std::string refusal;
-  std::string written;  // the new file, while it is not yet in the old one's place
+  uint64_t otherNames = 0;
   const bool saved = trapped(
       [&] {
         if (os::isReadOnly(path))
@@ -330,23 +333,23 @@ void SaveWorkspaceView() {
           refusal = "Workspace " + path + " was not saved: " + text.refusal;
           return;
         }
-        // Through a link to the file it names; the new file takes the old one's mode and owner.
-        const std::string target = os::linkTarget(path).string();
-        const std::string folder = os::resolvePath(target).parent_path().string();
-        written = folder + "/" + os::tempFileName();
-        os::TextWriter out(written);
-        out.Write(text.bytes);
-        out.Close();
-        os::copyModeAndOwner(target, written);
-        os::renameFile(written, target);
-        written.clear();
+        // A new file beside the file (through a link, beside the file it names), with its
+        // mode from the first byte, takes its place once whole.
+        os::FileReplacement out(path);
+        out.write(text.bytes);
+        out.commit();
+        otherNames = out.otherNames();
       },
       [&](const std::string& error) {
         tellUser("Workspace " + path + " was not saved: " + error);
       });
-  if (!written.empty()) goOn([&] { os::deleteFile(written); });
   if (!saved) goOn([] { mapInfo().Do("set progressbars on"); });
   if (!refusal.empty()) tellUser(refusal);
+  // The file's other names (hard links) still name the old file.
+  if (saved && refusal.empty() && otherNames > 0)
+    tellUser("Workspace " + path + " was saved as a new file: its " +
+             platform::mbPlain(static_cast<int64_t>(otherNames)) +
+             (otherNames == 1 ? " other name keeps" : " other names keep") + " the old text.");
 }
 
 // Each picked workspace of the catalog runs from its own folder, so that its relative paths

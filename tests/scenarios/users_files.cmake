@@ -6,8 +6,10 @@
 #   COPIES   further copies NAME=SAMPLE (Provinces_shaded=Provinces), opened too
 #   METADATA NAME=FILE: the metadata block in FILE (beside this script) added to NAME's .TAB
 #   KEPT     the tables whose files must come out as they went in
+#   PRIVATE  the tables whose files are made readable by the user alone (0600) and must stay so
+# The folder must hold no hidden file (a write's leftover) afterwards.
 # Lists are written with commas.
-foreach(list TABLES COPIES METADATA KEPT)
+foreach(list TABLES COPIES METADATA KEPT PRIVATE)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
 file(REMOVE_RECURSE "${FOLDER}")
@@ -46,6 +48,11 @@ foreach(table IN LISTS KEPT)
     endif()
   endforeach()
 endforeach()
+foreach(table IN LISTS PRIVATE)
+  foreach(ext tab dat map id)
+    file(CHMOD "${FOLDER}/${table}.${ext}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
+  endforeach()
+endforeach()
 execute_process(COMMAND "${PROGRAM}" mapinfo ${opened} --script "${SCRIPT}"
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -64,3 +71,16 @@ foreach(table IN LISTS KEPT)
     endif()
   endforeach()
 endforeach()
+foreach(table IN LISTS PRIVATE)
+  foreach(ext tab dat map id)
+    execute_process(COMMAND stat -c %a "${FOLDER}/${table}.${ext}" OUTPUT_VARIABLE mode
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT mode STREQUAL "600")
+      message(FATAL_ERROR "${FOLDER}/${table}.${ext} has mode ${mode}, not 600")
+    endif()
+  endforeach()
+endforeach()
+file(GLOB left LIST_DIRECTORIES true "${FOLDER}/.*")
+if(left)
+  message(FATAL_ERROR "left beside the tables: ${left}")
+endif()

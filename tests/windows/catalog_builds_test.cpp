@@ -20,6 +20,7 @@
 #include "platform/controls/menu.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 #include "shown_window_test.h"
 #include "standins/mapinfo/tables.h"
@@ -114,6 +115,7 @@ TEST_F(CatalogBuilds, ScanCataloguesEveryWorkspaceThatFitsTheCatalog) {
       {"d1/with \"quote\".wor", true},
       {"d1/with  blanks.wor", true},
       {"d1/caf\xc3\xa9.wor", true},
+      {"d1/lat\xe9.wor", true},  // Windows-1252 bytes, as the table build takes them
       {"d1/" + std::string(40, 'a') + ".wor", true},
       {"d1/x.wor/inside.wor", true},
       {"d1/back\\slash.wor", false},
@@ -132,7 +134,7 @@ TEST_F(CatalogBuilds, ScanCataloguesEveryWorkspaceThatFitsTheCatalog) {
   Strings want = {"linked"};
   for (const Case& c : cases) {
     if (!c.catalogued) continue;
-    const std::string name = fs::path(c.path).filename().string();
+    const std::string name = platform::os::nameText(fs::path(c.path).filename().string());
     want.push_back(name.substr(0, name.size() - 4));
   }
   whileShown([&] {
@@ -140,8 +142,11 @@ TEST_F(CatalogBuilds, ScanCataloguesEveryWorkspaceThatFitsTheCatalog) {
     answer("ok");
     workspacebuild();
     EXPECT_EQ(sorted(column("vqWorClass", "WorName")), sorted(want));
-    for (const std::string& path : column("vqWorClass", "WorPath"))
+    // Each path the catalog holds names its file again.
+    for (const std::string& path : column("vqWorClass", "WorPath")) {
       EXPECT_TRUE(path.starts_with(share().string() + "/")) << path;
+      EXPECT_TRUE(platform::os::FileExists(path)) << path;
+    }
     EXPECT_EQ(messages().back(),
               "Added  " + std::to_string(want.size()) +
                   " entries\r\n4 files not catalogued: their names do not fit the catalog (see "

@@ -201,6 +201,47 @@ TEST_F(MetadataView, SaveKeepsTheStoredKeysWhole) {
   });
 }
 
+// A renamed key is written under its new name before the old name is dropped: a save stopped
+// between the two (here MapInfo refuses the write and the putting back alike) leaves the key
+// under one name at least, never under none. A key whose letter case alone changed is dropped
+// first, being one key to MapInfo.
+TEST_F(MetadataView, ARenamedKeyIsNeverLostMidSave) {
+  using standins::mapinfo::Channel;
+  using standins::mapinfo::Injections;
+  whileShown([&] {
+    setKeys("States", {{"\\Author", "J. Smith"}, {"\\Old", "kept"}});
+    showMetadataOf("States");
+    editView("~vqStatesMeta", {{"\\Author", "J. Smith"}, {"\\New", "kept"}});
+    session().injections().fail(Channel::Do, Injections::Match::Prefix,
+                                "Metadata Table States SetKey \"\\New\"", 1001, "Injected.");
+    session().injections().fail(Channel::Do, Injections::Match::Prefix,
+                                "Metadata table States DropKey \"\\\" Hierarchical", 1001,
+                                "Injected.");
+    answer("ok", "could not be saved");
+    TableSaveSelected();
+    session().injections().clear();
+    EXPECT_NE(block("States").find("\"\\Old\" = \"kept\""), std::string::npos) << block("States");
+
+    // Both names written, then the old one dropped; a case change is one key.
+    session().doStatements("Metadata Table States DropKey \"\\\" Hierarchical");
+    setKeys("States", {{"\\Author", "J. Smith"}, {"\\Old", "kept"}});
+    showMetadataOf("States");
+    editView("~vqStatesMeta", {{"\\author", "J. Smith"}, {"\\New", "kept"}});
+    const size_t from = session().transcript().texts(Channel::Do).size();
+    TableSaveSelected();
+    std::vector<std::string> writes;
+    const auto dos = session().transcript().texts(Channel::Do);
+    for (size_t i = from; i < dos.size(); ++i)
+      if (dos[i].starts_with("Metadata Table States SetKey") ||
+          dos[i].starts_with("Metadata Table States DropKey"))
+        writes.push_back(dos[i]);
+    EXPECT_EQ(writes, (Texts{"Metadata Table States DropKey \"\\Author\"",
+                             "Metadata Table States SetKey \"\\author\" to \"J. Smith\"",
+                             "Metadata Table States SetKey \"\\New\" to \"kept\"",
+                             "Metadata Table States DropKey \"\\Old\""}));
+  });
+}
+
 // A table whose keys the view cannot hold whole is shown, but its save is refused with the key
 // named, and the .TAB keeps every byte; a key MapInfo cuts or strips must never be written back.
 TEST_F(MetadataView, KeysTheViewCannotHoldRefuseTheSave) {

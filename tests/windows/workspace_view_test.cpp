@@ -338,38 +338,71 @@ TEST_F(WorkspaceViewTest, AViewLeftByAFailedLoadIsNeverSaved) {
   });
 }
 
-// The save keeps the file's permissions, and through a link writes the file the link names,
-// the link staying a link.
-TEST_F(WorkspaceViewTest, SaveKeepsTheFilesModeAndWritesThroughALink) {
+// The save keeps the file's permissions from the first byte of its new file, through a link
+// writes the file the link names (the link staying a link), tells the user when the file has
+// other names (they keep the old text), and never writes through a name planted where it could
+// put its new file; the next load clears what a stopped save left.
+TEST_F(WorkspaceViewTest, SaveKeepsModeAndLinksAndNeverFollowsPlantedNames) {
   struct Case {
     const char* name;
     fs::perms mode;
     bool throughLink;
+    bool hardLink;
+    bool planted;
   } cases[] = {
-      {"mode 0600", fs::perms::owner_read | fs::perms::owner_write, false},
+      {"mode 0600", fs::perms::owner_read | fs::perms::owner_write, false, false, false},
       {"mode 0640 through a link",
-       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, true},
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, true, false, false},
+      {"a second name", fs::perms::owner_read | fs::perms::owner_write, false, true, false},
+      {"planted names", fs::perms::owner_read | fs::perms::owner_write, false, false, true},
   };
   whileShown([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
+      for (const std::string& f : filesIn(folder()))
+        if (f.starts_with(".") || f == "link.wor" || f == "second.wor" || f == "victim.txt")
+          fs::remove(folder() / f);
       const fs::path file = workspace("kept.wor", "!Workspace\r\nMap From A\r\n");
       fs::permissions(file, c.mode);
       fs::path opened = file;
       if (c.throughLink) {
         opened = folder() / "link.wor";
-        fs::remove(opened);
         fs::create_symlink(file, opened);
+      }
+      if (c.hardLink) fs::create_hard_link(file, folder() / "second.wor");
+      const fs::path victim = folder() / "victim.txt";
+      if (c.planted) {
+        // Links to a file yet to be made at the names the save once took in turn, and a
+        // leftover of a stopped save.
+        platform::os::setTempFolder(folder());
+        for (int n = 0; n < 8; ++n)
+          fs::create_symlink(victim, folder() / platform::os::tempFileName());
+        platform::os::setTempFolder({});
+        writeBytes(folder() / ".kept.wor.~wAbC123", "left by a stopped save");
       }
       ASSERT_TRUE(LoadWorkspaceView(&entryFor(opened)));
       session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
+      if (c.hardLink)
+        platform::os::scriptedDialogs().answer(
+            "ok", "Workspace " + opened.string() +
+                      " was saved as a new file: its 1 other name keeps the old text.");
       SaveWorkspaceView();
+      EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
       EXPECT_EQ(readBytes(file), "!Workspace\r\nMap From B\r\n");
       EXPECT_EQ(fs::status(file).permissions(), c.mode);
       if (c.throughLink) {
         EXPECT_TRUE(fs::is_symlink(opened));
         EXPECT_EQ(fs::read_symlink(opened), file);
       }
+      if (c.hardLink) {
+        EXPECT_EQ(readBytes(folder() / "second.wor"), "!Workspace\r\nMap From A\r\n");
+      }
+      if (c.planted) {
+        EXPECT_FALSE(fs::exists(victim));
+        EXPECT_FALSE(fs::exists(folder() / ".kept.wor.~wAbC123"));
+      }
+      for (const std::string& f : filesIn(folder()))
+        EXPECT_FALSE(f.starts_with(".kept.wor.~w")) << f;
     }
   });
 }

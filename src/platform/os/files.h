@@ -48,6 +48,13 @@ std::string fileIdentity(std::string_view path);
 // or npos.
 size_t findInPath(std::string_view path, std::string_view part);
 
+// The text of a file name as the disk holds its bytes: UTF-8 as it is, other bytes taken as
+// Windows-1252 (the system's code page), one character a byte ("lat\xE9" is "lat\u00e9").
+std::string nameText(std::string_view bytes);
+// Whether a name on the disk is the name wanted, without regard to case: by its bytes or by its
+// text as nameText gives it. Every look-up of a name that does not exist exactly goes by it.
+bool sameName(std::string_view onDisk, std::string_view wanted);
+
 // True when the name holds a "*" or "?".
 bool hasWildcard(std::string_view s);
 
@@ -143,6 +150,93 @@ std::filesystem::path linkTarget(std::string_view path);
 // Gives the file `to` the permission bits of the file `from`, and its owner and group where
 // the process may give them; raises 75 when the permissions cannot be set.
 void copyModeAndOwner(std::string_view from, std::string_view to);
+
+// Writing over a user's file. Every writer of a user's file goes through FileReplacement (one
+// file) or FileSetReplacement (a table's files together). The new content is written into a
+// temporary of the real file's folder, made new and exclusively (never a name that exists,
+// never through a link) under an unpredictable name "." + the file's name + ".~w" + six
+// characters, with the file's mode from its first byte; it is flushed to disk, given the file's
+// owner where the process may, and renamed over the file, a link written through to the file
+// it names; the folder is flushed after. A writer holds a lock on its temporary while it lives,
+// so that settleWrites never takes a temporary that is still being written.
+
+// The file a write of `path` replaces: a link followed to the end, else the path resolved.
+// 75 for a link that leads nowhere or round in a loop.
+std::filesystem::path writeTarget(std::string_view path);
+
+// One file replaced in one step: the old content or the new, never a mix, whatever stops the
+// process. The constructor makes the temporary (76 when the folder is missing, 70 when the
+// folder may not be written, 75 for a link that leads nowhere); a temporary not committed is
+// removed with the object.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string_view path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  // 57 when the file system refuses the bytes (a full disk).
+  void write(std::string_view bytes);
+  // The temporary takes the file's place; 57 or 75 when it cannot.
+  void commit();
+  // The file the new content replaces (through a link).
+  const std::filesystem::path& target() const noexcept { return target_; }
+  // How many other names (hard links) the old file has: they keep the old content.
+  uint64_t otherNames() const noexcept { return otherNames_; }
+
+ private:
+  std::filesystem::path target_;
+  std::string temp_;
+  int fd_ = -1;
+  uint64_t otherNames_ = 0;
+};
+
+// A set of files replaced together (a table's .tab, .dat, .map, .id, .ind): after a commit
+// interrupted at any moment the next settleWrites of the set's first file gives either all the
+// old files or all the new ones. The new files are written into a private folder (0700) made
+// beside that first file; commit writes a journal beside it that names the new set, renames
+// the files into place, then removes the journal and the private folder.
+class FileSetReplacement {
+ public:
+  // 76 when the folder is missing, 70 when it may not be written.
+  explicit FileSetReplacement(std::string_view first);
+  ~FileSetReplacement();
+  FileSetReplacement(const FileSetReplacement&) = delete;
+  FileSetReplacement& operator=(const FileSetReplacement&) = delete;
+  // The private folder the new files are written into.
+  const std::filesystem::path& folder() const noexcept { return folder_; }
+  // The file `name` of the private folder replaces `path`.
+  void put(const std::string& name, std::string_view path);
+  // `path` goes with the set (a file the new set lacks).
+  void drop(std::string_view path);
+  // 75 (57 for a full disk) when the set cannot be put in place; once the journal is written a
+  // failure leaves the rest to the next settleWrites.
+  void commit();
+
+ private:
+  struct Put {
+    std::string staged;  // a file of a private folder
+    std::filesystem::path target;
+  };
+  std::filesystem::path first_;
+  std::filesystem::path folder_;
+  int folderFd_ = -1;
+  std::vector<std::filesystem::path> folders_;  // the private folders made
+  std::vector<int> folderFds_;
+  std::vector<Put> puts_;
+  std::vector<std::filesystem::path> drops_;
+  bool committed_ = false;
+};
+
+// Before a file is opened: a set replacement of it that a process left midway is finished, and
+// the temporaries of every writer of the file and of `companions` (their folders, through
+// links) that are no longer being written are removed. A leftover that is not the process
+// owner's, or a link, is left alone.
+void settleWrites(std::string_view path, const std::vector<std::string>& companions = {});
+
+// A hook called before each step of the writes above ("write", "sync", "rename", "unlink",
+// "journal" ...), so that a test can stop the process at any of them; none by default.
+using WriteStepHook = void (*)(std::string_view step);
+void setWriteStepHook(WriteStepHook hook);
 
 // Deletes a file; 53 when there is no such file.
 void deleteFile(std::string_view path);

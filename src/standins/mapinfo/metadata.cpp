@@ -5,16 +5,13 @@
 // and GetMetadata$.
 #include "standins/mapinfo/metadata.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/automation/error.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 #include "standins/mapinfo/charset.h"
 #include "standins/mapinfo/errors.h"
@@ -116,41 +113,18 @@ void appendJoined(std::string& out, std::string_view text) {
   }
 }
 
-// Writes the bytes as the file at path: into a new file beside it, which takes the old file's
-// place (its mode, and its owner where the process may give it) only once it is whole, so that
-// a failure at any point leaves the old file as it was. A link is written through to its
-// target. The new file is never inherited by a program started meanwhile.
+// Writes the bytes as the file at path, through a new file that takes its place only once it
+// is whole (a link written through, the file's mode and owner kept): a failure at any point
+// leaves the old file as it was.
 bool replaceFile(const std::string& path, const std::string& bytes) {
-  std::error_code ec;
-  fs::path target = fs::path(path);
-  if (fs::is_symlink(target, ec)) {
-    target = fs::canonical(target, ec);
-    if (ec) return false;
+  try {
+    platform::os::FileReplacement file(path);
+    file.write(bytes);
+    file.commit();
+    return true;
+  } catch (const platform::Error&) {
+    return false;
   }
-  struct stat old {};
-  const bool existed = ::stat(target.c_str(), &old) == 0;
-  std::string temp = target.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  if (ok && existed) {
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    // Another owner only where the process may give it; the mode is kept either way.
-    if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Not the process's to give: the file keeps the process's owner.
-    }
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
 }
 
 bool isLine(std::string_view line, std::string_view word) {

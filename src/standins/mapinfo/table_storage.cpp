@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/error.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 #include "standins/mapinfo/charset.h"
 #include "standins/mapinfo/errors.h"
@@ -801,6 +803,7 @@ std::string coordSysName(std::string_view clause) {
 }
 
 std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) {
+  settleTableFiles(path);
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
   const SheetListCopy gdalFile(path);
@@ -881,53 +884,62 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   std::string encoding;
   if (!encodingOfCharset(options.charset, encoding)) errors::cannotWrite(path);
 
-  // A name of the same folder no table uses: the driver names the companions after it.
-  static int counter = 0;
-  const std::string stem = ".~w" + std::to_string(::getpid()) + "_" + std::to_string(++counter) +
-                           (mif ? ".mif" : ".tab");
-  const fs::path temp = target.parent_path() / stem;
   const std::vector<std::string> extensions =
       mif ? std::vector<std::string>{"mid", "mif"}
           : std::vector<std::string>{"dat", "map", "id", "ind", "tab"};
-  const auto removeTemp = [&] {
-    for (const std::string& e : extensions) {
-      fs::path p = temp;
-      p.replace_extension(e);
-      fs::remove(p, ec);
-    }
-  };
-  const auto fail = [&]() -> void {
-    removeTemp();
+  // A commit a process left midway is finished first; then the new files are written into a
+  // private folder beside the table and put in place together, .tab last.
+  settleTableFiles(path);
+  std::optional<platform::os::FileSetReplacement> set;
+  try {
+    set.emplace(path);
+  } catch (const platform::Error&) {
     errors::cannotWrite(path);
-  };
-
-  if (!writeDataset(table, temp, mif, encoding, options, path)) fail();
+  }
+  const fs::path temp = set->folder() / (target.stem().string() + (mif ? ".mif" : ".tab"));
+  if (!writeDataset(table, temp, mif, encoding, options, path)) errors::cannotWrite(path);
   // The metadata block of the .TAB text is written here, before the files take their names.
   if (const auto* base = dynamic_cast<const BaseTable*>(&table);
       base && !mif && !base->metadata().empty()) {
     fs::path tab = temp;
     tab.replace_extension("tab");
-    if (!metadata::writeBlock(tab.string(), base->metadata(), options.charset)) fail();
+    if (!metadata::writeBlock(tab.string(), base->metadata(), options.charset))
+      errors::cannotWrite(path);
   }
 
-  // The new files replace the old ones; files of the old set the new one lacks (an index no
-  // longer kept) go.
+  // The new files replace the old ones (a companion keeps its letter case); files of the old
+  // set the new one lacks (an index no longer kept) go.
   const bool upper = target.extension().string() == platform::upper(target.extension().string());
-  for (const std::string& e : extensions) {
-    fs::path from = temp;
-    from.replace_extension(e);
-    fs::path to = target;
-    to.replace_extension(upper ? platform::upper(e) : e);
-    if (fs::exists(from, ec)) {
-      fs::rename(from, to, ec);
-      if (ec) fail();
-    } else if (e != "tab" && e != "mif") {
-      fs::remove(to, ec);
+  try {
+    for (const std::string& e : extensions) {
+      fs::path from = temp;
+      from.replace_extension(e);
+      const std::optional<fs::path> old = companion(target, "." + e);
+      fs::path to = target;
+      to.replace_extension(upper ? platform::upper(e) : e);
+      if (e == "tab" || e == "mif") to = target;
+      if (fs::exists(from, ec))
+        set->put(from.filename().string(), (old && e != "tab" && e != "mif" ? *old : to).string());
+      else if (old && e != "tab" && e != "mif")
+        set->drop(old->string());
     }
+    set->commit();
+  } catch (const platform::Error&) {
+    errors::cannotWrite(path);
   }
   std::array<double, 4> bounds = table.coordBounds();
   if (!mif) readCoordBounds(target, bounds);
   return bounds;
+}
+
+void settleTableFiles(const std::string& path) {
+  const fs::path file(path);
+  const bool mif = hasExtension(file, ".mif");
+  std::vector<std::string> companions;
+  for (std::string_view e : mif ? std::vector<std::string_view>{".mid"}
+                                : std::vector<std::string_view>{".dat", ".map", ".id", ".ind"})
+    if (auto p = companion(file, e)) companions.push_back(p->string());
+  platform::os::settleWrites(path, companions);
 }
 
 void deleteTableFiles(const std::string& path) {

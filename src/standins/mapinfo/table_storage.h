@@ -34,12 +34,17 @@ struct WriteOptions {
 };
 
 // Writes table as a native MapInfo table at path (".tab" and its .dat, .map, .id, .ind). The
-// files are written under a temporary name in the same folder and renamed over path's files at
-// the end, so a failure leaves the old files as they were. Answers the coordsys bounds of the
+// files are written into a private folder beside path and put in place together, through
+// links, with the old files' modes: whatever stops the write, the next open or write of the
+// table finds all the old files or all the new ones. Answers the coordsys bounds of the
 // written file. Raises "Unable to write file <path>.", or "Unable to write file <path>: table
 // <t> column <c> cannot hold <v>." for a value the file cannot hold.
 std::array<double, 4> writeTable(const Table& table, const std::string& path,
                                  const WriteOptions& options);
+
+// Finishes a write of the table at path that a process left midway and removes the
+// temporaries of its writes (readTable and writeTable do it first).
+void settleTableFiles(const std::string& path);
 
 // Deletes the files of the table at path (.tab, .dat, .map, .id, .ind, either case).
 void deleteTableFiles(const std::string& path);

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/os/files.h"
 #include "platform/text.h"
 #include "standins/mapinfo/charset.h"
 #include "standins/mapinfo/errors.h"
@@ -684,7 +685,7 @@ fs::path lookupWithoutCase(const fs::path& path) {
     if (searching && !fs::exists(next, ec)) {
       bool matched = false;
       for (fs::directory_iterator it(found, ec), end; !ec && it != end; it.increment(ec)) {
-        if (platform::iequals(it->path().filename().string(), part.string())) {
+        if (platform::os::sameName(it->path().filename().string(), part.string())) {
           next = it->path();
           matched = true;
           break;

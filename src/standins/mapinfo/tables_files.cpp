@@ -139,6 +139,8 @@ StatementPtr parseOpenTable(Parser& p, Tables& tables) {
         }
         // The same file open already: nothing happens.
         if (tables.findByPath(path)) return;
+        // A new table whose first write was stopped before its .tab took its name.
+        if (!fs::is_regular_file(path, ec)) storage::settleTableFiles(path);
         if (!fs::is_regular_file(path, ec)) errors::cannotOpen(path);
         const std::string wanted = as.empty() ? Tables::nameOfFile(path) : as;
         tables.checkName(wanted);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/lexer.h"
@@ -93,7 +94,7 @@ fs::path resolveApplication(const Session& s, std::string text) {
     fs::path next = found / part;
     if (!fs::exists(next, ec))
       for (fs::directory_iterator it(found, ec), end; !ec && it != end; it.increment(ec))
-        if (platform::iequals(it->path().filename().string(), part.string())) {
+        if (platform::os::sameName(it->path().filename().string(), part.string())) {
           next = it->path();
           break;
         }

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/mapx.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 
 namespace standins::mapx {
@@ -283,6 +284,8 @@ FileKind fileKind(const fs::path& file) {
 
 TableFile readTable(const fs::path& file, FileKind kind) {
   std::error_code ec;
+  // A write of the table that a process left midway is finished first.
+  platform::os::settleWrites(file.string());
   if (!fs::is_regular_file(file, ec)) cannotOpen();
   switch (kind) {
     case FileKind::Vector:
