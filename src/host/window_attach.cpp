@@ -4,6 +4,7 @@
 // inside the layer window takes the edits until OK puts it in the user's window's place.
 #include "host/services.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -245,11 +246,17 @@ void saveclosemap() {
         // Writing the map's preferences clears the group names; a copy that fails keeps the
         // window open with the user's groups for another OK.
         const std::vector<std::string> groups = state.gGroupNames;
+        // The preferences as they were, put back when the host's map does not take the copy.
+        std::optional<std::string> prefsBefore;
+        if (!state.gMapInfoMode) prefsBefore = prefsFileBytes();
         if (state.gGridKind == kLayerGrid) writemapprefs(trimmapname(getwindowtitle()));
         writeprefs();
         if (!state.gMapInfoMode) {
           state.gOkResult = copytomap2();
-          if (!state.gOkResult) state.gGroupNames = groups;
+          if (!state.gOkResult) {
+            state.gGroupNames = groups;
+            goOn("Error from saveclosemap ", [&] { restorePrefsFile(prefsBefore); });
+          }
           return;
         }
         bool cloned = false;
