@@ -282,7 +282,8 @@ void viewEntire(ToolEnd& end) {
 // whole, several are centred on their extent with the zoom taken from its width.
 void viewEntireEarlier(ToolEnd& end) {
   SharedState& s = state;
-  if (!s.gMapInfoMode || s.gGridKind != kLayerGrid || s.gLayerCount == 0) return;
+  if (!s.gMapInfoMode) return viewEntireMapX(end);
+  if (s.gGridKind != kLayerGrid || s.gLayerCount == 0) return;
   if (!MIactive(kProbeMessage)) return;
   end.tookMap();
   FlexGrid& grid = lyrGrid();
