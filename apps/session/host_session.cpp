@@ -111,7 +111,8 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
         if (std::error_code ec; !fs::exists(file, ec))
           throw StartError(file.string() + ": " + e.text() + " (no such file)");
       for (const fs::path& file : options.files)
-        if (!readsAsMapXTable(file)) throw StartError(file.string() + ": " + kNotReadable);
+        if (!readsAsMapXTable(file))
+          throw StartError(file.string() + ": " + std::string(kNotReadable));
       if (!options.geoset.empty())
         throw StartError(options.geoset.string() + ": " + e.text());
       throw StartError(e.text());
@@ -151,7 +152,7 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
                          "open");
       // A table that is there but does not read is told apart from a missing one.
       if (std::error_code ec; !isWorkspace(file) && fs::is_regular_file(file, ec))
-        throw StartError(file.string() + ": " + kNotReadable);
+        throw StartError(file.string() + ": " + std::string(kNotReadable));
       throw StartError(file.string() + ": " + e.text());
     }
   }

@@ -342,7 +342,8 @@ void copyLayer(std::shared_ptr<Map> host, std::shared_ptr<Layer> h, std::shared_
   goOn([&] { fontBefore = styleSnapshot(must(hostLabels->style())); });
   failed.step("label font", [&] { copyTextStyle(must(lv->style()), hostLabels); });
   if (fontBefore)
-    failed.putBackLater("label font", [hostLabels, fontBefore] { hostLabels->setStyle(*fontBefore); });
+    failed.putBackLater("label font",
+                        [hostLabels, fontBefore] { hostLabels->setStyle(*fontBefore); });
 }
 
 // The one message of a copy that did not go through whole: what was not copied and, when the
@@ -356,12 +357,12 @@ void tellNotCopied(const std::vector<std::string>& failed, const std::vector<std
       list += "\r\n... and " + std::to_string(items.size() - kListed) + " more (see the log)";
     return list;
   };
-  const std::string state =
+  const std::string where =
       left.empty() ? "the map is left as it was. "
                    : "the map could not all be put back and still holds these changes:" +
                          listed(left) + "\r\n";
   platform::os::dialogs().MsgBox(
-      "Orvane error: the changes could not all be copied; " + state + "Not copied:" +
+      "Orvane error: the changes could not all be copied; " + where + "Not copied:" +
           listed(failed) + "\r\nPress OK to try again once the cause is put right, or Cancel.",
       platform::os::kMbOk);
 }

@@ -128,7 +128,12 @@ bool insertForMapX() {
   const int32_t position = Max(s.gEditLayer, 1);
   auto layers = viewMap()->layers();
   const int32_t before = layers->count();
-  layers->add(file, position);
+  // A file the view map cannot open as a table is told, as a table MapInfo does not add is.
+  const bool added = trapped([&] { layers->add(file, position); }, [](const std::string&) {});
+  if (!added) {
+    platform::os::dialogs().MsgBox("Layer could not be added: " + file);
+    return false;
+  }
   const int32_t after = layers->count();
   s.gLayerCount = after;
   if (after != before + 1) return true;

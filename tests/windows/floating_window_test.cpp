@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -232,6 +233,14 @@ TEST_F(FloatingWindowTest, TheLayerItemsWorkOnTheViewMapAfterAClickInBothBuilds)
          EXPECT_EQ(v.layers()->item(2)->name(), "Rivers");
          EXPECT_EQ(v.layers()->item(3)->name(), "Roads");
        }},
+      // A file that is not a table is told and leaves the view map as it was.
+      {"Add_Layer", "Add_layer_Click",
+       [this] {
+         std::ofstream(folder() / "Notes.tab") << "not a table\n";
+         platform::os::scriptedDialogs().answer((folder() / "Notes.tab").string());
+         platform::os::scriptedDialogs().answer("ok", "Layer could not be added: ");
+       },
+       [](px::Map& v, FlexGrid&) { EXPECT_EQ(v.layers()->count(), 3); }},
       {"Remove_layer", "Remove_layer_Click", [] {},
        [](px::Map& v, FlexGrid&) {
          ASSERT_EQ(v.layers()->count(), 2);
