@@ -451,6 +451,8 @@ bool copytomap2() {
       return false;
     }
     host->setAutoRedraw(true);
+    // The host's map has had the logged changes: another OK must not make them again.
+    s.gViewChangeCount = 0;
     return true;
   };
   bool complete = false;
