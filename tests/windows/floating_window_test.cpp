@@ -281,8 +281,9 @@ TEST_F(FloatingWindowTest, TheLayerItemsWorkOnTheViewMapAfterAClickInBothBuilds)
         hostNames.push_back(host->map()->layers()->item(i)->name());
       EXPECT_EQ(hostNames, viewNames);
       // The click's own toggle went with the operation (Roads is gone after Remove).
-      if (std::find(hostNames.begin(), hostNames.end(), "Roads") != hostNames.end())
+      if (std::find(hostNames.begin(), hostNames.end(), "Roads") != hostNames.end()) {
         EXPECT_FALSE(host->map()->layers()->item("Roads")->visible());
+      }
     }
   }
   platform::App::setBuild(platform::Build::Tessaly);
