@@ -34,7 +34,8 @@ bool isWorkspace(const fs::path& file) {
   return platform::iequals(file.extension().string(), ".wor");
 }
 
-// What the command line says of a table file that is there but cannot be read as a table.
+// What the command line says of a table file that is there but cannot be read as a table,
+// before the host's own words.
 constexpr std::string_view kNotReadable = "not a readable MapInfo table";
 
 // The file reads as the MapX host reads its tables.
@@ -112,7 +113,8 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
           throw StartError(file.string() + ": " + e.text() + " (no such file)");
       for (const fs::path& file : options.files)
         if (!readsAsMapXTable(file))
-          throw StartError(file.string() + ": " + std::string(kNotReadable));
+          throw StartError(file.string() + ": " + std::string(kNotReadable) + " (" + e.text() +
+                           ")");
       if (!options.geoset.empty())
         throw StartError(options.geoset.string() + ": " + e.text());
       throw StartError(e.text());
@@ -152,7 +154,8 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
                          "open");
       // A table that is there but does not read is told apart from a missing one.
       if (std::error_code ec; !isWorkspace(file) && fs::is_regular_file(file, ec))
-        throw StartError(file.string() + ": " + std::string(kNotReadable));
+        throw StartError(file.string() + ": " + std::string(kNotReadable) + " (" + e.text() +
+                         ")");
       throw StartError(file.string() + ": " + e.text());
     }
   }
