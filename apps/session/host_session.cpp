@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "platform/automation/error.h"
@@ -17,6 +18,7 @@
 #include "standins/mapinfo/windows.h"
 #include "standins/mapx/install.h"
 #include "standins/mapx/painter.h"
+#include "standins/mapx/table_files.h"
 
 namespace tessaly::apps {
 namespace {
@@ -30,6 +32,20 @@ std::string quoted(const fs::path& file) {
 
 bool isWorkspace(const fs::path& file) {
   return platform::iequals(file.extension().string(), ".wor");
+}
+
+// What the command line says of a table file that is there but cannot be read as a table,
+// before the host's own words.
+constexpr std::string_view kNotReadable = "not a readable MapInfo table";
+
+// The file reads as the MapX host reads its tables.
+bool readsAsMapXTable(const fs::path& file) {
+  try {
+    standins::mapx::readTable(file, standins::mapx::fileKind(file));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // The help pages go with every program folder, in its "docs" folder, unless it has one.
@@ -91,6 +107,16 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
         if (!platform::iequals(file.extension().string(), ".tab"))
           throw StartError(file.string() + ": not a MapInfo table; only MapInfo .TAB tables " +
                            "and geosets (--geoset) open");
+      // The file the host could not open, named: a missing one, else one that does not read.
+      for (const fs::path& file : options.files)
+        if (std::error_code ec; !fs::exists(file, ec))
+          throw StartError(file.string() + ": " + e.text() + " (no such file)");
+      for (const fs::path& file : options.files)
+        if (!readsAsMapXTable(file))
+          throw StartError(file.string() + ": " + std::string(kNotReadable) + " (" + e.text() +
+                           ")");
+      if (!options.geoset.empty())
+        throw StartError(options.geoset.string() + ": " + e.text());
       throw StartError(e.text());
     }
     return;
@@ -126,6 +152,10 @@ HostSession::HostSession(SessionOptions options) : savedPath_(platform::App::pat
         throw StartError(file.string() +
                          ": not a MapInfo table; only MapInfo .TAB tables and workspaces (.WOR) "
                          "open");
+      // A table that is there but does not read is told apart from a missing one.
+      if (std::error_code ec; !isWorkspace(file) && fs::is_regular_file(file, ec))
+        throw StartError(file.string() + ": " + std::string(kNotReadable) + " (" + e.text() +
+                         ")");
       throw StartError(file.string() + ": " + e.text());
     }
   }

@@ -48,8 +48,12 @@ std::unique_ptr<QWidget> showMapXHostWindow(HostSession& session) {
   layout->addWidget(command, 0, Qt::AlignLeft);
   layout->addWidget(map, 1);
   layout->addWidget(status);
-  QObject::connect(command, &QPushButton::clicked, window.get(), [&session, &host, status, map] {
+  QObject::connect(command, &QPushButton::clicked, window.get(),
+                   [&session, &host, command, status, map] {
+    // The command is greyed while its layer window is open.
+    command->setEnabled(false);
     session.startProgram();
+    command->setEnabled(true);
     status->setText(QString::fromStdString(host.status()));
     map->update();
   });

@@ -142,6 +142,7 @@ inline constexpr int64_t kColumnInfoDecimals = 5;
 // --- ObjectInfo codes ---
 inline constexpr int64_t kObjInfoType = 1;
 inline constexpr int64_t kObjInfoStyle = 2;
+inline constexpr int64_t kObjInfoFrameWindow = 4;  // a frame's window id
 inline constexpr int64_t kObjInfoFrameTitle = 6;
 inline constexpr int64_t kObjInfoFillFrame = 7;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "core/failure.h"
@@ -240,6 +241,27 @@ std::string trimmapname(const std::string& title) {
     if (charAt(n - 1) == ":") key = head(n - 2);
   });
   return key;
+}
+
+std::optional<std::string> prefsFileBytes() {
+  const fs::path path = programFile(kPrefsFileName);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void restorePrefsFile(const std::optional<std::string>& bytes) {
+  const fs::path path = programFile(kPrefsFileName);
+  if (!bytes) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) raiseFileError(path);
+    return;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) raiseFileError(path);
+  out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+  if (!out) raiseFileError(path);
 }
 
 }  // namespace tessaly

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ inline constexpr int32_t kMinDockedHeight = 140;
 void getotherprefs();
 // Writes the shared state into records 1 to 11.
 void writeprefs();
+
+// The preferences file's bytes as they are now (none when there is no file), and the file put
+// back to them: a write that must be taken back (an OK whose copy to the host failed) leaves
+// the file as it found it. The put-back raises as PrefsFile does.
+std::optional<std::string> prefsFileBytes();
+void restorePrefsFile(const std::optional<std::string>& bytes);
 
 // The preferences key of a MapInfo window title: the title without the window number that
 // MapInfo appends as ":" and one or two digits ("Map1:12" gives "Map1").

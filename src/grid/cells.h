@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ bool setpropandcell(std::string_view colname, const platform::Variant& value, bo
 // The layer object's feature type: its PredominantFeatureType for a normal layer, else 4. A
 // failure is logged ("Error from GetFeatureType " and the error text) and answers 0.
 int16_t GetFeatureType();
+
+// Every member of the style `s` written to the style `d` answers (asked anew for each member).
+void copyStyleValues(const platform::mapx::StyleProps& s,
+                     const std::function<platform::mapx::StyleProps&()>& d);
 
 // The text font and its effects of a label style `t` written to the labels `dst`.
 void copyTextStyle(const platform::mapx::StyleProps& t,
@@ -72,6 +77,9 @@ int16_t parsesymbol(std::string_view clause);
 // Disables the layer window's menu items that act on the selected layers (group, ungroup,
 // view entire, remove, add); the next selection change enables them again.
 void disableLayerMenuItems();
+// The same items enabled again: a click on the grid offers them (the clicked row stands in for
+// a selection).
+void enableLayerMenuItems();
 // Empties the rows below the header for a new load: every cell enabled in gCellEnabled (one
 // row of flags a grid row), every text gone, the cells from column 1 white.
 void clearGridRows(platform::controls::FlexGrid& grid);

@@ -67,6 +67,9 @@ class ClickEnd {
     SharedState& s = state;
     s.gEditValue.clear();
     s.gApplyEdits = false;
+    // The layer items the loaders and the click's set-up disable are offered again: they act
+    // on the selected rows, or on the clicked row when none is selected.
+    goOnQuietly([] { enableLayerMenuItems(); });
     if (!tookGrid_) {
       s.gClickedLayer = 0;
       return;

@@ -2,6 +2,7 @@
 // copylabelprops shows a layer's label settings in the label cells of its row and, while
 // gApplyEdits is on, writes them to another layer's labels; CopyDatasets carries the label
 // dataset and field of a MapX layer.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,52 +78,54 @@ void copyTextStyle(const StyleProps& t, const std::shared_ptr<LabelProps>& dst) 
   must(dst->style()).setTextFontShadow(t.textFontShadow());
 }
 
+void copyStyleValues(const StyleProps& s, const std::function<StyleProps&()>& d) {
+  d().setLineStyle(s.lineStyle());
+  d().setLineColor(s.lineColor());
+  d().setLineInterleaved(s.lineInterleaved());
+  d().setLineWidth(s.lineWidth());
+  d().setLineWidthUnit(s.lineWidthUnit());
+  d().setRegionBackColor(s.regionBackColor());
+  d().setRegionBorderColor(s.regionBorderColor());
+  d().setRegionBorderStyle(s.regionBorderStyle());
+  d().setRegionBorderWidth(s.regionBorderWidth());
+  d().setRegionBorderWidthUnit(s.regionBorderWidthUnit());
+  d().setRegionColor(s.regionColor());
+  d().setRegionPattern(s.regionPattern());
+  d().setRegionTransparent(s.regionTransparent());
+  d().setSymbolType(s.symbolType());
+  if (s.symbolType() == kBitmapSymbol) {
+    d().setSymbolBitmapColor(s.symbolBitmapColor());
+    d().setSymbolBitmapName(s.symbolBitmapName());
+    d().setSymbolBitmapOverrideColor(s.symbolBitmapOverrideColor());
+    d().setSymbolBitmapSize(s.symbolBitmapSize());
+    d().setSymbolBitmapTransparent(s.symbolBitmapTransparent());
+  }
+  d().setSymbolCharacter(s.symbolCharacter());
+  copyFont(must(s.symbolFont()), must(d().symbolFont()));
+  d().setSymbolFontBackColor(s.symbolFontBackColor());
+  d().setSymbolFontColor(s.symbolFontColor());
+  d().setSymbolFontHalo(s.symbolFontHalo());
+  d().setSymbolFontOpaque(s.symbolFontOpaque());
+  d().setSymbolFontRotation(s.symbolFontRotation());
+  d().setSymbolFontShadow(s.symbolFontShadow());
+  d().setSymbolVectorColor(s.symbolVectorColor());
+  d().setSymbolVectorSize(s.symbolVectorSize());
+  copyFont(must(s.textFont()), must(d().textFont()));
+  d().setTextFontAllCaps(s.textFontAllCaps());
+  d().setTextFontBackColor(s.textFontBackColor());
+  d().setTextFontColor(s.textFontColor());
+  d().setTextFontDblSpace(s.textFontDblSpace());
+  d().setTextFontHalo(s.textFontHalo());
+  d().setTextFontOpaque(s.textFontOpaque());
+  d().setTextFontRotation(s.textFontRotation());
+  d().setTextFontShadow(s.textFontShadow());
+}
+
 bool copystyle(std::shared_ptr<LayerProps>& src, std::shared_ptr<LayerProps>& dst) {
   return leaveOnError("Error from copystyle ", [&] {
     const std::shared_ptr<StyleProps> sp = must(src).style();
-    const StyleProps& s = must(sp);
     // The destination's style is fetched anew for each member.
-    const auto d = [&]() -> StyleProps& { return must(must(dst).style()); };
-    d().setLineStyle(s.lineStyle());
-    d().setLineColor(s.lineColor());
-    d().setLineInterleaved(s.lineInterleaved());
-    d().setLineWidth(s.lineWidth());
-    d().setLineWidthUnit(s.lineWidthUnit());
-    d().setRegionBackColor(s.regionBackColor());
-    d().setRegionBorderColor(s.regionBorderColor());
-    d().setRegionBorderStyle(s.regionBorderStyle());
-    d().setRegionBorderWidth(s.regionBorderWidth());
-    d().setRegionBorderWidthUnit(s.regionBorderWidthUnit());
-    d().setRegionColor(s.regionColor());
-    d().setRegionPattern(s.regionPattern());
-    d().setRegionTransparent(s.regionTransparent());
-    d().setSymbolType(s.symbolType());
-    if (s.symbolType() == kBitmapSymbol) {
-      d().setSymbolBitmapColor(s.symbolBitmapColor());
-      d().setSymbolBitmapName(s.symbolBitmapName());
-      d().setSymbolBitmapOverrideColor(s.symbolBitmapOverrideColor());
-      d().setSymbolBitmapSize(s.symbolBitmapSize());
-      d().setSymbolBitmapTransparent(s.symbolBitmapTransparent());
-    }
-    d().setSymbolCharacter(s.symbolCharacter());
-    copyFont(must(s.symbolFont()), must(d().symbolFont()));
-    d().setSymbolFontBackColor(s.symbolFontBackColor());
-    d().setSymbolFontColor(s.symbolFontColor());
-    d().setSymbolFontHalo(s.symbolFontHalo());
-    d().setSymbolFontOpaque(s.symbolFontOpaque());
-    d().setSymbolFontRotation(s.symbolFontRotation());
-    d().setSymbolFontShadow(s.symbolFontShadow());
-    d().setSymbolVectorColor(s.symbolVectorColor());
-    d().setSymbolVectorSize(s.symbolVectorSize());
-    copyFont(must(s.textFont()), must(d().textFont()));
-    d().setTextFontAllCaps(s.textFontAllCaps());
-    d().setTextFontBackColor(s.textFontBackColor());
-    d().setTextFontColor(s.textFontColor());
-    d().setTextFontDblSpace(s.textFontDblSpace());
-    d().setTextFontHalo(s.textFontHalo());
-    d().setTextFontOpaque(s.textFontOpaque());
-    d().setTextFontRotation(s.textFontRotation());
-    d().setTextFontShadow(s.textFontShadow());
+    copyStyleValues(must(sp), [&]() -> StyleProps& { return must(must(dst).style()); });
   });
 }
 

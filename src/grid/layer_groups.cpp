@@ -71,7 +71,13 @@ bool rowsToGroup(const FlexGrid& grid, std::vector<int32_t>& rows, int32_t& last
     last = grid.row();
     return true;
   }
-  if (s.gSelCount < 1) return false;
+  if (s.gSelCount < 1) {
+    // The floating window keeps no selection of rows: the clicked row stands in for it.
+    if (layerForm().name() != "ztLayerControl" || rowtolayer(grid.row()) < 1) return false;
+    rows.push_back(grid.row());
+    last = grid.row();
+    return true;
+  }
   for (int32_t k = 1; k <= s.gSelCount; ++k) rows.push_back(checkedAt(s.gSelRows, k));
   last = rows.back();
   return true;

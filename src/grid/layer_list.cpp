@@ -128,7 +128,12 @@ bool insertForMapX() {
   const int32_t position = Max(s.gEditLayer, 1);
   auto layers = viewMap()->layers();
   const int32_t before = layers->count();
-  layers->add(file, position);
+  // A file the view map cannot open as a table is told, as a table MapInfo does not add is.
+  const bool added = trapped([&] { layers->add(file, position); }, [](const std::string&) {});
+  if (!added) {
+    platform::os::dialogs().MsgBox("Layer could not be added: " + file);
+    return false;
+  }
   const int32_t after = layers->count();
   s.gLayerCount = after;
   if (after != before + 1) return true;
@@ -229,9 +234,11 @@ void lyrgridDragdrop(platform::controls::Control&, float, float y) {
   leaveOnError("From lyrgridDragdrop ", [&] {
     FlexGrid& grid = lyrGrid();
     const int32_t t = dropRow(grid, y);
-    if (t < 1 || t >= grid.rows()) return;
-    grid.setRow(t);
-    const int32_t layer = rowtolayer(t);
+    if (t < 0 || t >= grid.rows()) return;
+    // A drop on the upper part of the first row goes before the top layer, as a drop on the
+    // cosmetic layer's row does beside MapInfo.
+    grid.setRow(t < 1 ? 1 : t);
+    const int32_t layer = t < 1 ? 0 : rowtolayer(t);
     const int32_t target = s.gDragLayer > layer ? layer + 1 : layer;
     grid.drag(platform::controls::kDragEnd);
     if (s.gDragLayer == layer || s.gDragLayer <= 0) return;

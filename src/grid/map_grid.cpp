@@ -235,12 +235,24 @@ void LoadMapGrid(bool apply) {
   s.gGridReady = true;
 }
 
-void disableLayerMenuItems() {
+namespace {
+
+void setLayerMenuItems(bool enabled) {
   static constexpr std::string_view kItems[] = {"Group_selected", "Ungroup_layers", "View_Entire",
                                                 "Remove_layer", "Add_Layer"};
   Form& form = layerForm();
   for (std::string_view name : kItems)
-    if (auto* item = form.findItem(name)) item->setEnabled(false);
+    if (auto* item = form.findItem(name)) item->setEnabled(enabled);
+}
+
+}  // namespace
+
+void disableLayerMenuItems() {
+  setLayerMenuItems(false);
+}
+
+void enableLayerMenuItems() {
+  setLayerMenuItems(true);
 }
 
 }  // namespace tessaly

@@ -3,6 +3,7 @@
 // (viewentireclick) and the selected layer's objects made MapInfo's selection (selectlayer).
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,11 @@
 #include "platform/controls/check_box.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
+#include "platform/mapx.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
 #include "platform/text.h"
+#include "windows/services.h"
 
 namespace tessaly {
 namespace {
@@ -193,9 +196,54 @@ bool moveMapsShowingTable(const std::string& tail) {
   return found;
 }
 
+// For a MapX host: the view map centred on the joint extent of the rows' layers, its width the
+// extent's larger side with the same margin (at least the least zoom of the MapInfo form, in
+// kilometres, when the map's unit is one), and the captions showing the new zoom. The zoom is
+// taken in the map's distance unit from the view's own width in display coordinates.
+void viewEntireMapX(ToolEnd& end) {
+  SharedState& s = state;
+  if (s.gGridKind != kLayerGrid || s.gLayerCount == 0) return;
+  end.tookMap();
+  const FlexGrid& grid = lyrGrid();
+  const std::shared_ptr<platform::mapx::Map> map = viewMap();
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool found = false;
+  for (const int32_t row : viewRows(grid)) {
+    const int32_t layer = rowtolayer(row);
+    if (layer < 1) continue;
+    std::shared_ptr<platform::mapx::Rectangle> b;
+    // A layer without objects (or without a table) adds nothing.
+    goOn([&] { b = platform::must(map->layers()).item(layer)->bounds(); });
+    if (!b || b->xMin() > b->xMax() || b->yMin() > b->yMax() ||
+        (b->width() == 0 && b->height() == 0 && b->xMin() == 0 && b->yMin() == 0))
+      continue;
+    minX = found ? std::min(minX, b->xMin()) : b->xMin();
+    minY = found ? std::min(minY, b->yMin()) : b->yMin();
+    maxX = found ? std::max(maxX, b->xMax()) : b->xMax();
+    maxY = found ? std::max(maxY, b->yMax()) : b->yMax();
+    found = true;
+  }
+  s.gErrMark = "2";
+  if (!found) {
+    platform::os::dialogs().MsgBox("No objects in layers");
+    return;
+  }
+  const double extent = std::max(maxX - minX, maxY - minY) * kExtentMargin;
+  const std::shared_ptr<platform::mapx::Rectangle> shown = platform::must(map).bounds();
+  if (extent > 0 && shown && shown->width() > 0) {
+    double zoom = extent * map->zoom() / shown->width();
+    if (map->mapUnit() == platform::mapx::kUnitKilometer) zoom = std::max(zoom, kLeastZoomKm);
+    map->setZoom(zoom);
+  }
+  map->setCenterX((maxX + minX) / 2);
+  map->setCenterY((maxY + minY) / 2);
+  s.gErrMark = "3";
+  setmapcaptions(static_cast<float>(map->zoom()));
+}
+
 void viewEntire(ToolEnd& end) {
   SharedState& s = state;
-  if (!s.gMapInfoMode) return;
+  if (!s.gMapInfoMode) return viewEntireMapX(end);
   if (!MIactive(kProbeMessage) || s.gLayerCount == 0) return;
   const bool tableGrid = s.gGridKind == kTableGrid && s.gBrowseMappable;
   if (s.gGridKind != kLayerGrid && !tableGrid) return;
@@ -233,7 +281,8 @@ void viewEntire(ToolEnd& end) {
 // whole, several are centred on their extent with the zoom taken from its width.
 void viewEntireEarlier(ToolEnd& end) {
   SharedState& s = state;
-  if (!s.gMapInfoMode || s.gGridKind != kLayerGrid || s.gLayerCount == 0) return;
+  if (!s.gMapInfoMode) return viewEntireMapX(end);
+  if (s.gGridKind != kLayerGrid || s.gLayerCount == 0) return;
   if (!MIactive(kProbeMessage)) return;
   end.tookMap();
   FlexGrid& grid = lyrGrid();

@@ -4,6 +4,8 @@
 // inside the layer window takes the edits until OK puts it in the user's window's place.
 #include "host/services.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,65 @@ auto leaveReport(const char* procedure) {
 void closeOwnWindow(int32_t id) {
   const auto close = [id] { mapInfo().Do("Close window " + sig(id)); };
   if (!goOn(close)) close();
+}
+
+// A frame of one of MapInfo's layouts: the layout's title, its table and the frame's row.
+struct LayoutFrame {
+  std::string layout;
+  std::string table;
+  int32_t row = 0;
+};
+
+// Every frame of MapInfo's layouts that shows the window `win`. A layout that cannot be read
+// is passed over.
+std::vector<LayoutFrame> framesShowing(int32_t win) {
+  std::vector<LayoutFrame> frames;
+  const auto number = [](const std::string& expression) {
+    return static_cast<int32_t>(evalNumber(expression));
+  };
+  const int32_t windows = number("NumWindows()");
+  for (int32_t w = 1; w <= windows; ++w) {
+    goOn([&] {
+      const int32_t id = number("WindowInfo(" + sig(w) + "," + sig(kWinInfoId) + ")");
+      if (number("WindowInfo(" + sig(id) + "," + sig(kWinInfoType) + ")") != kWinTypeLayout)
+        return;
+      const std::string table =
+          mapInfo().Eval("WindowInfo(" + sig(id) + "," + sig(kWinInfoTable) + ")");
+      const std::string title =
+          mapInfo().Eval("WindowInfo(" + sig(id) + "," + sig(kWinInfoName) + ")");
+      const int32_t rows = number("TableInfo(" + table + "," + sig(kTableInfoRows) + ")");
+      for (int32_t r = 1; r <= rows; ++r) {
+        // A deleted row (a frame the user took out) has no object to read.
+        goOn([&] {
+          mapInfo().Do("Fetch rec " + sig(r) + " from " + table);
+          const std::string obj = table + ".obj";
+          if (number("ObjectInfo(" + obj + "," + sig(kObjInfoType) + ")") != kObjTypeFrame) return;
+          if (number("ObjectInfo(" + obj + "," + sig(kObjInfoFrameWindow) + ")") != win) return;
+          frames.push_back({title, table, r});
+        });
+      }
+    });
+  }
+  return frames;
+}
+
+// The frames that showed the user's window show the window that replaced it. Answers the
+// titles of the layouts a frame of which could not be pointed at it.
+std::vector<std::string> repointFrames(const std::vector<LayoutFrame>& frames, int32_t to) {
+  std::vector<std::string> lost;
+  for (const LayoutFrame& f : frames) {
+    const bool done = goOn("Error from saveclosemap ", [&] {
+      mapInfo().Do("Select * from " + f.table + " where rowid = " + sig(f.row) +
+                   " into ~vqtemp noselect");
+      mapInfo().Do("Fetch first from ~vqTemp");
+      mapInfo().Do("tobj = ~vqtemp.obj");
+      mapInfo().Do("Alter object tobj Info " + sig(kObjInfoFrameWindow) + ", " + sig(to));
+      mapInfo().Do("Update ~vqTemp set obj = tobj where rowid = 1");
+    });
+    if (!done && std::find(lost.begin(), lost.end(), f.layout) == lost.end())
+      lost.push_back(f.layout);
+  }
+  return lost;
 }
 
 // The attach of MapInfo's front map window itself.
@@ -245,14 +306,21 @@ void saveclosemap() {
         // Writing the map's preferences clears the group names; a copy that fails keeps the
         // window open with the user's groups for another OK.
         const std::vector<std::string> groups = state.gGroupNames;
+        // The preferences as they were, put back when the host's map does not take the copy.
+        std::optional<std::string> prefsBefore;
+        if (!state.gMapInfoMode) prefsBefore = prefsFileBytes();
         if (state.gGridKind == kLayerGrid) writemapprefs(trimmapname(getwindowtitle()));
         writeprefs();
         if (!state.gMapInfoMode) {
           state.gOkResult = copytomap2();
-          if (!state.gOkResult) state.gGroupNames = groups;
+          if (!state.gOkResult) {
+            state.gGroupNames = groups;
+            goOn("Error from saveclosemap ", [&] { restorePrefsFile(prefsBefore); });
+          }
           return;
         }
         bool cloned = false;
+        std::vector<std::string> lostLayouts;
         if (ownwindowexists(state.gMapWin) && !state.gImmediate) {
           const std::string win = sig(state.gMapWin);
           mapInfo().Do("Set window " + win + " front");
@@ -265,12 +333,25 @@ void saveclosemap() {
                        mbSigned(double{state.gOrigCenterX}) + "," +
                        mbSigned(double{state.gOrigCenterY}) + ")" + " zoom " +
                        mbSigned(double{state.gOrigZoomWidth}));
+          // The user's layouts that show the user's window follow it to the clone.
+          std::vector<LayoutFrame> frames;
+          goOn([&] { frames = framesShowing(state.gOrigWin); });
           mapInfo().RunMenuCommand(kCloneWindow);
+          const int32_t clone = static_cast<int32_t>(evalNumber("WindowID(0)"));
+          lostLayouts = repointFrames(frames, clone);
           closeOwnWindow(state.gMapWin);
           cloned = true;
         }
         // The user's window goes only when the clone took its place.
         if (cloned && ownwindowexists(state.gOrigWin)) closeOwnWindow(state.gOrigWin);
+        if (!lostLayouts.empty()) {
+          std::string list;
+          for (const std::string& layout : lostLayouts) list += "\r\n" + layout;
+          platform::os::dialogs().MsgBox(
+              "These layouts no longer show the map, which was replaced by its edited copy:" +
+                  list,
+              platform::os::kMbOk);
+        }
         if (ownwindowexists(state.gSpareWin) && !state.gDocked && state.gSpareWin != 0)
           closeOwnWindow(state.gSpareWin);
         state.gMapWin = state.gOrigWin = state.gSpareWin = 0;

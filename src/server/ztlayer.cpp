@@ -2,7 +2,8 @@
 //
 // One client call runs at a time: while RunLayer or RunMapInfoLayer waits in its window, a
 // second call of either reaches the program through the automation layer's re-entrant
-// dispatch and is refused (answered "" and logged); ExitLayer is the one method meant to
+// dispatch and is refused (answered "" and logged, the open window brought to the front and
+// the user told); ExitLayer is the one method meant to
 // arrive then.
 #include "server/ztlayer.h"
 
@@ -18,6 +19,8 @@
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"
 #include "platform/mapx.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "windows/services.h"
 
@@ -48,8 +51,18 @@ std::shared_ptr<platform::mapx::MapProps> asMap(const platform::ObjectRef& objec
   return map;
 }
 
+// The user who asked again sees the open window come to the front and is told why nothing
+// else opens.
 std::string refused(std::string_view procedure) {
   writelog("From " + std::string(procedure) + " refused: a layer window is already open");
+  goOn([] {
+    if (!state.gLayerForm || !layerForm().visible()) return;
+    platform::controls::Form& form = layerForm();
+    form.zOrder(0);
+    platform::os::windowManager().SetForegroundWindow(form.hWnd());
+    platform::os::dialogs().MsgBox("The layer window is already open: it is now in front.",
+                                   platform::os::kMbOk);
+  });
   return {};
 }
 

@@ -270,6 +270,20 @@ void buildMapGrid() {
   LoadMapGrid2();
 }
 
+// The zoom the map frame's labels show, so that the timer captions each change of the view
+// map's zoom once; 0 before the first captions.
+double captionedZoom = 0;
+
+// A MapX host's captions: the view map's zoom width and unit from the first draw on, again
+// whenever the user's tools changed the zoom.
+void captionViewMap() {
+  if (state.gMapInfoMode) return;
+  const double zoom = viewMap()->zoom();
+  if (zoom == captionedZoom) return;
+  captionedZoom = zoom;
+  setmapcaptions(static_cast<float>(zoom));
+}
+
 void formLoad(Form& form) {
   SharedState& s = state;
   prepareWindow(form, false);
@@ -288,6 +302,8 @@ void formLoad(Form& form) {
   }
   buildMapGrid();
   if (!s.gMapInfoMode) rememberOpeningView();
+  captionedZoom = 0;
+  captionViewMap();
   s.gGridReady = true;
   resizelayerform();
   form.control<Timer>("Timer2").setEnabled(true);
@@ -314,6 +330,8 @@ void formLoadEarlier(Form& form) {
   }
   buildMapGrid();
   if (!s.gMapInfoMode) rememberOpeningView();
+  captionedZoom = 0;
+  captionViewMap();
   s.gGridReady = true;
   layFloatingWindow(form);
   if (s.gMapInfoMode) {
@@ -325,6 +343,7 @@ void formLoadEarlier(Form& form) {
 }
 
 void timerTick(Form& form) {
+  if (state.gGridReady) leaveOnError("Error from setmapcaptions ", [] { captionViewMap(); });
   const int32_t height = form.height();
   if (height == lastFormHeight || !state.gGridReady) return;
   form.control<Timer>("Timer2").setInterval(1000);

@@ -331,8 +331,6 @@ void lyrgridselchange() {
       // With several rows selected a toggle starts the multi-row cycle.
       placetogglepic();
     }
-    // A MapX host's view map answers no extents.
-    if (!state.gMapInfoMode) enableItem(form, "View_Entire", false);
     if (grid.row() == 1 && grid.rowSel() == grid.rows() - 1) {
       for (std::string_view name : {"Sort_on_Column_Asc", "Sort_on_Column_Desc", "Sort_restore"})
         enableItem(form, name, true);

@@ -198,11 +198,12 @@ void registerMenuHandlers(Form& form, LayerWindowKind kind) {
     form.on("VQ_on_Top_Click", [] { floatingKeepOnTop(); });
     form.on("Docked_Click", [] { floatingDockedClick(); });
   }
-  // The earlier build's floating window has no handler behind "View Entire Selected".
+  // The earlier build's floating window has no handler behind "View Entire Selected" beside
+  // MapInfo; over a MapX host's view map it zooms as the current build's does.
   const bool viewEntireDoesNothing =
       kind == LayerWindowKind::Floating && platform::App::isEarlierBuild();
   forwarders.push_back({"View_Entire_Click", [viewEntireDoesNothing] {
-                          if (!viewEntireDoesNothing) viewentireclick();
+                          if (!viewEntireDoesNothing || !state.gMapInfoMode) viewentireclick();
                         }});
   for (Forwarder& f : forwarders) form.on(std::string(f.handler), std::move(f.run));
 

@@ -131,7 +131,9 @@ void redrawClick(Form& form, LayerWindowKind kind) {
 void mapPictureClick() {
   leaveOnError("Error from setmapcaptions ", [] {
     if (!state.gMapper) platform::raise(platform::err::kObjectNotSet);
-    setmapcaptions(static_cast<float>(state.gMapper->zoom()));
+    // For a MapX host the frame shows the view map, whose zoom the user's tools change.
+    setmapcaptions(static_cast<float>(state.gMapInfoMode ? state.gMapper->zoom()
+                                                         : viewMap()->zoom()));
   });
 }
 
@@ -175,6 +177,8 @@ void Unitclick(const std::string& unit) {
       if (unit == u.unit) chosen = &u;
     s.gPaperUnits = chosen->unit;
     check(chosen->item, true);
+    // A MapX host has no MapInfo to take the units: the item and the preference are all.
+    if (!s.gMapInfoMode) return;
     mapInfo().Do("Set coordsys layout units " + platform::mbQuote(s.gPaperUnits));
     mapInfo().Do("set paper units " + platform::mbQuote(s.gPaperUnits));
     // A layout grid shows its frames in the units it now takes; the loader turns the redraw

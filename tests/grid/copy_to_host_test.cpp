@@ -176,9 +176,10 @@ TEST_F(CopyToHostTest, AFailingHostIsToldAndRedrawsWhatChanged) {
   EXPECT_EQ(logLines()[0], "\"From copytomap2 2 invalid index\"");
   EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
   EXPECT_TRUE(host->autoRedraw());
-  // The window stays open: once the host takes the move, OK again makes only the change that
-  // failed, and the host's map ends as the view's.
-  EXPECT_EQ(state.gViewChangeCount, 1);
+  // The move the host took is taken back: its layers stand as before the OK, and the window
+  // stays open with the whole log, so that OK again makes every change.
+  EXPECT_EQ(names(*host), (std::vector<std::string>{"States", "Roads", "Cities"}));
+  EXPECT_EQ(state.gViewChangeCount, 2);
   host->clearForcedFailures();
   ASSERT_TRUE(copytomap2());
   EXPECT_EQ(names(*host), names(*view));
@@ -306,8 +307,9 @@ TEST_F(CopyToHostTest, AHostMemberThatFailsLeavesTheCopyIncompleteAndNamesTheLay
     platform::os::scriptedDialogs().reset();
     platform::os::scriptedDialogs().answer("ok");
     EXPECT_FALSE(copytomap2());
-    // The members that did not fail are copied all the same.
-    EXPECT_TRUE(host->layers()->item(2)->showCentroids());
+    // The members that were copied are put back: nothing of a copy that is not whole stays.
+    EXPECT_FALSE(host->layers()->item(2)->showCentroids());
+    EXPECT_FALSE(host->layers()->item(2)->showNodes());
     ASSERT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
     const std::string told = platform::os::scriptedDialogs().requests()[0].prompt;
     EXPECT_NE(told.find("\r\n" + std::string(c.told) + "\r\n"), std::string::npos) << told;
@@ -320,6 +322,127 @@ TEST_F(CopyToHostTest, AHostMemberThatFailsLeavesTheCopyIncompleteAndNamesTheLay
     EXPECT_TRUE(host->autoRedraw());
     EXPECT_TRUE(grid().redraw());
   }
+}
+
+// Every setting of the host's layers that a copy may write, one line a layer, and the map's
+// datasets: equal before an OK and after a failed one.
+std::vector<std::string> hostLayers(const px::Map& map) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= map.layers()->count(); ++i) {
+    const auto l = map.layers()->item(i);
+    std::string line = l->name() + " visible " + std::to_string(l->visible()) + " selectable " +
+                       std::to_string(l->selectable()) + " autolabel " +
+                       std::to_string(l->autoLabel()) + " nodes " + std::to_string(l->showNodes()) +
+                       " directions " + std::to_string(l->showLineDirection()) + " centroids " +
+                       std::to_string(l->showCentroids()) + " editable " +
+                       std::to_string(l->editable()) + " override " +
+                       std::to_string(l->overrideStyle()) + " zoom " +
+                       std::to_string(l->zoomLayer()) + " " + std::to_string(l->zoomMin()) + " " +
+                       std::to_string(l->zoomMax()) + " line width " +
+                       std::to_string(l->style()->lineWidth());
+    if (const auto labels = l->labelProperties()) {
+      line += " labels " + std::to_string(labels->visible()) + " overlap " +
+              std::to_string(labels->overlap()) + " duplicate " +
+              std::to_string(labels->duplicate()) + " max " + std::to_string(labels->labelMax()) +
+              " position " + std::to_string(labels->position()) + " offset " +
+              std::to_string(labels->offset()) + " bold " +
+              std::to_string(labels->style()->textFont()->bold()) + " dataset " +
+              (labels->dataset() ? labels->dataset()->name() : "none");
+    }
+    out.push_back(line);
+  }
+  out.push_back("datasets " + std::to_string(map.datasets()->count()));
+  return out;
+}
+
+// A host layer that refuses one member, of each kind (a plain member, the style, a label
+// member, the label dataset) after the view map had a layer moved, removed and added and many
+// members of two layers changed: OK is told, and every host layer reads back as before it.
+struct PutBackCase {
+  const char* member;
+  const char* path;
+  const char* told;
+};
+
+const PutBackCase kPutBackCases[] = {
+    {"Selectable", "\"States\")", "States: selectable"},
+    {"ShowNodes", "\"Roads\")", "Roads: show nodes"},
+    {"LineWidth", "\"Roads\").Style", "Roads: style"},
+    {"Overlap", "\"Roads\").LabelProperties", "Roads: label overlap"},
+    {"Datasets.Add", "\"Roads\")", "Roads: label dataset"},
+    {"Layers.Remove", "", "the layer list"},
+};
+
+TEST_F(CopyToHostTest, AFailedCopyPutsBackEverythingItWroteOnTheHost) {
+  for (const PutBackCase& c : kPutBackCases) {
+    SCOPED_TRACE(c.member);
+    host->layers()->removeAll();
+    host->clearForcedFailures();
+    load({"States", "Roads", "Cities", "Rivers"});
+    const std::vector<std::string> before = hostLayers(*host);
+    // The layer list: Cities to the top, Rivers removed, Rivers added again at the bottom.
+    ASSERT_TRUE(MoveLayers(3, 1));
+    view->layers()->remove(4);
+    appendViewChange("remove", 4, 0, {});
+    view->layers()->add(std::string_view(sample("Rivers")), 4);
+    appendViewChange("add", 4, 0, sample("Rivers"));
+    // Members of States (now 2) and Roads (now 3), Roads' labels from a dataset of its own.
+    auto states = view->layers()->item(2);
+    auto roads = view->layers()->item(3);
+    states->setVisible(false);
+    states->setSelectable(false);
+    view->datasets()->add(px::kDatasetTypeLayer, roads);
+    roads->setShowNodes(true);
+    roads->setShowCentroids(true);
+    roads->setZoomLayer(true);
+    roads->style()->setLineWidth(3);
+    roads->labelProperties()->setOverlap(true);
+    roads->labelProperties()->setPosition(px::kLabelBelowRight);
+    roads->labelProperties()->style()->textFont()->setBold(true);
+    host->forceFailure(c.member, c.path, platform::Error(1005, "the layer is read-only"));
+    platform::os::scriptedDialogs().reset();
+    platform::os::scriptedDialogs().answer("ok");
+    EXPECT_FALSE(copytomap2());
+    EXPECT_EQ(hostLayers(*host), before);
+    ASSERT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
+    const std::string told = platform::os::scriptedDialogs().requests()[0].prompt;
+    EXPECT_NE(told.find("the map is left as it was"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_TRUE(host->autoRedraw());
+    // Once the host takes every member, OK again copies the whole log and every member.
+    host->clearForcedFailures();
+    ASSERT_TRUE(copytomap2());
+    EXPECT_EQ(names(*host), names(*view));
+    EXPECT_FALSE(host->layers()->item(2)->visible());
+    EXPECT_TRUE(host->layers()->item(3)->showNodes());
+    EXPECT_TRUE(host->layers()->item(3)->labelProperties()->overlap());
+  }
+}
+
+// A host that takes a member on the copy and refuses it on the put-back: the message names the
+// member the host's map still holds changed, beside the one that was not copied.
+TEST_F(CopyToHostTest, APutBackTheHostRefusesIsNamedAsStillChanged) {
+  load({"States", "Roads"});
+  view->layers()->item(1)->setShowCentroids(true);
+  view->layers()->item(2)->setSelectable(false);
+  host->forceFailureAfter("ShowCentroids", "\"States\")", 1,
+                          platform::Error(1005, "the layer is read-only"));
+  host->forceFailure("Selectable", "\"Roads\")", platform::Error(1005, "the layer is read-only"));
+  platform::os::scriptedDialogs().answer("ok");
+  EXPECT_FALSE(copytomap2());
+  EXPECT_TRUE(host->layers()->item(1)->showCentroids());
+  EXPECT_TRUE(host->layers()->item(2)->selectable());
+  ASSERT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
+  const std::string told = platform::os::scriptedDialogs().requests()[0].prompt;
+  EXPECT_NE(told.find("still holds these changes:\r\nStates: show centroids\r\n"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("Not copied:\r\nRoads: selectable"), std::string::npos) << told;
+  bool logged = false;
+  for (const std::string& line : logLines())
+    logged = logged || line == "\"From copytomap2 put back States: show centroids the layer is "
+                               "read-only\"";
+  EXPECT_TRUE(logged);
 }
 
 TEST_F(CopyToHostTest, CreatelayerCopiesEachKindOfHostLayer) {

@@ -411,21 +411,25 @@ TEST_F(MapXLayerListTest, ARemovalOfSeveralLayersLeavesTheHostWithTheViewsLayers
   EXPECT_EQ(layerNames(*host), "Cities");
 }
 
-// Row 1 is the top layer's: a drop on its upper half is above every row boundary and moves
-// nothing; on its lower half the layer goes just below it, in the view map and in the log.
-TEST_F(MapXLayerListTest, ADropAboveTheFirstRowMovesNothing) {
+// Row 1 is the top layer's: a drop on its lower half puts the layer just below it, a drop on
+// its upper half moves the layer to the top (as a drop on the cosmetic layer's row does beside
+// MapInfo), in the view map and in the log.
+TEST_F(MapXLayerListTest, ADropOnTheFirstRowMovesTheLayerBelowItOrToTheTop) {
   const auto dropAt = [&](int32_t row, double share) {
     state.gDragLayer = 3;
     lyrgridDragdrop(grid(), 100,
                     static_cast<float>(grid().rowPos(row) + grid().rowHeight(row) * share));
   };
-  dropAt(1, 0.25);
-  EXPECT_EQ(layerNames(*view), "States,Roads,Cities");
-  EXPECT_EQ(changes(), "");
   dropAt(1, 0.75);
   EXPECT_EQ(layerNames(*view), "States,Cities,Roads");
   EXPECT_EQ(changes(), "move 3");
   EXPECT_EQ(grid().textMatrix(2, 0), "Cities");
+  dropAt(1, 0.25);
+  EXPECT_EQ(layerNames(*view), "Roads,States,Cities");
+  EXPECT_EQ(changes(), "move 3;move 3");
+  EXPECT_EQ(grid().textMatrix(1, 0), "Roads");
+  ASSERT_TRUE(copytomap2());
+  EXPECT_EQ(layerNames(*host), "Roads,States,Cities");
 }
 
 TEST_F(MapXLayerListTest, AnInsertAddsTheFileAtTheRowAndOkAddsItToTheHost) {

@@ -38,7 +38,10 @@ TEST(CommandLine, EachProgramSaysWhatItCannotTakeAndWhatItOffers) {
   fs::create_directories(folder);
   std::ofstream(folder / "places.json") << "{\"type\": \"FeatureCollection\"}\n";
   std::ofstream(folder / "empty.tvs") << "press OK\n";
+  std::ofstream(folder / "Garbage.tab") << "this is no table\n";
   const std::string json = (folder / "places.json").string();
+  const std::string garbage = (folder / "Garbage.tab").string();
+  const std::string missing = (folder / "Nope.tab").string();
   const std::string script = (folder / "empty.tvs").string();
   const std::string tessaly = TESSALY_PROGRAM;
   const std::string console = MAPINFO_CONSOLE;
@@ -63,6 +66,13 @@ TEST(CommandLine, EachProgramSaysWhatItCannotTakeAndWhatItOffers) {
            ": not a MapInfo table; only MapInfo .TAB tables and workspaces (.WOR) open\n"},
       {tessaly + " mapx " + json + " --script " + script, 3,
        "tessaly: " + json + ": not a MapInfo table; only MapInfo .TAB tables and geosets"},
+      // A table that is not there is named; one that is there but does not read is told so.
+      {tessaly + " mapx " + missing + " --script " + script, 3, "tessaly: " + missing + ": "},
+      {tessaly + " mapinfo " + missing + " --script " + script, 3, "tessaly: " + missing + ": "},
+      {tessaly + " mapx " + garbage + " --script " + script, 3,
+       "tessaly: " + garbage + ": not a readable MapInfo table (cannot open table file)\n"},
+      {tessaly + " mapinfo " + garbage + " --script " + script, 3,
+       "tessaly: " + garbage + ": not a readable MapInfo table (Unable to open file "},
       {console + " --help", 0,
        "  do <statements>     runs MapBasic statements: \"ok\" or \"error <code> <text>\"\n"},
       {console + " --help", 0, "  eval <expression>   MapInfo's answer to an expression"},

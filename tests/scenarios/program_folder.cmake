@@ -3,7 +3,7 @@
 #   PROGRAM  the tessaly or tessalyx executable   SCRIPT  the scenario
 #   FOLDER   the program folder                   LEAVES  the files the session must leave,
 #                                                         separated by commas
-#   SHOTS    a screenshot folder (optional)
+#   SHOTS    a screenshot folder (optional)       HOST    mapinfo (the default) or mapx
 #   CLEAN_LOG  the session's log must be empty: no step logged an error
 #   DOCKED_TESSALYX  seeds the folder with TessalyX's preferences set docked: its records are
 #                    100 bytes, and record 2 (docked) holds True, -1 as a 16-bit integer
@@ -16,7 +16,10 @@ if(DOCKED_TESSALYX)
     message(FATAL_ERROR "cannot write ${FOLDER}/Orvane.prf")
   endif()
 endif()
-set(command "${PROGRAM}" mapinfo --script "${SCRIPT}" --program-folder "${FOLDER}")
+if(NOT HOST)
+  set(HOST mapinfo)
+endif()
+set(command "${PROGRAM}" ${HOST} --script "${SCRIPT}" --program-folder "${FOLDER}")
 if(SHOTS)
   list(APPEND command --screenshot "${SHOTS}")
 endif()

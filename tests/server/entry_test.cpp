@@ -16,6 +16,7 @@
 #include "platform/automation/factory.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/mapx.h"
+#include "platform/os/dialogs.h"
 #include "server/registration.h"
 #include "server_test.h"
 
@@ -254,6 +255,9 @@ TEST_F(EntryTest, EarlierBuildLogsNothingWhenAPassFails) {
 TEST_F(EntryTest, SecondEntryCallWhileTheWindowIsOpenIsRefused) {
   startMapInfo();
   std::string nestedMapInfo = "unset", nestedMapX = "unset";
+  // Each refused call brings the open window to the front and tells the user so.
+  platform::os::scriptedDialogs().answer("ok");
+  platform::os::scriptedDialogs().answer("ok");
   platform::headlessLoop().enqueueAction("a second client calls", [&] {
     nestedMapInfo = callEntry("RunMapInfoLayer");
     nestedMapX = callEntry("RunLayer",
@@ -268,6 +272,10 @@ TEST_F(EntryTest, SecondEntryCallWhileTheWindowIsOpenIsRefused) {
   const auto lines = logLines();
   EXPECT_TRUE(contains(lines, "\"From runmapinfolayer refused: a layer window is already open\""));
   EXPECT_TRUE(contains(lines, "\"From runlayer refused: a layer window is already open\""));
+  const auto& told = platform::os::scriptedDialogs().requests();
+  ASSERT_EQ(told.size(), 2u);
+  for (const auto& request : told)
+    EXPECT_EQ(request.prompt, "The layer window is already open: it is now in front.");
   // The refusal ends with the refused call: a later call runs again.
   queueCloseDocked();
   EXPECT_EQ(callEntry("RunMapInfoLayer"), "ok");

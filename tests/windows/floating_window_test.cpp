@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +192,102 @@ TEST_F(FloatingWindowTest, AToggleStaysInTheViewUntilOkCopiesIt) {
     }
   }
   EXPECT_TRUE(programLog().empty()) << programLog().front();
+}
+
+// A MapX start and its end, by OK and by Cancel, send nothing to a MapInfo the host does not
+// have: the program's log is empty, compared whole. The map frame's labels show the view map's
+// zoom width and unit from the first draw, and no scale.
+TEST_F(FloatingWindowTest, AMapXStartAndItsEndLogNothingAndTheLabelsShowTheMap) {
+  for (const char* button : {"OK", "Cancel"}) {
+    SCOPED_TRACE(button);
+    makeHost({sample("Cities"), sample("Roads"), sample("States")});
+    std::string zoomWidth, scale;
+    whileShown("the user reads the labels and ends the window", [&, button] {
+      zoomWidth = window().control<Label>("ZoomWidth").caption();
+      scale = window().control<Label>("ZoomScale").caption();
+      press(button);
+    });
+    host->runLayer();
+    EXPECT_THAT(logLines(), ::testing::IsEmpty());
+    EXPECT_EQ(zoomWidth, " 463.94803 Mile");
+    EXPECT_EQ(scale, "");
+  }
+}
+
+// The floating window over a MapX host, in both builds: after a click on a setting cell the
+// layer menu offers its items, and each works on the view map at the clicked row (Roads); OK
+// then gives the host's map the view map's layers.
+struct LayerItemCase {
+  const char* item;     // the menu item
+  const char* handler;  // the procedure it runs
+  std::function<void()> before;
+  std::function<void(px::Map& view, FlexGrid& grid)> check;
+};
+
+TEST_F(FloatingWindowTest, TheLayerItemsWorkOnTheViewMapAfterAClickInBothBuilds) {
+  const LayerItemCase cases[] = {
+      {"Add_Layer", "Add_layer_Click",
+       [] { platform::os::scriptedDialogs().answer(sample("Rivers")); },
+       [](px::Map& v, FlexGrid&) {
+         ASSERT_EQ(v.layers()->count(), 4);
+         EXPECT_EQ(v.layers()->item(2)->name(), "Rivers");
+         EXPECT_EQ(v.layers()->item(3)->name(), "Roads");
+       }},
+      // A file that is not a table is told and leaves the view map as it was.
+      {"Add_Layer", "Add_layer_Click",
+       [this] {
+         std::ofstream(folder() / "Notes.tab") << "not a table\n";
+         platform::os::scriptedDialogs().answer((folder() / "Notes.tab").string());
+         platform::os::scriptedDialogs().answer("ok", "Layer could not be added: ");
+       },
+       [](px::Map& v, FlexGrid&) { EXPECT_EQ(v.layers()->count(), 3); }},
+      {"Remove_layer", "Remove_layer_Click", [] {},
+       [](px::Map& v, FlexGrid&) {
+         ASSERT_EQ(v.layers()->count(), 2);
+         EXPECT_EQ(v.layers()->item(2)->name(), "States");
+       }},
+      {"Group_selected", "Group_selected_Click", [] {},
+       [](px::Map&, FlexGrid& g) { EXPECT_EQ(g.textMatrix(2, getcolnum("group")), "Group 2"); }},
+      {"View_Entire", "View_Entire_Click", [] {},
+       [](px::Map& v, FlexGrid&) {
+         const auto b = v.layers()->item("Roads")->bounds();
+         EXPECT_NEAR(v.centerX(), (b->xMin() + b->xMax()) / 2, 1e-6);
+         EXPECT_NEAR(v.centerY(), (b->yMin() + b->yMax()) / 2, 1e-6);
+       }},
+  };
+  for (const platform::Build build : {platform::Build::Tessaly, platform::Build::TessalyX}) {
+    platform::App::setBuild(build);
+    registerServerClasses();
+    for (const LayerItemCase& c : cases) {
+      SCOPED_TRACE(std::string(c.item) +
+                   (build == platform::Build::TessalyX ? " TessalyX" : " Tessaly"));
+      makeHost({sample("Cities"), sample("Roads"), sample("States")});
+      std::vector<std::string> viewNames;
+      whileShown("the user clicks Roads' visible cell and chooses the item", [&] {
+        clickCell(2, "visible");
+        const MenuItem* item = window().findItem(c.item);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->enabled());
+        c.before();
+        window().call(c.handler);
+        c.check(*view(), window().control<FlexGrid>("LyrGrid"));
+        for (int32_t i = 1; i <= view()->layers()->count(); ++i)
+          viewNames.push_back(view()->layers()->item(i)->name());
+        press("OK");
+      });
+      EXPECT_EQ(host->runLayer(), "ok");
+      std::vector<std::string> hostNames;
+      for (int32_t i = 1; i <= host->map()->layers()->count(); ++i)
+        hostNames.push_back(host->map()->layers()->item(i)->name());
+      EXPECT_EQ(hostNames, viewNames);
+      // The click's own toggle went with the operation (Roads is gone after Remove).
+      if (std::find(hostNames.begin(), hostNames.end(), "Roads") != hostNames.end()) {
+        EXPECT_FALSE(host->map()->layers()->item("Roads")->visible());
+      }
+    }
+  }
+  platform::App::setBuild(platform::Build::Tessaly);
+  registerServerClasses();
 }
 
 // For a MapX host the dock switch is out of reach, and its procedure does nothing: there is
@@ -540,6 +637,41 @@ TEST_F(FloatingBesideMapInfoTest, ADirectLoadWorksOnACopyOfTheUsersMap) {
   ASSERT_NE(copy, 0);
   EXPECT_EQ(session().windows().find(copy), nullptr);
   EXPECT_NE(session().windows().find(user), nullptr);
+}
+
+// OK on the working copy beside MapInfo puts a clone in place of the user's map: a layout frame
+// that showed the user's map shows the clone afterwards; a frame of another window stays.
+TEST_F(FloatingBesideMapInfoTest, OkOnTheCopyKeepsTheUsersLayoutOnTheMap) {
+  startMapInfo();
+  const std::string user = session().eval("WindowID(frontwindow())");
+  session().doStatements("Map From Cities");
+  const std::string other = session().eval("WindowID(frontwindow())");
+  session().doStatements("Layout");
+  const std::string layout = session().eval("WindowID(frontwindow())");
+  session().doStatements("Create Frame Into Window " + layout + " (1,1) (4,3) From Window " + user);
+  session().doStatements("Create Frame Into Window " + layout + " (1,4) (4,6) From Window " +
+                         other);
+  session().doStatements("Set Window " + user + " Front");
+  Form& window = ztLayerControl();
+  state.gMapInfoMode = true;
+  state.gDocked = false;
+  state.gImmediate = false;
+  state.gLayerForm = &window;
+  platform::headlessLoop().enqueueAction("the user presses OK", [&] {
+    auto& ok = window.control<CommandButton>("OK");
+    input::click(ok, ok.width() / 2, ok.height() / 2);
+  });
+  window.load();
+  window.unload();
+  EXPECT_EQ(session().windows().find(std::stoi(user)), nullptr) << "the user's map is replaced";
+  const std::string table = session().eval("WindowInfo(" + layout + ", 10)");
+  session().doStatements("Fetch rec 1 from " + table);
+  const std::string shown = session().eval("ObjectInfo(" + table + ".obj, 4)");
+  EXPECT_NE(shown, user);
+  EXPECT_EQ(session().eval("WindowInfo(" + shown + ", 3)"), "1") << "the frame shows a map";
+  session().doStatements("Fetch rec 2 from " + table);
+  EXPECT_EQ(session().eval("ObjectInfo(" + table + ".obj, 4)"), other) << "other frames stay";
+  EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
 }
 
 // Beside MapInfo with no map in front the attach fails: the window hides itself before it is

@@ -38,6 +38,12 @@ std::shared_ptr<const FrameObject> FrameObject::withTitle(std::string title) con
                                        fill_, std::move(title));
 }
 
+std::shared_ptr<const FrameObject> FrameObject::withWindow(
+    std::shared_ptr<const FramedWindow> window) const {
+  return std::make_shared<FrameObject>(OGRGeometryUniquePtr(geometry().clone()), style(),
+                                       std::move(window), fill_, ownTitle_);
+}
+
 OGRGeometryUniquePtr frameBox(double x1, double y1, double x2, double y2) {
   const double left = std::min(x1, x2), right = std::max(x1, x2);
   const double top = std::min(y1, y2), bottom = std::max(y1, y2);

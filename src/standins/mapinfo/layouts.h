@@ -40,6 +40,7 @@ class FrameObject final : public GeometryObject {
   std::shared_ptr<const FrameObject> withStyle(std::string style) const;
   std::shared_ptr<const FrameObject> withFill(bool fill) const;
   std::shared_ptr<const FrameObject> withTitle(std::string title) const;
+  std::shared_ptr<const FrameObject> withWindow(std::shared_ptr<const FramedWindow> window) const;
 
  private:
   std::shared_ptr<const FramedWindow> window_;

@@ -764,6 +764,9 @@ ObjectServices::ObjectServices() {
     return defaults;
   };
   windowTable = [](int32_t window) -> Table& { errors::noWindow(std::to_string(window)); };
+  framedWindow = [](int64_t window) -> std::shared_ptr<const FramedWindow> {
+    errors::noWindow(std::to_string(window));
+  };
 }
 
 }  // namespace standins::mapinfo

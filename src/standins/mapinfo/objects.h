@@ -21,6 +21,7 @@ namespace standins::mapinfo {
 
 class Interpreter;
 class Table;
+struct FramedWindow;
 struct SessionCoordSys;
 struct SessionStyles;
 
@@ -139,6 +140,8 @@ struct ObjectServices {
   // Create ... Into Window <w> and Create ... without Into (window 0: the front window): the
   // table the window keeps drawn objects in (a map's cosmetic layer, a layout's table).
   std::function<Table&(int32_t window)> windowTable;
+  // Alter Object ... Info 4 on a frame: what a frame showing that window shares of it.
+  std::function<std::shared_ptr<const FramedWindow>(int64_t window)> framedWindow;
 
   // Defaults: lon/lat WGS 84, default styles, no windows.
   ObjectServices();

@@ -488,7 +488,8 @@ bool hasBrush(ObjectKind k) {
   }
 }
 
-ObjectPtr alterInfo(const GeometryObject& o, int64_t code, const Value& v) {
+ObjectPtr alterInfo(const GeometryObject& o, int64_t code, const Value& v,
+                    const ObjectServices& services) {
   const ObjectKind k = o.kind();
   ObjectStyles s = parseStyles(o.style());
   switch (code) {
@@ -518,10 +519,12 @@ ObjectPtr alterInfo(const GeometryObject& o, int64_t code, const Value& v) {
         return withExtras(o, std::move(e));
       }
       badCode();
+    case 4:
     case 6:
     case 7: {
       const auto* frame = dynamic_cast<const FrameObject*>(&o);
       if (!frame) badCode();
+      if (code == 4) return frame->withWindow(services.framedWindow(wholeNumber(v)));
       if (code == 6) return frame->withTitle(convert(v, Type::String).string());
       return frame->withFill(convert(v, Type::Logical).logical());
     }
@@ -530,7 +533,7 @@ ObjectPtr alterInfo(const GeometryObject& o, int64_t code, const Value& v) {
   }
 }
 
-StatementPtr parseAlterObject(Parser& p) {
+StatementPtr parseAlterObject(Parser& p, const ObjectServices& services) {
   std::string name = p.expectName("variable name");
   bool geography;
   if (p.acceptWord("Geography"))
@@ -543,7 +546,7 @@ StatementPtr parseAlterObject(Parser& p) {
   p.expectSym(Sym::Comma);
   ExprPtr value = p.parseExpression();
   return statement([name = std::move(name), geography, code = std::move(code),
-                    value = std::move(value)](Interpreter& interp) {
+                    value = std::move(value), services = &services](Interpreter& interp) {
     Variable* var = interp.variables().find(name);
     if (!var) errors::unknownName(name);
     if (var->type != Type::Object) errors::typeMismatch();
@@ -551,7 +554,7 @@ StatementPtr parseAlterObject(Parser& p) {
     const int64_t c = wholeNumber(code->eval(ctx));
     const Value v = value->eval(ctx);
     const GeometryObject& o = objectOf(var->value, "Alter Object");
-    ObjectPtr changed = geography ? alterGeography(o, c, v) : alterInfo(o, c, v);
+    ObjectPtr changed = geography ? alterGeography(o, c, v) : alterInfo(o, c, v, *services);
     Variables::assign(*var, Value(std::move(changed)));
   });
 }
@@ -572,7 +575,7 @@ void registerObjectStatements(Interpreter& interp, ObjectServices& services) {
   r.addStatement("Create Ellipse",
                  [s](Parser& p) { return parseCreateBox(p, *s, ObjectKind::Ellipse); });
   r.addStatement("Create Text", [s](Parser& p) { return parseCreateText(p, *s); });
-  r.addStatement("Alter Object", parseAlterObject);
+  r.addStatement("Alter Object", [s](Parser& p) { return parseAlterObject(p, *s); });
 }
 
 }  // namespace standins::mapinfo

@@ -50,6 +50,9 @@ void registerQueryParts(Session& session) {
   objects.coordSys = [s]() -> const SessionCoordSys& { return s->coordSys(); };
   objects.styles = [s]() -> const SessionStyles& { return s->styles(); };
   objects.windowTable = [s](int32_t window) -> Table& { return s->windows().objectTarget(window); };
+  objects.framedWindow = [s](int64_t window) -> std::shared_ptr<const FramedWindow> {
+    return s->windows().resolve(window).framed;
+  };
 
   Interpreter& interp = session.interpreter();
   registerSqlStatements(interp, engine);

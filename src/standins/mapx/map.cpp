@@ -280,11 +280,22 @@ void MapObject::forceFailure(std::string member, std::string argument, platform:
   forced_.push_back({std::move(member), std::move(argument), std::move(error)});
 }
 
+void MapObject::forceFailureAfter(std::string member, std::string argument, int32_t passing,
+                                  platform::Error error) {
+  forced_.push_back({std::move(member), std::move(argument), std::move(error), passing});
+}
+
 void MapObject::checkForcedFailure(std::string_view member, std::string_view argument) const {
-  for (const Forced& f : forced_)
-    if (platform::iequals(f.member, member) &&
-        platform::ifind(argument, f.argument) != std::string_view::npos)
-      throw f.error;
+  for (const Forced& f : forced_) {
+    if (!platform::iequals(f.member, member) ||
+        platform::ifind(argument, f.argument) == std::string_view::npos)
+      continue;
+    if (f.passing > 0) {
+      --f.passing;
+      continue;
+    }
+    throw f.error;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -137,6 +137,10 @@ class MapObject final : public platform::mapx::Map, public Site {
   // object's path ("Map 1.Layers(2 \"Roads\")") as argument; "Datasets.Add" has the path of
   // the layer the dataset is made from.
   void forceFailure(std::string member, std::string argument, platform::Error error);
+  // The same, once `passing` matching calls have run as usual (a host that takes a write and
+  // then refuses the next one, as a layer made read-only meanwhile does).
+  void forceFailureAfter(std::string member, std::string argument, int32_t passing,
+                         platform::Error error);
   void clearForcedFailures() { forced_.clear(); }
   void checkForcedFailure(std::string_view member, std::string_view argument) const;
 
@@ -157,6 +161,8 @@ class MapObject final : public platform::mapx::Map, public Site {
     std::string member;
     std::string argument;
     platform::Error error;
+    // Matching calls still let through before the failures start.
+    mutable int32_t passing = 0;
   };
   struct Selected {
     std::weak_ptr<LayerObject> layer;

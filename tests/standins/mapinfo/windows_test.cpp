@@ -6,6 +6,7 @@
 #include <string>
 
 #include "maps_fixture.h"
+#include "platform/automation/error.h"
 #include "platform/os/window_manager.h"
 #include "standins/mapinfo/errors.h"
 
@@ -276,6 +277,25 @@ TEST_F(WindowsTest, LayoutObjectsAreReadAndWrittenInTheSessionsPaperUnits) {
     s.doStatements("Fetch first from Layout1");
     EXPECT_EQ(s.eval("format$(ObjectGeography(Layout1.obj, 1), \"###.######\")"), c.moved);
   }
+}
+
+// Alter Object ... Info 4 points a frame at another window: the frame shows its title, and
+// follows it as a frame made from it does; a window that does not exist is refused.
+TEST_F(WindowsTest, AlterObjectInfo4PointsAFrameAtAnotherWindow) {
+  Session& s = startWithMap();
+  s.doStatements("Map From States");
+  s.doStatements("Layout");
+  s.doStatements("Create Frame (0.5,0.5) (2.5,1.5) From Window 4101");
+  s.doStatements("Select * from Layout1 where rowid = 1 into ~vqtemp noselect");
+  s.doStatements("Fetch first from ~vqtemp");
+  s.doStatements("Dim o As Object");
+  s.doStatements("o = ~vqtemp.obj");
+  s.doStatements("Alter Object o Info 4, 4102");
+  s.doStatements("Update ~vqtemp set obj = o where rowid = 1");
+  s.doStatements("Fetch first from Layout1");
+  EXPECT_EQ(s.eval("ObjectInfo(Layout1.obj, 4)"), "4102");
+  EXPECT_EQ(s.eval("ObjectInfo(Layout1.obj, 6)"), s.eval("WindowInfo(4102, 1)"));
+  EXPECT_THROW(s.doStatements("Alter Object o Info 4, 4999"), platform::Error);
 }
 
 }  // namespace
