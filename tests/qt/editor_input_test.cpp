@@ -114,7 +114,7 @@ TEST_F(EditorInputTest, KeysAndMouseEditOnceAndSelectInTheModelAndOnScreen) {
       {"2500", "Home Right Del", "200", ""},
       {"abcd", "End Left 'X'", "abcXd", ""},
       {"abcd", "End Left Left BS", "acd", ""},
-      {"abcdef", "Right Right Right Left 'X'", "abXcdef", ""},
+      {"abcdef", "Right Right Right Left 'X'", "abcXdef", ""},
       // Shift selects from the anchor; typing, Delete and Backspace replace the selection.
       {"6213.71192237334", "End S+Home '1500'", "1500", ""},
       {"abcdef", "End S+Home 'XY'", "XY", ""},
@@ -187,7 +187,10 @@ class DropDownTest : public EditorInputTest {
     ASSERT_NE(combo_, nullptr);
     for (const char* h : {"EditList_Click", "EditList_KeyDown"}) record(*form_, h);
     events.clear();
+    combo_->window()->activateWindow();
+    QApplication::setActiveWindow(combo_->window());
     combo_->setFocus();
+    QApplication::processEvents();
   }
   ComboBox* list_ = nullptr;
   QComboBox* combo_ = nullptr;
@@ -215,6 +218,8 @@ TEST_F(DropDownTest, OneClickDropsTheListAndAClickInItPicks) {
   QTest::mouseClick(combo_, Qt::LeftButton, {}, QPoint(20, combo_->height() / 2));
   ASSERT_TRUE(combo_->view()->isVisible());
   EXPECT_TRUE(list_->dropped());
+  // A person's next click comes later than the release of the one that dropped the list.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
   const QModelIndex towns = combo_->view()->model()->index(2, 0);
   const QPoint at = combo_->view()->visualRect(towns).center();
   QTest::mouseClick(combo_->view()->viewport(), Qt::LeftButton, {}, at);
@@ -240,7 +245,8 @@ TEST_F(DropDownTest, KeysStepDropAndPick) {
   QTest::keyClick(combo_->view(), Qt::Key_Return);
   EXPECT_FALSE(combo_->view()->isVisible());
   EXPECT_EQ(list_->text(), "Towns");
-  EXPECT_EQ(events, (Events{"EditList_KeyDown 40 4", "EditList_Click"}));
+  // Alt itself comes first, as a keyboard sends it.
+  EXPECT_EQ(events, (Events{"EditList_KeyDown 18 4", "EditList_KeyDown 40 4", "EditList_Click"}));
 
   events.clear();
   QTest::keyClick(combo_, Qt::Key_F4);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -76,9 +77,12 @@ class CellEditorX11Test : public ::testing::Test {
     session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
     openSampleTables(*session_, folder_);
     mapWindow_ = session_->application()->Eval("FrontWindow()");
-    // Roads drawn in a zoom range, so that its zoom cells take edits.
+    // Distances in km in the map and in the answers; Roads drawn in a zoom range, so that its
+    // zoom cells take edits.
+    session_->application()->Do("Set Distance Units \"km\"");
+    session_->application()->Do("Set Map Window " + mapWindow_ + " Distance Units \"km\"");
     session_->application()->Do("Set Map Window " + mapWindow_ + " Layer " +
-                                std::to_string(kRoadsLayer) + " Zoom (0, 5000) Units \"km\"");
+                                std::to_string(kRoadsLayer) + " Zoom (0, 5000) Units \"km\" On");
     namespace mi = standins::mapinfo;
     frame_ = std::make_unique<qt::RecordWindow>(
         session_->frameHandle(),
@@ -128,8 +132,22 @@ class CellEditorX11Test : public ::testing::Test {
     QProcess process;
     process.start("xdotool", arguments);
     ASSERT_TRUE(process.waitForStarted(5000)) << "xdotool did not start";
-    for (int k = 0; k < 400 && process.state() != QProcess::NotRunning; ++k)
+    // An editor the keys did not close would hold the loop below: it is closed after a while,
+    // and the test fails.
+    bool stuck = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+      if (process.state() != QProcess::NotRunning || !EditCell().visible()) return;
+      stuck = true;
+      if (const char* shot = std::getenv("TESSALY_X11_SHOT"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+      qt::QtEventLoop::guard([] { EditCell().hide(); });
+    });
+    watchdog.start(15000);
+    for (int k = 0; k < 800 && process.state() != QProcess::NotRunning; ++k)
       platform::eventLoop().waitMs(25);
+    EXPECT_FALSE(stuck) << "the cell editor stayed open after the keys";
     ASSERT_EQ(process.state(), QProcess::NotRunning) << "xdotool did not end";
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     // What the keys set off settles.
@@ -179,12 +197,11 @@ TEST_F(CellEditorX11Test, SelectAndTypeReplacesTheZoomAndEachKeyActsOnce) {
       arguments << keys;
       xdotool(arguments);
     };
-    edit({"key", "--delay", "60", "End", "shift+Home", "type", "--delay", "60", "2500", "key",
-          "Return"});
+    edit({"key", "--delay", "60", "End", "shift+Home", "2", "5", "0", "0", "Return"});
     EXPECT_EQ(zoomMax(), "2500") << "End, Shift+Home, 2500, Return";
     edit({"key", "--delay", "60", "End", "Left", "BackSpace", "Return"});
     EXPECT_EQ(zoomMax(), "250") << "End, Left, Backspace, Return on 2500";
-    edit({"key", "--delay", "60", "ctrl+a", "type", "--delay", "60", "1234", "key", "Return"});
+    edit({"key", "--delay", "60", "ctrl+a", "1", "2", "3", "4", "Return"});
     EXPECT_EQ(zoomMax(), "1234") << "Ctrl+A, 1234, Return on 250";
   });
 }

@@ -562,7 +562,14 @@ class ComboWidget : public QComboBox, public ControlHost {
       QtEventLoop::guard([&] { combo_.userPick(index); });
       if (!detached()) load();
     });
+    // The dropped list closes also by itself (Esc, a click elsewhere).
+    QComboBox::view()->window()->installEventFilter(this);
     load();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched == QComboBox::view()->window())
+      tellDropped(false);
+    return QComboBox::eventFilter(watched, event);
   }
   QWidget* widget() override { return this; }
   void modelChanged(std::string_view property) override {
