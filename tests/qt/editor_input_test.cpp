@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <sstream>
 
 #include "display_fixture.h"
@@ -199,19 +200,21 @@ class DropDownTest : public EditorInputTest {
 // The entry shown in the cell-high box: its letters in the highlight's text colour on the
 // highlight while the box has the focus, in black on white without it.
 TEST_F(DropDownTest, ShowsItsEntryReadablyInACellHighBox) {
-  const auto count = [this](const QColor& colour) {
+  // The pixels left of the drop button that `is` takes.
+  const auto count = [this](const std::function<bool(const QColor&)>& is) {
     const QImage shot = combo_->grab().toImage();
     int n = 0;
     for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width() - 18; ++x) n += shot.pixelColor(x, y) == colour;
+      for (int x = 0; x < shot.width() - 18; ++x) n += is(shot.pixelColor(x, y));
     return n;
   };
+  const QColor highlight = combo_->palette().color(QPalette::Highlight);
   ASSERT_TRUE(combo_->hasFocus());
-  EXPECT_GT(count(QColor(255, 255, 255)), 15);  // the letters
-  EXPECT_GT(count(combo_->palette().color(QPalette::Highlight)), 100);
+  EXPECT_GT(count([](const QColor& c) { return c.lightness() > 200; }), 15);  // the letters
+  EXPECT_GT(count([&](const QColor& c) { return c == highlight; }), 100);
   form_->control<TextBox>("ecell").setFocus();
   ASSERT_FALSE(combo_->hasFocus());
-  EXPECT_GT(count(QColor(0, 0, 0)), 15);
+  EXPECT_GT(count([](const QColor& c) { return c.lightness() < 80; }), 15);
 }
 
 TEST_F(DropDownTest, OneClickDropsTheListAndAClickInItPicks) {

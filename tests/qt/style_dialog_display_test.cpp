@@ -62,11 +62,24 @@ struct Person {
   std::vector<QString> messages;
   int dialogShownAgain = 0;
 
+  bool clicking = false;
+
+  // Clicks the button after this poll returns: the click runs a loop of its own, which the
+  // poll must not hold.
+  void later(QAbstractButton* button) {
+    clicking = true;
+    QTimer::singleShot(0, button, [this, button] {
+      clicking = false;
+      button->click();
+    });
+  }
+
   void act() {
+    if (clicking) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       messages.push_back(box->text());
-      box->button(QMessageBox::Ok)->click();
+      later(box->button(QMessageBox::Ok));
       return;
     }
     auto* choice = modal ? modal->findChild<QComboBox*>() : nullptr;
@@ -74,7 +87,7 @@ struct Person {
     if (!choice || !buttons || next >= typed.size()) return;
     if (next > 0) ++dialogShownAgain;
     choice->setEditText(typed[next++]);
-    buttons->button(QDialogButtonBox::Ok)->click();
+    later(buttons->button(QDialogButtonBox::Ok));
   }
 };
 
