@@ -88,8 +88,8 @@ void applyPosition(Form& form, int32_t index) {
 void placeAtClickedCell(Form& form) {
   const Form& layer = layerForm();
   const FlexGrid& grid = layer.control<FlexGrid>("LyrGrid");
-  const int32_t left = layer.left() + grid.left() + grid.colPos(grid.mouseCol()) + 300;
-  const int32_t top = layer.top() + grid.top() + grid.rowPos(grid.mouseRow()) - 300;
+  const int32_t left = layer.left() + grid.colPos(grid.mouseCol()) + 300;
+  const int32_t top = layer.top() + grid.rowPos(grid.mouseRow()) - 300;
   using platform::os::Screen;
   form.move(std::clamp(left, 0, std::max(0, Screen::Width() - form.width())),
             std::clamp(top, 0, std::max(0, Screen::Height() - form.height())), form.width(),

@@ -25,8 +25,10 @@ QtDisplay::QtDisplay() {
   palette.setColor(QPalette::Highlight, kHighlight);
   palette.setColor(QPalette::HighlightedText, Qt::white);
   QApplication::setPalette(palette);
-  // The screen the windows are placed on is the real one.
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
+  // On a real display the windows are placed on its screen (offscreen, the model's stays).
+  const QString platformName = QGuiApplication::platformName();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && platformName != "offscreen" && platformName != "minimal")
     os::windowManager().setScreenSize(screen->geometry().width(), screen->geometry().height());
   setEventLoop(&loop_);
   controls::setFormViewFactory(
