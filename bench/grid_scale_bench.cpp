@@ -3,12 +3,13 @@
 // a Do, or a message or global of the companion), so each load reports its time a layer, its
 // calls a layer, MapInfo's time a call and the program's own share (the time outside those
 // calls), in processor time, and how much of that share the timing itself takes. The goals
-// are judged after the runs on the median of the runs' own figures (with or without
-// --benchmark_repetitions) and printed beside them.
+// (the time a layer as the map grows, MapInfo's time a call) are judged after the runs on the
+// median of three repetitions or more and printed beside them.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/state.h"
@@ -291,33 +293,52 @@ BENCHMARK(BM_LoadMapGrid)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The runs a time goal is judged on: the median of three repetitions or more (a plain run
+// repeats three times; --benchmark_repetitions sets another count).
+constexpr size_t kRunsForAVerdict = 3;
+
 // One line a goal: the median of the runs' figure, the limit, and the verdict ("not measured"
-// for a size that did not run).
+// for a size that did not run, none from fewer runs than a verdict needs). The program's share
+// of the time is a figure of the table above, with no goal: a call into a real MapInfo crosses
+// a process, and the simulated MapInfo's answers in a microsecond give the share no meaning.
 void printGoals(const RunFigures& runs) {
-  auto goal = [](const std::string& what, std::optional<double> value, double limit) {
+  auto goal = [](const std::string& what, std::optional<double> value, size_t measured,
+                 double limit) {
+    const std::string judged =
+        verdictOfRuns(value, measured, kRunsForAVerdict, Bound::AtMost, limit);
     if (value)
-      std::printf("goal %-52s %8.3f <= %-6.3g %s\n", what.c_str(), *value, limit,
-                  verdict(value, Bound::AtMost, limit));
+      std::printf("goal %-52s %8.3f <= %-6.3g %s\n", what.c_str(), *value, limit, judged.c_str());
     else
-      std::printf("goal %-52s %8s <= %-6.3g %s\n", what.c_str(), "-", limit,
-                  verdict(value, Bound::AtMost, limit));
+      std::printf("goal %-52s %8s <= %-6.3g %s\n", what.c_str(), "-", limit, judged.c_str());
   };
   auto figure = [&](int32_t layers, const char* name) {
     return runs.median("BM_LoadMapGrid", name, std::to_string(layers));
   };
+  auto measured = [&](int32_t layers, const char* name) {
+    return runs.runs("BM_LoadMapGrid", name, std::to_string(layers));
+  };
   goal("time a layer at 1000 layers / at 50",
-       ratio(figure(1000, "ms_per_layer"), figure(50, "ms_per_layer")), 1.2);
+       ratio(figure(1000, "ms_per_layer"), figure(50, "ms_per_layer")),
+       std::min(measured(1000, "ms_per_layer"), measured(50, "ms_per_layer")), 1.2);
   for (int32_t layers : {200, 1000})
     goal("MapInfo us a call at " + std::to_string(layers) + " layers",
-         figure(layers, "mapinfo_us_per_call"), 2.0);
-  for (int32_t layers : {50, 200, 1000})
-    goal("program's share at " + std::to_string(layers) + " layers",
-         figure(layers, "program_share"), 0.10);
+         figure(layers, "mapinfo_us_per_call"), measured(layers, "mapinfo_us_per_call"), 2.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Three repetitions unless the command line asks for another count.
+  std::vector<char*> args(argv, argv + argc);
+  bool repetitionsGiven = false;
+  for (int i = 1; i < argc; ++i)
+    repetitionsGiven = repetitionsGiven ||
+                       std::string_view(argv[i]).starts_with("--benchmark_repetitions");
+  std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRunsForAVerdict);
+  if (!repetitionsGiven) args.push_back(repetitions.data());
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FiguresReporter reporter;

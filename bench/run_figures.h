@@ -66,6 +66,18 @@ inline const char* verdict(std::optional<double> figure, Bound bound, double lim
   return met ? "met" : "MISSED";
 }
 
+// A goal on a figure that the machine's load moves from run to run (a time): judged only on
+// the median of at least `needed` runs, so that one slow run does not decide it. With fewer,
+// the figure stands without a verdict.
+inline std::string verdictOfRuns(std::optional<double> median, size_t runs, size_t needed,
+                                 Bound bound, double limit) {
+  if (!median || runs == 0) return "not measured";
+  if (runs < needed)
+    return "no verdict (" + std::to_string(runs) + (runs == 1 ? " run" : " runs") + ", " +
+           std::to_string(needed) + " needed)";
+  return verdict(median, bound, limit);
+}
+
 // The ratio of two figures; none when either is missing or the divisor is not above 0.
 inline std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
   if (!a || !b || *b <= 0) return std::nullopt;

@@ -236,6 +236,20 @@ Control& requireControl(const std::string& word) {
   return *control;
 }
 
+// A control the user's mouse or keys reach now; else the command fails, naming what holds
+// the input: a popup menu, or a window that waits for the user before any other takes input.
+template <typename C>
+C& takingInput(C& control, const std::string& what) {
+  if (control.takesInput()) return control;
+  std::string why = "it is hidden or disabled";
+  const auto& modal = Forms::modalStack();
+  if (platform::controls::headlessPopups().open())
+    why = "a popup menu is open";
+  else if (!modal.empty() && modal.back() != &control.form())
+    why = "the window " + modal.back()->name() + " waits for the user";
+  throw CommandFailure{what + " takes no input: " + why};
+}
+
 platform::controls::TreeView& requireTree() {
   platform::controls::TreeView* tree = layerTree();
   if (!tree) throw CommandFailure{"no layer window with a tree is loaded"};
@@ -392,6 +406,7 @@ void ScriptRunner::execute(const Command& command) {
     Form* form = activeForm();
     Control* focused = form ? form->focusedControl() : nullptr;
     if (!focused) throw CommandFailure{"no control has the focus"};
+    takingInput(*focused, focused->name() + ", the control with the focus,");
     if (!input::typeable(args[0]))
       throw CommandFailure{"the text holds a character Windows-1252 does not have"};
     input::type(*focused, args[0]);
@@ -433,7 +448,7 @@ void ScriptRunner::execute(const Command& command) {
   } else if (verb == "host refuse" || verb == "host accept") {
     hostRefusal(command);
   } else if (verb == "scroll") {
-    FlexGrid& grid = requireGrid();
+    FlexGrid& grid = takingInput(requireGrid(), "the grid");
     const int32_t row = std::stoi(args[0]);
     if (row < 1 || row >= grid.rows()) throw CommandFailure{"the grid has no row " + args[0]};
     // The scroll bar dragged until that row is on top, as far as the grid lets it go.
@@ -527,12 +542,16 @@ void ScriptRunner::printLog() {
 }
 
 void ScriptRunner::click(const Command& command) {
-  FlexGrid& grid = requireGrid();
+  FlexGrid& grid = takingInput(requireGrid(), "the grid");
   const auto [row, col] = requireCell(grid, command);
   const auto point = cellPoint(grid, row, col);
   if (!point) throw CommandFailure{"the cell is hidden"};
   const int16_t shift = heldKeys(command, 2);
   const int16_t button = command.verb == "right-click" ? kRightButton : kLeftButton;
+  // The program drops a click on a cell while a loader or an earlier click still holds the
+  // grid.
+  if (button == kLeftButton && !tessaly::state.gGridReady)
+    throw CommandFailure{"the grid takes no click: the program is still at work on it"};
   const int times = command.verb == "double-click" ? 2 : 1;
   clickAt(grid, button, shift, point->x, point->y, times);
 }
@@ -553,7 +572,7 @@ void ScriptRunner::mapInfoSelect(const Command& command) {
 }
 
 void ScriptRunner::clickHeader(const Command& command) {
-  FlexGrid& grid = requireGrid();
+  FlexGrid& grid = takingInput(requireGrid(), "the grid");
   const auto col = findColumn(grid, command.args[0]);
   if (!col) throw CommandFailure{"the grid has no column \"" + command.args[0] + "\""};
   const auto point = cellPoint(grid, 0, *col);
@@ -563,7 +582,7 @@ void ScriptRunner::clickHeader(const Command& command) {
 }
 
 void ScriptRunner::dragLayer(const Command& command) {
-  FlexGrid& grid = requireGrid();
+  FlexGrid& grid = takingInput(requireGrid(), "the grid");
   const auto order = findColumn(grid, "order");
   if (!order) throw CommandFailure{"the grid has no order column"};
   const auto from = findRow(grid, command.args[0]);
@@ -621,7 +640,7 @@ void ScriptRunner::pick(const std::string& item) {
 }
 
 void ScriptRunner::treeClick(const Command& command) {
-  platform::controls::TreeView& tree = requireTree();
+  platform::controls::TreeView& tree = takingInput(requireTree(), "the tree");
   platform::controls::Node* node = findNode(tree, command.args[0]);
   if (!node) throw CommandFailure{"the tree has no node \"" + command.args[0] + "\""};
   const auto point = nodePoint(tree, *node);
@@ -665,6 +684,7 @@ void ScriptRunner::key(const Command& command) {
   Form* form = activeForm();
   Control* focused = form ? form->focusedControl() : nullptr;
   if (!focused) throw CommandFailure{"no control has the focus"};
+  takingInput(*focused, focused->name() + ", the control with the focus,");
   for (const NamedKey& k : kKeys) {
     if (!platform::iequals(k.name, word)) continue;
     if (k.special)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
@@ -33,7 +34,7 @@ void applicationError(const std::string& line, const std::string& failure) {
   goOn([&] {
     platform::os::dialogs().MsgBox(
         "Application error: \r\nMessage: " + error + "\r\n\r\nLine: " + line + "\r\n",
-        platform::os::kMbYesNo);
+        platform::os::kMbOk);
   });
   goOn([] { mapInfo().Do("set progressbars on"); });
 }
@@ -49,6 +50,20 @@ class FolderBack {
   }
 };
 
+// The picked entries under `root` (a key's start: "Appcat", "Appactive") that `handle` takes;
+// the user is told `none` when the tree's pick is not such an entry or no picked one is taken.
+template <typename Handle>
+void forEachPickedEntry(std::string_view root, const std::string& none, Handle handle) {
+  const Node* selected = treeView().selectedItem();
+  bool any = false;
+  if (selected && selected->parent() && selected->parent()->key().starts_with(root)) {
+    forEachPicked(*selected->parent(), [&](Node& node) {
+      if (handle(node)) any = true;
+    });
+  }
+  if (!any) platform::os::dialogs().MsgBox(none, platform::os::kMbOk);
+}
+
 // The running application the node names (its position in MBApplications), 0 when none.
 int16_t runningApplication(const Node& node) {
   return findmbapp(node.text());
@@ -62,14 +77,18 @@ void RunApplication() {
   trapped(
       [&] {
         const platform::controls::MenuItem* byPath = layerForm().findItem("appcat_show_path");
-        forEachPicked(pickParent(), [&](Node& node) {
-          path = byPath && byPath->checked() ? node.text() : node.tag();
-          if (!platform::os::FileExists(path)) return;
-          platform::os::setCurrentFolder(
-              platform::os::resolvePath(path).parent_path().string());
-          mapInfo().Do("Run Application " + platform::mbQuote(path));
-          platform::os::setCurrentFolder(platform::App::path().string());
-        });
+        forEachPickedEntry(
+            "Appcat", "No application picked: click one under Application Catalog first",
+            [&](Node& node) {
+              path = byPath && byPath->checked() ? node.text() : node.tag();
+              // A catalogued program whose file is gone is passed over.
+              if (!platform::os::FileExists(path)) return true;
+              platform::os::setCurrentFolder(
+                  platform::os::resolvePath(path).parent_path().string());
+              mapInfo().Do("Run Application " + platform::mbQuote(path));
+              platform::os::setCurrentFolder(platform::App::path().string());
+              return true;
+            });
       },
       [&](const std::string& failure) { applicationError(path, failure); });
 }
@@ -78,16 +97,19 @@ void SendAppMessage() {
   std::string name;
   trapped(
       [&] {
-        forEachPicked(pickParent(), [&](Node& node) {
-          name = node.text();
-          const int16_t n = runningApplication(node);
-          if (n == 0) return;
-          const std::optional<std::string> text = platform::os::dialogs().InputBox(
-              "Enter message to send to app RemoteMsgHandler:", "Send Message to Application");
-          // Cancel sends nothing.
-          if (!text) return;
-          mapInfo().MBApplications()->Item(int32_t{n})->Do(*text);
-        });
+        forEachPickedEntry(
+            "Appactive", "No running application picked: click one under Applications first",
+            [&](Node& node) {
+              name = node.text();
+              const int16_t n = runningApplication(node);
+              if (n == 0) return false;
+              const std::optional<std::string> text = platform::os::dialogs().InputBox(
+                  "Enter message to send to app RemoteMsgHandler:",
+                  "Send Message to Application");
+              // Cancel sends nothing.
+              if (text) mapInfo().MBApplications()->Item(int32_t{n})->Do(*text);
+              return true;
+            });
       },
       [&](const std::string& failure) { applicationError(name, failure); });
 }

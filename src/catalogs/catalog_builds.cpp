@@ -387,8 +387,11 @@ void BuildTableCat() {
     // after it open.
     closeProgramTables();
     mapInfo().Do("Close All Interactive");
-    // The grid showed a map or table that is no longer open.
+    // The grid greys: what it showed is gone or lost its tables. The tree drops the closed
+    // windows and tables.
     if (state.gMapWin != 0) goOn([] { disablegrid(); });
+    goOn([] { greyGridWhenGone(); });
+    goOn([] { buildtree(); });
     if (userTableOpen()) {
       platform::os::dialogs().MsgBox(
           "Table catalog build abandoned: tables with unsaved edits are still open",
@@ -407,6 +410,8 @@ void BuildTableCat() {
           platform::os::kMbOk);
     }
     end.progressBarsOn();
+    // The tables the build opened.
+    goOn([] { buildtree(); });
   });
 }
 

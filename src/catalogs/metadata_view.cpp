@@ -233,7 +233,8 @@ void SaveMetadata() {
   ProgressBarsBack bars;
   leaveOnError([&] {
     bars.off();
-    const std::string view = state.gBrowseTable;
+    // The view the grid shows: a table clicked in the tree meanwhile is browsed beside it.
+    const std::string view = state.gFrameTable;
     const std::string table = view.size() > 7 ? view.substr(3, view.size() - 7) : std::string();
     if (table.empty() || !tableOpen(view) || boundMIProps().ttype(table) != kTableTypeBase) return;
 

@@ -17,6 +17,7 @@
 #include "platform/controls/treeview.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
+#include "platform/text.h"
 
 namespace tessaly {
 namespace {
@@ -38,28 +39,28 @@ class TablesWalkEnd {
       buildtree();
       treeView().nodes().item(platform::Variant("Tables")).setExpanded(true);
     });
-    goOn([] {
-      const SharedState& s = state;
-      const std::string& shown = s.gGridPickKept ? s.gGridBrowseTable : s.gBrowseTable;
-      const bool gone = s.gGridKind >= kTableGrid ? !shown.empty() && !tableOpen(shown)
-                                                  : s.gMapWin != 0 && !windowexists(s.gMapWin);
-      if (gone) disablegrid();
-    });
+    goOn([] { greyGridWhenGone(); });
   }
 };
 
-// Runs `act` on each picked open table under "Tables"; a refusal is shown with MapInfo's
-// message and the table's name, and ends the walk.
+// Runs `act` on each picked open table under "Tables", or, for the menu opened on a
+// table-catalog entry, on the open table of each picked entry; a refusal is shown with
+// MapInfo's message and the table's name, and ends the walk.
 template <typename Act>
 void walkOpenTables(const char* failed, Act act) {
-  Node& tables = treeView().nodes().item(platform::Variant("Tables"));
+  const Node* entry = tablesMenuNode();
+  const bool entries = entry && entry->parent() && entry->parent()->key().starts_with("C");
+  const Node& tables =
+      entries ? *entry->parent() : treeView().nodes().item(platform::Variant("Tables"));
   if (tables.children() == 0) {
     platform::os::dialogs().MsgBox("no Table entries", platform::os::kMbOk);
     return;
   }
+  bool any = false;
   forEachPicked(tables, [&](Node& node) {
-    const std::string name = node.text();
-    if (!tableOpen(name)) return;
+    const std::string name = entries ? openTableOfEntry(node) : node.text();
+    if (name.empty() || !tableOpen(name)) return;
+    any = true;
     trapped([&] { act(name); },
             [&](const std::string& error) {
               platform::os::dialogs().MsgBox(std::string(failed) + name + ":\r\n" + error,
@@ -67,6 +68,20 @@ void walkOpenTables(const char* failed, Act act) {
               throw platform::Error(platform::err::kInvalidProcedureCall, error);
             });
   });
+  if (entries && !any)
+    platform::os::dialogs().MsgBox("The picked catalog tables are not open", platform::os::kMbOk);
+}
+
+// Whether "Save Table" saves the metadata view the grid shows: chosen for the view's own table
+// (the view "~vq<table>Meta"), or from no table's menu. Chosen on another table, it commits
+// that table.
+bool menuOnShownMetadata() {
+  const Node* node = tablesMenuNode();
+  if (!node) return true;
+  const std::string& view = state.gFrameTable;
+  const std::string table = view.size() > 7 ? view.substr(3, view.size() - 7) : std::string();
+  const bool entry = node->parent() && node->parent()->key().starts_with("C");
+  return platform::iequals(entry ? openTableOfEntry(*node) : node->text(), table);
 }
 
 }  // namespace
@@ -81,7 +96,7 @@ void TablesCloseSelected() {
 }
 
 void TableSaveSelected() {
-  if (state.gGridKind == kMetadataGrid) {
+  if (state.gGridKind == kMetadataGrid && menuOnShownMetadata()) {
     SaveMetadata();
     return;
   }

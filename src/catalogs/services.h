@@ -16,8 +16,10 @@ namespace tessaly {
 
 // --- The tree TV1 of the docked window ---
 // Rebuilds the tree from MapInfo's windows, the running applications, the open tables and the
-// catalog roots.
+// catalog roots (the user's tables only; the catalogs' entries kept as they were shown).
 void buildtree();
+// Greys the grid when the map, layout or table it shows is no longer open in MapInfo.
+void greyGridWhenGone();
 // True when a node of TV1 has exactly this key; its index goes to gNodeIndex (0: none).
 bool IsNode(std::string& key);
 // A click on the tree's selected node: its window to the front, its table picked, its menu on

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogs/services.h"
+#include "catalogs/tree_nodes.h"
 #include "core/checked_index.h"
 #include "core/codes.h"
 #include "core/failure.h"
@@ -21,6 +22,7 @@
 #include "platform/automation/variant.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
+#include "platform/controls/treeview.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
@@ -106,6 +108,79 @@ void renewTableId(int32_t before) {
   if (s.gMapWin == before) s.gMapWin = s.gTableId;
 }
 
+// The table an operation on the browsed table acts on, made ready when it starts: the table of
+// the catalog entry the Tables menu was opened on made the browsed one, and the browsed table's
+// number taken from its name as MapInfo numbers it now (a pack, a close or a reopen moves it);
+// the grid's own number follows while the grid shows the table. When there is no table to act
+// on, the user is told which and the answer is false.
+bool tableOfTheMoment() {
+  SharedState& s = state;
+  if (const platform::controls::Node* node = tablesMenuNode();
+      node && node->parent() && node->parent()->key().starts_with("C")) {
+    const std::string open = openTableOfEntry(*node);
+    if (open.empty()) {
+      tellUser("Table " + node->text() + " is not open: open it first");
+      return false;
+    }
+    browseTable(open, evalLong("TableInfo(" + open + "," + sig(kTableInfoNumber) + ")"));
+  }
+  if (s.gBrowseTable.empty()) {
+    tellUser("No table chosen: click a table under Tables first");
+    return false;
+  }
+  std::string name = s.gBrowseTable, noPath;
+  if (!findtable(name, noPath)) {
+    tellUser("Table " + s.gBrowseTable + " is no longer open in MapInfo");
+    return false;
+  }
+  const int32_t number = evalLong("TableInfo(" + name + "," + sig(kTableInfoNumber) + ")");
+  if (s.gGridPickKept) {
+    // The grid's own table, put aside while another is browsed, is followed the same way.
+    if (platform::iequals(s.gGridBrowseTable, name)) {
+      if (s.gMapWin == s.gGridTableId && isTableGrid(s.gGridKind)) s.gMapWin = number;
+      s.gGridTableId = number;
+    }
+  } else if (isTableGrid(s.gGridKind) && s.gMapWin == s.gTableId) {
+    s.gMapWin = number;
+  }
+  s.gBrowseTable = name;
+  s.gTableId = number;
+  return true;
+}
+
+// MapInfo's message for the statement that failed last.
+std::string lastMapInfoError() {
+  std::string error;
+  goOn([&] { error = mapInfo().LastErrorMessage(); });
+  return error.empty() ? std::string("MapInfo refused the change") : error;
+}
+
+// After a pack that dropped the table from its maps (MapInfo reopens a packed table): the tree
+// and a map or layout grid read again from MapInfo, so that they and what OK writes hold the
+// maps' layers as MapInfo holds them now.
+void followDroppedLayers() {
+  if (isTableGrid(state.gGridKind))
+    buildtree();
+  else
+    RefreshMap();
+}
+
+// Whether the grid shows the browsed table: a table node clicked meanwhile is browsed while
+// the grid keeps its own table aside, greyed.
+bool gridShowsBrowsed() {
+  return isTableGrid(state.gGridKind) && !state.gGridPickKept;
+}
+
+// The grid rows a row command acts on: the row the grid's menu was opened on by a right click
+// outside the selection, else the selected rows.
+std::vector<int32_t> rowsToActOn() {
+  const SharedState& s = state;
+  if (s.gMenuRow > 0) return {s.gMenuRow};
+  std::vector<int32_t> rows;
+  for (int32_t i = 1; i <= s.gSelCount; ++i) rows.push_back(checkedAt(s.gSelRows, i));
+  return rows;
+}
+
 // The grid read again from the table; the loaders trap their own errors and turn the redraw
 // on again.
 void reloadGrid(bool recount) {
@@ -128,10 +203,17 @@ void reloadColumnsAndRows() {
   LoadTableGrid(false);
 }
 
-// The report of the row commands: "Error from <name> <mark> <error>".
-auto rowCommandReport(const char* name) {
-  return [name](const std::string& error) {
+// The failure of a command the user chose, told in one box naming the table and the error.
+void tellFailure(const std::string& what, const std::string& error) {
+  tellUser("Could not " + what + " table " + state.gBrowseTable + ":\r\n" + error);
+}
+
+// The report of the row commands: the log line "Error from <name> <mark> <error>", and the
+// user told what failed.
+auto rowCommandReport(const char* name, const char* what) {
+  return [name, what](const std::string& error) {
     writelog(std::string("Error from ") + name + " " + state.gErrMark + " " + error);
+    goOn([&] { tellFailure(what, error); });
   };
 }
 
@@ -156,23 +238,25 @@ struct BusyPointer {
 
 void deleterowclick() {
   SharedState& s = state;
-  if (s.gSelCount <= 0 || s.gLayerCount <= 0) return;
+  if ((s.gSelCount <= 0 && s.gMenuRow <= 0) || s.gLayerCount <= 0) return;
   trapped(
       [&] {
-        for (int32_t i = 1; i <= s.gSelCount; ++i) {
-          const int32_t row = checkedAt(s.gSelRows, i);
+        for (const int32_t row : rowsToActOn()) {
           if (platform::trim(lyrGrid().textMatrix(row, 0)) == kDeletedRow) {
             // The rows deleted before it stay deleted; the grid shows them until a reload.
             tellUser("Row is already deleted");
             return;
           }
           const int32_t rowid = rowidOf(row);
-          if (!boundMIProps().DeleteTableRow(rowid)) writelog("Couldnt delete row " + sig(rowid));
+          if (!boundMIProps().DeleteTableRow(rowid)) {
+            writelog("Couldnt delete row " + sig(rowid));
+            tellFailure("delete row " + std::to_string(rowid) + " of", lastMapInfoError());
+          }
         }
         s.gErrMark = "5";
         reloadGrid(false);
       },
-      rowCommandReport("deleterowclick"));
+      rowCommandReport("deleterowclick", "delete rows of"));
 }
 
 // Each insert packs the table and renumbers its rows: the inserts go from the highest row id
@@ -181,30 +265,40 @@ void insertrowclick() {
   SharedState& s = state;
   trapped(
       [&] {
+        if (s.gSelCount <= 0 && s.gMenuRow <= 0) return;
+        if (!tableOfTheMoment()) return;
         const int32_t before = s.gTableId;
         std::vector<int32_t> rowids;
-        for (int32_t i = 1; i <= s.gSelCount; ++i)
-          rowids.push_back(rowidOf(checkedAt(s.gSelRows, i)));
+        for (const int32_t row : rowsToActOn()) rowids.push_back(rowidOf(row));
         std::sort(rowids.begin(), rowids.end(), std::greater<>());
         rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
+        // One question for the whole run: every insert saves and packs the table.
+        if (!MIProps::InsertConfirmed(s.gBrowseTable)) return;
+        const bool mapped = istablemapped(s.gBrowseTable);
         for (const int32_t rowid : rowids)
-          if (!boundMIProps().InsertTableRow(rowid)) writelog("Couldnt insert row " + sig(rowid));
-        if (isTableGrid(s.gGridKind)) {
+          if (!boundMIProps().InsertTableRow(rowid, true))
+            writelog("Couldnt insert row " + sig(rowid));
+        if (gridShowsBrowsed()) {
           renewTableId(before);
           reloadGrid(true);
         }
+        if (mapped) followDroppedLayers();
       },
-      rowCommandReport("insertrowclick"));
+      rowCommandReport("insertrowclick", "insert a row into"));
 }
 
 void AppendRowClick() {
   SharedState& s = state;
   trapped(
       [&] {
-        if (!boundMIProps().AppendTableRow()) writelog("Couldnt insert row " + s.gBrowseTable);
-        if (isTableGrid(s.gGridKind)) reloadGrid(true);
+        if (!tableOfTheMoment()) return;
+        if (!boundMIProps().AppendTableRow()) {
+          writelog("Couldnt insert row " + s.gBrowseTable);
+          tellFailure("append a row to", lastMapInfoError());
+        }
+        if (gridShowsBrowsed()) reloadGrid(true);
       },
-      rowCommandReport("AppendRowClick"));
+      rowCommandReport("AppendRowClick", "append a row to"));
 }
 
 void packtableclick() {
@@ -212,6 +306,7 @@ void packtableclick() {
   bool barsOff = false;
   trapped(
       [&] {
+        if (!tableOfTheMoment()) return;
         MIProps& props = boundMIProps();
         const std::string table = s.gBrowseTable;
         if (props.Edited(table)) {
@@ -227,18 +322,20 @@ void packtableclick() {
           return;
         }
         if (!packOfMappedTableConfirmed(table)) return;
+        const bool mapped = istablemapped(table);
         mapInfo().Do("set progressbars off");
         barsOff = true;
         const int32_t before = s.gTableId;
         mapInfo().Do("Pack table " + table + " graphic data");
-        if (isTableGrid(s.gGridKind)) {
+        if (gridShowsBrowsed()) {
           renewTableId(before);
           reloadGrid(true);
         }
+        if (mapped) followDroppedLayers();
         mapInfo().Do("set progressbars on");
         barsOff = false;
       },
-      rowCommandReport("packtableclick"));
+      rowCommandReport("packtableclick", "pack"));
   if (barsOff) goOn([] { mapInfo().Do("set progressbars on"); });
 }
 
@@ -247,6 +344,7 @@ void TablesPackDefinition() {
   bool barsOff = false;
   trapped(
       [&] {
+        if (!tableOfTheMoment()) return;
         MIProps& props = boundMIProps();
         const std::string table = s.gBrowseTable;
         if (props.Readonly(s.gTableId)) {
@@ -321,8 +419,10 @@ void TablesPackDefinition() {
             BusyPointer busy;
             const int32_t before = s.gTableId;
             mapInfo().Do("Alter table " + table + " (modify " + changes + ")");
-            renewTableId(before);
-            reloadColumnsAndRows();
+            if (gridShowsBrowsed()) {
+              renewTableId(before);
+              reloadColumnsAndRows();
+            }
           }
         }
         mapInfo().Do("set progressbars on");
@@ -331,6 +431,7 @@ void TablesPackDefinition() {
       [](const std::string& error) {
         writelog("Error from TablesPackDefinition " + error);
         Forms::setScreenMousePointer(platform::controls::kPointerDefault);
+        goOn([&] { tellFailure("pack the definition of", error); });
       });
   if (barsOff) goOn([] { mapInfo().Do("set progressbars on"); });
 }

@@ -1,10 +1,13 @@
 // The tree TV1 of the docked window, built afresh from MapInfo's state: the document windows
 // with their layers or frames, the running applications, the open tables, a separator and the
 // four catalog roots. The other procedures dispatch on the node keys written here.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalogs/picked_tables.h"
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
 #include "core/codes.h"
@@ -23,6 +26,7 @@
 #include "platform/controls/treeview.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 
 namespace tessaly {
@@ -112,6 +116,70 @@ void addAfter(TreeView& tv, const char* after, const char* key, const char* text
   goOn([&] { tv.nodes().add(Variant(after), kTvwNext, key, text, image).setTag(""); });
 }
 
+// A catalog root's entries as the tree showed them, put back under the new root after a
+// rebuild: a rebuild shows what MapInfo holds open, and the catalogs are read from their
+// files only when the user asks. The picks are not kept.
+struct KeptCatalog {
+  std::string key;
+  bool sorted = false, expanded = false;
+  struct Entry {
+    std::string key, text, image, tag;
+  };
+  std::vector<Entry> entries;
+};
+
+std::vector<KeptCatalog> keepCatalogs(const TreeView& tv) {
+  std::vector<KeptCatalog> kept;
+  for (const char* key : {"Catalog", "Workspace", "Appcat"}) {
+    const Node* root = nullptr;
+    for (const Node* top : tv.nodes().roots())
+      if (top->key() == key) root = top;
+    if (!root || root->children() == 0) continue;
+    KeptCatalog catalog{key, root->sorted(), root->expanded(), {}};
+    for (const Node* entry : root->childNodes())
+      catalog.entries.push_back({entry->key(), entry->text(), entry->image(), entry->tag()});
+    kept.push_back(std::move(catalog));
+  }
+  return kept;
+}
+
+// A table catalog entry shows as open while a table of its file is open.
+void showWhetherOpen(Node& entry, const std::vector<std::string>& openFiles) {
+  if (entry.image() != "Table" && entry.image() != "TableOpen") return;
+  const std::string file =
+      platform::os::fileIdentity(pickedTable(entry, PickedRoots::kCatalogOnly).path);
+  const bool open =
+      !file.empty() && std::find(openFiles.begin(), openFiles.end(), file) != openFiles.end();
+  entry.setImage(open ? "TableOpen" : "Table");
+}
+
+void restoreCatalogs(TreeView& tv, const std::vector<KeptCatalog>& kept) {
+  std::vector<std::string> openFiles;
+  if (!kept.empty()) goOn([&] { openFiles = openTableFiles(state.gNumTables); });
+  for (const KeptCatalog& catalog : kept) {
+    goOn([&] {
+      Node& root = tv.nodes().item(Variant(catalog.key));
+      root.setSorted(catalog.sorted);
+      for (const KeptCatalog::Entry& e : catalog.entries) {
+        Node& entry =
+            tv.nodes().add(Variant(catalog.key), kTvwChild, e.key, e.text, e.image);
+        entry.setTag(e.tag);
+        if (catalog.key == "Catalog") goOn([&] { showWhetherOpen(entry, openFiles); });
+      }
+      root.setExpanded(catalog.expanded);
+    });
+  }
+}
+
+// The program's own tables, which MapInfo lists beside the user's: the working tables "~vq...",
+// the catalogs and the scratch table of the operations on picks.
+bool programTable(std::string_view table) {
+  const std::string name = platform::lower(table);
+  for (const char* own : {"vqtableclass", "vqworclass", "vqappclass", "vqsymclass", "temppaths"})
+    if (name == own) return true;
+  return false;
+}
+
 }  // namespace
 
 TreeView& treeView() {
@@ -186,6 +254,18 @@ std::string wintypename(int16_t wintype) {
   }
 }
 
+void greyGridWhenGone() {
+  const SharedState& s = state;
+  const bool gone = isTableGrid(s.gGridKind)
+                        ? !s.gFrameTable.empty() && !tableOpen(s.gFrameTable)
+                        : s.gMapWin != 0 && !windowexists(s.gMapWin);
+  if (!gone) return;
+  // The symbol catalog's grid is kept usable only while the catalog is open.
+  const std::string shown = std::exchange(state.gFrameTable, std::string());
+  goOn([] { disablegrid(); });
+  state.gFrameTable = shown;
+}
+
 bool IsUserTable(std::string_view table) {
   const std::string name = platform::lower(table);
   return !name.empty() && !name.starts_with("~vq");
@@ -217,6 +297,8 @@ void buildtree() {
   goOn([] { state.gNumTables = static_cast<int16_t>(evalInt("Numtables()")); });
   goOn([&] { tv.setImageList(&layerForm().control<platform::controls::ImageList>("ImageList1")); });
   goOn([&] { tv.setToolTipText(""); });
+  std::vector<KeptCatalog> catalogs;
+  goOn([&] { catalogs = keepCatalogs(tv); });
   goOn([&] { tv.nodes().clear(); });
   state.gTreeNode = nullptr;
   for (int32_t n = 1; n <= windows; ++n) goOn([&] { addWindow(tv, n); });
@@ -231,7 +313,7 @@ void buildtree() {
   for (int16_t i = 1; i <= state.gNumTables; ++i) {
     goOn([&] {
       const std::string name = boundMIProps().tablename(i);
-      if (!IsUserTable(name)) return;
+      if (!IsUserTable(name) || programTable(name)) return;
       Node& node = tv.nodes().add(Variant("Tables"), kTvwChild, "T" + std::to_string(i), name,
                                   hasmetadata(name, i) ? "TableMeta" : "Table");
       node.setTag(boundMIProps().tablepath(i));
@@ -247,6 +329,7 @@ void buildtree() {
   addAfter(tv, "Catalog", "Workspace", "Workspace Catalog", "Workspace");
   addAfter(tv, "Workspace", "Appcat", "Application Catalog", "Appcat");
   addAfter(tv, "Appcat", "Symcat", "Symbol Catalog", "Symcat");
+  restoreCatalogs(tv, catalogs);
   goOn([&] { tv.setToolTipText(""); });
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogs/picked_tables.h"
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
 #include "core/codes.h"
@@ -108,7 +109,16 @@ void tablesRootClick(TreeView& tv) {
 void layerOrFrameClick(const Node& node, const std::string& parentKey) {
   SharedState& s = state;
   s.gTreeWin = numberAfter(parentKey, 1);
-  if (!windowexists(s.gTreeWin)) return;
+  if (!windowexists(s.gTreeWin)) {
+    // Closed behind the program's back: its window's node goes, as a window node's click does.
+    std::string windowKey = parentKey;
+    if (IsNode(windowKey)) {
+      TreeView& tv = node.treeView();
+      tv.nodes().remove(Variant(s.gNodeIndex));
+      tv.refresh();
+    }
+    return;
+  }
   if (boundMIProps().Frontwindow() != s.gTreeWin)
     mapInfo().Do("Set window " + platform::mbSigned(int64_t{s.gTreeWin}) + " front");
   const int16_t kind = boundMapper().wintype(s.gTreeWin);
@@ -125,8 +135,35 @@ void layerOrFrameClick(const Node& node, const std::string& parentKey) {
   grid.setColSel(grid.cols() - 1);
 }
 
-// An open table: picked for the Tables menu. The grid greys unless it shows this table; a
-// number that now belongs to one of the program's tables rebuilds the tree.
+// A right click on a node that is not picked does first what a plain click does: the node
+// becomes the one picked among its siblings, so that the menu acts on what the tree shows.
+// A right click on a picked node keeps the picks.
+void pickForMenu(Node& node) {
+  SharedState& s = state;
+  if (!s.gTreeRightButton || isPicked(node)) return;
+  s.gTreeRightButton = false;
+  tv1_nodeclick(node);
+  s.gTreeRightButton = true;
+}
+
+// The Tables menu over `node`; its items run while it is up and read the node from
+// tablesMenuNode().
+Node* gTablesMenuNode = nullptr;
+
+void showTablesMenu(Node& node) {
+  struct MenuNode {
+    explicit MenuNode(Node* n) { gTablesMenuNode = n; }
+    ~MenuNode() { gTablesMenuNode = nullptr; }
+    MenuNode(const MenuNode&) = delete;
+    MenuNode& operator=(const MenuNode&) = delete;
+  } on(&node);
+  tv1_nodeclick(node);
+}
+
+// An open table: picked for the Tables menu and made the browsed table, by its name as MapInfo
+// numbers it now. The grid greys unless it shows this table. A table no longer open (closed in
+// MapInfo, or its number now one of the program's tables) rebuilds the tree; a right click on
+// it says so instead of opening the menu.
 void tableClick(Node& node) {
   SharedState& s = state;
   companion().Do("selhandler on");
@@ -137,25 +174,20 @@ void tableClick(Node& node) {
   setItemVisible(form, "Septables", true);
   setItemVisible(form, "Tables_shade_Selected", true);
   if (auto* item = form.findItem("Tables_shade_Selected")) item->setEnabled(true);
-  const std::string key = node.key();
-  tv1_nodeclick(node);
-  if (s.gTreeRightButton) return;
-  const auto tableId = static_cast<int16_t>(numberAfter(key, 1));
-  const std::string name = boundMIProps().tablename(tableId);
-  if (!IsUserTable(name)) {
+  const bool menu = s.gTreeRightButton;
+  if (menu)
+    pickForMenu(node);
+  else
+    tv1_nodeclick(node);
+  std::string name = node.text(), noPath;
+  if (!IsUserTable(name) || !findtable(name, noPath)) {
+    const std::string gone = node.text();
     buildtree();
+    if (menu) okMessage("Table " + gone + " is no longer open in MapInfo");
     return;
   }
-  keepGridPick();
-  s.gTableId = tableId;
-  s.gBrowseTable = name;
-  s.gBrowseMappable = boundMapper().TableMappable(tableId);
-  if (s.gTableId != s.gMapWin) {
-    disablegrid();
-    s.gGridOffWin = s.gTreeWin;
-  } else {
-    gridEnabledAgain();
-  }
+  browseTable(name, evalLong("TableInfo(" + name + "," + platform::mbSigned(kTableInfoNumber) + ")"));
+  if (menu) showTablesMenu(node);
 }
 
 void topLevelClick(TreeView& tv, const std::string& key) {
@@ -176,13 +208,18 @@ void topLevelClick(TreeView& tv, const std::string& key) {
   }
 }
 
-// A catalog entry or running application: its menu, then the pick. An item chosen from the
-// menu may have rebuilt the branch; a node gone with it is not picked.
+// A catalog entry or running application: a plain click picks it; a right click picks it
+// first unless it is picked already (the picks stay), then opens its menu, whose items act on
+// the picks.
 void entryWithMenu(Node& node, std::string_view context) {
   state.gTreeNode = &node;
-  TreeView& tv = node.treeView();
+  if (!state.gTreeRightButton) {
+    tv1_nodeclick(node);
+    return;
+  }
+  pickForMenu(node);
+  state.gTreeNode = &node;
   showpopup(context);
-  if (Node* still = liveNode(tv, &node)) tv1_nodeclick(*still);
 }
 
 void childClick(Node& node, const std::string& parentKey) {
@@ -196,7 +233,12 @@ void childClick(Node& node, const std::string& parentKey) {
     setItemVisible(form, "Tables_Open_Selected", true);
     setItemVisible(form, "Septables", false);
     setItemVisible(form, "Tables_shade_Selected", false);
-    tv1_nodeclick(node);
+    if (state.gTreeRightButton) {
+      pickForMenu(node);
+      showTablesMenu(node);
+    } else {
+      tv1_nodeclick(node);
+    }
   } else if (parentKey.starts_with("W")) {
     entryWithMenu(node, "workspaceTree");
   } else if (parentKey.starts_with("Appcat")) {
@@ -232,6 +274,30 @@ class TreeClickEnd {
 };
 
 }  // namespace
+
+Node* tablesMenuNode() {
+  // An item may have rebuilt the tree under the menu.
+  if (!gTablesMenuNode) return nullptr;
+  return liveNode(treeView(), gTablesMenuNode);
+}
+
+void browseTable(const std::string& name, int32_t tableId) {
+  SharedState& s = state;
+  keepGridPick();
+  s.gTableId = tableId;
+  s.gBrowseTable = name;
+  s.gBrowseMappable = boundMapper().TableMappable(static_cast<int16_t>(tableId));
+  if (s.gTableId != s.gMapWin) {
+    disablegrid();
+    s.gGridOffWin = s.gTreeWin;
+  } else {
+    gridEnabledAgain();
+  }
+}
+
+std::string openTableOfEntry(const Node& entry) {
+  return tableOfFile(pickedTable(entry, PickedRoots::kCatalogOnly).path);
+}
 
 void tv1click() {
   TreeClickEnd end;
@@ -338,7 +404,8 @@ void showpopup(std::string_view context) {
     if (popup.context != context) continue;
     for (std::string_view name : popup.shown) setItemVisible(form, name, true);
     for (std::string_view name : popup.hidden) setItemVisible(form, name, false);
-    if (context == "window" && boundMapper().wintype(s.gTreeWin) == kWinTypeMap)
+    if (context == "window" && windowexists(s.gTreeWin) &&
+        boundMapper().wintype(s.gTreeWin) == kWinTypeMap)
       setItemVisible(form, "Window_Optimal_order", true);
     // The flag is cleared before the menu opens: its items may click the tree again.
     s.gTreeRightButton = false;

@@ -54,4 +54,17 @@ void forEachPicked(const platform::controls::Node& parent,
 platform::controls::Node* liveNode(const platform::controls::TreeView& tv,
                                    const platform::controls::Node* node);
 
+// The node the tree's Tables menu was opened on, while that menu is up (its items run inside
+// it); nullptr at any other time. The items that act on one table take it from here.
+platform::controls::Node* tablesMenuNode();
+
+// The open table `name` (number `tableId` as MapInfo numbers it now) made the one the Tables
+// menu and the table operations act on, as a plain click on its node makes it: the grid keeps
+// its own table aside and greys unless it shows this table.
+void browseTable(const std::string& name, int32_t tableId);
+
+// The open table of a table-catalog entry: the table open from the entry's file, whatever its
+// name; "" when none is.
+std::string openTableOfEntry(const platform::controls::Node& entry);
+
 }  // namespace tessaly

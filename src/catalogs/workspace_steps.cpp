@@ -459,6 +459,8 @@ std::string findcatalogtable(const std::string& path, const std::string& name) {
     if (s.gOnTop)
       windows.SetWindowPos(owner.hWnd(), os::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
     if (!s.gEditCancelled) chosen = s.gEditValue;
+    // The pick is no typed key of the next cell edit.
+    s.gEditValue.clear();
   });
   return chosen;
 }

@@ -3,11 +3,16 @@
 // back to its file; the picked catalog workspaces run in MapInfo; and doublequotes.
 //
 // The file's bytes are taken as the system's code page (Windows-1252) holds them, one
-// character a byte, so that every line comes back byte for byte on save, with the file's own
-// line ends. A view that does not hold its file whole (more than 2000 lines, a line longer
-// than WorLine's 256 characters, a line MapInfo could not take) is never saved: the save
-// would lose lines. A save writes a new file beside the old one and puts it in its place only
-// once it is whole.
+// character a byte. The load keeps the file's lines as read beside the view; a save lines the
+// view's rows up with them and writes every line the user left alone byte for byte, with its
+// own line end, and the row only for a line edited or added. Lines the view does not hold
+// (past its 2000, a line MapInfo could not take) stay in the file as they are. A row that
+// shows only part of its line (longer than WorLine's 256 characters, bytes a row cannot hold)
+// is saved while unchanged or deleted; an edit of it would lose the rest, and the save is
+// refused, naming the line. A save writes a new file beside the old one and puts it in its
+// place only once it is whole.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,29 +57,37 @@ bool viewOpen() {
   return findtable(name, noPath);
 }
 
-// A workspace file as read: its lines' bytes, how its lines end, and whether it held more
-// lines than the view takes.
+// A workspace file as read: its lines with their line ends, as far as the view takes them,
+// and the bytes after them.
 struct WorkspaceText {
-  std::vector<std::string> lines;
+  std::vector<SharedState::WorkspaceLine> lines;
   std::string lineEnd = "\r\n";
-  bool lastLineEnded = true;
-  bool beyondView = false;
+  std::string rest;
 };
 
 WorkspaceText readWorkspace(const std::string& path) {
   WorkspaceText text;
   os::TextReader reader(path);
   while (!reader.AtEndOfStream()) {
+    std::string bytes = reader.ReadLine();
+    std::string end(reader.LineEnd());
     if (text.lines.size() == kViewLines) {
-      text.beyondView = true;
-      break;
+      text.rest += bytes + end;
+      continue;
     }
-    // A line longer than the view's width is kept only as far as it shows that it is.
-    text.lines.push_back(reader.ReadLine(kLineWidth + 1));
-    if (text.lines.size() == 1 && !reader.LineEnd().empty()) text.lineEnd = reader.LineEnd();
-    text.lastLineEnded = !reader.LineEnd().empty();
+    if (text.lines.empty() && !end.empty()) text.lineEnd = end;
+    SharedState::WorkspaceLine& line = text.lines.emplace_back();
+    line.bytes = std::move(bytes);
+    line.end = std::move(end);
   }
   reader.Close();
+  return text;
+}
+
+// What MapInfo gives back of a row holding the text: WorLine keeps 256 characters and drops
+// the blanks after them.
+std::string asStored(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
@@ -100,9 +113,147 @@ void makeEmptyView() {
   }
 }
 
-// The first line the view does not hold as read, as a reason a save would lose it.
-void noteNotWhole(std::string& reason, std::string text) {
-  if (reason.empty()) reason = std::move(text);
+// The view's rows in their order, deleted rows passed over.
+std::vector<std::string> viewRows() {
+  platform::mapinfo::Application& mi = mapInfo();
+  std::vector<std::string> rows;
+  mi.Do("Fetch first from ~vqWortemp");
+  while (mi.Eval("Eot(~vqWorTemp)") != "T") {
+    rows.push_back(mi.Eval("~vqwortemp.worline"));
+    mi.Do("Fetch next from ~vqWortemp");
+  }
+  return rows;
+}
+
+// How the view's rows line up with the lines the load gave them: each row is a line kept (the
+// line's index) or a row the user wrote (kNoLine); the lines with a row that no row keeps were
+// edited or deleted. The longest run of rows kept in order wins, the rows before and after
+// every change compared first.
+constexpr size_t kNoLine = SIZE_MAX;
+
+std::vector<size_t> lineOfEachRow(const std::vector<std::string>& loaded,
+                                  const std::vector<std::string>& rows) {
+  std::vector<size_t> lineOf(rows.size(), kNoLine);
+  size_t head = 0;
+  while (head < loaded.size() && head < rows.size() && loaded[head] == rows[head]) {
+    lineOf[head] = head;
+    ++head;
+  }
+  size_t tail = 0;
+  while (tail < loaded.size() - head && tail < rows.size() - head &&
+         loaded[loaded.size() - 1 - tail] == rows[rows.size() - 1 - tail]) {
+    lineOf[rows.size() - 1 - tail] = loaded.size() - 1 - tail;
+    ++tail;
+  }
+  const size_t n = loaded.size() - head - tail, m = rows.size() - head - tail;
+  // A change too wide to compare row by row keeps only the rows around it.
+  if (n == 0 || m == 0 || (n + 1) * (m + 1) > (size_t{1} << 24)) return lineOf;
+  // longest[i][j]: the most rows kept in order from line head + i and row head + j on.
+  std::vector<uint16_t> longest((n + 1) * (m + 1), 0);
+  const auto at = [&](size_t i, size_t j) -> uint16_t& { return longest[i * (m + 1) + j]; };
+  for (size_t i = n; i-- > 0;)
+    for (size_t j = m; j-- > 0;)
+      at(i, j) = loaded[head + i] == rows[head + j]
+                     ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
+                     : std::max(at(i + 1, j), at(i, j + 1));
+  for (size_t i = 0, j = 0; i < n && j < m;) {
+    if (loaded[head + i] == rows[head + j]) {
+      lineOf[head + j] = head + i;
+      ++i, ++j;
+    } else if (at(i + 1, j) >= at(i, j + 1)) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return lineOf;
+}
+
+// The file a save writes, or why it is not written.
+struct SavedText {
+  std::string bytes;
+  std::string refusal;
+};
+
+// Every line the user left alone as the file holds it, with its own line end; a row the user
+// wrote in place of lines takes the line end of the one in its place, a row added the
+// file's. The lines MapInfo did not take stay between their neighbours, and the bytes past
+// the view after them. Rows written where a line stood that its row did not hold whole may be
+// its edit, which the file cannot take.
+SavedText savedText(const SharedState& s, const std::vector<std::string>& rows) {
+  const std::vector<SharedState::WorkspaceLine>& lines = s.gWorLines;
+  std::vector<size_t> withRow;  // the lines with a row, in order
+  std::vector<std::string> loaded;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].hasRow) continue;
+    withRow.push_back(i);
+    loaded.push_back(lines[i].row);
+  }
+  const std::vector<size_t> lineOf = lineOfEachRow(loaded, rows);
+
+  struct Out {
+    std::string bytes, end;
+  };
+  std::vector<Out> out;
+  size_t nextLine = 0;  // the lines before it are written or gone
+  // The lines up to `line` (not included): those without a row are written, the others are
+  // gone from the view, and the first of them gives its line end to the rows written in
+  // their place.
+  std::vector<size_t> replaced;
+  const auto passLinesTo = [&](size_t line) {
+    for (; nextLine < line; ++nextLine) {
+      if (!lines[nextLine].hasRow)
+        out.push_back({lines[nextLine].bytes, lines[nextLine].end});
+      else
+        replaced.push_back(nextLine);
+    }
+  };
+  SavedText text;
+  for (size_t k = 0; k < rows.size();) {
+    if (lineOf[k] != kNoLine) {
+      const size_t line = withRow[lineOf[k]];
+      passLinesTo(line);
+      replaced.clear();
+      out.push_back({lines[line].bytes, lines[line].end});
+      nextLine = line + 1;
+      ++k;
+      continue;
+    }
+    // The rows the user wrote here stand in place of the lines up to the next kept one,
+    // first row for first line.
+    size_t end = k;
+    while (end < rows.size() && lineOf[end] == kNoLine) ++end;
+    const size_t upTo = end < rows.size() ? withRow[lineOf[end]] : lines.size();
+    passLinesTo(upTo);
+    // Which of the lines here the user edited and which deleted the rows do not tell: a line
+    // its row did not hold whole among them may be an edited one.
+    for (const size_t line : replaced) {
+      if (lines[line].notWhole.empty() || !text.refusal.empty()) continue;
+      const std::string number = platform::mbPlain(static_cast<int64_t>(line + 1));
+      text.refusal = "line " + number + " " + lines[line].notWhole +
+                     "; it was edited, and the save would lose the rest of it. Open the "
+                     "workspace again to drop the edit and change line " + number +
+                     " in a text editor, or delete its row to remove the line.";
+    }
+    for (size_t r = k; r < end; ++r) {
+      const size_t t = r - k;
+      const std::string& lineEnd = t < replaced.size() ? lines[replaced[t]].end : s.gWorLineEnd;
+      out.push_back({platform::utf8ToAnsi(rows[r]), lineEnd});
+    }
+    replaced.clear();
+    k = end;
+  }
+  passLinesTo(lines.size());
+  if (!text.refusal.empty()) return text;
+
+  // A line that was the file's last without a line end gets one when lines follow it now.
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i].end.empty() && (i + 1 < out.size() || !s.gWorRest.empty()))
+      out[i].end = s.gWorLineEnd;
+    text.bytes += out[i].bytes + out[i].end;
+  }
+  text.bytes += s.gWorRest;
+  return text;
 }
 
 void tellUser(const std::string& text) {
@@ -120,46 +271,38 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     const std::string path = workspacePathOf(*node);
     if (!os::FileExists(path)) return;
     // The file is read whole before anything of the view it replaces goes.
-    const WorkspaceText text = readWorkspace(path);
+    WorkspaceText text = readWorkspace(path);
     // From here the view no longer holds the workspace at gWorPath: until the new one is
     // whole and committed a save is refused.
     s.gWorNotWhole = "the view was being loaded from " + path + " when that load failed";
     makeEmptyView();
 
-    std::string notWhole;
-    if (text.beyondView)
-      notWhole = "it has more than " + platform::mbPlain(int64_t{kViewLines}) +
-                 " lines, and the view holds the first " +
-                 platform::mbPlain(int64_t{kViewLines}) + " alone";
     platform::mapinfo::Application& mi = mapInfo();
-    for (size_t i = 0; i < text.lines.size(); ++i) {
-      const std::string& bytes = text.lines[i];
-      const std::string number = platform::mbPlain(static_cast<int64_t>(i + 1));
-      if (!keepsItsBytes(bytes)) {
-        noteNotWhole(notWhole, "line " + number + " holds bytes the view cannot keep");
-        continue;
-      }
-      // MapInfo gives a character column back without its trailing blanks.
-      if (!bytes.empty() && bytes.back() == ' ')
-        noteNotWhole(notWhole, "line " + number + " ends in blanks, which the view cannot keep");
-      if (bytes.size() > kLineWidth)
-        noteNotWhole(notWhole, "line " + number + " is longer than " +
-                                   platform::mbPlain(int64_t{kLineWidth}) + " characters");
-      // The view shows what its width holds of a longer line.
-      const std::string shown = bytes.substr(0, kLineWidth);
+    for (SharedState::WorkspaceLine& line : text.lines) {
+      // The row shows what its width holds of a longer line, and no NUL: MapBasic text holds
+      // none.
+      std::string shown = line.bytes.substr(0, kLineWidth);
+      std::erase(shown, '\0');
+      if (line.bytes.size() > kLineWidth)
+        line.notWhole = "is longer than " + platform::mbPlain(int64_t{kLineWidth}) +
+                        " characters, and its row holds the first " +
+                        platform::mbPlain(int64_t{kLineWidth}) + " alone";
+      else if (!keepsItsBytes(line.bytes))
+        line.notWhole = "holds bytes its row cannot keep";
+      line.row = asStored(platform::ansiToUtf8(shown));
       // A row goes in only with its own line: after a refused assignment tstr still holds
-      // the line before.
-      const bool stored =
+      // the line before. A line MapInfo does not take stays in the file as it is.
+      line.hasRow =
           goOn([&] { mi.Do("tstr = " + platform::mbQuote(platform::ansiToUtf8(shown))); }) &&
           goOn([&] { mi.Do("insert into ~vqWorTemp (WorLine) Values (tstr)"); });
-      if (!stored) noteNotWhole(notWhole, "MapInfo could not take line " + number);
     }
     mi.Do("Commit table ~vqWorTemp");
     loaded = true;
     s.gWorPath = path;
-    s.gWorNotWhole = notWhole;
+    s.gWorNotWhole.clear();
+    s.gWorLines = std::move(text.lines);
+    s.gWorRest = std::move(text.rest);
     s.gWorLineEnd = text.lineEnd;
-    s.gWorLastLineEnded = text.lastLineEnded;
     if (os::isReadOnly(path)) mi.Do("set table ~vqWorTemp readonly");
   });
   // The grid's row loading turns the progress bars on after a load; anything else turns them
@@ -176,26 +319,23 @@ void SaveWorkspaceView() {
     tellUser("Workspace " + path + " was not saved: " + s.gWorNotWhole + ".");
     return;
   }
+  std::string refusal;
   std::string written;  // the new file, while it is not yet in the old one's place
   const bool saved = trapped(
       [&] {
         if (os::isReadOnly(path))
           throw platform::Error(os::kErrPermissionDenied, "Permission denied");
+        const SavedText text = savedText(s, viewRows());
+        if (!text.refusal.empty()) {
+          refusal = "Workspace " + path + " was not saved: " + text.refusal;
+          return;
+        }
         // Through a link to the file it names; the new file takes the old one's mode and owner.
         const std::string target = os::linkTarget(path).string();
         const std::string folder = os::resolvePath(target).parent_path().string();
         written = folder + "/" + os::tempFileName();
         os::TextWriter out(written);
-        platform::mapinfo::Application& mi = mapInfo();
-        mi.Do("Fetch first from ~vqWortemp");
-        bool first = true;
-        while (mi.Eval("Eot(~vqWorTemp)") != "T") {
-          if (!first) out.Write(s.gWorLineEnd);
-          first = false;
-          out.Write(platform::utf8ToAnsi(mi.Eval("~vqwortemp.worline")));
-          mi.Do("Fetch next from ~vqWortemp");
-        }
-        if (!first && s.gWorLastLineEnded) out.Write(s.gWorLineEnd);
+        out.Write(text.bytes);
         out.Close();
         os::copyModeAndOwner(target, written);
         os::renameFile(written, target);
@@ -206,6 +346,7 @@ void SaveWorkspaceView() {
       });
   if (!written.empty()) goOn([&] { os::deleteFile(written); });
   if (!saved) goOn([] { mapInfo().Do("set progressbars on"); });
+  if (!refusal.empty()) tellUser(refusal);
 }
 
 // Each picked workspace of the catalog runs from its own folder, so that its relative paths

@@ -206,15 +206,30 @@ struct SharedState {
   std::string gGridBrowseTable;
   bool gGridBrowseMappable = false;
   bool gCatalogPick = false;
+  // The grid row a right click opened the grid's menu on, while that menu is up, when the row
+  // lies outside the selected rows: the row commands act on it. 0 otherwise.
+  int32_t gMenuRow = 0;
   // The workspace file the workspace view ~vqWorTemp shows; set only by its load.
   std::string gWorPath;
-  // Why the view does not hold its file whole (lines cut, left out or beyond the view's
-  // 2000), so that saving it would lose them; "" when it holds every line as read.
+  // Why the view does not show the workspace at gWorPath (a load that failed once it had
+  // replaced the view), so that a save would write another file's lines over it; "" when it
+  // does.
   std::string gWorNotWhole;
-  // The file's line end ("\r\n" or "\n", that of its first line) and whether its last line
-  // has one: a save writes the lines back as the file held them.
+  // The workspace file as the view's load read it: a save writes every line the user left
+  // alone as the file holds it, and the view's row only for a line edited, added or deleted.
+  struct WorkspaceLine {
+    std::string bytes;  // the line as the file holds it, without its line end
+    std::string end;    // its line end: "\r\n", "\n", or "" for a last line without one
+    bool hasRow = true;  // False: MapInfo did not take it, so it is no row of the view
+    std::string row;     // the row's value as MapInfo gives it back while nobody edits it
+    // Why the row does not hold the line whole (too long, bytes it cannot keep); "" when it
+    // does. An edit of such a row is not saved: it would lose the rest.
+    std::string notWhole;
+  };
+  std::vector<WorkspaceLine> gWorLines;
+  std::string gWorRest;  // the file's bytes after the lines the view holds, as they stand
+  // The line end of lines the user adds ("\r\n" or "\n", that of the file's first line).
   std::string gWorLineEnd = "\r\n";
-  bool gWorLastLineEnded = true;
   // Why a metadata view (by its name, lower-cased) does not hold its table's keys whole (a key
   // or value cut or stripped of its trailing blanks by the view, a key the view would not
   // take), naming the key: its save would lose them and is refused. Absent when it does.

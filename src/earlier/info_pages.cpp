@@ -174,8 +174,9 @@ std::string limitations() {
        "to the front; document windows cannot be moved, sized or closed with the mouse.",
        "Its locate-file dialog for Open Table ... Interactive of a missing file is a file dialog "
        "on a display and a scripted answer without one."});
-  page += section("MapX", {"The MapX host's window has been run headless only, in scripts and "
-                           "screenshots, not on a display."});
+  page += section("MapX", {"The MapX host's window runs on a display as well as in scripts: "
+                           "it shows the host's map and the command Layer Control, and the "
+                           "layer window opens over it."});
   return page;
 }
 

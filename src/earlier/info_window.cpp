@@ -14,6 +14,7 @@
 #include "platform/app.h"
 #include "platform/controls/form.h"
 #include "platform/controls/text_box.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "resources/pictures.h"
 
@@ -105,16 +106,21 @@ void showPage(Form& form, const std::string& page) {
 }
 
 // Opens the product brief beside the program in the desktop's viewer; the page stays as it
-// was. A brief that is missing or a viewer that does not start is logged, nothing else.
+// was. A brief that is missing or a viewer that does not start is logged and told.
 void prodBriefClick() {
   const std::filesystem::path brief = platform::App::path() / std::string(kProductBrief);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(brief, ec)) {
     writelog("Error from ProdBrief_Click no product brief at " + brief.string());
+    platform::os::dialogs().MsgBox("The product brief is missing: " + brief.string(),
+                                   platform::os::kMbOk);
     return;
   }
-  if (OpenDocument(brief) == 0)
+  if (OpenDocument(brief) == 0) {
     writelog("Error from ProdBrief_Click the document viewer did not start for " + brief.string());
+    platform::os::dialogs().MsgBox(
+        "No document viewer could open the product brief " + brief.string(), platform::os::kMbOk);
+  }
 }
 
 void earlierVQInfoLoad(Form& form) {

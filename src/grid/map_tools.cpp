@@ -212,12 +212,11 @@ void viewEntire(ToolEnd& end) {
   const float cy = (e.maxY + e.minY) / 2;
   const double extent = std::max((static_cast<double>(e.maxX) - e.minX) * kExtentMargin,
                                  (static_cast<double>(e.maxY) - e.minY) * kExtentMargin);
-  std::string tail = " center (" + singleText(cx) + "," + singleText(cy) + ")";
-  // A single point has no size to zoom to: each map keeps its zoom and is centred on it.
-  if (extent > 0) {
-    const double zoom = std::max(extent * props.Degtokm(), kLeastZoomKm);
-    tail += " zoom " + platform::mbFloat(zoom) + " units " + platform::mbQuote("km");
-  }
+  // A single point has no size to zoom to: it is centred at the least zoom.
+  const double zoom = std::max(extent * props.Degtokm(), kLeastZoomKm);
+  const std::string tail = " center (" + singleText(cx) + "," + singleText(cy) + ")" +
+                           " zoom " + platform::mbFloat(zoom) + " units " +
+                           platform::mbQuote("km");
   if (s.gGridKind == kLayerGrid) {
     mapInfo().Do("Set map window " + platform::mbSigned(int64_t{s.gMapWin}) + tail);
   } else if (!moveMapsShowingTable(tail)) {

@@ -94,6 +94,13 @@ bool endsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// The entry's path as the file system spells it (the entry is kept lower-cased).
+std::string spelledPath(const std::string& path) {
+  std::string spelled = path;
+  goOn([&] { spelled = platform::os::resolvePath(path).string(); });
+  return spelled;
+}
+
 std::string snippetResult(const std::string& path) {
   const SharedState& s = state;
   auto& mi = mapInfo();
@@ -116,13 +123,18 @@ std::string snippetResult(const std::string& path) {
     ++lineNo;
     if (platform::trim(line).empty()) continue;
     trapped([&] { mi.Do(line); },
-            [&](const std::string&) {
+            [&](const std::string& error) {
+              // MapInfo's message is read before the next call clears it.
+              std::string message;
+              goOn([&] { message = mi.LastErrorMessage(); });
+              if (message.empty()) message = error;
               std::string report;
               goOn([&] { report = mi.Eval("glvqREPORTERRORS"); });
               if (report != "T") return;
-              platform::os::dialogs().MsgBox("Error from " + path + "\r\nat line " +
-                                             std::to_string(lineNo) + "\r\nstatement " + line +
-                                             "\r\nmessage " + mi.LastErrorMessage());
+              platform::os::dialogs().MsgBox("Error from " + spelledPath(path) +
+                                             "\r\nat line " + std::to_string(lineNo) +
+                                             "\r\nstatement " + line + "\r\nmessage " +
+                                             message);
             });
   }
   std::string result;
@@ -147,7 +159,7 @@ std::string programResult(const std::string& path) {
   const SharedState& s = state;
   auto& mi = mapInfo();
   std::string result;
-  leaveOnError("From runfunction ", [&] {
+  trapped([&] {
     mi.Do("Delete from ~vqstyle");
     mi.Do("commit table ~vqstyle");
     mi.Do("Pack table ~vqstyle graphic data");
@@ -158,6 +170,13 @@ std::string programResult(const std::string& path) {
     mi.Do("Run Application " + platform::mbQuote(platform::os::resolvePath(path).string()));
     mi.Do("Fetch First from ~vqstyle");
     result = mi.Eval("~vqstyle.sRESULT");
+  },
+  [&](const std::string& error) {
+    writelog("From runfunction " + error);
+    goOn([&] {
+      platform::os::dialogs().MsgBox("The user info program " + spelledPath(path) +
+                                     " failed:\r\n" + error);
+    });
   });
   return result;
 }

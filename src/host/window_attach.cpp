@@ -399,7 +399,10 @@ void enablegrid() {
 }
 
 void disablegrid() {
-  if (state.gBrowseTable == "~vqSymCat") return;
+  // The symbol catalog stays usable while the tree is clicked; the name alone outlives the
+  // catalog's grid (nothing resets it when a map is shown), so the grid's own kind and table
+  // decide.
+  if (isTableGrid(state.gGridKind) && state.gFrameTable == "~vqSymCat") return;
   FlexGrid& grid = lyrGrid();
   grid.setRow(0);
   grid.setCol(0);

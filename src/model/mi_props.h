@@ -155,7 +155,13 @@ class MIProps final : public platform::mapx::LayerProps {
   // upper-cased, a character value too long for its column shortened.
   void letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellvalue, std::string& value);
   bool AppendTableRow();
-  bool InsertTableRow(int32_t editrow);
+  // Inserts an empty row before row editrow by saving and packing the table; asks the user
+  // first unless `asked` says the caller has (InsertConfirmed). False on No and on failure.
+  bool InsertTableRow(int32_t editrow, bool asked = false);
+  // The question before an insert that saves and packs `table`: its unsaved edits will be
+  // saved and its deleted rows removed for good (and a mapped table dropped from its maps).
+  // True on Yes, and at once for the program's own working tables ("~vq...").
+  static bool InsertConfirmed(const std::string& table);
   bool DeleteTableRow(int32_t editrow);
   bool IsRowDeleted(int32_t editrow, bool tpacked);
 

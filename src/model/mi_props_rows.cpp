@@ -126,22 +126,29 @@ bool MIProps::AppendTableRow() {
   return added;
 }
 
+bool MIProps::InsertConfirmed(const std::string& table) {
+  // The program's own working tables (the workspace view's lines) hold nothing of the user's
+  // until the program writes them out.
+  if (platform::lower(table).starts_with("~vq")) return true;
+  bool go = false;
+  leaveOnError([&] {
+    std::string question = "Inserting a row saves table " + table + " and packs it:" + "\r\n" +
+                           "its unsaved edits will be saved and its deleted rows removed for " +
+                           "good.";
+    if (istablemapped(table)) question += "\r\nThe pack will also drop the table from the map.";
+    question += "\r\nDo you wish to continue with the insert?";
+    go = platform::os::dialogs().MsgBox(question, platform::os::kMbYesNo) ==
+         platform::os::kIdYes;
+  });
+  return go;
+}
+
 // Lifts the rows from editrow on out of the table, appends an empty row and the lifted rows
 // again, and packs the table so that the rows are renumbered. Nothing is committed unless the
 // rows were lifted: a query left in place of the lifted copy would append them twice.
-bool MIProps::InsertTableRow(int32_t editrow) {
+bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
   const std::string table = state.gBrowseTable;
-  bool askedToGo = true;
-  leaveOnError([&] {
-    if (!istablemapped(table)) return;
-    const int32_t answer = platform::os::dialogs().MsgBox(
-        "Table " + table + " is mapped." + "\r\n" +
-            "Inserting a row requires a table pack which will drop the table from the map. " +
-            "\r\n" + "Do you wish to continue with the insert?",
-        platform::os::kMbYesNo);
-    askedToGo = answer == platform::os::kIdYes;
-  });
-  if (!askedToGo) return false;
+  if (!asked && !InsertConfirmed(table)) return false;
 
   bool inserted = false;
   const auto error = failureOf([&] {

@@ -87,6 +87,9 @@ void closeAdvice(const std::string& advice) {
     tv.refresh();
     tv.setFocus();
   }
+  // The grid's own map or layout closed in MapInfo: the grid greys.
+  if (state.gTreeWin != 0 && state.gTreeWin == state.gMapWin && !isTableGrid(state.gGridKind))
+    goOn([] { disablegrid(); });
   giveMapInfoFocus();
 }
 

@@ -97,6 +97,20 @@ void selectOnPress(const FlexGrid& grid, int16_t shift, float x, float y) {
   }
 }
 
+// The row of a table-like grid a right press lands on, when it lies outside the selected rows
+// and the selected block: the menu's row commands act on it. 0 for none.
+int32_t rowOutsideSelection(const FlexGrid& grid) {
+  if (!isTableGrid(state.gGridKind)) return 0;
+  const int32_t row = grid.mouseRow(), col = grid.mouseCol();
+  if (row < grid.fixedRows() || row >= grid.rows() || col < 0 || isselrow(row)) return 0;
+  // Inside the grid's selected block (a column picked by its header) the block stays.
+  const auto within = [](int32_t v, int32_t a, int32_t b) {
+    return std::min(a, b) <= v && v <= std::max(a, b);
+  };
+  if (within(row, grid.row(), grid.rowSel()) && within(col, grid.col(), grid.colSel())) return 0;
+  return row;
+}
+
 // A left press in the order column begins dragging the row's layer.
 void startLayerDrag(FlexGrid& grid, bool full, float x) {
   if (full && state.gGridKind != kLayerGrid) return;
@@ -120,6 +134,12 @@ void mouseDown(Form& form, EventArgs& e) {
     state.gClickY = y;
     FlexGrid& grid = gridOf(form);
     if (button == platform::controls::kRightButton) {
+      struct MenuRow {
+        explicit MenuRow(int32_t row) { state.gMenuRow = row; }
+        ~MenuRow() { state.gMenuRow = 0; }
+        MenuRow(const MenuRow&) = delete;
+        MenuRow& operator=(const MenuRow&) = delete;
+      } menuRow(full ? rowOutsideSelection(grid) : 0);
       if (full) {
         const FlexGrid& inUse = gridOf(layerForm());
         if (inUse.row() > 0 && inUse.col() > 0 && inUse.rowSel() == inUse.row() &&

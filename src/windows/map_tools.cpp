@@ -9,9 +9,12 @@
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/shared_functions.h"
+#include "core/query_functions.h"
 #include "core/state.h"
+#include "grid/services.h"
 #include "platform/automation/error.h"
 #include "platform/controls/check_box.h"
+#include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/label.h"
 #include "platform/controls/menu.h"
@@ -174,6 +177,12 @@ void Unitclick(const std::string& unit) {
     check(chosen->item, true);
     mapInfo().Do("Set coordsys layout units " + platform::mbQuote(s.gPaperUnits));
     mapInfo().Do("set paper units " + platform::mbQuote(s.gPaperUnits));
+    // A layout grid shows its frames in the units it now takes; the loader turns the redraw
+    // on again.
+    if (s.gGridKind == kLayoutGrid && windowexists(s.gMapWin)) {
+      lyrGrid().setRedraw(false);
+      LoadLayoutGrid(false);
+    }
   });
 }
 

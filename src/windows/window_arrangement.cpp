@@ -5,14 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "catalogs/services.h"
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
+#include "host/services.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
+#include "platform/controls/treeview.h"
 #include "platform/mapinfo.h"
 #include "platform/mbtext.h"
 #include "platform/os/screen.h"
@@ -128,9 +131,20 @@ void fit_windows() {
   });
 }
 
+// The closed window's node leaves the tree; the grid greys when it showed that window.
 void Window_Close_Click() {
   if (!treeWindowExists()) return;
-  mapInfo().Do("Close window " + mbSigned(int64_t{state.gTreeWin}));
+  const int32_t id = state.gTreeWin;
+  mapInfo().Do("Close window " + mbSigned(int64_t{id}));
+  if (windowexists(id)) return;
+  std::string key = "K" + std::to_string(id);
+  goOn([&] {
+    if (!IsNode(key)) return;
+    auto& tv = layerForm().control<platform::controls::TreeView>("TV1");
+    tv.nodes().remove(platform::Variant(state.gNodeIndex));
+    tv.refresh();
+  });
+  if (id == state.gMapWin && !isTableGrid(state.gGridKind)) goOn([] { disablegrid(); });
 }
 
 void Window_minimise_Click() {

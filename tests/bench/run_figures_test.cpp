@@ -104,4 +104,28 @@ TEST(GoalFiguresAcrossReports, RatiosOfMediansAndMissingCounters) {
   EXPECT_STREQ(verdict(0.49, Bound::AtLeast, 0.5), "MISSED");
 }
 
+// A time goal stands on the median of enough runs: with fewer the figure has no verdict, so
+// that one run on a loaded machine neither meets nor misses it.
+TEST(VerdictOfRuns, NeedsTheMedianOfEnoughRuns) {
+  struct Case {
+    const char* what;
+    std::optional<double> median;
+    size_t runs;
+    const char* verdict;  // on "<= 2" with 3 runs needed
+  } cases[] = {
+      {"three runs under the limit", 1.9, 3, "met"},
+      {"three runs on the limit", 2.0, 3, "met"},
+      {"three runs over it", 2.1, 3, "MISSED"},
+      {"five runs over it", 2.1, 5, "MISSED"},
+      {"one run over it", 2.1, 1, "no verdict (1 run, 3 needed)"},
+      {"two runs under it", 1.5, 2, "no verdict (2 runs, 3 needed)"},
+      {"no run", std::nullopt, 0, "not measured"},
+      {"a figure no run measured", 1.5, 0, "not measured"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(verdictOfRuns(c.median, c.runs, 3, Bound::AtMost, 2.0), c.verdict) << c.what;
+  EXPECT_EQ(verdictOfRuns(0.4, 3, 3, Bound::AtLeast, 0.5), "MISSED");
+  EXPECT_EQ(verdictOfRuns(0.6, 4, 3, Bound::AtLeast, 0.5), "met");
+}
+
 }  // namespace

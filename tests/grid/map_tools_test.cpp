@@ -95,13 +95,13 @@ TEST_F(MapToolsTest, ViewEntireCentresAndZoomsOnTheSelectedLayersJointExtent) {
     std::vector<std::string> b;  // the objects of layer 1
     std::vector<int32_t> selected;
     const char* head;       // the statement up to its zoom; empty when nothing is sent
-    double extent;          // the zoom in degrees, before kilometres; -1: no zoom sent
+    double extent;          // the zoom in degrees, before kilometres; 0: the least, 0.5 km
     const char* message;    // the message box shown, if any
   } cases[] = {
       {"two rectangles' joint extent", {rect(1, 1, 11, 5)}, {rect(6, 2, 21, 8)}, {1, 2},
        "Set map window  4101 center (11,4.5)", 30, ""},
-      {"one point: centred, the zoom kept", {"CreatePoint(5, 3)"}, {}, {2},
-       "Set map window  4101 center (5,3)", -1, ""},
+      {"one point: centred, zoomed to 0.5 km", {"CreatePoint(5, 3)"}, {}, {2},
+       "Set map window  4101 center (5,3)", 0, ""},
       {"a layer of points: their extent", {"CreatePoint(5, 3)", "CreatePoint(9, 1)"}, {}, {2},
        "Set map window  4101 center (7,2)", 6, ""},
       {"a layer whose minimum X is exactly 0", {rect(0, 0, 4, 2)}, {}, {2},
@@ -133,10 +133,6 @@ TEST_F(MapToolsTest, ViewEntireCentresAndZoomsOnTheSelectedLayersJointExtent) {
       continue;
     }
     ASSERT_EQ(moved.size(), 1u);
-    if (c.extent < 0) {
-      EXPECT_EQ(moved[0], c.head);
-      continue;
-    }
     const SplitZoom z = splitZoom(moved[0]);
     EXPECT_EQ(z.head, c.head);
     EXPECT_EQ(z.tail, " units \"km\"");
@@ -288,8 +284,8 @@ TEST_F(MapToolsTest, TheBoundsOverlayOutlinesEveryLayerAndGoesAgain) {
 }
 
 // View entire over a table grid's rows of points, regions and rows without an object: a point's
-// extent is its own X and Y, a row without an object adds nothing, and a single point keeps
-// each map's zoom, centred on it. No read fails on the way.
+// extent is its own X and Y, a row without an object adds nothing, and a single point is
+// centred at the least zoom, 0.5 km. No read fails on the way.
 TEST_F(MapToolsTest, ViewEntireOnTableRowsOfPointsAndMissingObjects) {
   addLayer("Sites", {"CreatePoint(142, -31)", "CreatePoint(151, -37)", rect(140, -30, 145, -25)});
   session().doStatements("Insert Into Sites (Name) Values (\"none\")");
@@ -298,12 +294,12 @@ TEST_F(MapToolsTest, ViewEntireOnTableRowsOfPointsAndMissingObjects) {
     const char* what;
     std::vector<int32_t> rows;
     const char* centre;  // "" when nothing moves
-    double extent;       // the zoom in degrees, before kilometres; -1: no zoom sent
+    double extent;       // the zoom in degrees, before kilometres; 0: the least, 0.5 km
   } cases[] = {
       {"two points", {1, 2}, " center (146.5,-34)", 13.5},
-      {"a single point", {1}, " center (142,-31)", -1},
+      {"a single point", {1}, " center (142,-31)", 0},
       {"a point and a line", {1, 3}, " center (142.5,-28)", 9},
-      {"a point and a row without an object", {2, 4}, " center (151,-37)", -1},
+      {"a point and a row without an object", {2, 4}, " center (151,-37)", 0},
       {"a row without an object", {4}, "", 0},
   };
   for (const Case& c : cases) {
@@ -332,13 +328,10 @@ TEST_F(MapToolsTest, ViewEntireOnTableRowsOfPointsAndMissingObjects) {
     }
     ASSERT_EQ(moved.size(), 1u);
     const std::string head = "Set map window  4101" + std::string(c.centre);
-    if (c.extent < 0) {
-      EXPECT_EQ(moved[0], head);
-      continue;
-    }
     const SplitZoom z = splitZoom(moved[0]);
     EXPECT_EQ(z.head, head);
-    EXPECT_NEAR(z.zoom, c.extent * degToKm(), 1e-3 * c.extent * degToKm());
+    const double expected = c.extent > 0 ? c.extent * degToKm() : 0.5;
+    EXPECT_NEAR(z.zoom, expected, 1e-3 * expected);
   }
 }
 

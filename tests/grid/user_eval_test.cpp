@@ -70,7 +70,7 @@ TEST_F(UserEvalTest, EachKindOfEntryGivesItsValue) {
       {"a snippet whose second line is in error", snippet("broken.mb"), "x", 0, true},
       {"a missing snippet", snippet("missing.mb"), "", 0, false},
       {"a program", snippet("rowcount.mbx"), "6 rows", 0, false},
-      {"a program that cannot run", snippet("missing.mbx"), "", 1, false},
+      {"a program that cannot run", snippet("missing.mbx"), "", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,13 +100,19 @@ TEST_F(UserEvalTest, TheLayerAndMapNumbersReachASnippetAndAnExpression) {
             "layerinfo(4101,1,1)");
 }
 
+// The box names the snippet as the file system spells it (the entry is kept lower-cased) and
+// gives MapInfo's message.
 TEST_F(UserEvalTest, ASnippetLineInErrorIsReportedWithItsPlaceAndTheRunGoesOn) {
+  const fs::path spelled = folder() / "mbSnippets" / "My Snips" / "Err.mb";
+  fs::create_directories(spelled.parent_path());
+  fs::copy_file(snippet("broken.mb"), spelled);
   platform::os::scriptedDialogs().answer("ok");
-  const std::string path = platform::lower(snippet("broken.mb"));
-  EXPECT_EQ(eval(kStates, snippet("broken.mb")), "x");
+  EXPECT_EQ(eval(kStates, platform::lower(spelled.string())), "x");
   const std::string shown = messages().back();
-  EXPECT_EQ(shown.substr(0, shown.find("\r\nmessage ")),
-            "Error from " + path + "\r\nat line 2\r\nstatement gsvqRESULT = (");
+  const size_t message = shown.find("\r\nmessage ");
+  EXPECT_EQ(shown.substr(0, message),
+            "Error from " + spelled.string() + "\r\nat line 2\r\nstatement gsvqRESULT = (");
+  EXPECT_GT(shown.size(), message + std::string("\r\nmessage ").size()) << "an empty message";
   // Without the report the same run shows nothing.
   const fs::path quiet = folder() / "mbSnippets" / "quiet.mb";
   writeBytes(quiet, "glvqREPORTERRORS = 0\r\ngsvqRESULT = (\r\ngsvqRESULT = \"y\"\r\n");

@@ -140,24 +140,34 @@ class InsertRow : public RowChecks {
   }
 };
 
-TEST_F(InsertRow, OnAMappedTableDeclinedSendsNothing) {
+// The insert saves and packs the table: the user is asked every time, told what the save and
+// the pack do to the table's edits and deleted rows, and for a mapped table to its map.
+TEST_F(InsertRow, AsksEveryTimeAndNoSendsNothing) {
+  const std::string question =
+      "Inserting a row saves table States and packs it:\r\nits unsaved edits will be saved and "
+      "its deleted rows removed for good.";
+  const std::string ending = "\r\nDo you wish to continue with the insert?";
+  expectMessage("no");
+  EXPECT_FALSE(props->InsertTableRow(1));
   mapped();
   expectMessage("no");
   EXPECT_FALSE(props->InsertTableRow(1));
   EXPECT_EQ(messages(),
-            Strings{"Table States is mapped.\r\nInserting a row requires a table pack which will "
-                    "drop the table from the map. \r\nDo you wish to continue with the insert?"});
+            (Strings{question + ending,
+                     question + "\r\nThe pack will also drop the table from the map." + ending}));
   EXPECT_TRUE(dos().empty());
 }
 
 TEST_F(InsertRow, FailureTellsTheUserAndTurnsTheProgressBarsBackOn) {
   failDo("Select * from States where rowid >=  3  into ~vqtemp noselect", "refused");
+  expectMessage("yes");
   expectMessage();
   EXPECT_FALSE(props->InsertTableRow(3));
   EXPECT_EQ(dos(), (Strings{"set progressbars off",
                             "Select * from States where rowid >=  3  into ~vqtemp noselect",
                             "set progressbars on"}));
-  EXPECT_EQ(messages(), Strings{"Row insert abandoned: refused"});
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages().back(), "Row insert abandoned: refused");
   const Strings log = logTexts();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "InsertTableRowrefused");

@@ -180,7 +180,7 @@ TEST_F(SampleRows, IsRowDeletedLeavesTheSelectionAlone) {
 TEST_F(SampleRows, InsertTableRowStopsWhenTheRowsWereNotLifted) {
   failDoStartingWith("Commit Table \"~vqtemp\" as ", "Unable to write file.");
   expectMessage();
-  EXPECT_FALSE(props->InsertTableRow(2));
+  EXPECT_FALSE(props->InsertTableRow(2, true));
   for (const std::string& statement : dos()) {
     EXPECT_FALSE(statement.starts_with("Insert into")) << statement;
     EXPECT_FALSE(statement.starts_with("Commit table States")) << statement;
@@ -201,7 +201,7 @@ TEST_F(SampleRows, InsertTableRowStopsWhenTheRowsWereNotLifted) {
 TEST_F(SampleRows, InsertBeforeAnExistingRowPutsAnEmptyRowThere) {
   const std::string second = cell("States", 2, 1), last = cell("States", 6, 1);
   clearTranscript();
-  EXPECT_TRUE(props->InsertTableRow(2));
+  EXPECT_TRUE(props->InsertTableRow(2, true));
   EXPECT_EQ(rows("States"), 7);
   EXPECT_EQ(cell("States", 1, 1), "Arandel");
   EXPECT_EQ(cell("States", 2, 1), "");
@@ -214,7 +214,7 @@ TEST_F(SampleRows, InsertBeforeAnExistingRowPutsAnEmptyRowThere) {
 }
 
 TEST_F(SampleRows, InsertBeyondTheLastRowInsertsNothingAndAnswersTrue) {
-  EXPECT_TRUE(props->InsertTableRow(9));
+  EXPECT_TRUE(props->InsertTableRow(9, true));
   EXPECT_EQ(rows("States"), 6);
   EXPECT_EQ(state.gTableId, 1);
   EXPECT_EQ(dos().front(), "set progressbars off");

@@ -255,6 +255,23 @@ TEST_F(FormTest, SlowOrDistantSecondPressIsNoDoubleClick) {
   EXPECT_TRUE(events.empty());
 }
 
+// As on Windows, a double click is two presses of the same button: a press of another button
+// between two quick left presses makes the second a press of its own.
+TEST_F(FormTest, APressOfAnotherButtonBetweenTwoLeftPressesBreaksTheDoubleClick) {
+  Form f(twoBoxes("Docked"));
+  record(f, "Box_DblClick");
+  record(f, "Box_MouseDown");
+  f.load();
+  f.show();
+  auto& box = f.control<PictureBox>("Box");
+  input::click(box, 15, 15);
+  input::press(box, kRightButton, 0, 15, 15);
+  input::release(box, kRightButton, 0, 15, 15);
+  input::click(box, 15, 15);
+  EXPECT_EQ(events, (Events{"Box_MouseDown 1 0 15 15", "Box_MouseDown 2 0 15 15",
+                            "Box_MouseDown 1 0 15 15"}));
+}
+
 TEST_F(FormTest, DragBegunInMouseDownDropsOnTheControlUnderThePointer) {
   Form f(twoBoxes("Docked"));
   f.on("Bar_MouseDown", [&] { f.control<Frame>("Bar").drag(kDragBegin); });

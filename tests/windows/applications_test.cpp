@@ -16,6 +16,7 @@
 #include "platform/app.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/form.h"
+#include "platform/controls/input.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/files.h"
@@ -27,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Variant;
+using platform::controls::EventArgs;
 using platform::controls::kTvwChild;
+using platform::controls::Node;
 using Texts = std::vector<std::string>;
 
 // A resident program that keeps the messages it is sent.
@@ -90,7 +93,7 @@ TEST_F(PickedApplications, RefusedRunIsToldAndGivesTheFolderBack) {
     const fs::path notes = program("notes.mbx", "not a program\n");
     const fs::path after = program("after.mbx", "!stand-in mbx\nPrint \"after ran\"\n");
     pickPrograms({{"notes", notes}, {"after", after}}, false);
-    answer("yes", "Application error");
+    answer("ok", "Application error");
     RunApplication();
     EXPECT_EQ(prompts(), Texts{"Application error: \r\nMessage: Unable to run application " +
                                notes.string() + ".\r\n\r\nLine: " + notes.string() + "\r\n"});
@@ -138,12 +141,48 @@ TEST_F(MessagedApplications, EachPickedApplicationGetsItsOwnTypedText) {
                                 standins::mapinfo::Injections::Match::Exact, "refused", 1001,
                                 "Injected.");
     answer("refused");
-    answer("yes", "Application error");
+    answer("ok", "Application error");
     SendAppMessage();
     EXPECT_EQ(prompts().back(),
               "Application error: \r\nMessage: Injected.\r\n\r\nLine: one.mbx\r\n");
     EXPECT_EQ(two_, (Texts{"", "second"}));
     EXPECT_TRUE(session().progressBars());
+  });
+}
+
+// "Send message" after a right click on a running application that was not clicked first: the
+// right click picks it before the menu opens, and the message reaches it.
+TEST_F(MessagedApplications, RightClickedApplicationGetsTheMessage) {
+  whileShown([&] {
+    startListeners();
+    Node& two = child("Appactive", "two.mbx");
+    tv().setSelectedItem(&two);
+    thenUser("the user sends a message", [] {
+      EXPECT_TRUE(platform::controls::headlessPopups().choose("App_SendMsg"));
+    });
+    answer("to two", "Enter message to send to app RemoteMsgHandler:");
+    EventArgs up{{Variant(platform::controls::kRightButton), Variant(int16_t{0}), Variant(0.0f),
+                  Variant(0.0f)}};
+    window().raise("TV1_MouseUp", up);
+    EventArgs none;
+    window().raise("TV1_Click", none);
+    EXPECT_EQ(two_, Texts{"to two"});
+    EXPECT_TRUE(one_.empty());
+  });
+}
+
+// With nothing picked the commands say so in words, and ask nothing.
+TEST_F(PickedApplications, NothingPickedIsTold) {
+  whileShown([&] {
+    tv().setSelectedItem(&node("Appcat"));
+    answer("ok", "No application picked");
+    RunApplication();
+    tv().setSelectedItem(&node("Appactive"));
+    answer("ok", "No running application picked");
+    SendAppMessage();
+    EXPECT_EQ(prompts(),
+              (Texts{"No application picked: click one under Application Catalog first",
+                     "No running application picked: click one under Applications first"}));
   });
 }
 

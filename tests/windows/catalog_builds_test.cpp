@@ -441,7 +441,10 @@ TEST_F(CatalogBuilds, CatalogNodesFollowTheirRowsAndOptions) {
       SCOPED_TRACE(byPath);
       for (const char* option : {"worcat_show_path", "tabcat_show_path"})
         window().findItem(option)->setChecked(byPath);
+      // A rebuilt tree keeps the catalogs' entries; the option's change shows them anew.
       buildtree();
+      for (const char* root : {"Workspace", "Catalog"})
+        while (node(root).children() > 0) tv().nodes().remove(Variant(node(root).child()->key()));
       buildworkspacecatalog();
       buildtablecatalog(false);
       const std::string a = share().string() + "/a.wor", b = share().string() + "/b.wor";

@@ -8,6 +8,7 @@
 
 #include "core/state.h"
 #include "grid/services.h"
+#include "host/services.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/menu.h"
 #include "platform/os/clipboard.h"
@@ -107,6 +108,43 @@ TEST_F(CellClipboardTest, CellsThatRefuseCopyAndPasteStayAsTheyWere) {
       EXPECT_THAT(dosSince(mark), ::testing::Each(::testing::Not(HasSubstr(" Layer "))));
       EXPECT_EQ(grid().textMatrix(c.row, col), before);
       EXPECT_TRUE(state.gGridReady);
+    }
+  });
+}
+
+// A paste a Float or Date column cannot take is told, as the same text typed is, and the cell
+// and the table keep their value.
+TEST_F(CellClipboardTest, PasteATableColumnCannotTakeIsTold) {
+  struct Case {
+    const char* table;
+    const char* column;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Roads", "Length", "A number is required for field of type Float"},
+      {"States", "Founded", "A legitimate date format is required"},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.table);
+      state.gTableId = std::stoi(session().eval(std::string("TableInfo(") + c.table + ", 2)"));
+      state.gGridKind = 1099;
+      state.gFrameTable = state.gBrowseTable = c.table;
+      state.gMapWin = state.gTableId;
+      InitialiseNewTable();
+      setuptablegrid();
+      int32_t col = -1;
+      for (int32_t i = 1; i < grid().cols(); ++i)
+        if (grid().textMatrix(0, i) == c.column) col = i;
+      ASSERT_GT(col, 0);
+      makeCurrent(1, col);
+      const std::string before = grid().textMatrix(1, col);
+      platform::os::clipboard().SetText("not a value");
+      platform::os::scriptedDialogs().answer("ok", c.message);
+      choose("mni_Cell_paste");
+      ASSERT_FALSE(platform::os::scriptedDialogs().requests().empty());
+      EXPECT_EQ(platform::os::scriptedDialogs().requests().back().prompt, c.message);
+      EXPECT_EQ(grid().textMatrix(1, col), before);
     }
   });
 }

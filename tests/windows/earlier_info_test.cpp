@@ -220,7 +220,7 @@ TEST_F(EarlierInfoTest, TheLimitationsPageHasItsThreeUnderlinedSections) {
 TEST_F(EarlierInfoTest, EachPageTellsWhatTheProgramDoesToday) {
   const char* const missing[] = {"not available", "not built", "not shipped",
                                  "still to come", "not yet",   "no dialog to locate",
-                                 "column widths"};
+                                 "column widths", "headless only"};
   struct Case {
     const char* control;
     std::vector<std::string> facts;
@@ -236,7 +236,7 @@ TEST_F(EarlierInfoTest, EachPageTellsWhatTheProgramDoesToday) {
       {"MapXInfo", {"RunLayer", "\"ok\"", "\"cancel\""}},
       {"Limits",
        {"out-of-process COM server", "pictograms", "no window unless it opens one",
-        "direction arrows", "locate-file dialog", "headless"}},
+        "direction arrows", "locate-file dialog", "runs on a display as well"}},
       {"OpEnv", {"Linux"}},
   };
   std::vector<std::string> blocks;
@@ -353,7 +353,8 @@ TEST_F(EarlierInfoTest, ShowProductBriefOpensTheBriefBesideTheProgramAndLeavesTh
     if (*c.logStart) {
       EXPECT_EQ(logCount(c.logStart), 1u);
     }
-    EXPECT_EQ(boxesAfter, boxesBefore) << "no message box";
+    // A brief that cannot be shown is told.
+    EXPECT_EQ(boxesAfter, boxesBefore + (*c.logStart ? 1u : 0u));
   }
 }
 

@@ -108,7 +108,8 @@ TEST_F(InfoWindowTest, EachPageControlLoadsItsOwnDocument) {
 TEST_F(InfoWindowTest, EachPageTellsWhatTheProgramDoesToday) {
   const char* const missing[] = {"not available", "not built",      "not shipped",
                                  "still to come", "not yet",        "no locate-file dialog",
-                                 "column widths", "for new objects"};
+                                 "column widths", "for new objects", "headless only",
+                                 "not been tried"};
   struct Case {
     const char* control;
     std::vector<std::string> facts;
@@ -119,8 +120,8 @@ TEST_F(InfoWindowTest, EachPageTellsWhatTheProgramDoesToday) {
       {"cell", {"four steps"}},
       {"SymCatInfo", {"selected in MapInfo", "asks before"}},
       {"Limits",
-       {"Every part of the program is built", "out-of-process COM server", "headless",
-        "direction arrows", "locate-file dialog", "without regard to case", "pictograms"}},
+       {"not an out-of-process COM server", "on a display as well", "direction arrows",
+        "differ only in case are not told apart", "symbol fonts are not here", "pictograms"}},
       {"OpEnv", {"Linux"}},
       {"OK", {"Orvane.prf", "layer groups", "copies the view map's layers"}},
       {"RedrawNOW", {"rebuilds the tree and the grid"}},

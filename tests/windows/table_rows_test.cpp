@@ -3,6 +3,8 @@
 // refusals, and the shrink of character columns with the exact Alter it sends.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,10 @@ TEST_F(TableRowCommands, InsertPutsAnEmptyRowBeforeEachSelectedRow) {
     makeWords({"a", "b", "c", "d", "e"});
     showTable("Words");
     selectRows({2, 4});
+    // One question for the two inserts.
+    platform::os::scriptedDialogs().answer("yes", "Inserting a row saves table Words");
     insertrowclick();
+    EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
     EXPECT_EQ(column("Words", "Name"), (RowTexts{"a", "", "b", "c", "", "d", "e"}));
     // The grid shows the table as it is now.
     EXPECT_EQ(state.gLayerCount, 7);
@@ -92,20 +97,45 @@ TEST_F(TableRowCommands, InsertIntoAMappedTableAsksFirstAndFollowsTheTablesNewNu
     showTable("States");
     const std::string before = grid().textMatrix(1, 1);
     selectRows({1});
-    platform::os::scriptedDialogs().answer("no", "is mapped.");
+    platform::os::scriptedDialogs().answer("no", "drop the table from the map.");
     size_t from = programDos().size();
     insertrowclick();
     EXPECT_TRUE(sentSince(from, "Pack").empty());
-    EXPECT_TRUE(logHas("Couldnt insert row  1"));
 
     selectRows({1});
-    platform::os::scriptedDialogs().answer("yes", "is mapped.");
+    platform::os::scriptedDialogs().answer("yes", "drop the table from the map.");
     insertrowclick();
     EXPECT_EQ(state.gTableId, std::stoi(session().eval("TableInfo(States, 2)")));
     EXPECT_EQ(state.gMapWin, state.gTableId);
     EXPECT_EQ(grid().textMatrix(0, 1), "Name");
     EXPECT_EQ(grid().textMatrix(1, 1), "");
     EXPECT_EQ(grid().textMatrix(2, 1), before);
+  });
+}
+
+// Insert saves and packs the table: answered No, a row deleted a moment ago and an unsaved
+// edit stay as they were, in MapInfo and in the table's files.
+TEST_F(TableRowCommands, InsertAnsweredNoLeavesTheTableAndItsFilesAlone) {
+  whileShown([&] {
+    makeWords({"a", "b", "c"});
+    session().doStatements("Delete From Words Where rowid = 2");
+    session().doStatements("Update Words Set Name = \"Z\u00fcrich caf\u00e9\" Where rowid = 1");
+    auto bytes = [&](const char* ext) {
+      std::ifstream in(folder() / (std::string("Words.") + ext), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string dat = bytes("dat"), tab = bytes("tab");
+    showTable("Words");
+    selectRows({3});
+    platform::os::scriptedDialogs().answer(
+        "no", "its unsaved edits will be saved and its deleted rows removed for good.");
+    const size_t from = programDos().size();
+    insertrowclick();
+    EXPECT_TRUE(dosSince(from).empty() || sentSince(from, "Commit").empty());
+    EXPECT_TRUE(sentSince(from, "Pack").empty());
+    EXPECT_EQ(bytes("dat"), dat);
+    EXPECT_EQ(bytes("tab"), tab);
+    EXPECT_EQ(column("Words", "Name"), (RowTexts{"Z\u00fcrich caf\u00e9", "<deleted>", "c"}));
   });
 }
 

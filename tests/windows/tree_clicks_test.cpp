@@ -371,14 +371,20 @@ TEST_F(TreeClickTest, RightClickOpensTheNodesMenu) {
   });
 }
 
-TEST_F(TreeClickTest, RightClickOnATableKeepsThePicksAndTheCurrentTable) {
+// A right click on a table that is not picked picks it alone and makes it the current table
+// before the menu opens, as a plain click would; on a picked table the picks stay.
+TEST_F(TreeClickTest, RightClickOnATablePicksItUnlessItIsPickedAlready) {
   onScene([&] {
     click(table("Roads"));
-    const int32_t current = state.gTableId;
     rightClick(table("Cities"));
     EXPECT_EQ(menuShown_, "tables_popup");
-    EXPECT_EQ(picked(node("Tables")), std::vector<std::string>{"Roads"});
-    EXPECT_EQ(state.gTableId, current);
+    EXPECT_EQ(picked(node("Tables")), std::vector<std::string>{"Cities"});
+    EXPECT_EQ(state.gBrowseTable, "Cities");
+    click(table("Roads"), kLeftButton, kCtrlMask);
+    rightClick(table("Cities"));
+    EXPECT_EQ(menuShown_, "tables_popup");
+    EXPECT_EQ(picked(node("Tables")), (std::vector<std::string>{"Roads", "Cities"}));
+    EXPECT_EQ(state.gBrowseTable, "Cities");
   });
 }
 

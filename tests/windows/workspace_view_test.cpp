@@ -1,7 +1,7 @@
 // The workspace view beside the simulated MapInfo: a workspace read into ~vqWorTemp and
-// written back byte for byte, the saves that would lose lines refused with the file left as
-// it was, a save that fails part-way leaving the old file, a failed load leaving the view it
-// found, and doublequotes.
+// written back with every line the user left alone byte for byte, an edit of a line the view
+// holds in part refused with the file left as it was, a save that fails part-way leaving the
+// old file, a failed load leaving the view it found, and doublequotes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 
 #include "catalogs/services.h"
 #include "core/state.h"
+#include "model/mi_props.h"
+#include "model/property_classes.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
@@ -70,36 +72,49 @@ class WorkspaceViewTest : public ShownWindowTest {
   int entries_ = 0;
 };
 
-// Whatever its bytes, every line comes back as it was read, with the file's own line ends.
+// Whatever its bytes, every line comes back as it was read, with the file's own line ends:
+// lines ending in blanks, lines longer than the view's width, bytes a row cannot hold and
+// lines past the view's 2000 included. Saving asks nothing.
 TEST_F(WorkspaceViewTest, LoadThenSaveGivesTheFileBackByteForByte) {
   const std::string longest(256, 'x');
+  std::string many;
+  for (int i = 1; i <= 2500; ++i) many += "' line " + std::to_string(i) + "\r\n";
   struct Case {
     const char* name;
     std::string bytes;
+    size_t viewRows;
   } cases[] = {
       {"CR LF lines, quotes, blank lines",
        "!Workspace\r\n\r\nOpen Table \"States\" As States Interactive\r\n"
-       "Set Window FrontWindow() Title \"A \"\"quoted\"\" title\"\r\n\r\n"},
-      {"LF lines, no end on the last", "!Workspace\nMap From States\n  Position (1,1)"},
+       "Set Window FrontWindow() Title \"A \"\"quoted\"\" title\"\r\n\r\n",
+       5},
+      {"LF lines, no end on the last", "!Workspace\nMap From States\n  Position (1,1)", 3},
       {"a Windows-1252 byte and a UTF-8 word",
-       "' Caf\xe9 map\r\n' \xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9\r\n"},
+       "' Caf\xe9 map\r\n' \xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9\r\n", 2},
       {"every byte but NUL, CR and LF",
        [] {
          std::string all;
          for (int b = 1; b < 256; ++b)
            if (b != '\r' && b != '\n') all += static_cast<char>(b);
          return all.substr(0, 120) + "\r\n" + all.substr(120) + "\r\n";
-       }()},
-      {"tabs", "Map From States\t\r\n\t\r\n"},
-      {"a line of 256 characters", longest + "\r\n"},
-      {"an empty file", ""},
-      {"a CR inside a line", "' one\rtwo\r\n"},
+       }(),
+       2},
+      {"tabs", "Map From States\t\r\n\t\r\n", 2},
+      {"a line of 256 characters", longest + "\r\n", 1},
+      {"an empty file", "", 0},
+      {"a CR inside a line", "' one\rtwo\r\n", 1},
+      {"lines ending in blanks", "!Workspace \r\nMap From States  \r\n   \r\n", 3},
+      {"a line of 300 characters", "!Workspace\r\n" + std::string(300, 'y') + "\r\n", 2},
+      {"a NUL", std::string("!Workspace\r\n' a\0b\r\nMap From A\r\n", 28), 3},
+      {"2500 lines", many, 2000},
+      {"mixed line ends", "!Workspace\r\nMap From A\n' c\r\n", 3},
   };
   whileShown([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       const fs::path file = workspace("round.wor", c.bytes);
       ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+      EXPECT_EQ(viewLines().size(), c.viewRows);
       platform::os::scriptedDialogs().reset();
       SaveWorkspaceView();
       EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
@@ -108,48 +123,121 @@ TEST_F(WorkspaceViewTest, LoadThenSaveGivesTheFileBackByteForByte) {
   });
 }
 
-// An edited line goes into the file in its place; every other line stays as it was, and a
-// line deleted in the view leaves the file.
-TEST_F(WorkspaceViewTest, SaveWritesTheEditedLineAndKeepsTheRest) {
-  whileShown([&] {
-    const fs::path file = workspace("edit.wor", "!Workspace\r\nOpen Table \"A\"\r\n' gone\r\nMap From A\r\n");
-    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
-    EXPECT_EQ(state.gWorPath, file.string());
-    session().doStatements("Update ~vqWorTemp Set WorLine = \"Open Table \"\"B\"\"\" where rowid = 2");
-    session().doStatements("Delete from ~vqWorTemp where rowid = 3");
-    SaveWorkspaceView();
-    EXPECT_EQ(readBytes(file), "!Workspace\r\nOpen Table \"B\"\r\nMap From A\r\n");
-  });
-}
+// A workspace as MapInfo writes it: most lines end in a blank, one is longer than the view's
+// width.
+const std::string kWorkspaceAsMapInfoWritesIt =
+    "!Workspace\r\n"
+    "!Version 950\r\n"
+    "!Charset WindowsLatin1\r\n"
+    "Open Table \"States\" As States Interactive \r\n"
+    "Open Table \"Roads\" As Roads Interactive \r\n"
+    "Map From Roads,States \r\n"
+    "  Position (0.0520833,0.0520833) Units \"in\"\r\n"
+    "  Width 6.625 Units \"in\" Height 4.34375 Units \"in\" \r\n"
+    "Set Window FrontWindow() ScrollBars Off Autoscroll On\r\n"
+    "Set Map\r\n"
+    "  CoordSys Earth Projection 1, 104\r\n"
+    "  Center (-96.0,38.0)\r\n"
+    "  Zoom 3000 Units \"mi\"\r\n"
+    "' " + std::string(290, 'n') + "\r\n"
+    "Set Map\r\n"
+    "  Layer 1\r\n"
+    "    Display Graphic\r\n"
+    "    Label Line None Position Right Font (\"Arial\",0,9,0) Pen (1,2,0) \r\n"
+    "      With Name\r\n";
 
-// A view that does not hold the whole file is never saved: the message names the file and
-// why, and the file keeps every byte.
-TEST_F(WorkspaceViewTest, ASaveThatWouldLoseLinesIsRefused) {
-  std::string many;
-  for (int i = 1; i <= 2500; ++i) many += "' line " + std::to_string(i) + "\r\n";
+// The save writes every line the user left alone byte for byte, blanks at their ends and line
+// ends included, and the view's row for a line edited or added; a line deleted leaves the
+// file. The whole file is compared.
+TEST_F(WorkspaceViewTest, ASaveWritesTheEditedLinesAndEveryOtherByteAsItWas) {
+  const std::string& w = kWorkspaceAsMapInfoWritesIt;
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
   struct Case {
     const char* name;
-    std::string bytes;
-    size_t viewRows;
-    const char* reason;
+    std::vector<std::string> statements;  // the user's edits of the view
+    std::string saved;
   } cases[] = {
-      {"2500 lines", many, 2000,
-       "it has more than 2000 lines, and the view holds the first 2000 alone"},
-      {"a line of 300 characters", "!Workspace\r\n" + std::string(300, 'y') + "\r\n", 2,
-       "line 2 is longer than 256 characters"},
-      {"a NUL", std::string("!Workspace\r\n' a\0b\r\nMap From A\r\n", 28), 2,
-       "line 2 holds bytes the view cannot keep"},
-      {"trailing blanks", "!Workspace\r\nMap From States  \r\n", 2,
-       "line 2 ends in blanks, which the view cannot keep"},
+      {"a line ending in a blank edited",
+       {"Update ~vqWorTemp Set WorLine = \"Open Table \"\"Rivers\"\" As Roads Interactive\" "
+        "where rowid = 5"},
+       replaced(w, "Open Table \"Roads\" As Roads Interactive \r\n",
+                "Open Table \"Rivers\" As Roads Interactive\r\n")},
+      {"a line edited, the long line left alone",
+       {"Update ~vqWorTemp Set WorLine = \"  Zoom 500 Units \"\"mi\"\"\" where rowid = 13"},
+       replaced(w, "  Zoom 3000 Units", "  Zoom 500 Units")},
+      {"the long line deleted", {"Delete from ~vqWorTemp where rowid = 14"},
+       replaced(w, "' " + std::string(290, 'n') + "\r\n", "")},
+      {"a line deleted and one added at the end",
+       {"Delete from ~vqWorTemp where rowid = 9",
+        "Insert into ~vqWorTemp (WorLine) Values (\"Set Window FrontWindow() Max\")"},
+       replaced(w, "Set Window FrontWindow() ScrollBars Off Autoscroll On\r\n", "") +
+           "Set Window FrontWindow() Max\r\n"},
+      {"an edit typed back as it was",
+       {"Update ~vqWorTemp Set WorLine = \"Map From Roads,States\" where rowid = 6"}, w},
   };
   whileShown([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      const fs::path file = workspace("big.wor", c.bytes);
+      const fs::path file = workspace("mapinfo.wor", w);
       ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
-      EXPECT_EQ(viewLines().size(), c.viewRows);
-      const std::string message =
-          "Workspace " + file.string() + " was not saved: " + c.reason + ".";
+      for (const std::string& statement : c.statements) session().doStatements(statement);
+      platform::os::scriptedDialogs().reset();
+      SaveWorkspaceView();
+      EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
+      EXPECT_EQ(readBytes(file), c.saved);
+    }
+  });
+}
+
+// A row inserted in the middle (the table packed and its rows renumbered) and lines past the
+// view's 2000: the rows around it keep their lines' bytes, the lines past the view follow.
+TEST_F(WorkspaceViewTest, ARowInsertedAndTheLinesPastTheViewKeepTheirBytes) {
+  std::string many;
+  for (int i = 1; i <= 2100; ++i) many += "' line " + std::to_string(i) + " \n";
+  whileShown([&] {
+    const fs::path file = workspace("many.wor", many);
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    state.gBrowseTable = "~vqWorTemp";
+    ASSERT_TRUE(boundMIProps().InsertTableRow(3));
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"' new\" where rowid = 3");
+    SaveWorkspaceView();
+    const size_t third = many.find("' line 3 ");
+    EXPECT_EQ(readBytes(file), many.substr(0, third) + "' new\n" + many.substr(third));
+  });
+}
+
+// An edit of a line whose row holds only part of it is not saved: the message names the line
+// and what to do, and the file keeps every byte.
+TEST_F(WorkspaceViewTest, AnEditOfALineTheViewHoldsInPartIsRefused) {
+  const std::string nul = std::string("!Workspace\r\n' a\0b\r\nMap From A\r\n", 28);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> statements;
+    std::string message;
+  } cases[] = {
+      {"the long line edited", kWorkspaceAsMapInfoWritesIt,
+       {"Update ~vqWorTemp Set WorLine = \"' short\" where rowid = 14"},
+       "line 14 is longer than 256 characters, and its row holds the first 256 alone; it was "
+       "edited, and the save would lose the rest of it. Open the workspace again to drop the "
+       "edit and change line 14 in a text editor, or delete its row to remove the line."},
+      {"a line with a NUL edited", nul,
+       {"Update ~vqWorTemp Set WorLine = \"' abc\" where rowid = 2"},
+       "line 2 holds bytes its row cannot keep; it was edited, and the save would lose the rest "
+       "of it. Open the workspace again to drop the edit and change line 2 in a text editor, or "
+       "delete its row to remove the line."},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const fs::path file = workspace("part.wor", c.bytes);
+      ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+      for (const std::string& statement : c.statements) session().doStatements(statement);
+      const std::string message = "Workspace " + file.string() + " was not saved: " + c.message;
       platform::os::scriptedDialogs().reset();
       platform::os::scriptedDialogs().answer("ok", message);
       SaveWorkspaceView();
@@ -159,18 +247,18 @@ TEST_F(WorkspaceViewTest, ASaveThatWouldLoseLinesIsRefused) {
   });
 }
 
-// A line MapInfo refuses to take is no row of the view, and the view is not saved.
-TEST_F(WorkspaceViewTest, ALineMapInfoRefusesIsLeftOutAndTheSaveRefused) {
+// A line MapInfo refuses to take is no row of the view, and stays in the file in its place.
+TEST_F(WorkspaceViewTest, ALineMapInfoRefusesIsLeftOutOfTheViewAndKeptInTheFile) {
   whileShown([&] {
-    const std::string bytes = "!Workspace\r\n' second\r\nMap From A\r\n";
+    const std::string bytes = "!Workspace\r\n' second \r\nMap From A\r\n";
     const fs::path file = workspace("refused.wor", bytes);
-    session().injections().fail(Channel::Do, Injections::Match::Exact, "tstr = \"' second\"", 1,
-                                "Injected failure.");
+    session().injections().fail(Channel::Do, Injections::Match::Exact, "tstr = \"' second \"",
+                                1, "Injected failure.");
     ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
     EXPECT_EQ(viewLines(), (std::vector<std::string>{"!Workspace", "Map From A"}));
-    platform::os::scriptedDialogs().answer("ok", "MapInfo could not take line 2");
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
     SaveWorkspaceView();
-    EXPECT_EQ(readBytes(file), bytes);
+    EXPECT_EQ(readBytes(file), "!Workspace\r\n' second \r\nMap From B\r\n");
   });
 }
 
@@ -286,9 +374,9 @@ TEST_F(WorkspaceViewTest, SaveKeepsTheFilesModeAndWritesThroughALink) {
   });
 }
 
-// A line far wider than the view is read only as far as the view shows it: MapInfo is never
-// sent more than the view's width of it, and the view is not saved.
-TEST_F(WorkspaceViewTest, AHugeLineIsReadWithABound) {
+// A line far wider than the view: MapInfo is never sent more than the view's width of it,
+// and the save gives it back whole.
+TEST_F(WorkspaceViewTest, AHugeLineIsShownInPartAndSavedWhole) {
   whileShown([&] {
     const std::string bytes = "!Workspace\r\n" + std::string(1 << 20, 'z') + "\r\nMap From A\r\n";
     const fs::path file = workspace("wide.wor", bytes);
@@ -300,10 +388,9 @@ TEST_F(WorkspaceViewTest, AHugeLineIsReadWithABound) {
     EXPECT_LT(longest, 300u);
     EXPECT_EQ(viewLines(),
               (std::vector<std::string>{"!Workspace", std::string(256, 'z'), "Map From A"}));
-    platform::os::scriptedDialogs().answer("ok", "line 2 is longer than 256 characters");
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 3");
     SaveWorkspaceView();
-    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
-    EXPECT_EQ(readBytes(file), bytes);
+    EXPECT_EQ(readBytes(file), "!Workspace\r\n" + std::string(1 << 20, 'z') + "\r\nMap From B\r\n");
   });
 }
 

@@ -66,6 +66,9 @@ void press(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y)
     // A third press starts a new pair.
     s.lastPressControl = isDouble ? nullptr : &target;
     s.lastPressTime = now, s.lastPressX = x, s.lastPressY = y;
+  } else {
+    // A double click is two presses of one button: another button's press breaks the pair.
+    s.lastPressControl = nullptr;
   }
   Control* before = s.dragSource;
   if (isDouble)

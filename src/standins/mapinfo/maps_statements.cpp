@@ -73,12 +73,26 @@ LayerRef parseLayerRef(Parser& p) {
   return ref;
 }
 
+// A layer's name as LayerInfo 1 answers it.
+std::string layerName(const Layer& l) {
+  if (!l.table) return {};
+  if (l.type != Layer::Type::Thematic) return l.table->name();
+  return l.table->name() +
+         (l.thematic->kind == Thematic::Kind::Ranges ? " Ranges by " : " Values by ") +
+         l.thematic->expression;
+}
+
+// The topmost layer of that name, without regard to case: a table's name picks the topmost
+// layer showing it, a thematic layer is named as LayerInfo 1 names it.
 int32_t layerByName(const std::vector<Layer>& layers, int32_t mapId, std::string_view name) {
   for (size_t k = 0; k < layers.size(); ++k) {
     const Layer& l = layers[k];
     if (l.type != Layer::Type::Thematic && l.table && platform::iequals(l.table->name(), name))
       return static_cast<int32_t>(k);
   }
+  for (size_t k = 0; k < layers.size(); ++k)
+    if (layers[k].type == Layer::Type::Thematic && platform::iequals(layerName(layers[k]), name))
+      return static_cast<int32_t>(k);
   errors::invalidLayer(name, std::to_string(mapId));
 }
 
@@ -998,18 +1012,14 @@ Value mapperInfo(Session& s, const Args& a) {
 
 Value layerInfo(Session& s, const Args& a) {
   const MapWindow& map = mapArgument(s, a.integer(0));
-  const int32_t k = a.integer(1);
-  if (k < 0 || k > map.layerCount())
-    errors::invalidLayer(std::to_string(k), std::to_string(a.integer(0)));
+  // The layer by its number, or by its name (a text, whatever it holds).
+  const int32_t k = a[1].isString() ? layerByName(map.layers, a.integer(0), a[1].string())
+                                    : layerNumber(map.layers, a.integer(0), a.integer(1));
   const Layer& l = map.layers[static_cast<size_t>(k)];
   const LabelSettings& label = l.label;
   switch (a.integer(2)) {
     case 1:
-      if (l.type == Layer::Type::Thematic)
-        return Value(l.table->name() +
-                     (l.thematic->kind == Thematic::Kind::Ranges ? " Ranges by " : " Values by ") +
-                     l.thematic->expression);
-      return Value(l.table->name());
+      return Value(layerName(l));
     case 2:
       return Value(l.editable);
     case 3:

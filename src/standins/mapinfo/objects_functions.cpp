@@ -1,6 +1,6 @@
-// The object functions: ObjectInfo, ObjectGeography, CentroidX/Y, CreatePoint, CreateLine,
-// IntersectNodes, Distance, Area, Perimeter, ObjectLen; and the geographic operators between
-// object values.
+// The object functions: ObjectInfo, ObjectGeography, Centroid, CentroidX/Y, CreatePoint,
+// CreateLine, IntersectNodes, Distance, Area, Perimeter, ObjectLen (0 for no object, as a row
+// without one measures); and the geographic operators between object values.
 #include <string>
 
 #include "standins/mapinfo/errors.h"
@@ -224,6 +224,10 @@ void registerObjectFunctions(Interpreter& interp, ObjectServices& services) {
   r.addFunction("CentroidY", 1, 1, [](EvalContext&, const Args& a) {
     return Value(centroidOf(objectOf(a[0], "CentroidY")).second);
   });
+  r.addFunction("Centroid", 1, 1, [s](EvalContext&, const Args& a) {
+    const auto [x, y] = centroidOf(objectOf(a[0], "Centroid"));
+    return Value(makePoint(x, y, s->styles().symbol));
+  });
   r.addFunction("CreatePoint", 2, 2, [s](EvalContext&, const Args& a) {
     return Value(makePoint(a.number(0), a.number(1), s->styles().symbol));
   });
@@ -245,19 +249,19 @@ void registerObjectFunctions(Interpreter& interp, ObjectServices& services) {
     return Value(m.distance(a.number(0), a.number(1), a.number(2), a.number(3)) / unit);
   });
   r.addFunction("Area", 2, 2, [s](EvalContext&, const Args& a) {
-    const GeometryObject& o = objectOf(a[0], "Area");
+    const GeometryObject* o = optionalObject(a[0]);
     const double unit = areaUnit(a, 1);
-    return Value(Measure(s->coordSys()).area(o.geometry()) / unit);
+    return Value(o ? Measure(s->coordSys()).area(o->geometry()) / unit : 0.0);
   });
   r.addFunction("Perimeter", 2, 2, [s](EvalContext&, const Args& a) {
-    const GeometryObject& o = objectOf(a[0], "Perimeter");
+    const GeometryObject* o = optionalObject(a[0]);
     const double unit = distanceUnit(a, 1);
-    return Value(Measure(s->coordSys()).perimeter(o.geometry()) / unit);
+    return Value(o ? Measure(s->coordSys()).perimeter(o->geometry()) / unit : 0.0);
   });
   r.addFunction("ObjectLen", 2, 2, [s](EvalContext&, const Args& a) {
-    const GeometryObject& o = objectOf(a[0], "ObjectLen");
+    const GeometryObject* o = optionalObject(a[0]);
     const double unit = distanceUnit(a, 1);
-    return Value(Measure(s->coordSys()).length(o.geometry()) / unit);
+    return Value(o ? Measure(s->coordSys()).length(o->geometry()) / unit : 0.0);
   });
 
   interp.hooks().geoOperator = [](GeoOp op, const Value& a, const Value& b) {

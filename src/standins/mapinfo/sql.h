@@ -31,8 +31,13 @@ class QueryTable final : public Table {
   QueryTable(std::string name, std::vector<Table*> bases, std::vector<Column> columns,
              std::vector<ColumnSource> sources);
 
-  // Appends a row: one base row id per base table, one value per stored column.
-  void addRow(std::span<const int32_t> refs, std::span<Value> stored);
+  // Appends a row: one base row id per base table, one value per stored column, and the
+  // object a select item worked out for it (only in a query whose items made its objects).
+  void addRow(std::span<const int32_t> refs, std::span<Value> stored, ObjectPtr object = nullptr);
+  // The select item whose objects the rows show in place of their base rows' own
+  // (Select Name, CreatePoint(...) From T); -1 when they show their base objects.
+  void setObjectItem(int32_t item) noexcept { objectItem_ = item; }
+  int32_t objectItem() const noexcept { return objectItem_; }
   // A query of this one's columns and rows under another name, reading the same base tables;
   // the rows are shared, not copied (neither query adds rows once made).
   std::unique_ptr<QueryTable> sameRows(std::string name) const;
@@ -69,10 +74,12 @@ class QueryTable final : public Table {
   std::vector<Table*> bases_;
   std::vector<ColumnSource> sources_;
   size_t storedCount_ = 0;
+  int32_t objectItem_ = -1;
   struct Rows {
     int32_t count = 0;
     std::vector<int32_t> refs;
     std::vector<Value> stored;
+    std::vector<ObjectPtr> objects;  // one a row while objectItem_ >= 0
   };
   std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
 };

@@ -115,7 +115,7 @@ std::vector<Value> SelectSubquery::values(EvalContext& ctx) const {
   {
     QueryEngine::Run run(engine_);
     const auto q = runSelect(engine_, ctx.interp, spec_, "");
-    const bool objects = isObjectItem(spec_.items.front());
+    const bool objects = isObjectItem(spec_.items.front()) || q->objectItem() == 0;
     if (!objects && q->columns().empty()) errors::syntax("*", "column");
     for (int32_t id = 1; id <= q->rowCount(); ++id) {
       if (!q->isLive(id)) continue;
@@ -173,8 +173,38 @@ StatementPtr parseSelectStatement(Parser& p, QueryEngine& engine) {
   });
 }
 
+// What the select items of Insert ... Select give, in order: a result column, or the row's
+// object (obj, or an item whose objects the rows took). "*" gives every From table's columns.
+constexpr size_t kRowObject = static_cast<size_t>(-1);
+
+std::vector<size_t> insertSources(const SelectSpec& spec, const QueryTable& q) {
+  size_t stars = 0, objects = 0;
+  for (size_t k = 0; k < spec.items.size(); ++k) {
+    if (spec.items[k].star)
+      ++stars;
+    else if (sql::isObjectItem(spec.items[k]) || static_cast<int32_t>(k) == q.objectItem())
+      ++objects;
+  }
+  const size_t columns = q.columns().size();
+  const size_t plain = spec.items.size() - stars - objects;
+  const size_t perStar = stars > 0 && columns > plain ? (columns - plain) / stars : 0;
+  std::vector<size_t> out;
+  size_t next = 0;
+  for (size_t k = 0; k < spec.items.size(); ++k) {
+    if (spec.items[k].star) {
+      for (size_t j = 0; j < perStar; ++j) out.push_back(next++);
+    } else if (sql::isObjectItem(spec.items[k]) || static_cast<int32_t>(k) == q.objectItem()) {
+      out.push_back(kRowObject);
+    } else {
+      out.push_back(next++);
+    }
+  }
+  return out;
+}
+
 // Insert Into <t> [(<c>, ...)] Select ...: the rows of the select in order, columns by
-// position; the other form (Values) goes to the parser registered before.
+// position; obj in the column list takes the object of its item. Without obj there, a mappable
+// table takes each row's object. The other form (Values) goes to the parser registered before.
 StatementPtr parseInsert(Parser& p, QueryEngine& engine, const StatementParser& valuesForm) {
   const size_t mark = p.mark();
   TableRef ref = parseTableRef(p);
@@ -198,14 +228,25 @@ StatementPtr parseInsert(Parser& p, QueryEngine& engine, const StatementParser& 
     QueryEngine::Run run(engine);
     const auto q = sql::runSelect(engine, interp, spec, "");
     const std::vector<Column>& columns = t.columns();
-    const size_t given = q->columns().size();
+    // Without a column list the table's columns take the result columns; with one, each
+    // select item goes to the name at its place.
+    std::vector<size_t> sources = insertSources(spec, *q);
+    if (names.empty()) std::erase(sources, kRowObject);
+    const size_t given = sources.size();
     const size_t wanted = names.empty() ? columns.size() : names.size();
     if (given < wanted) errors::syntax(")", ",");
     if (given > wanted) errors::syntax(",", ")");
     std::vector<size_t> targets;
+    bool objectNamed = false;
     for (size_t k = 0; k < wanted; ++k) {
       if (names.empty()) {
         targets.push_back(k);
+        continue;
+      }
+      if (platform::iequals(names[k], "obj")) {
+        if (!t.mappable()) errors::notMappable(t.name());
+        objectNamed = true;
+        targets.push_back(kRowObject);
         continue;
       }
       const int c = t.columnIndex(names[k]);
@@ -224,9 +265,16 @@ StatementPtr parseInsert(Parser& p, QueryEngine& engine, const StatementParser& 
       NewRow row;
       row.values.reserve(columns.size());
       for (const Column& c : columns) row.values.push_back(c.empty());
-      for (size_t k = 0; k < wanted; ++k)
-        row.values[targets[k]] = columns[targets[k]].accept(q->value(id, k));
-      if (objects) row.object = q->object(id);
+      for (size_t k = 0; k < wanted; ++k) {
+        const Value v = sources[k] == kRowObject ? Value(q->object(id)) : q->value(id, sources[k]);
+        if (targets[k] != kRowObject) {
+          row.values[targets[k]] = columns[targets[k]].accept(v);
+        } else {
+          if (!v.is(Type::Object)) errors::typeMismatch();
+          row.object = v.object();
+        }
+      }
+      if (objects && !objectNamed) row.object = q->object(id);
       rows.push_back(std::move(row));
     }
     for (NewRow& row : rows) t.insertRow(std::move(row.values), std::move(row.object));

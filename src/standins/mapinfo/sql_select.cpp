@@ -603,6 +603,54 @@ int colNumber(std::string_view name, size_t count) {
   return n >= 1 && n <= count ? static_cast<int>(n - 1) : -1;
 }
 
+// A worked-out item whose values are objects (CreatePoint(CentroidX(obj), CentroidY(obj)))
+// gives the result rows their objects: it leaves the columns, its values go to objects (one a
+// result row) and the item's number is answered; -1 when no item does. The rows have one
+// object: a second object item (obj among them) is not taken.
+int32_t takeObjectItem(const SelectSpec& spec, std::vector<OutColumn>& columns,
+                       std::vector<Value>& stored, size_t& storedCount, size_t rows,
+                       std::vector<ObjectPtr>& objects) {
+  size_t taken = columns.size();
+  size_t items = 0;
+  for (const SelectItem& item : spec.items)
+    if (isObjectItem(item)) ++items;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const OutColumn& c = columns[k];
+    if (c.kind != OutColumn::Kind::Computed) continue;
+    bool any = false;
+    for (size_t r = 0; r < rows && !any; ++r)
+      any = stored[r * storedCount + c.stored].is(Type::Object);
+    if (!any) continue;
+    if (++items > 1) errors::unsupportedStatement("Select of more than one object");
+    taken = k;
+  }
+  if (taken == columns.size()) return -1;
+  const size_t slot = columns[taken].stored;
+  const Expr* expr = columns[taken].expr;
+  objects.assign(rows, nullptr);
+  std::vector<Value> kept;
+  kept.reserve(rows * (storedCount - 1));
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t j = 0; j < storedCount; ++j) {
+      Value& v = stored[r * storedCount + j];
+      if (j != slot) {
+        kept.push_back(std::move(v));
+      } else {
+        if (!v.is(Type::Object)) errors::typeMismatch();
+        objects[r] = v.object();
+      }
+    }
+  }
+  stored = std::move(kept);
+  --storedCount;
+  columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(taken));
+  for (OutColumn& other : columns)
+    if (other.kind != OutColumn::Kind::Live && other.stored > slot) --other.stored;
+  for (size_t i = 0; i < spec.items.size(); ++i)
+    if (spec.items[i].expr.get() == expr) return static_cast<int32_t>(i);
+  return -1;
+}
+
 }  // namespace
 
 std::unique_ptr<QueryTable> runSelect(QueryEngine& engine, Interpreter& interp,
@@ -724,6 +772,8 @@ std::unique_ptr<QueryTable> runSelect(QueryEngine& engine, Interpreter& interp,
       engine.setGroup(nullptr);
     }
   }
+  std::vector<ObjectPtr> objects;
+  const int32_t objectItem = takeObjectItem(spec, columns, stored, storedCount, outCount, objects);
   for (OutColumn& c : columns) {
     if (c.kind != OutColumn::Kind::Computed) continue;
     const std::string written = c.def.name;
@@ -798,9 +848,11 @@ std::unique_ptr<QueryTable> runSelect(QueryEngine& engine, Interpreter& interp,
   }
   auto table = std::make_unique<QueryTable>(std::move(name), std::move(bases), std::move(defs),
                                             std::move(srcs));
+  table->setObjectItem(objectItem);
   for (size_t r : order)
     table->addRow(std::span<const int32_t>(refs).subspan(r * baseCount, baseCount),
-                  std::span<Value>(stored).subspan(r * storedCount, storedCount));
+                  std::span<Value>(stored).subspan(r * storedCount, storedCount),
+                  objectItem >= 0 ? objects[r] : nullptr);
   return table;
 }
 

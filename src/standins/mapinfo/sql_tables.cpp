@@ -22,17 +22,19 @@ QueryTable::QueryTable(std::string name, std::vector<Table*> bases, std::vector<
   if (!bases_.empty()) setStorage({}, bases_.front()->coordSys(), bases_.front()->coordBounds());
 }
 
-void QueryTable::addRow(std::span<const int32_t> refs, std::span<Value> stored) {
+void QueryTable::addRow(std::span<const int32_t> refs, std::span<Value> stored, ObjectPtr object) {
   // Rows shared with another query are its rows too.
   if (rows_.use_count() > 1) rows_ = std::make_shared<Rows>(*rows_);
   rows_->refs.insert(rows_->refs.end(), refs.begin(), refs.end());
   for (Value& v : stored) rows_->stored.push_back(std::move(v));
+  if (objectItem_ >= 0) rows_->objects.push_back(std::move(object));
   ++rows_->count;
 }
 
 std::unique_ptr<QueryTable> QueryTable::sameRows(std::string name) const {
   auto copy = std::make_unique<QueryTable>(std::move(name), bases_, columns(), sources_);
   copy->rows_ = rows_;
+  copy->objectItem_ = objectItem_;
   return copy;
 }
 
@@ -65,6 +67,7 @@ Value QueryTable::value(int32_t id, size_t column) const {
 
 ObjectPtr QueryTable::object(int32_t id) const {
   if (bases_.empty() || !isLive(id)) return nullptr;
+  if (objectItem_ >= 0) return rows_->objects[static_cast<size_t>(id - 1)];
   const int32_t ref = baseRow(id);
   return ref == 0 ? nullptr : bases_.front()->object(ref);
 }
@@ -79,7 +82,8 @@ void QueryTable::setValue(int32_t id, size_t column, Value v) {
 }
 
 void QueryTable::setObject(int32_t id, ObjectPtr object) {
-  const int32_t ref = bases_.empty() ? 0 : baseRow(id);
+  // Worked-out objects belong to no base row.
+  const int32_t ref = bases_.empty() || objectItem_ >= 0 ? 0 : baseRow(id);
   if (ref == 0 || !bases_.front()->isLive(ref)) errors::readOnly(name());
   bases_.front()->setObject(ref, std::move(object));
 }
