@@ -99,7 +99,7 @@ constexpr NamedKey kKeys[] = {
     {"space", 32, false}, {"delete", 46, true}, {"insert", 45, true},   {"home", 36, true},
     {"end", 35, true},    {"pageup", 33, true}, {"pagedown", 34, true}, {"left", 37, true},
     {"up", 38, true},     {"right", 39, true},  {"down", 40, true},     {"f1", 112, true},
-    {"f2", 113, true},
+    {"f2", 113, true},    {"f4", 115, true},    {"f10", 121, true},     {"menu", 93, true},
 };
 
 // The form that takes the user's input now: the innermost modal form, else the last shown.

@@ -122,6 +122,12 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
 void setColumnWidths(FlexGrid& grid, int32_t longest) {
   SharedState& s = state;
   grid.setColWidth(0, (longest + 2) * kTwipsPerCaptionChar);
+  // The order column holds the layer numbers whole, 100 and over included.
+  constexpr int32_t kTwipsPerOrderDigit = 100;
+  const int16_t order = getcolnum("Order");
+  const auto digits = static_cast<int32_t>(std::to_string(Max(s.gLayerCount, 1)).size());
+  if (order > 0)
+    grid.setColWidth(order, Max(grid.colWidth(order), (digits + 1) * kTwipsPerOrderDigit));
   const int16_t group = getcolnum("Group");
   grid.setColWidth(group, Max(kMinGroupWidth, checkedAt(s.gColWidths, group)));
   const int16_t field = findcolumn("Label field");

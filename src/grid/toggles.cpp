@@ -55,7 +55,9 @@ void nextLineType() {
 
 void pickOrientation() {
   state.gLabelOrient = static_cast<int16_t>(currentLabels().position());
-  // The picker is only hidden after a choice; it stays loaded for the next use.
+  // The picker is only hidden after a choice; it stays loaded for the next use, shown at the
+  // cell clicked then.
+  placeLabelOrientation();
   showOverLayerWindow(Label_Orientation, false);
 }
 

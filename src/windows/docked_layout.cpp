@@ -123,7 +123,9 @@ void layDockedControls(Form& form, bool symbolPreview) {
     // buttons' bottom, so that both its lines show.
     if (const int32_t room = form.scaleHeight() - info.height(); info.top() > room)
       info.setTop(std::max(buttons.top() + buttons.height(), room));
-    info.setVisible(false);
+    // The record count belongs to a table-like grid, which shows it (InitialiseNewTable): a
+    // layout keeps it there, and hides it under any other grid.
+    if (!isTableGrid(state.gGridKind)) info.setVisible(false);
     if (symbolPreview) {
       Control& sym = part(form, "SymPic");
       sym.move(buttons.left(), info.top(), buttons.width(), sym.height());

@@ -2,6 +2,7 @@
 // sit around their anchor. Nine graphical option buttons, indexed by the label position code,
 // stand in a 3 x 3 block; a double click writes the position to the edited layer's labels,
 // shows its picture in the grid's current cell and hides the picker. Esc hides it unchanged.
+#include <algorithm>
 #include <string>
 
 #include "core/failure.h"
@@ -11,6 +12,7 @@
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/option_button.h"
+#include "platform/os/screen.h"
 #include "platform/os/window_manager.h"
 #include "resources/pictures.h"
 #include "windows/pending_windows.h"
@@ -82,16 +84,24 @@ void applyPosition(Form& form, int32_t index) {
   });
 }
 
+// Over the clicked cell of the layer grid, the whole picker on the screen.
+void placeAtClickedCell(Form& form) {
+  const Form& layer = layerForm();
+  const FlexGrid& grid = layer.control<FlexGrid>("LyrGrid");
+  const int32_t left = layer.left() + grid.colPos(grid.mouseCol()) + 300;
+  const int32_t top = layer.top() + grid.rowPos(grid.mouseRow()) - 300;
+  using platform::os::Screen;
+  form.move(std::clamp(left, 0, std::max(0, Screen::Width() - form.width())),
+            std::clamp(top, 0, std::max(0, Screen::Height() - form.height())), form.width(),
+            form.height());
+}
+
 void orientationFormLoad(Form& form) {
   leaveOnError("Error from label_orientation ", [&] {
     loadResourcePictures(form);
     platform::os::windowManager().SetWindowPos(form.hWnd(), platform::os::HWND_TOPMOST, 0, 0, 0, 0,
                                                platform::os::SWP_NOSIZE | platform::os::SWP_NOMOVE);
-    // Over the cell under the mouse.
-    const Form& layer = layerForm();
-    const FlexGrid& grid = layer.control<FlexGrid>("LyrGrid");
-    form.move(layer.left() + grid.colPos(grid.mouseCol()) + 300,
-              layer.top() + grid.rowPos(grid.mouseRow()) - 300, form.width(), form.height());
+    placeAtClickedCell(form);
     for (int32_t i = 0; i < kPositions; ++i) {
       option(form, i).setVisible(true);
       option(form, i).setEnabled(true);
@@ -122,6 +132,11 @@ void registerLabelOrientationHandlers(Form& form) {
 Form* labelOrientation = nullptr;
 
 }  // namespace
+
+void placeLabelOrientation() {
+  if (labelOrientation && labelOrientation->loaded())
+    leaveOnError("Error from label_orientation ", [] { placeAtClickedCell(*labelOrientation); });
+}
 
 Form& Label_Orientation() {
   return defaultInstance(labelOrientation, labelOrientationDesign,

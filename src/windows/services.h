@@ -26,6 +26,8 @@ platform::controls::Form& ztLayerControl();
 // The in-place cell editor, the label-orientation picker and the information window.
 platform::controls::Form& EditCell();
 platform::controls::Form& Label_Orientation();
+// Places the loaded picker again at the clicked cell, inside the screen, for its next show.
+void placeLabelOrientation();
 platform::controls::Form& VQInfo();
 
 // Tests put windows of their own in place of the two layer windows' default instances; an

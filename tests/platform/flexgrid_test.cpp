@@ -661,6 +661,28 @@ TEST_F(FlexGridTest, DragFromMouseDownReportsTheCellUnderThePointer) {
   EXPECT_EQ(selection(), "2,0-2,0");
 }
 
+// A drag at the bottom edge of the rows shown (above the horizontal scroll bar the columns
+// need) scrolls a row a move until the last row shows; at the top edge back again.
+TEST_F(FlexGridTest, DragAtTheEdgeOfTheRowsScrollsThem) {
+  grid().setRows(12);
+  form_->on("LyrGrid_MouseDown", [this] { grid().drag(kDragBegin); });
+  input::press(grid(), kLeftButton, 0, xOf(1), yOf(2));
+  events();
+  const int32_t bottomEdge = kGridHeight - 240 - 60;  // 4 px above the scroll bar
+  for (int i = 0; i < 10; ++i) input::moveTo(grid(), kLeftButton, 0, xOf(1), bottomEdge);
+  // Rows 9 to 11 fill the three rows above the scroll bar.
+  EXPECT_EQ(grid().topRow(), 9);
+  EXPECT_EQ(grid().mouseRow(), 11);
+  const std::vector<std::string> seen = events();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "Scroll 9,1"), 1);
+  EXPECT_EQ(seen.back(), "DragOver LyrGrid @11,1");
+  input::moveTo(grid(), kLeftButton, 0, xOf(1), 240 + 60);
+  EXPECT_EQ(grid().topRow(), 8);
+  input::moveTo(grid(), kLeftButton, 0, xOf(1), yOf(9) + 120 - 200);  // the middle: no scroll
+  EXPECT_EQ(grid().topRow(), 8);
+  input::release(grid(), kLeftButton, 0, xOf(1), yOf(9));
+}
+
 // --- Keys ---
 
 TEST_F(FlexGridTest, CharacterKeysRaiseKeyDownKeyPressKeyUp) {

@@ -465,6 +465,12 @@ TEST_F(TextBoxControl, CaretKeysAndDeleteEditLikeAnyTextBox) {
       {"delete", 1, 0, 46, 0, "acde", 1, 0},
       {"delete at the end", 5, 0, 46, 0, "abcde", 5, 0},
       {"delete a selection", 1, 3, 46, 0, "ae", 1, 0},
+      {"shift left", 3, 0, 37, 1, "abcde", 2, 1},
+      {"shift right", 3, 0, 39, 1, "abcde", 3, 1},
+      {"shift right grows a selection", 1, 2, 39, 1, "abcde", 1, 3},
+      {"shift left shrinks a selection", 1, 2, 37, 1, "abcde", 1, 1},
+      {"shift left at the start", 0, 0, 37, 1, "abcde", 0, 0},
+      {"shift home keeps the anchor", 2, 2, 36, 1, "abcde", 0, 2},
   };
   TextBox& t = openBox();
   for (const auto& c : cases) {
@@ -482,6 +488,39 @@ TEST_F(TextBoxControl, CaretKeysAndDeleteEditLikeAnyTextBox) {
   locked.setText("page");
   input::specialKey(locked, 46);
   EXPECT_EQ(locked.text(), "page");
+}
+
+// Shift moves the caret and keeps the anchor, whichever end of the selection the caret is at.
+TEST_F(TextBoxControl, ShiftWithTheCaretKeysSelectsFromTheAnchor) {
+  TextBox& t = openBox();
+  t.setText("abcdef");
+  t.setSelStart(4);
+  for (int i = 0; i < 3; ++i) input::specialKey(t, 37, kShiftMask);
+  EXPECT_EQ(t.selText(), "bcd");
+  EXPECT_TRUE(t.caretAtStart());
+  input::specialKey(t, 39, kShiftMask);
+  EXPECT_EQ(t.selText(), "cd");
+  input::specialKey(t, 35, kShiftMask);  // End: from the anchor to the end
+  EXPECT_EQ(t.selText(), "ef");
+  EXPECT_FALSE(t.caretAtStart());
+  input::type(t, "X");
+  EXPECT_EQ(t.text(), "abcdX");
+}
+
+// Ctrl with a letter types its control character, which a text box does not insert; Ctrl+A
+// selects the whole text.
+TEST_F(TextBoxControl, CtrlChordsTypeNothingAndCtrlASelectsAll) {
+  TextBox& t = openBox();
+  t.setText("abcdef");
+  t.setSelStart(1);
+  events.clear();
+  for (int16_t k : {'B', 'C', 'V', 'Z', '1'}) input::key(t, k, kCtrlMask);
+  EXPECT_EQ(t.text(), "abcdef");
+  input::key(t, 'A', kCtrlMask);
+  EXPECT_EQ(t.text(), "abcdef");
+  EXPECT_EQ(t.selText(), "abcdef");
+  input::type(t, "Q");
+  EXPECT_EQ(t.text(), "Q");
 }
 
 TEST_F(TextBoxControl, BackspaceDeletesTheSelectionOrTheCharacterBeforeTheCaret) {

@@ -1,9 +1,11 @@
 // The Qt display of the other control kinds: the tree (icons, indentation, picked colours,
 // the expander under a real press), check boxes plain and graphical, buttons, text box typing,
-// hidden and disabled controls, and the rich-text box's formatted page.
+// hidden and disabled controls, and the rich-text box's formatted page, opened at its top.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +207,27 @@ TEST_F(ControlsDisplayTest, RichTextBoxShowsThePageWithItsFormatting) {
   EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 0, 0));
   EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Normal);
   EXPECT_DOUBLE_EQ(cursor.charFormat().fontPointSize(), 10.0);
+}
+
+// A long page opens at its top, also once the window shows it.
+TEST_F(ControlsDisplayTest, RichTextBoxOpensALongPageAtItsTop) {
+  const std::filesystem::path page =
+      std::filesystem::path(testing::TempDir()) / "tessaly_qt_long_page.rtf";
+  {
+    std::ofstream out(page);
+    out << R"({\rtf1{\fonttbl{\f0 Arial;}}\f0\fs20 )";
+    for (int i = 1; i <= 200; ++i) out << "Line " << i << R"(\par )";
+    out << "}";
+  }
+  auto& box = form_->control<RichTextBox>("RichTextBox1");
+  box.setFileName(page.string());
+  auto* edit = qobject_cast<QTextEdit*>(widgetOf(box));
+  ASSERT_NE(edit, nullptr);
+  QApplication::processEvents();
+  ASSERT_GT(edit->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(edit->textCursor().position(), 0);
+  EXPECT_TRUE(edit->cursorForPosition(QPoint(4, 4)).block().text().startsWith("Line 1"));
 }
 
 }  // namespace

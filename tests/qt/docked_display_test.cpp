@@ -6,17 +6,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/codes.h"
 #include "core/state.h"
 #include "display_fixture.h"
 #include "grid/cells.h"
 #include "grid/services.h"
+#include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
@@ -300,6 +304,69 @@ TEST_F(DockedDisplayTest, DockedWindowFollowsWhenThePersonSizesMapInfosMainWindo
     EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << docked->x() << ", "
                                   << docked->y() << " " << docked->width() << " x "
                                   << docked->height();
+  });
+}
+
+// The record count a table grid shows stays through the layouts that follow MapInfo's frame as
+// the person sizes it, and goes with the table grid.
+TEST_F(DockedDisplayTest, RecordCountStaysWhileATableGridShowsAfterMapInfosFrameIsSized) {
+  startMapInfo();
+  whileShown([&] {
+    auto& info = window().control<platform::controls::Label>("Info1");
+    state.gGridKind = kTableGrid;
+    state.gTableId = 1;
+    InitialiseNewTable();
+    ASSERT_TRUE(info.visible());
+    QWidget* docked = qt::windowOf(window());
+    const QRect before = docked->geometry();
+    frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
+    for (int k = 0; k < 50 && docked->geometry() == before; ++k) platform::eventLoop().waitMs(50);
+    ASSERT_NE(docked->geometry(), before) << "the docked window was not laid out again";
+    EXPECT_TRUE(info.visible());
+    EXPECT_TRUE(qt::widgetOf(info)->isVisible());
+
+    state.gGridKind = kLayerGrid;
+    window().call("Resize_LayerForm");
+    EXPECT_FALSE(info.visible());
+  });
+}
+
+// The label-orientation picker opens at the cell clicked, each time, the whole of it on the
+// screen (the docked window lies along the screen's bottom).
+TEST_F(DockedDisplayTest, LabelOrientationPickerOpensAtTheClickedCellOnTheScreen) {
+  startMapInfo();
+  whileShown([&] {
+    FlexGrid& g = grid();
+    const int16_t col = getcolnum("label orient");
+    ASSERT_GT(col, 0);
+    if (g.colWidth(col) == 0) g.setColWidth(col, 600);
+    g.setLeftCol(col);
+    struct Shown {
+      QRect picker;
+      QRect cell;
+    };
+    std::vector<Shown> shown;
+    for (const int32_t row : {kStatesRow, kCitiesRow}) {
+      const QRect cell = gridWidget().cellRect(row, col);
+      ASSERT_FALSE(cell.isEmpty());
+      QTimer::singleShot(50, [&shown, cell, this] {
+        Form& picker = Label_Orientation();
+        QWidget* window = qt::windowOf(picker);
+        shown.push_back({window ? window->geometry() : QRect(),
+                         QRect(gridWidget().mapToGlobal(cell.topLeft()), cell.size())});
+        picker.hide();
+      });
+      platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
+      platform::eventLoop().waitMs(100);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    const QRect screen(0, 0, os::windowManager().screenWidth(), os::windowManager().screenHeight());
+    for (const Shown& s : shown)
+      EXPECT_TRUE(screen.contains(s.picker)) << "the picker lies partly off the screen";
+    // Placed again for the second row: lower by the rows between, as far as the screen lets it.
+    EXPECT_EQ(shown[1].picker.top() - shown[0].picker.top(),
+              std::min(shown[1].cell.top() - shown[0].cell.top(),
+                       screen.bottom() - shown[0].picker.bottom()));
   });
 }
 

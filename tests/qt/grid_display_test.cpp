@@ -2,14 +2,15 @@
 // metrics and in its z-order band, the flexible grid drawn from its model (colours, system
 // colours, hidden columns, pictures by alignment, fore colour, Redraw, scrolling, header
 // glyphs), real mouse and key events on the grid turned into the model's events in the
-// toolkit's order, a drag from the grid to the tree, popups, and the tooltip following the
-// model.
+// toolkit's order, a drag from the grid to the tree, popups, the wheel and the context-menu
+// keys, and the tooltip following the model.
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "display_fixture.h"
@@ -394,6 +395,55 @@ TEST_F(GridDisplayTest, ScreenshotsAreWrittenAsPngFiles) {
   ASSERT_TRUE(saveScreenshot(folder / "all.png"));
   // From the first window's left to the second's right edge.
   EXPECT_EQ(QImage(QString::fromStdString((folder / "all.png").string())).size(), QSize(1000, 400));
+}
+
+// The wheel over the grid and the tree scrolls them as their scroll bars do, a few rows a
+// notch, and the grid raises Scroll (a table grid loads its rows there).
+TEST_F(GridDisplayTest, WheelScrollsTheGridAndTheTree) {
+  record(*form_, "LyrGrid_Scroll");
+  grid_->setRows(30);
+  const auto wheel = [](QWidget* widget, int notches) {
+    const QPointF at(20, 20);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+  };
+  wheel(gridWidget_, 1);
+  EXPECT_EQ(grid_->topRow(), 1 + QApplication::wheelScrollLines());
+  EXPECT_EQ(events, (Events{"LyrGrid_Scroll"}));
+  wheel(gridWidget_, -1);
+  EXPECT_EQ(grid_->topRow(), 1);
+
+  auto& tree = form_->control<TreeView>("TV1");
+  for (int i = 0; i < 20; ++i) tree.nodes().add({}, kTvwNext, "n" + std::to_string(i), "Node");
+  wheel(widgetOf(tree), 1);
+  EXPECT_EQ(tree.topRow(), QApplication::wheelScrollLines());
+}
+
+// Shift+F10 and the Menu key act as a right click on the grid's current cell and on the tree's
+// selected node, which open their context menus; F10 alone does not.
+TEST_F(GridDisplayTest, MenuKeysRightClickTheCurrentCellAndTheSelectedNode) {
+  record(*form_, "LyrGrid_MouseDown");
+  grid_->setRow(2);
+  grid_->setCol(1);
+  sendKey(gridWidget_, Qt::Key_F10, "");
+  EXPECT_EQ(events, Events{});
+  sendKey(gridWidget_, Qt::Key_F10, "", Qt::ShiftModifier);
+  sendKey(gridWidget_, Qt::Key_Menu, "");
+  // Column 1 spans 960-1920 twips, row 2 480-720.
+  EXPECT_EQ(events, (Events{"LyrGrid_MouseDown 2 0 1440 600", "LyrGrid_MouseDown 2 0 1440 600"}));
+  EXPECT_EQ(grid_->row(), 2);
+
+  events.clear();
+  for (const char* h : {"TV1_MouseUp", "TV1_Click"}) record(*form_, h);
+  auto& tree = form_->control<TreeView>("TV1");
+  Node& root = tree.nodes().add({}, kTvwNext, "root", "Map 1");
+  Node& roads = tree.nodes().add(Variant("root"), kTvwChild, "a", "Roads");
+  root.setExpanded(true);
+  roads.setSelected(true);
+  sendKey(widgetOf(tree), Qt::Key_Menu, "");
+  EXPECT_EQ(events, (Events{"TV1_MouseUp 2 0 712 360", "TV1_Click"}));
+  EXPECT_EQ(tree.selectedItem(), &roads);
 }
 
 }  // namespace

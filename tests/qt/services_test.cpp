@@ -72,6 +72,8 @@ TEST_F(ServicesTest, EscAnswersCancelOrTheOnlyOk) {
                         Case{os::kMbYesNoCancel, os::kIdCancel}}) {
     whenOpen<QMessageBox>([](QMessageBox& box) {
       EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+      // In front of the layer window kept on top.
+      EXPECT_TRUE(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
       pressKey(box, Qt::Key_Escape);
     });
     EXPECT_EQ(os::dialogs().MsgBox("Exit", c.buttons, "Title"), c.answer) << c.buttons;
@@ -101,13 +103,16 @@ TEST_F(ServicesTest, OpenDialogAnswersTheChosenFile) {
   request.selectedFilter = 0;
   request.initialFolder = folder.string();
   QStringList offered;
+  bool inFront = false;
   whenOpen<QFileDialog>([&](QFileDialog& dialog) {
     offered = dialog.nameFilters();
+    inFront = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     dialog.selectFile(QString::fromStdString((folder / "roads.tab").string()));
     QMetaObject::invokeMethod(&dialog, "accept");
   });
   EXPECT_EQ(os::dialogs().openFile(request), (folder / "roads.tab").string());
   EXPECT_EQ(offered, QStringList{"MapInfo tables (*.tab)"});
+  EXPECT_TRUE(inFront) << "the file dialog may open under the layer window kept on top";
 }
 
 TEST_F(ServicesTest, FilterEntriesNameTheirPatternsOnce) {

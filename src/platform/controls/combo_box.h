@@ -1,6 +1,9 @@
 // Combo box in drop-down list style: a list of entries, the picked one (ListIndex, -1 when
 // none) and its Text. Click is raised when the user picks an entry and when code changes
 // ListIndex; KeyDown for keys while the list is closed; LostFocus when the focus moves on.
+// The keys: on the closed list Up and Down step the entry shown (Text follows; no Click, so that
+// a handler of Enter reads it), Alt+Down, Alt+Up and F4 drop the list; in the dropped list Up
+// and Down step, Enter picks (Click) and Esc closes it as it was.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +37,23 @@ class ComboBox : public Control {
   // The picked entry, "" when none is.
   std::string text() const { return list(listIndex_); }
 
-  // The user picks an entry in the dropped list (mouse or Enter): raises Click.
+  // The user picks an entry in the dropped list (mouse or Enter): raises Click and closes it.
   void userPick(int32_t index);
 
+  // Whether the list is dropped; a display sets it as its list opens and closes.
+  bool dropped() const { return dropped_; }
+  void setDropped(bool dropped);
+
+  void onKeyDown(int16_t keyCode, int16_t shift) override;
+  void onKeyPress(int16_t& keyAscii) override;
+
  private:
+  void step(int32_t by);
+
   std::vector<std::string> items_;
   int32_t listIndex_ = -1;
+  bool dropped_ = false;
+  int32_t beforeDrop_ = -1;  // the entry shown when the list dropped, for Esc
 };
 
 }  // namespace platform::controls

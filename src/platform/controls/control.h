@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/variant.h"
@@ -143,6 +145,9 @@ class Control {
   virtual void onKeyUp(int16_t keyCode, int16_t shift);
   virtual void onDragOver(Control& source, int32_t x, int32_t y, int16_t state);
   virtual void onDragDrop(Control& source, int32_t x, int32_t y);
+  // Where the context-menu keys (the Menu key, Shift+F10) press the right button, in client
+  // twips: a grid's current cell, a tree's selected node. None: the keys do nothing more.
+  virtual std::optional<std::pair<int32_t, int32_t>> contextPoint() const { return {}; }
   // Twips from the form's client top-left to this control's client top-left.
   int32_t formX() const;
   int32_t formY() const;

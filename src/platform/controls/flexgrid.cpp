@@ -437,6 +437,10 @@ void FlexGrid::onMouseUp(int16_t button, int16_t shift, int32_t x, int32_t y,
   Control::onMouseUp(button, shift, x, y, endsDoubleClick);
 }
 
+std::optional<std::pair<int32_t, int32_t>> FlexGrid::contextPoint() const {
+  return std::make_pair(colPos(col_) + colWidth_[col_] / 2, rowPos(row_) + rowHeight_[row_] / 2);
+}
+
 void FlexGrid::onDblClick(int16_t shift, int32_t x, int32_t y) {
   trackMouse(x, y);
   sweeping_ = false;
@@ -527,6 +531,21 @@ void FlexGrid::onKeyDown(int16_t keyCode, int16_t shift) {
 }
 
 void FlexGrid::onDragOver(Control& source, int32_t x, int32_t y, int16_t state) {
+  // A drag at the top or bottom edge of the rows shown (above the horizontal scroll bar, when
+  // the columns need one) scrolls them a row a move, so that a row can be dragged to one out
+  // of sight.
+  constexpr int32_t kEdgeTwips = 120;
+  constexpr int32_t kScrollBarTwips = 240;
+  int64_t columns = 0;
+  for (int32_t c = 0; c < cols_; ++c) columns += colWidth_[c];
+  const int32_t shown = height() - (columns > width() ? kScrollBarTwips : 0);
+  if (y >= 0 && y < rowHeight_[0] + kEdgeTwips && topRow_ > kFixedRows) {
+    setTopRow(topRow_ - 1);
+  } else if (y > shown - kEdgeTwips && y <= shown) {
+    int64_t bottom = rowHeight_[0];
+    for (int32_t r = topRow_; r < rows_; ++r) bottom += rowHeight_[r];
+    if (bottom > shown) setTopRow(topRow_ + 1);
+  }
   trackMouse(x, y);
   Control::onDragOver(source, x, y, state);
 }

@@ -144,6 +144,8 @@ class FlexGrid : public Control {
   void onKeyDown(int16_t keyCode, int16_t shift) override;
   void onDragOver(Control& source, int32_t x, int32_t y, int16_t state) override;
   void onDragDrop(Control& source, int32_t x, int32_t y) override;
+  // The middle of the current cell.
+  std::optional<std::pair<int32_t, int32_t>> contextPoint() const override;
 
  private:
   const Cell& current() const { return cells_[row_][col_]; }

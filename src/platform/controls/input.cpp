@@ -135,7 +135,11 @@ void deliverKey(Control& target, int16_t keyCode, int16_t shift, int16_t ascii) 
   target.onKeyDown(keyCode, shift);
   if (ascii < 0) {
     ascii = 0;
-    if (keyCode == 8 || keyCode == 13 || keyCode == 27) {
+    if ((shift & (kCtrlMask | kAltMask)) == kCtrlMask) {
+      // Ctrl with a letter types its control character (Ctrl+A 1 ... Ctrl+Z 26); with any
+      // other key nothing.
+      if (keyCode >= 'A' && keyCode <= 'Z') ascii = static_cast<int16_t>(keyCode - 'A' + 1);
+    } else if (keyCode == 8 || keyCode == 13 || keyCode == 27) {
       ascii = keyCode;
     } else if (keyCode >= 32 && keyCode <= 126) {
       ascii = keyCode;
@@ -152,6 +156,15 @@ void deliverKey(Control& target, int16_t keyCode, int16_t shift, int16_t ascii) 
     if (ascii) target.onKeyPress(ascii);
   }
   target.onKeyUp(keyCode, shift);
+  // The context-menu keys open the menu of the current cell or node, as a right click there.
+  constexpr int16_t kKeyMenu = 93, kKeyF10 = 121;
+  if (keyCode == kKeyMenu || (keyCode == kKeyF10 && shift == kShiftMask)) {
+    if (const auto at = target.contextPoint(); at && target.takesInput()) {
+      press(target, kRightButton, 0, at->first, at->second);
+      // A popup the press opened on the display took the release.
+      if (captured() == &target) release(target, kRightButton, 0, at->first, at->second);
+    }
+  }
 }
 
 }  // namespace

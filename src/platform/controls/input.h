@@ -26,8 +26,10 @@ void click(Control& target, int32_t x, int32_t y, int16_t shift = 0);
 // Two clicks in quick succession at one place.
 void doubleClick(Control& target, int32_t x, int32_t y);
 
-// A key: KeyDown, KeyPress (when it yields a character: 32-126, 8, 13, 27), KeyUp, to the
-// control (after the form's own when its KeyPreview is set).
+// A key: KeyDown, KeyPress (when it yields a character: 32-126, 8, 13, 27; with Ctrl only a
+// letter's control character, 1-26), KeyUp, to the control (after the form's own when its
+// KeyPreview is set). The Menu key (93) and Shift+F10 then press and release the right button
+// at the control's context point (a grid's current cell, a tree's selected node).
 void key(Control& target, int16_t keyCode, int16_t shift = 0);
 // A key that types no character (arrows 37-40, PageUp 33, PageDown 34 ...), whose code would
 // otherwise read as a character: KeyDown and KeyUp only.

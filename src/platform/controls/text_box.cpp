@@ -2,6 +2,7 @@
 #include "platform/controls/text_box.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/automation/error.h"
 #include "platform/text.h"
@@ -9,8 +10,6 @@
 namespace platform::controls {
 
 namespace {
-
-// Key codes of the editing keys.
 
 bool isContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -62,12 +61,21 @@ void TextBox::setSelStart(int32_t start) {
   if (start < 0) platform::raise(err::kInvalidPropertyValue);
   selStart_ = std::min(start, length());
   selLength_ = 0;
+  caretAtStart_ = false;
   changed("Selection");
 }
 
 void TextBox::setSelLength(int32_t length) {
   if (length < 0) platform::raise(err::kInvalidPropertyValue);
   selLength_ = std::min(length, this->length() - selStart_);
+  caretAtStart_ = false;
+  changed("Selection");
+}
+
+void TextBox::select(int32_t start, int32_t length, bool caretAtStart) {
+  selStart_ = std::clamp(start, 0, this->length());
+  selLength_ = std::clamp(length, 0, this->length() - selStart_);
+  caretAtStart_ = caretAtStart && selLength_ > 0;
   changed("Selection");
 }
 
@@ -81,38 +89,59 @@ void TextBox::edit(int32_t start, int32_t count, std::string_view insert) {
   text_.replace(from, byteOffset(text_, start + count) - from, insert);
   selStart_ = start + charCount(insert);
   selLength_ = 0;
+  caretAtStart_ = false;
   changed("Text");
   raiseEvent("Change");
+}
+
+int32_t TextBox::lineStart(int32_t caret) const {
+  if (!multiLine_) return 0;
+  const size_t at = byteOffset(text_, caret);
+  const size_t brk = at == 0 ? std::string::npos : text_.rfind('\n', at - 1);
+  return brk == std::string::npos ? 0 : charCount(std::string_view(text_).substr(0, brk + 1));
+}
+
+int32_t TextBox::lineEnd(int32_t caret) const {
+  if (!multiLine_) return length();
+  const size_t brk = text_.find_first_of("\r\n", byteOffset(text_, caret));
+  return brk == std::string::npos ? length() : charCount(std::string_view(text_).substr(0, brk));
 }
 
 void TextBox::onKeyDown(int16_t keyCode, int16_t shift) {
   Control::onKeyDown(keyCode, shift);
   if (locked_ && keyCode == kKeyDelete) return;
   const int32_t end = selStart_ + selLength_;
-  const auto place = [this](int32_t start, int32_t length) {
-    selStart_ = start;
-    selLength_ = length;
-    changed("Selection");
+  const int32_t caret = caretAtStart() ? selStart_ : end;
+  const int32_t anchor = caretAtStart() ? end : selStart_;
+  const bool shifted = (shift & kShiftMask) != 0;
+  // The caret moves to `to`: with Shift the anchor stays, selecting what lies between.
+  const auto moveCaret = [&](int32_t to) {
+    if (shifted)
+      select(std::min(anchor, to), std::abs(to - anchor), to < anchor);
+    else
+      select(to, 0);
   };
-  const bool shifted = (shift & 1) != 0;
   switch (keyCode) {
     case kKeyLeft:
-      place(selLength_ > 0 ? selStart_ : std::max(selStart_ - 1, 0), 0);
+      moveCaret(shifted || selLength_ == 0 ? std::max(caret - 1, 0) : selStart_);
       break;
     case kKeyRight:
-      place(selLength_ > 0 ? end : std::min(selStart_ + 1, length()), 0);
+      moveCaret(shifted || selLength_ == 0 ? std::min(caret + 1, length()) : end);
       break;
     case kKeyHome:
-      place(0, shifted ? end : 0);
+      moveCaret(lineStart(caret));
       break;
     case kKeyEnd:
-      place(shifted ? selStart_ : length(), shifted ? length() - selStart_ : 0);
+      moveCaret(lineEnd(caret));
       break;
     case kKeyDelete:
       if (selLength_ > 0)
         edit(selStart_, selLength_, {});
       else if (selStart_ < length())
         edit(selStart_, 1, {});
+      break;
+    case 'A':
+      if ((shift & (kCtrlMask | kAltMask)) == kCtrlMask) select(0, length());
       break;
     default:
       break;
@@ -121,6 +150,7 @@ void TextBox::onKeyDown(int16_t keyCode, int16_t shift) {
 
 void TextBox::onKeyPress(int16_t& keyAscii) {
   Control::onKeyPress(keyAscii);
+  // A Ctrl chord types a control character (Ctrl+A 1 ...), which a text box does not insert.
   if (locked_ || keyAscii == 0) return;
   if (keyAscii == 8) {
     if (selLength_ > 0)

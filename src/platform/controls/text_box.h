@@ -1,5 +1,6 @@
 // Text box: Text with a selection (SelStart, SelLength, counted in characters of the UTF-8
-// text), MultiLine and Locked from the design. Keys raise KeyDown before they edit anything,
+// text; the caret sits at one end of it, the anchor at the other), MultiLine and Locked from
+// the design. Keys raise KeyDown before they edit anything,
 // then KeyPress: a character (an ANSI code) that the KeyPress handler leaves non-zero
 // replaces the selection, Backspace deletes it or the character before the caret, and Enter
 // breaks the line (CR LF) in a multi-line box. A locked box takes no edits. Change follows
@@ -33,18 +34,29 @@ class TextBox : public Control {
   int32_t selLength() const { return selLength_; }
   void setSelLength(int32_t length);
   std::string selText() const;
+  // The caret's end of the selection: its start (after Shift+Left or a drag to the left) or
+  // its end.
+  bool caretAtStart() const { return caretAtStart_ && selLength_ > 0; }
+  // Selects `length` characters from `start` at once (cut to the text), the caret at the
+  // selection's start or end, as a mouse drag or a double click on a word leaves it.
+  void select(int32_t start, int32_t length, bool caretAtStart = false);
 
   bool multiLine() const { return multiLine_; }
   bool locked() const { return locked_; }
 
-  // The editing keys that come as key codes: the arrows, Home and End move the caret (Shift
-  // with Home or End selects to that end), Delete removes the selection or the character after
-  // the caret.
+  // The editing keys that come as key codes: Left, Right, Home and End move the caret (with
+  // Shift they move it and keep the anchor, selecting what lies between; Home and End of a
+  // multi-line box go to the ends of the caret's line), Delete removes the selection or the
+  // character after the caret, and Ctrl+A selects the whole text. No Ctrl chord types.
   void onKeyDown(int16_t keyCode, int16_t shift) override;
   void onKeyPress(int16_t& keyAscii) override;
 
  private:
   int32_t length() const;
+  // Where Home and End take the caret: the ends of its line in a multi-line box, else of the
+  // text.
+  int32_t lineStart(int32_t caret) const;
+  int32_t lineEnd(int32_t caret) const;
   // Replaces `count` characters at `start` with `insert`, leaves the caret after it and
   // raises Change.
   void edit(int32_t start, int32_t count, std::string_view insert);
@@ -52,6 +64,7 @@ class TextBox : public Control {
   std::string text_;
   int32_t selStart_ = 0;
   int32_t selLength_ = 0;
+  bool caretAtStart_ = false;
   bool multiLine_ = false;
   bool locked_ = false;
 };

@@ -290,6 +290,18 @@ TreeView::Hit TreeView::hitTest(int32_t x, int32_t y) const {
   return {node, false};
 }
 
+std::optional<std::pair<int32_t, int32_t>> TreeView::contextPoint() const {
+  if (!selected_) return {};
+  const std::vector<Node*> shown = displayedNodes();
+  const auto row = std::find(shown.begin(), shown.end(), selected_) - shown.begin();
+  const int64_t inView = row - topRow_;
+  if (row == static_cast<int64_t>(shown.size()) || inView < 0 ||
+      inView >= std::max(1, height() / kRowTwips))
+    return {};
+  return std::make_pair((selected_->level() + 1) * kIndentTwips + kIndentTwips / 2,
+                        static_cast<int32_t>(inView) * kRowTwips + kRowTwips / 2);
+}
+
 void TreeView::keepInView(const Node& node) {
   const std::vector<Node*> shown = displayedNodes();
   const auto row =

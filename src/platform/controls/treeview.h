@@ -195,6 +195,8 @@ class TreeView : public Control {
   // two nodes, also when the tree scrolled the second under the place of the first.
   bool sameClickTarget(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const override;
   void onKeyDown(int16_t keyCode, int16_t shift) override;
+  // On the selected node's text, when the node is displayed and in view.
+  std::optional<std::pair<int32_t, int32_t>> contextPoint() const override;
 
  private:
   friend class Node;

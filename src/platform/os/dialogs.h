@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,6 +81,17 @@ class DialogService {
   // A stand-in's own dialog: its answer as text, or no value on Cancel.
   virtual std::optional<std::string> pick(std::string_view kind, std::string_view prompt,
                                           const std::vector<std::string>& options) = 0;
+  // What a dialog says of an answer it cannot read ("" when it reads it).
+  using AnswerCheck = std::function<std::string(const std::string& answer)>;
+  // pick() for a dialog that reads its answer: a person's answer it cannot read gets the
+  // check's message and the dialog stays open. Here (and headless) the answer is given as it
+  // is, for the caller to refuse.
+  virtual std::optional<std::string> pickChecked(std::string_view kind, std::string_view prompt,
+                                                 const std::vector<std::string>& options,
+                                                 const AnswerCheck& check) {
+    (void)check;
+    return pick(kind, prompt, options);
+  }
 
  protected:
   // The title is already resolved.

@@ -46,14 +46,20 @@ class MessageBox : public QMessageBox {
   }
 };
 
-// Runs a dialog's own loop as one of the program's nested loops.
-int runDialog(QDialog& dialog) {
+// Runs a dialog's own loop as one of the program's nested loops; what failed in the program's
+// code meanwhile is left for the caller's loop.
+int execDialog(QDialog& dialog) {
   countInteraction();
-  int result = QDialog::Rejected;
-  {
-    QtEventLoop::Nested nested([&dialog] { dialog.done(QDialog::Rejected); });
-    result = dialog.exec();
-  }
+  // In front of every window, the layer window kept on top among them: the person must see
+  // what waits for an answer.
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  QtEventLoop::Nested nested([&dialog] { dialog.done(QDialog::Rejected); });
+  return dialog.exec();
+}
+
+// The same, the failure thrown again here.
+int runDialog(QDialog& dialog) {
+  const int result = execDialog(dialog);
   QtEventLoop::rethrowPending();
   return result;
 }
@@ -156,6 +162,12 @@ std::optional<std::string> QtDialogs::openFile(const os::FileOpenRequest& reques
 
 std::optional<std::string> QtDialogs::pick(std::string_view kind, std::string_view prompt,
                                            const std::vector<std::string>& options) {
+  return pickChecked(kind, prompt, options, {});
+}
+
+std::optional<std::string> QtDialogs::pickChecked(std::string_view kind, std::string_view prompt,
+                                                  const std::vector<std::string>& options,
+                                                  const AnswerCheck& check) {
   // MapInfo's locate-file dialog: a file dialog on the missing file's folder.
   if (kind == "locate file") {
     const std::string missing = options.empty() ? std::string() : options.front();
@@ -180,7 +192,21 @@ std::optional<std::string> QtDialogs::pick(std::string_view kind, std::string_vi
   choice->setEditable(true);
   for (const std::string& o : options) choice->addItem(QString::fromStdString(o));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    const std::string message = check ? check(choice->currentText().toStdString()) : "";
+    if (message.empty()) {
+      dialog.accept();
+      return;
+    }
+    // The dialog stays open over its message.
+    QMessageBox box(&dialog);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(displayText(message));
+    box.setWindowTitle(dialog.windowTitle());
+    box.addButton(QMessageBox::Ok);
+    execDialog(box);
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(label);
   layout->addWidget(choice);

@@ -3,11 +3,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QScreen>
 #include <QStyleFactory>
 
 #include "platform/controls/menu.h"
 #include "platform/os/clipboard.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/window_manager.h"
 #include "platform/qt/control_host.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/input_bridge.h"
@@ -23,6 +25,11 @@ QtDisplay::QtDisplay() {
   palette.setColor(QPalette::Highlight, kHighlight);
   palette.setColor(QPalette::HighlightedText, Qt::white);
   QApplication::setPalette(palette);
+  // On a real display the windows are placed on its screen (offscreen, the model's stays).
+  const QString platformName = QGuiApplication::platformName();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && platformName != "offscreen" && platformName != "minimal")
+    os::windowManager().setScreenSize(screen->geometry().width(), screen->geometry().height());
   setEventLoop(&loop_);
   controls::setFormViewFactory(
       [](controls::Form& form) { return std::make_unique<QtFormView>(form); });

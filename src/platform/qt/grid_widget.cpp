@@ -1,9 +1,12 @@
 // The flexible grid's widget: painting, scroll bars and Redraw.
 #include "platform/qt/grid_widget.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/controls/colors.h"
@@ -133,6 +136,28 @@ void GridWidget::modelChanged(std::string_view property) {
 
 void GridWidget::resizeEvent(QResizeEvent*) {
   if (!detached() && grid_.redraw()) updateScrollBars();
+}
+
+void GridWidget::wheelEvent(QWheelEvent* event) {
+  // Shift, or a sideways wheel, scrolls the columns.
+  const QPoint delta = event->angleDelta();
+  const bool sideways =
+      std::abs(delta.x()) > std::abs(delta.y()) || (event->modifiers() & Qt::ShiftModifier);
+  QScrollBar* bar = sideways ? hbar_ : vbar_;
+  if (detached() || !bar->isVisible() || !grid_.takesInput()) {
+    event->ignore();
+    return;
+  }
+  if (sideways && delta.x() == 0) {
+    // Shift turns the wheel's steps into sideways ones.
+    QWheelEvent turned(event->position(), event->globalPosition(), event->pixelDelta().transposed(),
+                       delta.transposed(), event->buttons(),
+                       event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted());
+    QCoreApplication::sendEvent(bar, &turned);
+  } else {
+    QCoreApplication::sendEvent(bar, event);
+  }
+  event->accept();
 }
 
 void GridWidget::paintEvent(QPaintEvent*) {

@@ -32,6 +32,8 @@ class GridWidget : public QWidget, public ControlHost {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The wheel scrolls as the scroll bar does, a few rows a notch.
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void paintGrid(QPainter& painter) const;

@@ -149,13 +149,24 @@ std::optional<VbKey> vbKey(const QKeyEvent& event) {
   if (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F24)
     return VbKey{static_cast<int16_t>(112 + event.key() - Qt::Key_F1), 0};
   const QString text = event.text();
+  const bool letter = event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
+  const bool digit = event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9;
+  if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+    // A Ctrl chord types nothing but a letter's control character (Ctrl+A 1 ...), whatever
+    // text the window system gives it.
+    const auto code = static_cast<int16_t>(event.key());
+    if (letter) return VbKey{code, static_cast<int16_t>(code - Qt::Key_A + 1)};
+    if (digit) return VbKey{code, 0};
+    const char16_t c = text.size() == 1 ? text.at(0).unicode() : 0;
+    if (c >= 32 && c < 127)
+      return VbKey{input::keyOfCharacter(static_cast<unsigned char>(c)).keyCode, 0};
+    return std::nullopt;
+  }
   if (text.size() == 1) {
     const char16_t c = text.at(0).unicode();
     if (c < 32) {
       // Ctrl with a letter types a control character.
-      const int16_t code = event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z
-                               ? static_cast<int16_t>(event.key())
-                               : 0;
+      const int16_t code = letter ? static_cast<int16_t>(event.key()) : 0;
       return VbKey{code, static_cast<int16_t>(c)};
     }
     if (c < 127)
@@ -169,9 +180,7 @@ std::optional<VbKey> vbKey(const QKeyEvent& event) {
     }
     return std::nullopt;
   }
-  if ((event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) ||
-      (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9))
-    return VbKey{static_cast<int16_t>(event.key()), 0};
+  if (letter || digit) return VbKey{static_cast<int16_t>(event.key()), 0};
   return std::nullopt;
 }
 

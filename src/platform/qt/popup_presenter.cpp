@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <map>
 
+#include "platform/controls/input.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/input_bridge.h"
 
@@ -46,6 +47,8 @@ MenuItem* QtPopupPresenter::show(MenuItem& menu) {
     action = popup.exec(QCursor::pos());
   }
   open_ = outer;
+  // The popup took the release of a press that opened it.
+  controls::input::dropCapture();
   QtEventLoop::rethrowPending();
   auto it = items.find(action);
   return it == items.end() ? nullptr : it->second;

@@ -1,7 +1,9 @@
 // The tree view's widget: painting and the scroll bar.
 #include "platform/qt/tree_widget.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <vector>
 
@@ -61,6 +63,15 @@ void TreeWidget::modelChanged(std::string_view) {
 
 void TreeWidget::resizeEvent(QResizeEvent*) {
   if (!detached()) updateScrollBar();
+}
+
+void TreeWidget::wheelEvent(QWheelEvent* event) {
+  if (detached() || !vbar_->isVisible() || !tree_.takesInput()) {
+    event->ignore();
+    return;
+  }
+  QCoreApplication::sendEvent(vbar_, event);
+  event->accept();
 }
 
 void TreeWidget::focusInEvent(QFocusEvent*) {

@@ -27,6 +27,8 @@ class TreeWidget : public QWidget, public ControlHost {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The wheel scrolls as the scroll bar does, a few rows a notch.
+  void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 

@@ -1,18 +1,20 @@
 // The simple control kinds' widgets and the factory that makes every control's widget.
 #include "platform/qt/widgets.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTimer>
+#include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -93,20 +95,29 @@ int at(const std::vector<int>& v, int i) {
   return v[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(v.size()) - 1))];
 }
 
-bool isCaretKey(int key, bool multiLine) {
+// The keys a box's widget keeps for itself: the ones that move the caret by lines, which only
+// the widget knows. Every other key edits through the model alone, once.
+bool isLineKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isCaretKey(int key) {
   switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:
     case Qt::Key_End:
       return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      return multiLine;
     default:
-      return false;
+      return isLineKey(key);
   }
 }
 
@@ -414,8 +425,10 @@ class GraphicalOptionWidget : public QToolButton, public ControlHost {
 };
 
 // --- Text boxes ---
-// The model edits the text from the keys the bridge routes to it; the widget keeps only the
-// caret keys and the mouse's caret placing, and hands the caret and selection back.
+// The model edits the text and moves the caret from the keys the bridge routes to it; the
+// widget shows its text, caret and selection. The widget keeps the mouse (placing the caret,
+// selecting by a drag or a double click on a word) and, in a multi-line box, the keys that move
+// by lines, and hands the caret and the selection back to the model.
 
 class LineEditWidget : public QLineEdit, public ControlHost {
  public:
@@ -429,8 +442,10 @@ class LineEditWidget : public QLineEdit, public ControlHost {
     load();
   }
   QWidget* widget() override { return this; }
-  void modelChanged(std::string_view) override { load(); }
-  bool keepsNativeKey(int key) const override { return isCaretKey(key, false); }
+  void modelChanged(std::string_view) override {
+    if (!taking_) load();
+  }
+  bool keepsNativeKey(int) const override { return false; }
   bool keepsNativeMouse() const override { return true; }
   bool takesTab() const override { return true; }
 
@@ -443,13 +458,16 @@ class LineEditWidget : public QLineEdit, public ControlHost {
     if (text() != map_.display) setText(map_.display);
     const int from = at(map_.toQt, box_.selStart());
     const int to = at(map_.toQt, box_.selStart() + box_.selLength());
+    const int caret = box_.caretAtStart() ? from : to;
     const int shownFrom = hasSelectedText() ? selectionStart() : cursorPosition();
     const int shownTo = hasSelectedText() ? selectionEnd() : shownFrom;
-    if (from != shownFrom || to != shownTo) {
-      if (to > from)
-        setSelection(from, to - from);
-      else
+    if (from != shownFrom || to != shownTo || caret != cursorPosition()) {
+      if (to == from)
         setCursorPosition(from);
+      else if (box_.caretAtStart())
+        setSelection(to, from - to);  // the caret at the selection's start
+      else
+        setSelection(from, to - from);
     }
     updating_ = outer;
   }
@@ -458,17 +476,18 @@ class LineEditWidget : public QLineEdit, public ControlHost {
     const int from = hasSelectedText() ? selectionStart() : cursorPosition();
     const int to = hasSelectedText() ? selectionEnd() : from;
     const int start = at(map_.toModel, from), length = at(map_.toModel, to) - start;
-    if (start == box_.selStart() && length == box_.selLength()) return;
-    updating_ = true;
-    QtEventLoop::guard([&] {
-      box_.setSelStart(start);
-      box_.setSelLength(length);
-    });
-    updating_ = false;
+    const bool caretAtStart = length > 0 && cursorPosition() == from;
+    if (start == box_.selStart() && length == box_.selLength() &&
+        caretAtStart == box_.caretAtStart())
+      return;
+    taking_ = true;
+    QtEventLoop::guard([&] { box_.select(start, length, caretAtStart); });
+    taking_ = false;
   }
   TextBox& box_;
   TextMap map_;
   bool updating_ = false;
+  bool taking_ = false;  // the model takes the widget's selection: nothing to show back
 };
 
 class PlainTextWidget : public QPlainTextEdit, public ControlHost {
@@ -483,8 +502,10 @@ class PlainTextWidget : public QPlainTextEdit, public ControlHost {
     load();
   }
   QWidget* widget() override { return this; }
-  void modelChanged(std::string_view) override { load(); }
-  bool keepsNativeKey(int key) const override { return isCaretKey(key, true); }
+  void modelChanged(std::string_view) override {
+    if (!taking_) load();
+  }
+  bool keepsNativeKey(int key) const override { return isLineKey(key); }
   bool keepsNativeMouse() const override { return true; }
   bool takesTab() const override { return true; }
 
@@ -497,10 +518,12 @@ class PlainTextWidget : public QPlainTextEdit, public ControlHost {
     if (toPlainText() != map_.display) setPlainText(map_.display);
     const int from = at(map_.toQt, box_.selStart());
     const int to = at(map_.toQt, box_.selStart() + box_.selLength());
-    if (textCursor().selectionStart() != from || textCursor().selectionEnd() != to) {
+    const int anchor = box_.caretAtStart() ? to : from;
+    const int caret = box_.caretAtStart() ? from : to;
+    if (textCursor().anchor() != anchor || textCursor().position() != caret) {
       QTextCursor cursor(document());
-      cursor.setPosition(from);
-      cursor.setPosition(to, QTextCursor::KeepAnchor);
+      cursor.setPosition(anchor);
+      cursor.setPosition(caret, QTextCursor::KeepAnchor);
       setTextCursor(cursor);
     }
     updating_ = outer;
@@ -510,44 +533,108 @@ class PlainTextWidget : public QPlainTextEdit, public ControlHost {
     const QTextCursor cursor = textCursor();
     const int start = at(map_.toModel, cursor.selectionStart());
     const int length = at(map_.toModel, cursor.selectionEnd()) - start;
-    if (start == box_.selStart() && length == box_.selLength()) return;
-    updating_ = true;
-    QtEventLoop::guard([&] {
-      box_.setSelStart(start);
-      box_.setSelLength(length);
-    });
-    updating_ = false;
+    const bool caretAtStart = length > 0 && cursor.position() == cursor.selectionStart();
+    if (start == box_.selStart() && length == box_.selLength() &&
+        caretAtStart == box_.caretAtStart())
+      return;
+    taking_ = true;
+    QtEventLoop::guard([&] { box_.select(start, length, caretAtStart); });
+    taking_ = false;
   }
   TextBox& box_;
   TextMap map_;
   bool updating_ = false;
+  bool taking_ = false;
 };
 
 // --- Combo box (drop-down list) ---
+// The keys go to the model, which steps the entry shown and drops the list; the widget shows
+// the dropped list as the model has it, and a press on the box drops it at once. In the
+// dropped list Qt's own keys and clicks pick, and the pick goes to the model.
 
 class ComboWidget : public QComboBox, public ControlHost {
  public:
   ComboWidget(QtFormView& view, ComboBox& combo, QWidget* parent)
       : QComboBox(parent), ControlHost(view, combo), combo_(combo) {
     setFocusPolicy(Qt::StrongFocus);
-    // The user picks an entry in the dropped list, with the mouse or with Enter.
     connect(this, &QComboBox::activated, this, [this](int index) {
       if (detached()) return;
       QtEventLoop::guard([&] { combo_.userPick(index); });
-      load();
+      if (!detached()) load();
     });
+    // The dropped list closes also by itself (Esc, a click elsewhere).
+    QComboBox::view()->window()->installEventFilter(this);
     load();
   }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched == QComboBox::view()->window())
+      tellDropped(false);
+    return QComboBox::eventFilter(watched, event);
+  }
   QWidget* widget() override { return this; }
-  void modelChanged(std::string_view) override { load(); }
+  void modelChanged(std::string_view property) override {
+    load();
+    if (property == "Dropped" && !detached()) {
+      if (combo_.dropped() && !QComboBox::view()->isVisible())
+        QComboBox::showPopup();
+      else if (!combo_.dropped() && QComboBox::view()->isVisible())
+        QComboBox::hidePopup();
+    }
+  }
   // A press opens the list; the model's events come from the pick.
   bool routesMouse() const override { return false; }
 
+  void showPopup() override {
+    QComboBox::showPopup();
+    tellDropped(true);
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    tellDropped(false);
+  }
+
  protected:
   void mousePressEvent(QMouseEvent* event) override {
-    if (!detached() && combo_.takesInput()) QComboBox::mousePressEvent(event);
+    if (detached() || !combo_.takesInput() || event->button() != Qt::LeftButton) return;
+    setFocus(Qt::MouseFocusReason);
+    if (QComboBox::view()->isVisible())
+      hidePopup();
+    else
+      showPopup();
+    event->accept();
   }
   void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+  // The picked entry in a white box with the drop button at the right, in a font that fits
+  // the box's height; highlighted while the box has the focus, as a classic drop-down list.
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect all = rect();
+    p.fillRect(all, Qt::white);
+    p.setPen(kButtonShadow);
+    p.drawRect(all.adjusted(0, 0, -1, -1));
+    const int button = std::min(16, std::max(8, all.height() - 2));
+    const QRect drop(all.right() - button, all.top() + 1, button, all.height() - 2);
+    p.fillRect(drop, kButtonFace);
+    const QPoint mid = drop.center();
+    const QPolygon arrow({mid + QPoint(-3, -1), mid + QPoint(3, -1), mid + QPoint(0, 2)});
+    p.setBrush(isEnabled() ? Qt::black : kButtonShadow);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(arrow);
+    const QRect field =
+        QRect(all.left() + 1, all.top() + 1, drop.left() - all.left() - 1, all.height() - 2)
+            .adjusted(1, 1, -1, -1);
+    if (field.width() <= 2 || field.height() <= 2) return;
+    QFont shown = font();
+    if (QFontMetrics(shown).height() > field.height()) shown.setPixelSize(field.height());
+    p.setFont(shown);
+    const bool focused = hasFocus() && !detached() && combo_.listIndex() >= 0;
+    if (focused) p.fillRect(field, palette().color(QPalette::Highlight));
+    p.setPen(!isEnabled() ? kButtonShadow
+             : focused    ? palette().color(QPalette::HighlightedText)
+                          : QColor(Qt::black));
+    p.drawText(field.adjusted(2, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               currentText());
+  }
 
  private:
   void load() {
@@ -562,6 +649,11 @@ class ComboWidget : public QComboBox, public ControlHost {
       addItems(items);
     }
     setCurrentIndex(combo_.listIndex());
+    update();
+  }
+  void tellDropped(bool dropped) {
+    if (detached() || combo_.dropped() == dropped) return;
+    QtEventLoop::guard([&] { combo_.setDropped(dropped); });
   }
   ComboBox& combo_;
 };
@@ -604,7 +696,7 @@ class RichTextWidget : public QTextEdit, public ControlHost {
   void modelChanged(std::string_view property) override {
     if (property == "FileName") load();
   }
-  bool keepsNativeKey(int key) const override { return isCaretKey(key, true); }
+  bool keepsNativeKey(int key) const override { return isCaretKey(key); }
   bool keepsNativeMouse() const override { return true; }
 
  private:
@@ -618,6 +710,9 @@ class RichTextWidget : public QTextEdit, public ControlHost {
       rtfToDocument(rtf, *document());
     else
       setPlainText(displayText(box_.text()));
+    // A page opens at its top.
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(0);
   }
   RichTextBox& box_;
 };

@@ -177,7 +177,13 @@ void Companion::pickStyle(int32_t code, std::string preset) {
     std::optional<std::string> picked;
     styleDialogOpen_ = true;
     try {
-      picked = session_.showDialog(Origin::companion(), "style", kind->title, shown);
+      picked = session_.showDialog(Origin::companion(), "style", kind->title, shown, {},
+                                   [&in, kind](const std::string& text) {
+                                     return styleValue(in, *kind, text)
+                                                ? std::string()
+                                                : "\"" + text + "\" is no " +
+                                                      std::string(kind->title) + " clause.";
+                                   });
     } catch (...) {
       styleDialogOpen_ = false;
       throw;

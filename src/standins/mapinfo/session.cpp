@@ -585,16 +585,18 @@ bool Session::setCurrentFolder(const std::filesystem::path& folder) {
 // ---------------------------------------------------------------------------------------------
 // Dialogs.
 
-std::optional<std::string> Session::showDialog(const Origin& origin, std::string_view kind,
-                                               std::string_view prompt, std::string_view preset,
-                                               std::vector<std::string> options) {
+std::optional<std::string> Session::showDialog(
+    const Origin& origin, std::string_view kind, std::string_view prompt, std::string_view preset,
+    std::vector<std::string> options, const platform::os::DialogService::AnswerCheck& check) {
   if (options.empty()) options.emplace_back(preset);
   const uint64_t entry =
       transcript_.open(origin, Channel::Dialog, std::string(kind) + ": " + std::string(prompt));
   transcript_.find(entry)->preset = preset;
   transcript_.find(entry)->owner = dialogOwner();
   try {
-    std::optional<std::string> answer = platform::os::dialogs().pick(kind, prompt, options);
+    std::optional<std::string> answer =
+        check ? platform::os::dialogs().pickChecked(kind, prompt, options, check)
+              : platform::os::dialogs().pick(kind, prompt, options);
     transcript_.done(entry, answer ? *answer : "cancel");
     return answer;
   } catch (const platform::ModalWaitFailure& failure) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/transcript.h"
@@ -359,10 +360,13 @@ class Session {
   // answer; Cancel gives no value. A dialog with
   // no scripted answer (or one it cannot take) is recorded and treated as Cancel; in strict
   // mode the failure is then raised by the next dispatch of the event loop.
-  // `options` are what the dialog offers to choose from (none: the preset alone).
+  // `options` are what the dialog offers to choose from (none: the preset alone). A dialog
+  // that reads its answer gives `check`, which tells what it says of text it cannot read: on a
+  // display such text gets that message and the dialog stays open.
   std::optional<std::string> showDialog(const Origin& origin, std::string_view kind,
                                         std::string_view prompt, std::string_view preset,
-                                        std::vector<std::string> options = {});
+                                        std::vector<std::string> options = {},
+                                        const platform::os::DialogService::AnswerCheck& check = {});
   // Note: MapInfo's message box, recorded and answered OK at once.
   void note(std::string text);
 

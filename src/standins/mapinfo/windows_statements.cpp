@@ -567,13 +567,21 @@ void selectedObjectsStyle(Session& s) {
     throw platform::Error(errors::kArgument, "The selected object has no style to change.");
   Interpreter& in = s.interpreter();
   const std::string preset = styleSetText(onlyFor(*kind, readStyles(in, first->style())));
+  const auto misfit = [&in, kind](const std::string& text) {
+    try {
+      const StyleSet picked = onlyFor(*kind, readStyles(in, text));
+      if (picked.pen || picked.brush || picked.symbol || picked.font) return std::string();
+    } catch (const platform::Error&) {
+      // No style clause.
+    }
+    return "\"" + text + "\" is no " + std::string(kind->title) + ".";
+  };
   const std::optional<std::string> answer =
-      s.showDialog(Origin::mapInfo(), "object style", kind->title, preset);
+      s.showDialog(Origin::mapInfo(), "object style", kind->title, preset, {}, misfit);
   if (!answer) return;
+  if (const std::string why = misfit(*answer); !why.empty())
+    throw platform::Error(errors::kArgument, why);
   const StyleSet picked = onlyFor(*kind, readStyles(in, *answer));
-  if (!picked.pen && !picked.brush && !picked.symbol && !picked.font)
-    throw platform::Error(errors::kArgument,
-                          "\"" + *answer + "\" is no " + std::string(kind->title) + ".");
   table->checkEditable(true);
   for (int32_t row : selection.rows) {
     if (!table->isLive(row)) continue;

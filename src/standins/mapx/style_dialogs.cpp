@@ -144,8 +144,15 @@ struct Assignment {
   Variant value;
 };
 
-// The assignments of an OK answer, all checked before any is written.
-std::vector<Assignment> assignments(std::string_view answer, const Page& p) {
+// The assignments of an OK answer, all checked before any is written; with `why`, an answer
+// that does not fit gives no assignments and the reason there, else it is refused.
+std::vector<Assignment> assignments(std::string_view answer, const Page& p,
+                                    std::string* why = nullptr) {
+  const auto misfit = [&](std::string reason) {
+    if (!why) refuse(answer, p.title, std::move(reason));
+    *why = std::move(reason);
+    return std::vector<Assignment>();
+  };
   std::string_view rest = platform::trim(answer);
   if (platform::istartsWith(rest, "ok") && (rest.size() == 2 || rest[2] == ' '))
     rest = platform::trim(rest.substr(2));
@@ -157,14 +164,14 @@ std::vector<Assignment> assignments(std::string_view answer, const Page& p) {
     if (part.empty()) continue;
     const size_t eq = part.find('=');
     if (eq == std::string_view::npos)
-      refuse(answer, p.title, "\"" + std::string(part) + "\" is no assignment");
+      return misfit("\"" + std::string(part) + "\" is no assignment");
     const std::string_view name = platform::trim(part.substr(0, eq));
     const PageMember* member = nullptr;
     for (const PageMember& m : p.members)
       if (platform::iequals(m.name, name)) member = &m;
-    if (!member) refuse(answer, p.title, "it has no member " + std::string(name));
+    if (!member) return misfit("it has no member " + std::string(name));
     const std::optional<Variant> value = parsed(platform::trim(part.substr(eq + 1)), member->kind);
-    if (!value) refuse(answer, p.title, "bad value for " + std::string(member->name));
+    if (!value) return misfit("bad value for " + std::string(member->name));
     out.push_back({member, *value});
   }
   return out;
@@ -180,7 +187,14 @@ void StyleObject::pick(px::SampleKind kind) {
     start.push_back(std::string(m.name) + "=" +
                     shown(target(*this, m.name, member).get(member), m.kind));
   }
-  const std::optional<std::string> answer = platform::os::dialogs().pick(kPickKind, p.title, start);
+  const std::optional<std::string> answer =
+      platform::os::dialogs().pickChecked(kPickKind, p.title, start, [&p](const std::string& text) {
+        std::string why;
+        assignments(text, p, &why);
+        return why.empty()
+                   ? why
+                   : "The " + std::string(p.title) + " dialog cannot take this: " + why + ".";
+      });
   if (!answer) return;
   for (const Assignment& a : assignments(*answer, p)) {
     std::string_view member;

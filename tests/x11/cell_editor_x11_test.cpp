@@ -1,0 +1,217 @@
+// The docked layer window on a real X server, the mouse and keys sent from outside the process
+// with xdotool as a person's are: a click opens the cell editor on a zoom cell, and selecting
+// the old value and typing writes the new one to MapInfo; one Left moves the caret one
+// character; Ctrl+A selects all. The value is read back from MapInfo.
+// Run under xvfb-run (tests/CMakeLists.txt), with QT_QPA_PLATFORM=xcb.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/state.h"
+#include "grid/services.h"
+#include "platform/app.h"
+#include "platform/automation/factory.h"
+#include "platform/controls/flexgrid.h"
+#include "platform/controls/form.h"
+#include "platform/controls/headless_loop.h"
+#include "platform/controls/input.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/window_manager.h"
+#include "platform/qt/display.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/grid_widget.h"
+#include "platform/qt/record_window.h"
+#include "server/registration.h"
+#include "standins/companion/companion.h"
+#include "standins/mapinfo/application.h"
+#include "standins/mapinfo/frame_draw.h"
+#include "standins/mapinfo/session.h"
+#include "standins/mapinfo/windows.h"
+#include "support/sample_map.h"
+#include "windows/services.h"
+
+namespace tessaly::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace os = platform::os;
+namespace qt = platform::qt;
+using platform::controls::FlexGrid;
+using platform::controls::Form;
+
+// The sample map's Roads row: the cosmetic layer, States, then Roads.
+constexpr int32_t kRoadsRow = 3;
+constexpr int32_t kRoadsLayer = 2;
+
+class CellEditorX11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs a real X server";
+    std::string pattern = (fs::temp_directory_path() / "tessaly-x11-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    savedPath_ = platform::App::path();
+    platform::App::setPath(folder_);
+    platform::App::setBuild(platform::Build::Tessaly);
+    platform::headlessLoop().reset();
+    platform::controls::input::reset();
+    os::windowManager().reset();
+    os::scriptedDialogs().reset();
+    platform::resetObjectTables();
+    resetState();
+    registerServerClasses();
+    setLayerWindowSources({}, {});
+    display_ = std::make_unique<qt::QtDisplay>();
+
+    auto config = standins::companion::defaultConfig();
+    config.programFolder = config.startFolder = config.tempRoot = folder_;
+    session_ = std::make_unique<standins::mapinfo::Session>(std::move(config));
+    openSampleTables(*session_, folder_);
+    mapWindow_ = session_->application()->Eval("FrontWindow()");
+    // Distances in km in the map and in the answers; Roads drawn in a zoom range, so that its
+    // zoom cells take edits.
+    session_->application()->Do("Set Distance Units \"km\"");
+    session_->application()->Do("Set Map Window " + mapWindow_ + " Distance Units \"km\"");
+    session_->application()->Do("Set Map Window " + mapWindow_ + " Layer " +
+                                std::to_string(kRoadsLayer) + " Zoom (0, 5000) Units \"km\" On");
+    namespace mi = standins::mapinfo;
+    frame_ = std::make_unique<qt::RecordWindow>(
+        session_->frameHandle(),
+        qt::WindowChrome{mi::kFrameBorder, mi::kCaptionHeight, mi::kStatusBarHeight},
+        [this](QPainter& p, QSize size) { mi::drawFrameClient(*session_, p, size); });
+  }
+
+  void TearDown() override {
+    if (ztLayerDocked().loaded()) ztLayerDocked().unload();
+    resetState();
+    frame_.reset();
+    session_.reset();
+    display_.reset();
+    platform::resetObjectTables();
+    os::scriptedDialogs().reset();
+    platform::controls::input::reset();
+    platform::headlessLoop().reset();
+    os::windowManager().reset();
+    platform::App::setPath(savedPath_);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // Runs the docked window; `act` runs once it waits for the person with its grid filled,
+  // after which the window is closed.
+  void whileShown(const std::function<void()>& act) {
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      Form& form = ztLayerDocked();
+      if (acted || !form.loaded() || !form.isModal() || !state.gGridReady) return;
+      if (qt::QtEventLoop::drawingDuringWork()) return;
+      acted = true;
+      qt::QtEventLoop::guard([&] {
+        act();
+        form.hide();
+      });
+    });
+    poll.start();
+    standins::companion::find(*session_)->startProgram();
+    EXPECT_TRUE(acted) << "the docked window was never shown";
+  }
+
+  // xdotool with these arguments, the program going on meanwhile as it does for a person.
+  void xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    ASSERT_TRUE(process.waitForStarted(5000)) << "xdotool did not start";
+    // An editor the keys did not close would hold the loop below: it is closed after a while,
+    // and the test fails.
+    bool stuck = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+      if (process.state() != QProcess::NotRunning || !EditCell().visible()) return;
+      stuck = true;
+      if (const char* shot = std::getenv("TESSALY_X11_SHOT"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+      qt::QtEventLoop::guard([] { EditCell().hide(); });
+    });
+    watchdog.start(15000);
+    for (int k = 0; k < 800 && process.state() != QProcess::NotRunning; ++k)
+      platform::eventLoop().waitMs(25);
+    EXPECT_FALSE(stuck) << "the cell editor stayed open after the keys";
+    ASSERT_EQ(process.state(), QProcess::NotRunning) << "xdotool did not end";
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    // What the keys set off settles.
+    platform::eventLoop().waitMs(300);
+  }
+
+  // The zoom max cell of Roads on the screen, its column unfolded and scrolled into sight.
+  QPoint zoomMaxCell() {
+    FlexGrid& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
+    auto* widget = dynamic_cast<qt::GridWidget*>(qt::widgetOf(grid));
+    EXPECT_NE(widget, nullptr);
+    if (!widget) return {};
+    const int16_t col = getcolnum("zoom max");
+    if (grid.colWidth(col) == 0) grid.setColWidth(col, 1200);
+    if (widget->cellRect(kRoadsRow, col).isEmpty()) grid.setLeftCol(col);
+    platform::eventLoop().waitMs(100);
+    const QRect cell = widget->cellRect(kRoadsRow, col);
+    EXPECT_FALSE(cell.isEmpty()) << "the zoom max cell is not in sight";
+    return widget->mapToGlobal(cell.center());
+  }
+
+  // What MapInfo holds as Roads' largest zoom.
+  std::string zoomMax() {
+    return session_->application()->Eval("LayerInfo(" + mapWindow_ + ", " +
+                                         std::to_string(kRoadsLayer) + ", 6)");
+  }
+
+  std::unique_ptr<qt::RecordWindow> frame_;
+  std::unique_ptr<standins::mapinfo::Session> session_;
+  std::string mapWindow_;
+
+ private:
+  fs::path folder_;
+  fs::path savedPath_;
+  std::unique_ptr<qt::QtDisplay> display_;
+};
+
+TEST_F(CellEditorX11Test, SelectAndTypeReplacesTheZoomAndEachKeyActsOnce) {
+  ASSERT_EQ(zoomMax(), "5000");
+  whileShown([&] {
+    // The person clicks the cell; the editor opens with its caret after the first character.
+    const auto edit = [&](const QStringList& keys) {
+      const QPoint at = zoomMaxCell();
+      QStringList arguments = {
+          "mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1",
+          "sleep",     "0.8"};
+      arguments << keys;
+      xdotool(arguments);
+    };
+    edit({"key", "--delay", "60", "End", "shift+Home", "2", "5", "0", "0", "Return"});
+    EXPECT_EQ(zoomMax(), "2500") << "End, Shift+Home, 2500, Return";
+    edit({"key", "--delay", "60", "End", "Left", "BackSpace", "Return"});
+    EXPECT_EQ(zoomMax(), "250") << "End, Left, Backspace, Return on 2500";
+    edit({"key", "--delay", "60", "ctrl+a", "1", "2", "3", "4", "Return"});
+    EXPECT_EQ(zoomMax(), "1234") << "Ctrl+A, 1234, Return on 250";
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing
+
+// The test's own application on the platform the environment names (xcb under xvfb-run).
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
