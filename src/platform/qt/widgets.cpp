@@ -430,6 +430,16 @@ class GraphicalOptionWidget : public QToolButton, public ControlHost {
 // selecting by a drag or a double click on a word) and, in a multi-line box, the keys that move
 // by lines, and hands the caret and the selection back to the model.
 
+// Hands a text widget's selection (in the model's characters) to its text box, unless the box
+// holds it already; `taking` is set meanwhile, so that the box's change is not shown back.
+void passSelection(TextBox& box, bool& taking, int start, int length, bool caretAtStart) {
+  if (start == box.selStart() && length == box.selLength() && caretAtStart == box.caretAtStart())
+    return;
+  taking = true;
+  QtEventLoop::guard([&] { box.select(start, length, caretAtStart); });
+  taking = false;
+}
+
 class LineEditWidget : public QLineEdit, public ControlHost {
  public:
   LineEditWidget(QtFormView& view, TextBox& box, QWidget* parent)
@@ -477,12 +487,7 @@ class LineEditWidget : public QLineEdit, public ControlHost {
     const int to = hasSelectedText() ? selectionEnd() : from;
     const int start = at(map_.toModel, from), length = at(map_.toModel, to) - start;
     const bool caretAtStart = length > 0 && cursorPosition() == from;
-    if (start == box_.selStart() && length == box_.selLength() &&
-        caretAtStart == box_.caretAtStart())
-      return;
-    taking_ = true;
-    QtEventLoop::guard([&] { box_.select(start, length, caretAtStart); });
-    taking_ = false;
+    passSelection(box_, taking_, start, length, caretAtStart);
   }
   TextBox& box_;
   TextMap map_;
@@ -534,12 +539,7 @@ class PlainTextWidget : public QPlainTextEdit, public ControlHost {
     const int start = at(map_.toModel, cursor.selectionStart());
     const int length = at(map_.toModel, cursor.selectionEnd()) - start;
     const bool caretAtStart = length > 0 && cursor.position() == cursor.selectionStart();
-    if (start == box_.selStart() && length == box_.selLength() &&
-        caretAtStart == box_.caretAtStart())
-      return;
-    taking_ = true;
-    QtEventLoop::guard([&] { box_.select(start, length, caretAtStart); });
-    taking_ = false;
+    passSelection(box_, taking_, start, length, caretAtStart);
   }
   TextBox& box_;
   TextMap map_;
