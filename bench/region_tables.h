@@ -44,6 +44,23 @@ inline double jitter(uint64_t key, uint64_t seed) {
   return static_cast<double>(z >> 11) / static_cast<double>(1ull << 53) - 0.5;  // -0.5 .. 0.5
 }
 
+// A point of a jittered lattice: point k of line `line` sits half a unit after point k - 1
+// and a unit above line - 1, moved by up to half of `jx` and `jy` (the same for every table
+// that shares the key and seed), then scaled and placed at (x0, y0).
+struct Lattice {
+  double scale, x0, y0, jx, jy;
+  uint64_t seed;
+  static uint64_t key(int64_t k, int64_t line) {
+    return static_cast<uint64_t>(line) * 1000003ull + static_cast<uint64_t>(k);
+  }
+  std::pair<double, double> point(int64_t k, int64_t line) const {
+    const uint64_t at = key(k, line);
+    const double x = 0.5 * static_cast<double>(k) + jx * jitter(at, seed);
+    const double y = static_cast<double>(line) + jy * jitter(at ^ 0x5555, seed);
+    return {x0 + scale * x, y0 + scale * y};
+  }
+};
+
 }  // namespace detail
 
 // Writes table `name` of n regions into `file` (a .tab path) through the session's interpreter,
@@ -57,16 +74,9 @@ inline Graph writeRegionTable(standins::mapinfo::Session& session, const std::st
   session.interpreter().doStatements("Create Table " + name +
                                      " (Name Char(16), Code Integer) File \"" + file + "\"");
   auto* table = static_cast<mi::BaseTable*>(session.tables().find(name));
-  const double scale = 0.01, x0 = 10, y0 = 40;
-  const auto vertexKey = [&](int64_t k, int64_t line) {
-    return static_cast<uint64_t>(line) * 1000003ull + static_cast<uint64_t>(k);
-  };
-  const auto vertex = [&](int64_t k, int64_t line) {
-    const uint64_t key = vertexKey(k, line);
-    const double x = 0.5 * static_cast<double>(k) + 0.3 * detail::jitter(key, seed);
-    const double y = static_cast<double>(line) + 0.6 * detail::jitter(key ^ 0x5555, seed);
-    return std::pair<double, double>(x0 + scale * x, y0 + scale * y);
-  };
+  const detail::Lattice lattice{0.01, 10, 40, 0.3, 0.6, seed};
+  const auto vertexKey = detail::Lattice::key;
+  const auto vertex = [&](int64_t k, int64_t line) { return lattice.point(k, line); };
   const std::string style = "Pen (1,2,0) Brush (2,16777215,0)";
   std::unordered_map<uint64_t, std::vector<int32_t>> byVertex;
   int32_t row = 0;
@@ -102,7 +112,7 @@ inline Graph writeRegionTable(standins::mapinfo::Session& session, const std::st
     std::unique_ptr<OGRPolygon> island;
     std::vector<uint64_t> islandKeys;
     if (holed) {
-      const double r = 0.1 * scale;
+      const double r = 0.1 * lattice.scale;
       auto hole = std::make_unique<OGRLinearRing>();
       auto outer = std::make_unique<OGRLinearRing>();
       for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{
@@ -152,17 +162,10 @@ inline Graph writeDetailedTable(standins::mapinfo::Session& session, const std::
   session.interpreter().doStatements("Create Table " + name +
                                      " (Name Char(16), Code Integer) File \"" + file + "\"");
   auto* table = static_cast<mi::BaseTable*>(session.tables().find(name));
-  const double scale = 1, x0 = 10, y0 = 10;
   using Key = uint64_t;
-  const auto cornerKey = [](int64_t k, int64_t line) {
-    return static_cast<Key>(line) * 1000003ull + static_cast<Key>(k);
-  };
-  const auto corner = [&](int64_t k, int64_t line) {
-    const Key key = cornerKey(k, line);
-    const double x = 0.5 * static_cast<double>(k) + 0.2 * detail::jitter(key, seed);
-    const double y = static_cast<double>(line) + 0.4 * detail::jitter(key ^ 0x5555, seed);
-    return std::pair<double, double>(x0 + scale * x, y0 + scale * y);
-  };
+  const detail::Lattice lattice{1, 10, 10, 0.2, 0.4, seed};
+  const auto cornerKey = detail::Lattice::key;
+  const auto corner = [&](int64_t k, int64_t line) { return lattice.point(k, line); };
   // The points of the edge from corner a to corner b, both left out, in that direction: worked
   // out from the lower key to the higher, so that the two regions parted by it share them.
   const auto edgePoints = [&](Key a, std::pair<double, double> pa, Key b,
