@@ -154,11 +154,17 @@ bool MIProps::InsertConfirmed(const std::string& table) {
   if (platform::lower(table).starts_with("~vq")) return true;
   bool go = false;
   leaveOnError([&] {
-    std::string question = "Inserting a row saves table " + table + " and packs it:" + "\r\n" +
-                           "its unsaved edits will be saved and its deleted rows removed for " +
-                           "good.";
-    if (istablemapped(table)) question += "\r\nThe pack will also drop the table from the map.";
-    question += "\r\nDo you wish to continue with the insert?";
+    const std::string saves = "Inserting a row saves table " + table + " and packs it:" +
+                              "\r\n" + "its unsaved edits will be saved and its deleted rows " +
+                              "removed for good.";
+    const std::string proceed = "Do you wish to continue with the insert?";
+    // A mapped table is asked in MapInfo users' known words, what the save does after them.
+    const std::string question =
+        istablemapped(table)
+            ? "Table " + table + " is mapped." + "\r\n" +
+                  "Inserting a row requires a table pack which will drop the table from the " +
+                  "map. " + "\r\n" + proceed + "\r\n" + saves
+            : saves + "\r\n" + proceed;
     go = platform::os::dialogs().MsgBox(question, platform::os::kMbYesNo) ==
          platform::os::kIdYes;
   });

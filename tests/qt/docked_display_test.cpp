@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -23,10 +24,13 @@
 #include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
+#include "platform/controls/colors.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
+#include "platform/controls/text_box.h"
+#include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/qt/display.h"
@@ -34,6 +38,7 @@
 #include "platform/qt/grid_widget.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/record_window.h"
+#include "platform/qt/tree_widget.h"
 #include "platform/qt/screenshot.h"
 #include "server/registration.h"
 #include "standins/companion/companion.h"
@@ -304,6 +309,95 @@ TEST_F(DockedDisplayTest, DockedWindowFollowsWhenThePersonSizesMapInfosMainWindo
     EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << docked->x() << ", "
                                   << docked->y() << " " << docked->width() << " x "
                                   << docked->height();
+  });
+}
+
+// A resize of MapInfo's main window while the cell editor is open: the layer window follows
+// the frame once the editor closes, on the screen as without one.
+TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollowedOnceItCloses) {
+  startMapInfo();
+  whileShown([&] {
+    QWidget* docked = qt::windowOf(window());
+    auto alongTheBottom = [&] {
+      const QRect f = frame_->geometry(), d = docked->geometry();
+      return d.left() == f.left() && d.right() == f.right() && d.bottom() == f.bottom();
+    };
+    // The window's first re-layout, from its timer, comes before the person's click.
+    platform::eventLoop().waitMs(400);
+    ASSERT_TRUE(alongTheBottom());
+    FlexGrid& g = grid();
+    const int16_t col = getcolnum("zoom max");
+    if (g.colWidth(col) == 0) g.setColWidth(col, 900);
+    g.setLeftCol(col);
+    const QRect cell = gridWidget().cellRect(kCitiesRow, col);
+    ASSERT_FALSE(cell.isEmpty());
+    bool editorOpen = false, followedWhileOpen = true;
+    QTimer::singleShot(100, [&] {
+      editorOpen = EditCell().loaded() && EditCell().visible();
+      frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
+      // Ticks of the window's timer pass while the editor stays open.
+      QTimer::singleShot(1500, [&] {
+        followedWhileOpen = alongTheBottom();
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
+        if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
+      });
+    });
+    platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
+    EXPECT_TRUE(editorOpen) << "the click opened no editor";
+    EXPECT_FALSE(followedWhileOpen);
+    EXPECT_FALSE(EditCell().visible());
+    for (int k = 0; k < 60 && !alongTheBottom(); ++k) platform::eventLoop().waitMs(50);
+    EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << docked->x() << ", "
+                                  << docked->y() << " " << docked->width() << " x "
+                                  << docked->height();
+  });
+}
+
+// A greyed grid is drawn greyed, whatever colours its cells hold: after a click on a table
+// node of the tree (the grid no longer edits the map it shows) and whenever the program greys
+// it. A click on it changes nothing, as in the model; the map's grid drawn again once the
+// person goes back to its node.
+TEST_F(DockedDisplayTest, AGreyedGridIsDrawnGreyedAndAClickOnItChangesNothing) {
+  startMapInfo();
+  whileShown([&] {
+    const QRect nameCell = gridWidget().cellRect(kStatesRow, getcolnum("selectable"));
+    ASSERT_FALSE(nameCell.isEmpty());
+    const QColor face = qt::modelColor(platform::controls::kSysButtonFace);
+    // A point of the cell off its picture and text: its bottom-right inner corner.
+    const QPoint spot = nameCell.bottomRight() - QPoint(2, 2);
+    auto shownAt = [&](QPoint p) { return gridWidget().grab().toImage().pixelColor(p); };
+    ASSERT_NE(shownAt(spot), face);
+
+    auto& tv = window().control<platform::controls::TreeView>("TV1");
+    platform::controls::Node& tables = tv.nodes().item(platform::Variant(std::string("Tables")));
+    tables.setExpanded(true);
+    platform::controls::Node* states = nullptr;
+    for (platform::controls::Node* node : tables.childNodes())
+      if (node->text() == "States") states = node;
+    ASSERT_NE(states, nullptr);
+    auto* treeWidget = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tv));
+    ASSERT_NE(treeWidget, nullptr);
+    const QRect row = treeWidget->rowRect(*states);
+    ASSERT_FALSE(row.isEmpty());
+    platform::qt::testing_support::clickAt(treeWidget, row.center());
+    platform::eventLoop().waitMs(50);
+    ASSERT_FALSE(grid().enabled()) << "the table node's click left the grid enabled";
+    EXPECT_EQ(shownAt(spot), face);
+
+    // A click on the greyed grid: nothing reaches MapInfo.
+    const size_t calls = session_->transcript().size();
+    const QRect visible = gridWidget().cellRect(kStatesRow, getcolnum("visible"));
+    platform::qt::testing_support::clickAt(&gridWidget(), visible.center());
+    platform::eventLoop().waitMs(50);
+    EXPECT_EQ(session_->transcript().size(), calls);
+
+    enablegrid();
+    platform::eventLoop().waitMs(50);
+    EXPECT_NE(shownAt(spot), face);
+    disablegrid();
+    platform::eventLoop().waitMs(50);
+    EXPECT_EQ(shownAt(spot), face);
   });
 }
 
