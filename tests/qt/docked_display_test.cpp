@@ -137,6 +137,19 @@ class DockedDisplayTest : public ::testing::Test {
     EXPECT_TRUE(looked) << "the docked window was never shown";
   }
 
+  // Whether the docked window lies along the bottom edge of MapInfo's main window.
+  bool alongTheBottom() {
+    const QRect f = frame_->geometry(), d = qt::windowOf(window())->geometry();
+    return d.left() == f.left() && d.right() == f.right() && d.bottom() == f.bottom();
+  }
+  // The program lays its window out from its timer: it lies there within three seconds.
+  void expectAlongTheBottomSoon() {
+    for (int k = 0; k < 60 && !alongTheBottom(); ++k) platform::eventLoop().waitMs(50);
+    const QRect d = qt::windowOf(window())->geometry();
+    EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << d.x() << ", " << d.y()
+                                  << " " << d.width() << " x " << d.height();
+  }
+
   Form& window() { return ztLayerDocked(); }
   FlexGrid& grid() { return window().control<FlexGrid>("LyrGrid"); }
   qt::GridWidget& gridWidget() {
@@ -295,20 +308,12 @@ TEST_F(DockedDisplayTest, PressOnAnotherMapFrontsItAndTheRefreshAttachesTheGridT
 TEST_F(DockedDisplayTest, DockedWindowFollowsWhenThePersonSizesMapInfosMainWindow) {
   startMapInfo();
   whileShown([&] {
-    QWidget* docked = qt::windowOf(window());
-    auto alongTheBottom = [&] {
-      const QRect f = frame_->geometry(), d = docked->geometry();
-      return d.left() == f.left() && d.right() == f.right() && d.bottom() == f.bottom();
-    };
     EXPECT_TRUE(alongTheBottom());
     frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
     const os::WindowRecord* record = os::windowManager().find(session_->frameHandle());
     EXPECT_EQ(record->rect, (os::Rect{100, 50, 1060, 800}));
     // The program lays its window out from its timer.
-    for (int k = 0; k < 50 && !alongTheBottom(); ++k) platform::eventLoop().waitMs(50);
-    EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << docked->x() << ", "
-                                  << docked->y() << " " << docked->width() << " x "
-                                  << docked->height();
+    expectAlongTheBottomSoon();
   });
 }
 
@@ -317,11 +322,6 @@ TEST_F(DockedDisplayTest, DockedWindowFollowsWhenThePersonSizesMapInfosMainWindo
 TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollowedOnceItCloses) {
   startMapInfo();
   whileShown([&] {
-    QWidget* docked = qt::windowOf(window());
-    auto alongTheBottom = [&] {
-      const QRect f = frame_->geometry(), d = docked->geometry();
-      return d.left() == f.left() && d.right() == f.right() && d.bottom() == f.bottom();
-    };
     // The window's first re-layout, from its timer, comes before the person's click.
     platform::eventLoop().waitMs(400);
     ASSERT_TRUE(alongTheBottom());
@@ -347,10 +347,7 @@ TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollow
     EXPECT_TRUE(editorOpen) << "the click opened no editor";
     EXPECT_FALSE(followedWhileOpen);
     EXPECT_FALSE(EditCell().visible());
-    for (int k = 0; k < 60 && !alongTheBottom(); ++k) platform::eventLoop().waitMs(50);
-    EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << docked->x() << ", "
-                                  << docked->y() << " " << docked->width() << " x "
-                                  << docked->height();
+    expectAlongTheBottomSoon();
   });
 }
 
