@@ -324,7 +324,8 @@ const Flow kFlows[] = {
          SortGrid(0);
        });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
-     }},
+     },
+     false, 4},
     {"map picked tables",
      [](standins::mapinfo::Session& session) {
        if (!session.tables().find("vqTableClass") &&
