@@ -516,19 +516,17 @@ struct NamedFault {
   bool fromOk;
 };
 
-// MapInfo's document windows, front to back: each one's type, title, place and size. Not
-// their ids, nor the number MapInfo puts after the title of a second window of one map (":3"),
-// which a run that failed and undid a step numbers otherwise.
+// MapInfo's document windows, front to back: each one's type and title. Not their ids, nor the
+// number MapInfo puts after the title of a second window of one map (":3"), which a run that
+// failed and undid a step numbers otherwise; nor their places, which a failed step of the
+// user's (Fit Windows) or of the paper units the places are read in leaves otherwise.
 std::string windowsOf(standins::mapinfo::Session& s) {
   const int64_t count = platform::leadingNumber(s.eval("NumWindows()"));
   std::string text = std::to_string(count);
   for (int64_t i = 1; i <= count; ++i) {
     const std::string id = s.eval("WindowInfo(" + std::to_string(i) + ", 13)");
     text += " [" + s.eval("WindowInfo(" + id + ", 3)") + " " +
-            trimmapname(s.eval("WindowInfo(" + id + ", 1)"));
-    for (const char* code : {"6", "7", "4", "5"})
-      text += " " + s.eval("WindowInfo(" + id + ", " + code + ")");
-    text += "]";
+            trimmapname(s.eval("WindowInfo(" + id + ", 1)")) + "]";
   }
   return text;
 }
