@@ -58,6 +58,18 @@ void tellUser(const std::string& text) {
   platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
 }
 
+// Sends the Update that stores a cell. A value MapInfo refuses (a character the table's
+// charset lacks, a number too wide for its column) is shown to the user in MapInfo's words
+// before the failure goes on to the member's log line: the cell keeps its value.
+void storeCell(const std::string& statement) {
+  try {
+    send(statement);
+  } catch (const platform::Error& e) {
+    tellUser(e.text());
+    throw;
+  }
+}
+
 // The text MapInfo holds in column of the one row of ~vqtemp, as the grid shows a cell.
 std::string heldValue(const std::string& column) {
   send("Fetch first from ~vqTemp");
@@ -112,7 +124,7 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
       // Stored shortened; the grid shows the stored text again.
       tellUser("Data string too long for field format - truncated");
       value = cutToWidth(value, width);
-      send("Update ~vqTemp set " + column + " = " + mbQuote(value));
+      storeCell("Update ~vqTemp set " + column + " = " + mbQuote(value));
       // A table that stores more than one byte a character (UTF-8) holds fewer characters.
       value = heldValue(column);
       state.gLastEditValue = value;
@@ -120,7 +132,7 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
     }
     // Every kind goes through the string variable; MapInfo converts it to the column's type.
     send("tstr = " + mbQuote(value));
-    send("Update ~vqTemp set " + column + " = tstr");
+    storeCell("Update ~vqTemp set " + column + " = tstr");
     // The grid shows what MapInfo holds: a number rounded to its column's decimals, a text
     // cut to the bytes its table's charset stores.
     const std::string held = heldValue(column);

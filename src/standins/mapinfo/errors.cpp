@@ -52,6 +52,10 @@ void tableNameTooLong(std::string_view name) {
   fail(kTableName, joined({"Table name ", name, " is too long."}));
 }
 
+void invalidTableName(std::string_view name) {
+  fail(kTableName, joined({"Invalid table name ", name, "."}));
+}
+
 void unsavedEdits(std::string_view table) {
   fail(kUnsavedEdits, joined({"Table ", table, " has unsaved edits."}));
 }
@@ -116,6 +120,11 @@ void cannotWriteValue(std::string_view file, std::string_view table, std::string
                       std::string_view value) {
   fail(kFile, joined({"Unable to write file ", file, ": table ", table, " column ", column,
                       " cannot hold ", value, "."}));
+}
+
+void charsetLacks(std::string_view column, std::string_view chars, std::string_view charset) {
+  fail(kCharset, joined({"Column ", column, " cannot hold ", chars, ": charset ", charset,
+                         " has no such characters."}));
 }
 
 void unsupportedStatement(std::string_view keyword) {

@@ -4,8 +4,10 @@
 //
 // What the files hold: Char columns at most 254 bytes wide in the table's charset (wider ones
 // in memory are written 254 wide, longer values cut there at a whole character); every type as
-// declared: Integer, Float, Decimal(w,d) and Date through the driver (GDAL 3.6), SmallInt and
-// Logical, which the driver does not create, put right in its .TAB and .DAT afterwards;
+// declared: Integer, Float, Decimal(w,d), Date, Time and DateTime through the driver (GDAL
+// 3.6), SmallInt, Logical and LargeInt, which the driver does not create, put right in its .TAB
+// and .DAT afterwards (a LargeInt, which the driver does not read either, is read from the .DAT
+// itself);
 // indexes as .IND files (a SmallInt's with the driver's 4-byte Integer keys).
 #pragma once
 

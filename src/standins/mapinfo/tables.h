@@ -29,6 +29,9 @@ namespace standins::mapinfo {
 class Interpreter;
 class Parser;
 class Tables;
+namespace charset {
+class Repertoire;
+}
 
 // Column types, numbered as ColumnInfo(t, c, 3) answers them.
 enum class ColumnType : uint8_t {
@@ -38,10 +41,15 @@ enum class ColumnType : uint8_t {
   Integer = 4,
   SmallInt = 5,
   Date = 6,
-  Logical = 7
+  Logical = 7,
+  LargeInt = 9,
+  Time = 37,
+  DateTime = 38
 };
 
 std::string_view columnTypeName(ColumnType type) noexcept;  // "Char", "SmallInt" ...
+// The type a name gives (without regard to case), as Create Table and a .TAB write it.
+std::optional<ColumnType> columnTypeOfName(std::string_view name) noexcept;
 
 struct Column {
   static constexpr int32_t kMaxCharWidth = 256;
@@ -56,13 +64,20 @@ struct Column {
   // Char: the table stores text as UTF-8 (charset "UTF-8" or "Neutral"), so the width counts
   // UTF-8 bytes; otherwise one byte a character. Set by the table from its charset.
   bool utf8 = false;
+  // Char: the characters its table's charset stores; nullptr when it stores every one. Set
+  // with utf8.
+  const charset::Repertoire* repertoire = nullptr;
+
+  // Gives a Char column the way its table's charset stores text (utf8, repertoire).
+  void takeCharset(std::string_view tableCharset);
 
   // The value a cell of this column stores for v: Char as text without trailing blanks, cut
-  // at a whole character to the width; Decimal rounded to its decimals, "Numeric overflow."
+  // at a whole character to the width, and refused when its table's charset lacks some of its
+  // characters (naming them); Decimal rounded to its decimals, "Numeric overflow."
   // when it does not fit the width; the rest by the assignment conversions (Type mismatch,
   // Numeric overflow). "" gives a Date column no date.
   Value accept(const Value& v) const;
-  // The value of a cell nothing was written to: "", 0, no date, F.
+  // The value of a cell nothing was written to: "", 0, no date, no time, F.
   Value empty() const;
   // As Alter Table converts stored values to a changed type: what does not convert becomes
   // the empty value instead of failing.
@@ -400,7 +415,8 @@ class Tables {
   Table& resolveName(Interpreter& interp, std::string_view name) const;
   Table& resolveValue(const Value& v) const;
 
-  // Names: "Table name <name> is too long." while the limit is on.
+  // Names: "Invalid table name <name>." for a text that is no name (lexer's isTableName),
+  // "Table name <name> is too long." while the limit is on.
   void checkName(std::string_view name) const;
   // The name Open Table gives a file without As: its base name with non-name characters as
   // "_" and "_" before a leading digit.

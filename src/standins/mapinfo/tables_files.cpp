@@ -89,16 +89,9 @@ Column parseColumnDef(Parser& p) {
       errors::syntax(shownToken(p.source(), d), "decimal places");
     p.expectSym(Sym::RParen);
   } else {
-    static constexpr std::pair<std::string_view, ColumnType> kPlain[] = {
-        {"Integer", ColumnType::Integer},
-        {"SmallInt", ColumnType::SmallInt},
-        {"Float", ColumnType::Float},
-        {"Date", ColumnType::Date},
-        {"Logical", ColumnType::Logical}};
-    const ColumnType* type = nullptr;
-    for (const auto& [name, ty] : kPlain)
-      if (platform::iequals(word, name)) type = &ty;
-    if (!type) p.fail("column type");
+    // The types without a width.
+    const std::optional<ColumnType> type = columnTypeOfName(word);
+    if (!type || *type == ColumnType::Char || *type == ColumnType::Decimal) p.fail("column type");
     c.type = *type;
     p.advance();
   }
