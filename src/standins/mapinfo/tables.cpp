@@ -168,18 +168,17 @@ Value Column::accept(const Value& v) const {
       return Value(Decimal{rounded, decimals});
     }
     case ColumnType::Date:
-      if (v.isString() && platform::trim(v.string()).empty()) return Value(Date{});
-      return convert(v, Type::Date);
+    case ColumnType::Time:
+    case ColumnType::DateTime:
+      // "" gives no date or time.
+      if (v.isString() && platform::trim(v.string()).empty()) return empty();
+      return convert(v, type == ColumnType::Date   ? Type::Date
+                        : type == ColumnType::Time ? Type::Time
+                                                   : Type::DateTime);
     case ColumnType::Logical:
       return convert(v, Type::Logical);
     case ColumnType::LargeInt:
       return convert(v, Type::LargeInt);
-    case ColumnType::Time:
-      if (v.isString() && platform::trim(v.string()).empty()) return Value(Time{});
-      return convert(v, Type::Time);
-    case ColumnType::DateTime:
-      if (v.isString() && platform::trim(v.string()).empty()) return Value(DateTime{});
-      return convert(v, Type::DateTime);
   }
   errors::typeMismatch();
 }

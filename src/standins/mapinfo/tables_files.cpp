@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,7 +104,7 @@ Column parseColumnDef(Parser& p) {
 
 StatementPtr parseOpenTable(Parser& p, Tables& tables) {
   ExprPtr file = p.parseExpression();
-  std::string as;
+  std::optional<std::string> as;  // As "" is refused as no name
   bool readOnly = false;
   bool interactive = false;
   for (;;) {
@@ -135,7 +136,7 @@ StatementPtr parseOpenTable(Parser& p, Tables& tables) {
         // A new table whose first write was stopped before its .tab took its name.
         if (!fs::is_regular_file(path, ec)) storage::settleTableFiles(path);
         if (!fs::is_regular_file(path, ec)) errors::cannotOpen(path);
-        const std::string wanted = as.empty() ? Tables::nameOfFile(path) : as;
+        const std::string wanted = as ? *as : Tables::nameOfFile(path);
         tables.checkName(wanted);
         auto table = storage::readTable(path, tables.freeName(wanted));
         if (readOnly || ::access(path.c_str(), W_OK) != 0) table->flags().readOnly = true;

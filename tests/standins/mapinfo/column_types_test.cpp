@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tables_fixture.h"
+#include "sql_fixture.h"
 
 namespace standins::mapinfo {
 namespace {
@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 using testing_support::fileText;
 using testing_support::GdalTable;
 using testing_support::readWithGdal;
-using testing_support::TablesSession;
+using testing_support::QuerySession;
 
-class ColumnTypes : public TablesSession {
+class ColumnTypes : public QuerySession {
  protected:
   // A table as another program writes it through GDAL: Integer, String(20), DateTime, Time
   // and Date columns, two rows.
@@ -144,7 +144,8 @@ TEST_P(TypesThroughOperations, KeepEveryTypeAndValue) {
       "\"20240229\", \"T\", \"13:45:10.250\", \"2024/02/29 13:45:10\")");
   run("Insert Into Kinds Values (\"gone\", 1, 1, 1, 1, 1, \"20000101\", \"F\", \"000000000\", "
       "\"20000101000000000\")");
-  run("Insert Into Kinds Values (\"last\", -5, 32767, -9223372036854775807, -0.125, -1.5, "
+  // Beyond 2^53 a whole number is exact as a text (a literal is a Float).
+  run("Insert Into Kinds Values (\"last\", -5, 32767, \"-9223372036854775807\", -0.125, -1.5, "
       "\"\", \"F\", \"235959999\", \"\")");
   run("Commit Table Kinds");
   run("Delete From Kinds Where RowID = 2");
