@@ -267,8 +267,9 @@ bool encodingOf(std::string_view tableCharset, std::string& encoding) {
 
 namespace {
 
-// The characters of the bytes 0x80-0xFF of a one-byte encoding, as iconv reads them (a byte
-// the encoding leaves unassigned gives none).
+// The characters of the bytes 0x80-0xFF of a one-byte encoding, as iconv reads them; a byte
+// the encoding leaves unassigned reads as the character of its own number (a C1 control), as
+// Windows reads it and as Chr$ gives it.
 std::vector<char32_t> highCharacters(const std::string& encoding) {
   std::vector<char32_t> chars;
   iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
@@ -280,8 +281,11 @@ std::vector<char32_t> highCharacters(const std::string& encoding) {
     auto* outp = reinterpret_cast<char*>(out);
     size_t inLeft = 1, outLeft = sizeof out;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1)) continue;
-    if (sizeof out - outLeft != 4) continue;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) ||
+        sizeof out - outLeft != 4) {
+      chars.push_back(static_cast<char32_t>(b));
+      continue;
+    }
     chars.push_back(char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 |
                     char32_t{out[3]} << 24);
   }

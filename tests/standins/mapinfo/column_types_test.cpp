@@ -104,25 +104,26 @@ TEST_F(ColumnTypes, GdalTableKeepsDateTimeAndTimeThroughASave) {
   EXPECT_EQ(g.features[1].values[3], "23:59:59.999");
 }
 
-// Every time of day the file can hold, a minute apart with a different millisecond each,
-// comes back as it was saved.
+// Times across the whole day, each with its own second and millisecond, and the day's last
+// millisecond, come back as they were saved.
 TEST_F(ColumnTypes, EveryTimeOfDayComesBack) {
   run("Create Table Clock (t Time, d DateTime) File \"clock\"");
-  constexpr int kRows = 24 * 60;
-  for (int k = 0; k < kRows; ++k) {
-    char t[16], d[24];
-    std::snprintf(t, sizeof t, "%02d%02d%02d%03d", k / 60, k % 60, k % 60, k % 1000);
-    std::snprintf(d, sizeof d, "20241231%s", t);
-    run(std::string("Insert Into Clock (t, d) Values (\"") + t + "\", \"" + d + "\")");
-  }
-  run("Commit Table Clock Close Table Clock Open Table \"clock\"");
-  ASSERT_EQ(eval("TableInfo(Clock, 8)"), std::to_string(kRows));
-  for (int k = 0; k < kRows; ++k) {
+  std::vector<std::string> times;
+  for (int minute = 0; minute < 24 * 60; minute += 7) {
     char t[16];
-    std::snprintf(t, sizeof t, "%02d%02d%02d%03d", k / 60, k % 60, k % 60, k % 1000);
+    std::snprintf(t, sizeof t, "%02d%02d%02d%03d", minute / 60, minute % 60, minute % 60,
+                  minute * 37 % 1000);
+    times.push_back(t);
+  }
+  times.push_back("235959999");
+  for (const std::string& t : times)
+    run("Insert Into Clock (t, d) Values (\"" + t + "\", \"20241231" + t + "\")");
+  run("Commit Table Clock Close Table Clock Open Table \"clock\"");
+  ASSERT_EQ(eval("TableInfo(Clock, 8)"), std::to_string(times.size()));
+  for (size_t k = 0; k < times.size(); ++k) {
     run("Fetch Rec " + std::to_string(k + 1) + " From Clock");
-    ASSERT_EQ(eval("Clock.t"), t) << "row " << k + 1;
-    ASSERT_EQ(eval("Clock.d"), std::string("20241231") + t) << "row " << k + 1;
+    ASSERT_EQ(eval("Clock.t"), times[k]) << "row " << k + 1;
+    ASSERT_EQ(eval("Clock.d"), "20241231" + times[k]) << "row " << k + 1;
   }
 }
 

@@ -6,34 +6,35 @@
 #include <string>
 
 #include "maps_fixture.h"
+#include "sql_fixture.h"
 
 namespace standins::mapinfo {
 namespace {
 
 using testing_support::MapsTest;
+using testing_support::QuerySession;
 
 class StatementLimits : public MapsTest {};
+class TableNames : public QuerySession {};
 
-TEST_F(StatementLimits, TableNamesAreNamesOnly) {
-  Session& s = start();
+TEST_F(TableNames, AreNamesOnly) {
+  run("Create Table T (a Integer) File \"t\" Create Table U (a Integer) File \"u\"");
+  run("Close All");
   const std::string bad = "Q Close All Select * From Q";
   for (const std::string& statement :
-       {"Open Table \"States\" As \"" + bad + "\"", "Create Table \"" + bad + "\" (a Integer)",
-        "Open Table \"States\" Select * From States Into \"" + bad + "\"",
-        std::string("Open Table \"Roads\" As \"Roads 2\""),
-        std::string("Open Table \"Roads\" As \"2Roads\""),
-        std::string("Open Table \"Roads\" As \"\"")}) {
+       {"Open Table \"t\" As \"" + bad + "\"", "Create Table \"" + bad + "\" (a Integer)",
+        "Open Table \"t\" Select * From t Into \"" + bad + "\"",
+        std::string("Open Table \"u\" As \"u 2\""), std::string("Open Table \"u\" As \"2u\""),
+        std::string("Open Table \"u\" As \"\"")}) {
     SCOPED_TRACE(statement);
     const std::string error = doError(statement);
     EXPECT_EQ(error.rfind("Invalid table name ", 0), 0u) << error;
   }
-  EXPECT_EQ(doError("Open Table \"Roads\" As \"" + bad + "\""),
-            "Invalid table name " + bad + ".");
-  EXPECT_EQ(s.eval("NumTables()"), "1");  // States, opened by the third statement
-  for (const char* name : {"~vqRoads", "_roads", "Données", "Roads2"}) {
+  EXPECT_EQ(doError("Open Table \"u\" As \"" + bad + "\""), "Invalid table name " + bad + ".");
+  EXPECT_EQ(eval("NumTables()"), "1");  // t, opened by the third statement
+  for (const char* name : {"~vqU", "_u", "Données", "U2"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(doError(std::string("Open Table \"Roads\" As \"") + name + "\" Close Table " +
-                      name),
+    EXPECT_EQ(doError(std::string("Open Table \"u\" As \"") + name + "\" Close Table " + name),
               "");
   }
 }
