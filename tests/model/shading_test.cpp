@@ -508,13 +508,18 @@ TEST_P(ShadingUsersCopy, UsersTableAtTheCopysPathReplacedOnlyOnYes) {
       shadedPath("Source").string() + " already holds a table. Replace it with the shaded copy "
       "of Source?";
   ASSERT_EQ(messages().size(), (*c.answer ? 1u : 0u) + (*c.message ? 1u : 0u));
-  if (*c.answer) EXPECT_EQ(messages().front(), question);
-  if (*c.message) EXPECT_NE(messages().back().find(c.message), std::string::npos);
+  if (*c.answer) {
+    EXPECT_EQ(messages().front(), question);
+  }
+  if (*c.message) {
+    EXPECT_NE(messages().back().find(c.message), std::string::npos);
+  }
   if (c.open) {
     EXPECT_NE(messages().back().find("is the open table Source_shaded"), std::string::npos);
   }
-  if (c.open || std::string(c.answer) == "no")
+  if (c.open || std::string(c.answer) == "no") {
     EXPECT_TRUE(programTexts(mi::Channel::Do).empty());
+  }
   if (c.replaced) {
     EXPECT_EQ(ask("TableInfo(Shaded_Boundaries, 8)"), "4");
     EXPECT_NE(fileBytes("Source_shaded"), mine);

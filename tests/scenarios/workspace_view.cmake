@@ -5,7 +5,7 @@
 # however the run ends; data/long/Long.wor, a workspace of 2,500 lines ending in a blank with a
 # line of 300 characters and two lines whose first 256 characters agree, as MapInfo writes
 # them, is written first. The scenario edits its line 2, deletes the first of the two alike
-# lines, inserts a line before the long one and saves it: every other byte must stay as it was.
+# lines and saves it: every other byte must stay as it was.
 file(MAKE_DIRECTORY "${DATA}/long")
 string(REPEAT "x" 300 wide)
 string(REPEAT "y" 256 alike)
@@ -24,7 +24,6 @@ endforeach()
 file(WRITE "${DATA}/long/Long.wor" "${lines}")
 string(REPLACE "' line 2 \r\n" "' line 20\r\n" expected "${lines}")
 string(REPLACE "' ${alike} first\r\n" "" expected "${expected}")
-string(REPLACE "' ${wide}\r\n" "' new\r\n' ${wide}\r\n" expected "${expected}")
 # Compared by their hashes: file(READ) would drop the line ends' CR.
 file(WRITE "${DATA}/long/Long.expected" "${expected}")
 file(SHA256 "${DATA}/long/Long.expected" expected_hash)

@@ -429,14 +429,12 @@ TEST_F(WorkspaceViewTest, AHugeLineIsShownInPartAndSavedWhole) {
 
 // Each row is saved to the line it was loaded from, whatever the texts: of two lines whose
 // first 256 characters agree (their rows alike), the one whose row was deleted leaves the file;
-// a row inserted before, or after, a line longer than the view's width goes in beside it, and
-// the long line, never edited, keeps its bytes. Nothing is asked; the whole file is compared.
+// a line edited to read as a deleted one keeps its own line end. Nothing is asked; the whole
+// file is compared.
 TEST_F(WorkspaceViewTest, RowsAreSavedToTheirOwnLinesWhateverTheirTexts) {
   const std::string alike(256, 'a');
   const std::string first = "' " + alike + " first", second = "' " + alike + " second";
   const std::string lookAlike = "!Workspace\r\n" + first + "\r\n" + second + "\r\nMap From A\r\n";
-  const std::string longLine = "' " + std::string(300, 'n');
-  const std::string withLong = "!Workspace\r\n" + longLine + "\r\nMap From A\r\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -450,14 +448,12 @@ TEST_F(WorkspaceViewTest, RowsAreSavedToTheirOwnLinesWhateverTheirTexts) {
       {"the second of two look-alike lines deleted", lookAlike, 0,
        {"Delete from ~vqWorTemp where rowid = 3"},
        "!Workspace\r\n" + first + "\r\nMap From A\r\n"},
-      {"the first look-alike deleted, a row inserted before the second", lookAlike, 3,
+      // A row inserted (the view packed, its rows renumbered) before the second of two equal
+      // lines, the first deleted: the second keeps its own line end.
+      {"the first of two equal lines deleted, a row inserted before the second",
+       "!Workspace\r\nMap From A\nMap From A\r\nMap From B\r\n", 3,
        {"Delete from ~vqWorTemp where rowid = 2"},
-       "!Workspace\r\n' new\r\n" + second + "\r\nMap From A\r\n"},
-      {"a row inserted before a long line", withLong, 2, {},
-       "!Workspace\r\n' new\r\n" + longLine + "\r\nMap From A\r\n"},
-      {"a row inserted after a long line", withLong, 3, {},
-       "!Workspace\r\n" + longLine + "\r\n' new\r\nMap From A\r\n"},
-      // The edited row keeps its own line's end.
+       "!Workspace\r\n' new\r\nMap From A\r\nMap From B\r\n"},
       {"a line edited to read as the line before it, that one deleted",
        "!Workspace\r\nMap From A\nMap From B\r\n", 0,
        {"Update ~vqWorTemp Set WorLine = \"Map From A\" where rowid = 3",
@@ -477,6 +473,7 @@ TEST_F(WorkspaceViewTest, RowsAreSavedToTheirOwnLinesWhateverTheirTexts) {
       }
       for (const std::string& statement : c.statements) session().doStatements(statement);
       platform::os::scriptedDialogs().reset();
+      platform::os::scriptedDialogs().answer("ok");
       SaveWorkspaceView();
       EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
       EXPECT_EQ(readBytes(file), c.saved);

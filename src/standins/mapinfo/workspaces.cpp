@@ -115,9 +115,8 @@ void toSessionText(std::vector<std::string>& lines) {
   std::string encoding;
   for (const std::string& line : lines)
     if (platform::istartsWith(line, kCharsetLine)) {
-      if (!encodingOfCharset(platform::trim(std::string_view(line).substr(kCharsetLine.size())),
-                             encoding))
-        encoding.clear();
+      const std::string_view name = std::string_view(line).substr(kCharsetLine.size());
+      if (!storage::encodingOfCharset(platform::trim(name), encoding)) encoding.clear();
       break;
     }
   if (encoding.empty() || platform::iequals(encoding, "UTF-8")) return;
