@@ -111,6 +111,43 @@ inline std::vector<std::pair<double, double>> loopBetween(std::pair<double, doub
   return {{p.first + lx, p.second + ly}, {q.first + lx, q.second + ly}, p};
 }
 
+// The polygon of one ring through the points, closed.
+inline std::unique_ptr<OGRPolygon> polygonOf(const std::vector<std::pair<double, double>>& pts) {
+  auto ring = std::make_unique<OGRLinearRing>();
+  ring->setNumPoints(static_cast<int>(pts.size()) + 1, FALSE);
+  for (size_t k = 0; k < pts.size(); ++k)
+    ring->setPoint(static_cast<int>(k), pts[k].first, pts[k].second);
+  ring->setPoint(static_cast<int>(pts.size()), pts[0].first, pts[0].second);
+  auto polygon = std::make_unique<OGRPolygon>();
+  polygon->addRingDirectly(ring.release());
+  return polygon;
+}
+
+// Loads row `id` (from 1) of a generated table: its name `prefix` and id, its code id.
+inline void loadRegion(standins::mapinfo::BaseTable& table, const std::string& prefix, int32_t id,
+                       OGRGeometryUniquePtr geometry) {
+  namespace mi = standins::mapinfo;
+  auto object = std::make_shared<mi::GeometryObject>(mi::ObjectKind::Region, std::move(geometry),
+                                                     "Pen (1,2,0) Brush (2,16777215,0)");
+  table.loadRow(mi::BaseTable::Row{{mi::Value(prefix + std::to_string(id)), mi::Value(id)},
+                                   object, false});
+}
+
+// Commits the loaded table, and answers the graph of n rows with those pairs adjacent.
+inline Graph commitWithGraph(standins::mapinfo::Session& session,
+                             standins::mapinfo::BaseTable& table, const std::string& name,
+                             int32_t n, const std::set<std::pair<int32_t, int32_t>>& pairs) {
+  table.markEdited();
+  session.interpreter().doStatements("Commit Table " + name);
+  Graph g;
+  g.adjacent.resize(static_cast<size_t>(n));
+  for (const auto& [a, b] : pairs) {
+    g.adjacent[static_cast<size_t>(a)].push_back(b);
+    g.adjacent[static_cast<size_t>(b)].push_back(a);
+  }
+  return g;
+}
+
 }  // namespace detail
 
 // Writes table `name` of n regions into `file` (a .tab path) through the session's interpreter,
@@ -127,17 +164,13 @@ inline Graph writeRegionTable(standins::mapinfo::Session& session, const std::st
   const detail::Lattice lattice{0.01, 10, 40, 0.3, 0.6, seed};
   const auto vertexKey = detail::Lattice::key;
   const auto vertex = [&](int64_t k, int64_t line) { return lattice.point(k, line); };
-  const std::string style = "Pen (1,2,0) Brush (2,16777215,0)";
   std::unordered_map<uint64_t, std::vector<int32_t>> byVertex;
   int32_t row = 0;
   uint64_t holeKey = 1ull << 62;
   const auto addRow = [&](std::unique_ptr<OGRPolygon> polygon, const std::vector<uint64_t>& keys) {
     for (uint64_t key : keys) byVertex[key].push_back(row);
     ++row;
-    auto object = std::make_shared<mi::GeometryObject>(
-        mi::ObjectKind::Region, OGRGeometryUniquePtr(polygon.release()), style);
-    table->loadRow(mi::BaseTable::Row{
-        {mi::Value(std::string("cell") + std::to_string(row)), mi::Value(row)}, object, false});
+    detail::loadRegion(*table, "cell", row, OGRGeometryUniquePtr(polygon.release()));
   };
   for (int32_t c = 0; c < cells; ++c) {
     const int64_t i = c % cols, j = c / cols;
@@ -181,22 +214,15 @@ inline Graph writeRegionTable(standins::mapinfo::Session& session, const std::st
     addRow(std::move(polygon), keys);
     if (island) addRow(std::move(island), islandKeys);
   }
-  table->markEdited();
-  session.interpreter().doStatements("Commit Table " + name);
-
-  Graph g;
-  g.adjacent.resize(static_cast<size_t>(row));
   std::map<std::pair<int32_t, int32_t>, int32_t> shared;
   for (const auto& [key, rows] : byVertex)
     for (size_t a = 0; a < rows.size(); ++a)
       for (size_t b = a + 1; b < rows.size(); ++b)
         ++shared[{std::min(rows[a], rows[b]), std::max(rows[a], rows[b])}];
-  for (const auto& [pair, count] : shared) {
-    if (count < 2) continue;
-    g.adjacent[static_cast<size_t>(pair.first)].push_back(pair.second);
-    g.adjacent[static_cast<size_t>(pair.second)].push_back(pair.first);
-  }
-  return g;
+  std::set<std::pair<int32_t, int32_t>> pairs;
+  for (const auto& [pair, count] : shared)
+    if (count >= 2) pairs.insert(pair);
+  return detail::commitWithGraph(session, *table, name, row, pairs);
 }
 
 // Region tables of few regions with detailed outlines, as real coastlines and borders are: the
@@ -223,7 +249,6 @@ inline Graph writeDetailedTable(standins::mapinfo::Session& session, const std::
         330 * std::pow(10.0, detail::jitter(detail::edgeKey(a, b), seed + 1) + 0.5));
     return detail::wavyEdge(a, pa, b, pb, m, seed);
   };
-  const std::string style = "Pen (1,2,0) Brush (2,16777215,0)";
   std::map<std::pair<Key, Key>, std::vector<int32_t>> byEdge;
   for (int32_t c = 0; c < n; ++c) {
     const int64_t i = c % cols, j = c / cols;
@@ -247,32 +272,13 @@ inline Graph writeDetailedTable(standins::mapinfo::Session& session, const std::
       }
       pts.insert(pts.end(), along.begin(), along.end());
     }
-    auto ring = std::make_unique<OGRLinearRing>();
-    ring->setNumPoints(static_cast<int>(pts.size()) + 1, FALSE);
-    for (size_t k = 0; k < pts.size(); ++k)
-      ring->setPoint(static_cast<int>(k), pts[k].first, pts[k].second);
-    ring->setPoint(static_cast<int>(pts.size()), pts[0].first, pts[0].second);
-    auto polygon = std::make_unique<OGRPolygon>();
-    polygon->addRingDirectly(ring.release());
-    auto object = std::make_shared<mi::GeometryObject>(
-        mi::ObjectKind::Region, OGRGeometryUniquePtr(polygon.release()), style);
-    table->loadRow(mi::BaseTable::Row{
-        {mi::Value(std::string("region") + std::to_string(c + 1)), mi::Value(c + 1)}, object,
-        false});
+    detail::loadRegion(*table, "region", c + 1,
+                       OGRGeometryUniquePtr(detail::polygonOf(pts).release()));
   }
-  table->markEdited();
-  session.interpreter().doStatements("Commit Table " + name);
-
-  Graph g;
-  g.adjacent.resize(static_cast<size_t>(n));
   std::set<std::pair<int32_t, int32_t>> pairs;
   for (const auto& [edge, rows] : byEdge)
     if (rows.size() == 2) pairs.insert({std::min(rows[0], rows[1]), std::max(rows[0], rows[1])});
-  for (const auto& [a, b] : pairs) {
-    g.adjacent[static_cast<size_t>(a)].push_back(b);
-    g.adjacent[static_cast<size_t>(b)].push_back(a);
-  }
-  return g;
+  return detail::commitWithGraph(session, *table, name, n, pairs);
 }
 
 // A table that looks like the world's countries: few regions of very unequal detail. A plane
@@ -432,16 +438,6 @@ inline Graph writeWorldTable(standins::mapinfo::Session& session, const std::str
     for (Point& p : part) p.first += shift;
     return part;
   };
-  const auto polygonOf = [](const std::vector<Point>& pts) {
-    auto ring = std::make_unique<OGRLinearRing>();
-    ring->setNumPoints(static_cast<int>(pts.size()) + 1, FALSE);
-    for (size_t k = 0; k < pts.size(); ++k)
-      ring->setPoint(static_cast<int>(k), pts[k].first, pts[k].second);
-    ring->setPoint(static_cast<int>(pts.size()), pts[0].first, pts[0].second);
-    auto polygon = std::make_unique<OGRPolygon>();
-    polygon->addRingDirectly(ring.release());
-    return polygon;
-  };
   const auto centre = [&](int32_t cell) {
     Point c{0, 0};
     for (const auto& [k, line] : corners(cell % span, cell / span)) {
@@ -477,8 +473,8 @@ inline Graph writeWorldTable(standins::mapinfo::Session& session, const std::str
           edgeCount(a, b), seed);
       ring.insert(ring.end(), along.begin(), along.end());
     }
-    const auto sea = polygonOf(ring);
-    const auto land = polygonOf(pts);
+    const auto sea = detail::polygonOf(ring);
+    const auto land = detail::polygonOf(pts);
     return sea->Contains(land.get());
   };
   // Islands: 300 for the region nearest three quarters along the second row, in the sea cells
@@ -532,21 +528,20 @@ inline Graph writeWorldTable(standins::mapinfo::Session& session, const std::str
   session.interpreter().doStatements("Create Table " + name +
                                      " (Name Char(16), Code Integer) File \"" + file + "\"");
   auto* table = static_cast<mi::BaseTable*>(session.tables().find(name));
-  const std::string style = "Pen (1,2,0) Brush (2,16777215,0)";
   for (int32_t r = 0; r < regions; ++r) {
     std::vector<std::vector<Point>> rings;
     outline(r, rings);
     std::vector<std::unique_ptr<OGRPolygon>> parts;
     for (const std::vector<Point>& ring : rings) {
       if (r == 0) {  // the giant: cut at 180 degrees, its part past the cut moved to -180
-        parts.push_back(polygonOf(clip(ring, false, 0)));
-        parts.push_back(polygonOf(clip(ring, true, -360)));
+        parts.push_back(detail::polygonOf(clip(ring, false, 0)));
+        parts.push_back(detail::polygonOf(clip(ring, true, -360)));
       } else {
-        parts.push_back(polygonOf(ring));
+        parts.push_back(detail::polygonOf(ring));
       }
     }
     for (const std::vector<Point>& pts : islands[static_cast<size_t>(r)])
-      parts.push_back(polygonOf(pts));
+      parts.push_back(detail::polygonOf(pts));
     OGRGeometryUniquePtr g;
     if (parts.size() == 1) {
       g.reset(parts.front().release());
@@ -555,27 +550,15 @@ inline Graph writeWorldTable(standins::mapinfo::Session& session, const std::str
       for (auto& part : parts) multi->addGeometryDirectly(part.release());
       g.reset(multi.release());
     }
-    auto object = std::make_shared<mi::GeometryObject>(mi::ObjectKind::Region, std::move(g), style);
-    table->loadRow(mi::BaseTable::Row{
-        {mi::Value(std::string("country") + std::to_string(r + 1)), mi::Value(r + 1)}, object,
-        false});
+    detail::loadRegion(*table, "country", r + 1, std::move(g));
   }
-  table->markEdited();
-  session.interpreter().doStatements("Commit Table " + name);
-
-  Graph g;
-  g.adjacent.resize(static_cast<size_t>(regions));
   std::set<std::pair<int32_t, int32_t>> pairs;
   for (const auto& [edge, cells] : cellsByEdge) {
     if (cells.size() != 2) continue;
     const int32_t a = regionOf(cells[0]), b = regionOf(cells[1]);
     if (a != b) pairs.insert({std::min(a, b), std::max(a, b)});
   }
-  for (const auto& [a, b] : pairs) {
-    g.adjacent[static_cast<size_t>(a)].push_back(b);
-    g.adjacent[static_cast<size_t>(b)].push_back(a);
-  }
-  return g;
+  return detail::commitWithGraph(session, *table, name, regions, pairs);
 }
 
 // A DSATUR colouring of the graph with four colours (the most saturated vertex first, ties to

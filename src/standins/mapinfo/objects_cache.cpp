@@ -282,7 +282,7 @@ const GEOSPreparedGeometry* GeometryCache::preparedForm(const OGRGeometry& g,
 const RingFacts* GeometryCache::ringFacts(const OGRGeometry& g) {
   if (!ringFactsTried_) {
     ringFactsTried_ = true;
-    ringFacts_ = RingFacts::make(g, outline(g), geos(g));
+    ringFacts_ = RingFacts::make(g, outline(g), geos(g), valid(g));
     if (ringFacts_) account(static_cast<std::ptrdiff_t>(ringFacts_->bytes()));
   }
   return ringFacts_.get();

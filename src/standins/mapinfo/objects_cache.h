@@ -46,6 +46,8 @@ class Outline {
   // Points and one-point curves: nodes on no segment.
   const std::vector<OutlinePoint>& loneNodes() const noexcept { return lone_; }
   bool hasSegments() const noexcept { return !leaves_.empty(); }
+  // The box of all its segments (with segments only).
+  const OutlineBox& bounds() const noexcept { return levels_.back().front(); }
   // The first point of every curve with segments.
   const std::vector<uint32_t>& curveStarts() const noexcept { return starts_; }
   // Whether point k is the last of its curve (the end of no segment's start).
@@ -165,11 +167,16 @@ class RingFacts {
   // Null where GEOS reads the geometry otherwise than its rings tell: a ring GEOS leaves out or
   // refuses (fewer than four distinct points, empty, open), a lone point, a rectangle (which
   // GEOS tests by another way than the relate), or no GEOS form.
+  // A region GEOS finds valid labels every node alike whatever passes it: its segments count as
+  // none singular, and the relate never fails on it.
   static std::unique_ptr<RingFacts> make(const OGRGeometry& g, const Outline& o,
-                                         const GEOSGeometry* geos);
+                                         const GEOSGeometry* geos, bool valid);
 
-  bool singular(uint32_t segment) const noexcept { return singular_[segment]; }
-  bool anySingular() const noexcept { return anySingular_; }
+  bool singular(uint32_t segment) const noexcept {
+    return !singular_.empty() && singular_[segment];
+  }
+  // Whether a singular segment's box meets the box.
+  bool singularWithin(const OutlineBox& box) const noexcept;
   // The curve (its place among the outline's curve starts) of a segment.
   uint32_t curveOf(uint32_t segment) const noexcept;
   int32_t polygonOf(uint32_t curve) const noexcept { return polygon_[curve]; }
@@ -180,8 +187,8 @@ class RingFacts {
  private:
   RingFacts() = default;
 
-  std::vector<bool> singular_;
-  bool anySingular_ = false;
+  std::vector<bool> singular_;            // empty: none
+  std::vector<OutlineBox> singularBoxes_;  // of the singular segments
   std::vector<uint32_t> starts_;  // the outline's curve starts
   std::vector<int32_t> polygon_;  // of each curve
   std::vector<bool> shell_;       // of each curve

@@ -108,15 +108,16 @@ bool ringsOf(const OGRGeometry& g, int32_t& polygons, std::vector<int32_t>& poly
 }  // namespace
 
 std::unique_ptr<RingFacts> RingFacts::make(const OGRGeometry& g, const Outline& o,
-                                           const GEOSGeometry* geos) {
+                                           const GEOSGeometry* geos, bool valid) {
   auto facts = std::unique_ptr<RingFacts>(new RingFacts());
   RingFacts& f = *facts;
   if (!geos || geosRectangle(g) || !o.loneNodes().empty() ||
       !ringsOf(g, f.polygons_, f.polygon_, f.shell_) || f.polygon_.size() != o.curveStarts().size())
     return nullptr;
+  f.starts_ = o.curveStarts();
+  if (valid) return facts;
   const auto segments = static_cast<uint32_t>(o.points().size());
   f.singular_.assign(segments, false);
-  f.starts_ = o.curveStarts();
   // The segment after each along its ring, the first after the last, past segments of no
   // length: the pairs that share a point as any ring's segments do.
   std::vector<uint32_t> next(segments, std::numeric_limits<uint32_t>::max());
@@ -151,7 +152,9 @@ std::unique_ptr<RingFacts> RingFacts::make(const OGRGeometry& g, const Outline& 
     if (segmentsMeet(p[0], p[1], q[0], q[1])) f.singular_[k] = f.singular_[j] = true;
     return true;
   });
-  f.anySingular_ = std::find(f.singular_.begin(), f.singular_.end(), true) != f.singular_.end();
+  for (uint32_t k = 0; k < segments; ++k)
+    if (f.singular_[k]) f.singularBoxes_.push_back(o.segmentBox(k));
+  if (f.singularBoxes_.empty()) f.singular_.clear();
   // The relate with a triangle that only touches the corner of the region's bounds: it meets
   // none of the region's segments, so it fails only where the region's own nodes fail it.
   OGREnvelope e;
@@ -173,6 +176,11 @@ std::unique_ptr<RingFacts> RingFacts::make(const OGRGeometry& g, const Outline& 
   return facts;
 }
 
+bool RingFacts::singularWithin(const OutlineBox& box) const noexcept {
+  return std::any_of(singularBoxes_.begin(), singularBoxes_.end(),
+                     [&](const OutlineBox& s) { return s.meets(box, 0); });
+}
+
 uint32_t RingFacts::curveOf(uint32_t segment) const noexcept {
   return static_cast<uint32_t>(std::upper_bound(starts_.begin(), starts_.end(), segment) -
                                starts_.begin()) -
@@ -180,7 +188,8 @@ uint32_t RingFacts::curveOf(uint32_t segment) const noexcept {
 }
 
 size_t RingFacts::bytes() const noexcept {
-  return sizeof(RingFacts) + singular_.capacity() / 8 + polygon_.capacity() * sizeof(int32_t) +
+  return sizeof(RingFacts) + singular_.capacity() / 8 +
+         singularBoxes_.capacity() * sizeof(OutlineBox) + polygon_.capacity() * sizeof(int32_t) +
          shell_.capacity() / 8 + starts_.capacity() * sizeof(uint32_t);
 }
 
@@ -229,7 +238,8 @@ std::optional<bool> regionHolds(const Outline& o, const RingFacts& f, const Outl
 std::optional<RelateAnswer> relateIntersects(const Outline& a, const RingFacts& fa,
                                              const Outline& b, const RingFacts& fb) {
   bool contact = false, unsure = false;
-  const bool anySingular = fa.anySingular() || fb.anySingular();
+  // Past the first contact only singular segments near the other matter.
+  const bool anySingular = fa.singularWithin(b.bounds()) || fb.singularWithin(a.bounds());
   a.join(b, 0, [&](uint32_t k, uint32_t j) {
     if (pointLike(a, k) || pointLike(b, j)) return true;
     if (!segmentsMeet(a.points()[k], a.points()[k + 1], b.points()[j], b.points()[j + 1]))
