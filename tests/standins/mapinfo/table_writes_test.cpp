@@ -313,7 +313,8 @@ TEST_F(TableWrites, AFullDiskFailsTheCommitAndKeepsTheOldTable) {
     run("Open Table \"sites\"");
     for (int k = 0; k < 1000; ++k) run("Insert Into Sites (Name) Values (\"row\")");
     const std::string error = doError("Commit Table Sites");
-    ::_exit(error == "Unable to write file " + path("sites.tab") + "." ? 0 : 1);
+    // The reason follows MapInfo's words.
+    ::_exit(error == "Unable to write file " + path("sites.tab") + ". File too large." ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
