@@ -6,8 +6,6 @@
 // boxes answer OK, other dialogs Cancel.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "platform/controls/input.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/files.h"
+#include "sandbox.h"
 #include "session/host_session.h"
 #include "standins/mapinfo/windows.h"
 
@@ -27,21 +26,7 @@ namespace tessaly::fuzz {
 namespace fs = std::filesystem;
 
 // The program's folder (preferences and log) and MapInfo's temporary files, removed at exit.
-inline const fs::path& programFolder() {
-  struct Folder {
-    Folder() {
-      std::string pattern = (fs::temp_directory_path() / "tessaly-fuzz-XXXXXX").string();
-      if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() {
-      std::error_code ec;
-      if (!path.empty()) fs::remove_all(path, ec);
-    }
-    fs::path path;
-  };
-  static Folder folder;
-  return folder.path;
-}
+inline const fs::path& programFolder() { return processFolder(); }
 
 // The session, made at the first input. It is never destroyed at exit: the window manager and
 // the other services it uses are static objects of their own, gone before it would be.
