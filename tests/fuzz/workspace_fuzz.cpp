@@ -1,6 +1,7 @@
 // libFuzzer target: the workspace view on any file. The input is the workspace file's bytes;
-// the program's layer window loads it into the view (~vqWorTemp) from a catalog entry, as a
-// double-click on the entry does, and saves the view back unedited. A file the view loaded
+// the program's layer window (started once on the sample workspace and kept open between
+// inputs) loads it into the view (~vqWorTemp) from a catalog entry, as a double-click on the
+// entry does, and saves the view back unedited. A file the view loaded
 // must come back byte for byte: anything else aborts the run, its input kept as a finding.
 #include <cstddef>
 #include <cstdint>
@@ -45,13 +46,12 @@ void loadAndSave(const fs::path& file, const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path file = tessaly::fuzz::programFolder() / "fuzz.wor";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  tessaly::fuzz::runProgram([&](tessaly::apps::HostSession&) {
-    platform::headlessLoop().enqueueAction("load and save the workspace view",
-                                           [&] { loadAndSave(file, bytes); });
+  tessaly::fuzz::runInOpenProgram([&] {
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    loadAndSave(file, bytes);
   });
   return 0;
 }
