@@ -2,7 +2,8 @@
 // the program's layer window (started once on the sample workspace and kept open between
 // inputs) loads it into the view (~vqWorTemp) from a catalog entry, as a double-click on the
 // entry does, and saves the view back unedited. A file the view loaded
-// must come back byte for byte: anything else aborts the run, its input kept as a finding.
+// must come back byte for byte, without a word to the user: anything else aborts the run, its
+// input kept as a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "catalogs/services.h"
 #include "core/state.h"
 #include "platform/controls/treeview.h"
+#include "platform/os/dialogs.h"
 #include "program_run.h"
 
 namespace {
@@ -35,7 +37,12 @@ void loadAndSave(const fs::path& file, const std::string& bytes) {
   const bool loaded = tessaly::LoadWorkspaceView(&entry);
   tree.nodes().remove(platform::Variant(std::string("fuzz workspace")));
   if (!loaded) return;
+  const size_t asked = platform::os::scriptedDialogs().requests().size();
   tessaly::SaveWorkspaceView();
+  if (platform::os::scriptedDialogs().requests().size() != asked) {
+    std::fprintf(stderr, "the workspace view's save of the file it loaded told the user something\n");
+    std::abort();
+  }
   if (readBytes(file) == bytes) return;
   std::fprintf(stderr, "the workspace view's save changed the file it loaded\n");
   std::abort();
