@@ -48,8 +48,9 @@ void showMenu(std::string_view name) {
   form.popupMenu(*menu);
 }
 
-// The grid's own table pick, put aside while a table node's click holds gTableId, gBrowseTable
-// and gBrowseMappable for the Tables menu; a click that enables the grid gives it back.
+// The grid's own table pick, put aside while a table node's click holds gTableId, gBrowseTable,
+// gBrowseFile and gBrowseMappable for the Tables menu; a click that enables the grid gives it
+// back (its file is gFrameFile).
 void keepGridPick() {
   SharedState& s = state;
   if (s.gGridPickKept) return;
@@ -67,6 +68,7 @@ void gridEnabledAgain() {
   s.gGridPickKept = false;
   s.gTableId = s.gGridTableId;
   s.gBrowseTable = s.gGridBrowseTable;
+  s.gBrowseFile = s.gFrameFile;
   s.gBrowseMappable = s.gGridBrowseMappable;
 }
 
@@ -94,14 +96,10 @@ void windowClick(TreeView& tv, const std::string& key) {
   showpopup("window");
 }
 
-// The "Tables" root: the tree rebuilt when MapInfo's tables changed since it was built.
-void tablesRootClick(TreeView& tv) {
+// The "Tables" root: the tree already follows MapInfo's tables (tv1click rebuilt it before
+// dispatching, keeping "Tables" expanded when it was).
+void tablesRootClick() {
   companion().Do("selhandler on");
-  const auto tables = platform::leadingNumber(mapInfo().Eval("Numtables()"));
-  if (tables == state.gNumTables) return;
-  const bool expanded = tv.nodes().item(Variant("Tables")).expanded();
-  buildtree();
-  if (expanded) tv.nodes().item(Variant("Tables")).setExpanded(true);
 }
 
 // A layer or frame node: its window to the front. In the layout the grid shows, a frame is
@@ -160,16 +158,18 @@ void showTablesMenu(Node& node) {
   tv1_nodeclick(node);
 }
 
-// An open table: picked for the Tables menu and made the browsed table, by its name as MapInfo
-// numbers it now. The grid greys unless it shows this table. A table no longer open (closed in
-// MapInfo, or its number now one of the program's tables) rebuilds the tree; a right click on
-// it says so instead of opening the menu.
+// An open table: picked for the Tables menu and made the browsed table, found by its name and
+// file as MapInfo numbers it now. The grid greys unless it shows this table. A table no longer
+// open (closed, renamed or reopened from another file in MapInfo) rebuilds the tree and says
+// so; a right click then opens no menu.
 void tableClick(Node& node) {
   SharedState& s = state;
   companion().Do("selhandler on");
   const Form& form = layerForm();
   setItemVisible(form, "Tables_close_selected", true);
   setItemVisible(form, "tables_map_selected", true);
+  // An open table is open already: the item would do nothing.
+  setItemVisible(form, "Tables_Open_Selected", false);
   // An open table can be shaded.
   setItemVisible(form, "Septables", true);
   setItemVisible(form, "Tables_shade_Selected", true);
@@ -179,14 +179,14 @@ void tableClick(Node& node) {
     pickForMenu(node);
   else
     tv1_nodeclick(node);
-  std::string name = node.text(), noPath;
-  if (!IsUserTable(name) || !findtable(name, noPath)) {
-    const std::string gone = node.text();
+  const std::string name = node.text(), file = node.tag();
+  const int32_t number = IsUserTable(name) ? tableOfNode(node) : 0;
+  if (number == 0) {
     buildtree();
-    if (menu) okMessage("Table " + gone + " is no longer open in MapInfo");
+    okMessage("Table " + name + " is no longer open in MapInfo");
     return;
   }
-  browseTable(name, evalLong("TableInfo(" + name + "," + platform::mbSigned(kTableInfoNumber) + ")"));
+  browseTable(boundMIProps().tablename(static_cast<int16_t>(number)), file, number);
   if (menu) showTablesMenu(node);
 }
 
@@ -194,7 +194,7 @@ void topLevelClick(TreeView& tv, const std::string& key) {
   if (key.starts_with("K")) {
     windowClick(tv, key);
   } else if (key.starts_with("T")) {
-    tablesRootClick(tv);
+    tablesRootClick();
   } else if (key.starts_with("C")) {
     showpopup("catalog");
   } else if (key.starts_with("W")) {
@@ -281,18 +281,22 @@ Node* tablesMenuNode() {
   return liveNode(treeView(), gTablesMenuNode);
 }
 
-void browseTable(const std::string& name, int32_t tableId) {
+void browseTable(const std::string& name, const std::string& file, int32_t tableId) {
   SharedState& s = state;
   keepGridPick();
   s.gTableId = tableId;
   s.gBrowseTable = name;
+  s.gBrowseFile = file;
   s.gBrowseMappable = boundMapper().TableMappable(static_cast<int16_t>(tableId));
-  if (s.gTableId != s.gMapWin) {
+  if (!gridShowsTable(name, file)) {
     disablegrid();
     s.gGridOffWin = s.gTreeWin;
-  } else {
-    gridEnabledAgain();
+    return;
   }
+  gridEnabledAgain();
+  // The grid's table as MapInfo numbers it now: its number in the grid follows.
+  s.gTableId = tableId;
+  s.gMapWin = tableId;
 }
 
 std::string openTableOfEntry(const Node& entry) {
@@ -311,6 +315,9 @@ void tv1click() {
         companion().Do("selhandler off");
         tv.setToolTipText("");
         if (!node) platform::raise(platform::err::kObjectNotSet);
+        // The tree follows MapInfo first: the node acted on is what the user points at now.
+        node = nodeToActOn(node);
+        if (!node) return;
         // The parent's key is copied first: a click may rebuild the tree under the node.
         if (const Node* parent = node->parent()) {
           childClick(*node, std::string(parent->key()));
