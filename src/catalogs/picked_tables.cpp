@@ -266,6 +266,7 @@ void TablesOpenSelected() {
     WorkTables work;
     createTempPaths();
     int32_t collected = 0;
+    std::vector<std::string> openAlready;
     forEachPicked(pickParent(), [&](Node& node) {
       PickedTable table = pickedTable(node, PickedRoots::kCatalogOnly);
       if (!platform::os::FileExists(table.path)) {
@@ -274,6 +275,7 @@ void TablesOpenSelected() {
       }
       if (std::string open = tableOfFile(table.path); !open.empty()) {
         table.name = open;
+        openAlready.push_back(open);
       } else {
         if (!isTableName(table.name)) {
           writelog("Catalog entry skipped: " + table.name + " is no MapInfo table name");
@@ -291,6 +293,14 @@ void TablesOpenSelected() {
       }
       if (!table.name.empty() && collect(table.name)) ++collected;
     });
+    // Nothing is done for a table that is open already: the user is told so.
+    if (openAlready.size() == 1) {
+      okMessage("Table " + openAlready.front() + " is already open in MapInfo");
+    } else if (!openAlready.empty()) {
+      std::string names;
+      for (const std::string& name : openAlready) names += (names.empty() ? "" : ", ") + name;
+      okMessage("Tables " + names + " are already open in MapInfo");
+    }
     if (collected == 0) {
       okMessage("Selected tables not available or not mappable");
       return;

@@ -315,9 +315,14 @@ void tv1click() {
         companion().Do("selhandler off");
         tv.setToolTipText("");
         if (!node) platform::raise(platform::err::kObjectNotSet);
-        // The tree follows MapInfo first: the node acted on is what the user points at now.
-        node = nodeToActOn(node);
-        if (!node) return;
+        // A menu, and the "Tables" root, act on the tree as MapInfo holds it now: the tree
+        // follows MapInfo first. A plain click finds its object by name and file (a window by
+        // its id) and rebuilds only when that is gone, so that the second click of a
+        // double-click meets the node the first one pressed; the double-click follows MapInfo.
+        if (s.gTreeRightButton || (!node->parent() && node->key() == "Tables")) {
+          node = nodeToActOn(node);
+          if (!node) return;
+        }
         // The parent's key is copied first: a click may rebuild the tree under the node.
         if (const Node* parent = node->parent()) {
           childClick(*node, std::string(parent->key()));

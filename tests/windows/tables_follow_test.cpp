@@ -293,9 +293,10 @@ TEST_F(TablesFollow, TreeFollowsTablesChangedInMapInfoAndAGoneTableSaysSo) {
     click(node("Tables"));
     EXPECT_EQ(tableNodes(), (Texts{"States", "Roads", "Rivers", "Creeks"}));
 
-    // A map opened in MapInfo shows before the click acts.
+    // A map opened in MapInfo shows before a menu opens.
     session().doStatements("Map From Rivers");
-    click(child("Tables", "Roads"));
+    thenUser("the menu is read and closed", [] { platform::controls::headlessPopups().dismiss(); });
+    click(child("Tables", "Roads"), platform::controls::kRightButton);
     int maps = 0;
     for (const Node* top : tv().nodes().roots())
       if (top->key().starts_with("K")) ++maps;
