@@ -182,7 +182,7 @@ void tableClick(Node& node) {
   const std::string name = node.text(), file = node.tag();
   const int32_t number = IsUserTable(name) ? tableOfNode(node) : 0;
   if (number == 0) {
-    buildtree();
+    followMapInfo(nullptr);
     okMessage("Table " + name + " is no longer open in MapInfo");
     return;
   }

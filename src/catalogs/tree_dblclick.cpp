@@ -101,7 +101,7 @@ bool tableDblClick(const Node& node) {
   const std::string shown = node.text();
   int32_t tableId = IsUserTable(shown) ? tableOfNode(node) : 0;
   if (tableId == 0) {
-    buildtree();
+    followMapInfo(nullptr);
     okMessage("Table " + shown + " is no longer open in MapInfo");
     return false;
   }

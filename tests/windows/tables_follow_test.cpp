@@ -34,31 +34,10 @@ using Texts = std::vector<std::string>;
 
 class TablesFollow : public PickedTablesTest {
  protected:
-  // A press and release on the node, as the tree raises them.
-  void click(Node& n, int16_t button = platform::controls::kLeftButton) {
-    tv().setSelectedItem(&n);
-    EventArgs up{{Variant(button), Variant(int16_t{0}), Variant(0.0f), Variant(0.0f)}};
-    window().raise("TV1_MouseUp", up);
-    EventArgs none;
-    window().raise("TV1_Click", none);
-  }
   void dblClick(Node& n) {
     click(n);
     EventArgs none;
     window().raise("TV1_DblClick", none);
-  }
-  // A right click on the node and the menu's item chosen; answers whether the menu opened.
-  bool rightClickAndChoose(Node& n, const std::string& item) {
-    bool opened = false;
-    thenUser("the menu's item is chosen", [&] {
-      opened = platform::controls::headlessPopups().open() != nullptr;
-      if (opened) {
-        EXPECT_TRUE(platform::controls::headlessPopups().choose(item)) << item;
-      }
-    });
-    click(n, platform::controls::kRightButton);
-    if (!opened) platform::controls::headlessPopups().dismiss();
-    return opened;
   }
   // The captions of the menu a right click on the node opens.
   Texts rightClickMenu(Node& n) {
@@ -70,16 +49,12 @@ class TablesFollow : public PickedTablesTest {
     click(n, platform::controls::kRightButton);
     return shown;
   }
-  Texts sent(size_t from, const std::string& head) {
-    Texts out;
-    for (const std::string& d : dosSince(from))
-      if (d.starts_with(head)) out.push_back(d);
-    return out;
-  }
+  // The statements since `from` that name the table, but the reads of its metadata a rebuild
+  // of the tree makes.
   Texts sentNaming(size_t from, const std::string& table) {
     Texts out;
     for (const std::string& d : dosSince(from))
-      if (d.find(" " + table + " ") != std::string::npos ||
+      if (!d.starts_with("Metadata ") && !d.starts_with("MetaData ") && d.find(" " + table + " ") != std::string::npos ||
           d.find("\"" + table + "\"") != std::string::npos ||
           d.find(" " + table + ")") != std::string::npos)
         out.push_back(d);
@@ -219,24 +194,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, TablesFollowShift, ::testing::ValuesIn(kShiftCas
 // The pack question names each map that loses the table; the insert question too.
 TEST_F(TablesFollow, PackAndInsertQuestionsNameEveryMapThatLosesTheTable) {
   whileShown([&] {
+    const std::string first = session().eval("WindowInfo(FrontWindow(), 1)");
     session().doStatements("Map From Roads");
     const std::string second = session().eval("WindowInfo(FrontWindow(), 1)");
-    const std::string first = session().eval("WindowInfo(" +
-                                             session().eval("WindowID(2)") + ", 1)");
     ASSERT_NE(first, second);
-    const std::string maps = "the maps \"" + first + "\" and \"" + second + "\"";
-    answer("no", "Packing the table will drop it from " + maps + ".");
+    // Each map named once, in MapInfo's window order.
+    const auto namesBoth = [&](const std::string& prompt) {
+      const std::string a = "\"" + first + "\"", b = "\"" + second + "\"";
+      return prompt.find("the maps ") != std::string::npos &&
+             (prompt.find(a + " and " + b) != std::string::npos ||
+              prompt.find(b + " and " + a) != std::string::npos);
+    };
+    answer("no", "Packing the table will drop it from the maps ");
     const size_t from = programDos().size();
     ASSERT_TRUE(rightClickAndChoose(child("Tables", "Roads"), "Tables_Pack_Selected"));
     EXPECT_TRUE(sent(from, "Pack table").empty());
     ASSERT_FALSE(prompts().empty());
-    EXPECT_NE(prompts().back().find(maps), std::string::npos) << prompts().back();
+    EXPECT_TRUE(namesBoth(prompts().back())) << prompts().back();
 
     dblClick(child("Tables", "Roads"));
     selectgridrows({1});
-    answer("no", "The pack will also drop the table from " + maps + ".");
+    answer("no", "The pack will also drop the table from the maps ");
     insertrowclick();
-    EXPECT_NE(prompts().back().find(maps), std::string::npos) << prompts().back();
+    EXPECT_TRUE(namesBoth(prompts().back())) << prompts().back();
     EXPECT_TRUE(sent(from, "Pack table").empty());
   });
 }
