@@ -96,10 +96,16 @@ void windowClick(TreeView& tv, const std::string& key) {
   showpopup("window");
 }
 
-// The "Tables" root: the tree already follows MapInfo's tables (tv1click rebuilt it before
-// dispatching, keeping "Tables" expanded when it was).
-void tablesRootClick() {
+// The "Tables" root: the tree already follows MapInfo's windows and tables (tv1click rebuilt it
+// before dispatching, keeping what was expanded); it is rebuilt as well when MapInfo's count of
+// tables changed since the last build (the running applications are read again then).
+void tablesRootClick(TreeView& tv) {
   companion().Do("selhandler on");
+  const auto tables = platform::leadingNumber(mapInfo().Eval("Numtables()"));
+  if (tables == state.gNumTables) return;
+  const bool expanded = tv.nodes().item(Variant("Tables")).expanded();
+  buildtree();
+  if (expanded) tv.nodes().item(Variant("Tables")).setExpanded(true);
 }
 
 // A layer or frame node: its window to the front. In the layout the grid shows, a frame is
@@ -194,7 +200,7 @@ void topLevelClick(TreeView& tv, const std::string& key) {
   if (key.starts_with("K")) {
     windowClick(tv, key);
   } else if (key.starts_with("T")) {
-    tablesRootClick();
+    tablesRootClick(tv);
   } else if (key.starts_with("C")) {
     showpopup("catalog");
   } else if (key.starts_with("W")) {

@@ -53,11 +53,13 @@ class TablesFollow : public PickedTablesTest {
   // of the tree makes.
   Texts sentNaming(size_t from, const std::string& table) {
     Texts out;
-    for (const std::string& d : dosSince(from))
-      if (!d.starts_with("Metadata ") && !d.starts_with("MetaData ") && d.find(" " + table + " ") != std::string::npos ||
+    for (const std::string& d : dosSince(from)) {
+      if (d.starts_with("Metadata ") || d.starts_with("MetaData ")) continue;
+      if (d.find(" " + table + " ") != std::string::npos ||
           d.find("\"" + table + "\"") != std::string::npos ||
           d.find(" " + table + ")") != std::string::npos)
         out.push_back(d);
+    }
     return out;
   }
   // A copy of a sample table in `dir` under `name`, opened; answers its .tab path.
