@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogs/services.h"
 #include "core/checked_index.h"
@@ -169,7 +170,8 @@ bool MIProps::InsertConfirmed(const std::string& table) {
     std::string question = "Inserting a row saves table " + table + " and packs it:" + "\r\n" +
                            "its unsaved edits will be saved and its deleted rows removed for " +
                            "good.";
-    if (istablemapped(table)) question += "\r\nThe pack will also drop the table from the map.";
+    if (const std::vector<std::string> maps = mapsOfTable(table); !maps.empty())
+      question += "\r\nThe pack will also drop the table from " + mapsNamed(maps) + ".";
     question += "\r\nDo you wish to continue with the insert?";
     go = platform::os::dialogs().MsgBox(question, platform::os::kMbYesNo) ==
          platform::os::kIdYes;
@@ -185,7 +187,11 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
   if (!asked && !InsertConfirmed(table)) return false;
 
   bool inserted = false;
+  // The workspace view's rows keep the lines they were loaded from through the pack.
+  const bool view = isWorkspaceView(table);
+  std::optional<std::vector<int32_t>> viewRowids;
   const auto error = failureOf([&] {
+    if (view) viewRowids = workspaceViewRowids();
     send("set progressbars off");
     closedeltemp("~vqtemp");
     send("Select * from " + table + " where rowid >= " + S(int64_t{editrow}) +
@@ -209,6 +215,7 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
     state.gTableId = propsGet("tableid", name).toLong();
     inserted = true;
   });
+  if (viewRowids) workspaceViewPacked(*viewRowids, inserted ? editrow : 0);
   if (error) {
     writelog("InsertTableRow" + *error);
     tellUser("Row insert abandoned: " + *error);
