@@ -174,9 +174,12 @@ std::string limitations() {
        "to the front; document windows cannot be moved, sized or closed with the mouse.",
        "Its locate-file dialog for Open Table ... Interactive of a missing file is a file dialog "
        "on a display and a scripted answer without one."});
-  page += section("MapX", {"The MapX host's window runs on a display as well as in scripts: "
-                           "it shows the host's map and the command Layer Control, and the "
-                           "layer window opens over it."});
+  page += section(
+      "MapX",
+      {"The Bounds box draws no layer bounds over a MapX host's view map: it says so and leaves "
+       "the map as it was.",
+       "The user info column keeps no note for a MapX host's map, and the user eval column runs "
+       "nothing there."});
   return page;
 }
 

@@ -105,6 +105,25 @@ void closeOwnWindow(int32_t id) {
   if (!goOn(close)) close();
 }
 
+// The id of the window MapInfo's clone command has just opened. The clone is open whatever the
+// answer: a failed question is asked once more, and a clone that cannot be named is closed as
+// the front window it is, so that the user's window stays as it was, before the failure goes
+// on to the caller.
+int32_t cloneOfWorkingCopy() {
+  int32_t clone = 0;
+  const auto ask = [&clone] { clone = static_cast<int32_t>(evalNumber("WindowID(0)")); };
+  if (goOn(ask)) return clone;
+  try {
+    ask();
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    goOn([] { mapInfo().Do("Close Window FrontWindow()"); });
+    throw;
+  }
+  return clone;
+}
+
 // A frame of one of MapInfo's layouts: the layout's title, its table and the frame's row.
 struct LayoutFrame {
   std::string layout;
@@ -337,7 +356,7 @@ void saveclosemap() {
           std::vector<LayoutFrame> frames;
           goOn([&] { frames = framesShowing(state.gOrigWin); });
           mapInfo().RunMenuCommand(kCloneWindow);
-          const int32_t clone = static_cast<int32_t>(evalNumber("WindowID(0)"));
+          const int32_t clone = cloneOfWorkingCopy();
           lostLayouts = repointFrames(frames, clone);
           closeOwnWindow(state.gMapWin);
           cloned = true;

@@ -167,12 +167,21 @@ bool MIProps::InsertConfirmed(const std::string& table) {
   if (platform::lower(table).starts_with("~vq")) return true;
   bool go = false;
   leaveOnError([&] {
-    std::string question = "Inserting a row saves table " + table + " and packs it:" + "\r\n" +
-                           "its unsaved edits will be saved and its deleted rows removed for " +
-                           "good.";
-    if (const std::vector<std::string> maps = mapsOfTable(table); !maps.empty())
-      question += "\r\nThe pack will also drop the table from " + mapsNamed(maps) + ".";
-    question += "\r\nDo you wish to continue with the insert?";
+    const std::string saves = "Inserting a row saves table " + table + " and packs it:" +
+                              "\r\n" + "its unsaved edits will be saved and its deleted rows " +
+                              "removed for good.";
+    const std::string proceed = "Do you wish to continue with the insert?";
+    // A mapped table is asked in MapInfo users' known words, then every map that loses it,
+    // then what the save does.
+    std::string question = saves + "\r\n" + proceed;
+    if (istablemapped(table)) {
+      question = "Table " + table + " is mapped." + "\r\n" +
+                 "Inserting a row requires a table pack which will drop the table from the " +
+                 "map. " + "\r\n";
+      if (const std::vector<std::string> maps = mapsOfTable(table); !maps.empty())
+        question += "The pack drops it from " + mapsNamed(maps) + "." + "\r\n";
+      question += proceed + "\r\n" + saves;
+    }
     go = platform::os::dialogs().MsgBox(question, platform::os::kMbYesNo) ==
          platform::os::kIdYes;
   });

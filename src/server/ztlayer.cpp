@@ -2,9 +2,9 @@
 //
 // One client call runs at a time: while RunLayer or RunMapInfoLayer waits in its window, a
 // second call of either reaches the program through the automation layer's re-entrant
-// dispatch and is refused (answered "" and logged, the open window brought to the front and
-// the user told); ExitLayer is the one method meant to
-// arrive then.
+// dispatch and is refused at once (answered "" and logged, the open window brought to the
+// front with a notice of its own, so that neither the caller nor the user waits on a box);
+// ExitLayer is the one method meant to arrive then.
 #include "server/ztlayer.h"
 
 #include <memory>
@@ -18,8 +18,8 @@
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/form.h"
+#include "platform/controls/label.h"
 #include "platform/mapx.h"
-#include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "windows/services.h"
@@ -28,6 +28,11 @@ namespace tessaly {
 namespace {
 
 bool entryCallRunning = false;
+
+// The open window's notice of a refused second call.
+constexpr std::string_view kAlreadyOpen = "Already open";
+constexpr std::string_view kAlreadyOpenTip =
+    "The layer window was asked for again while open: this is the open window.";
 
 // Marks a RunLayer or RunMapInfoLayer call as running for its whole length.
 class EntryCall {
@@ -51,8 +56,8 @@ std::shared_ptr<platform::mapx::MapProps> asMap(const platform::ObjectRef& objec
   return map;
 }
 
-// The user who asked again sees the open window come to the front and is told why nothing
-// else opens.
+// The user who asked again sees the open window come to the front, its notice label telling
+// why nothing else opens; the caller has its answer at once.
 std::string refused(std::string_view procedure) {
   writelog("From " + std::string(procedure) + " refused: a layer window is already open");
   goOn([] {
@@ -60,8 +65,11 @@ std::string refused(std::string_view procedure) {
     platform::controls::Form& form = layerForm();
     form.zOrder(0);
     platform::os::windowManager().SetForegroundWindow(form.hWnd());
-    platform::os::dialogs().MsgBox("The layer window is already open: it is now in front.",
-                                   platform::os::kMbOk);
+    if (auto* notice = dynamic_cast<platform::controls::Label*>(form.find("msg"))) {
+      notice->setCaption(std::string(kAlreadyOpen));
+      notice->setToolTipText(std::string(kAlreadyOpenTip));
+      notice->setVisible(true);
+    }
   });
   return {};
 }

@@ -3,6 +3,7 @@
 #include "windows/docked_layout.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/codes.h"
@@ -37,6 +38,9 @@ int32_t statusBarOffset() {
 
 // Keep-on-top is turned over and back: the item shows the opposite of gOnTop and the
 // window's click procedure sets it again from the item.
+// MapInfo's main window as the layer window was last placed along it.
+std::optional<MapInfoPlacement> placedAlong;
+
 void reapplyKeepOnTop(Form& form) {
   if (auto* item = form.findItem("VQ_on_top")) item->setChecked(!state.gOnTop);
   form.call("vq_on_top_click");
@@ -63,8 +67,13 @@ MapInfoPlacement mapInfoPlacement() {
   return {wp.showCmd, wp.rcNormalLeft, wp.rcNormalTop, wp.rcNormalRight, wp.rcNormalBottom};
 }
 
+bool mapInfoFrameMovedSincePlaced() {
+  return placedAlong && !(*placedAlong == mapInfoPlacement());
+}
+
 bool placeDocked(Form& form, int32_t showCmd, const MapInfoPlacement& placement,
                  bool reapplyOnTop) {
+  placedAlong = placement;
   const int32_t height = form.height();
   switch (showCmd) {
     case kShowNormal:
@@ -111,6 +120,9 @@ void layDockedControls(Form& form, bool symbolPreview) {
     part(form, frame).setVisible(false);
   }
   buttons.move(form.width() - buttons.width() - 25, 20, buttons.width(), buttons.height());
+  Control& notice = part(form, "msg");
+  notice.move(buttons.left(), buttons.top() + buttons.height() + 50, buttons.width(),
+              notice.height());
   if (full) {
     Control& progress = part(form, "ProgressBar1");
     Control& info = part(form, "Info1");

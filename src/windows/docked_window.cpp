@@ -66,6 +66,8 @@ std::vector<ControlDesign> controlDesigns(bool earlier) {
                   .disabled());
   if (!earlier) c.push_back({Kind::Frame, "DragBar", -1, "", 2295, 60, 60, 1140});
   c.push_back(ControlDesign{Kind::Line, "TopLine"}.with("X2", int32_t{12120}));
+  // The notice of a refused second call (empty until one comes), under the buttons.
+  c.push_back({Kind::Label, "msg", -1, "", 2415, 360, 1155, 240});
   if (!earlier) {
     c.push_back(
         ControlDesign{Kind::Label, "Info1", -1, "", 2415, 360, 2000, 495}.with("MultiLine", true));
@@ -419,6 +421,15 @@ void timerTick(Form& form) {
     state.gRelayout = true;
     resizelayerform();
     lastFormHeight = form.height();
+  } else if (state.gGridReady && !state.gNoRelayout && mapInfoFrameMovedSincePlaced()) {
+    // The companion's "resize" reached a grid at work (a cell editor open) and was passed
+    // over: the window follows MapInfo's frame now, as that advice would have it.
+    state.gRelayout = false;
+    if (platform::App::isEarlierBuild()) {
+      resizelayerform();
+    } else {
+      PositionDocked(false, false);
+    }
   }
   if (state.gSymPending) {
     state.gSymPending = false;

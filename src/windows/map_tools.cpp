@@ -181,9 +181,10 @@ void Unitclick(const std::string& unit) {
     if (!s.gMapInfoMode) return;
     mapInfo().Do("Set coordsys layout units " + platform::mbQuote(s.gPaperUnits));
     mapInfo().Do("set paper units " + platform::mbQuote(s.gPaperUnits));
-    // A layout grid shows its frames in the units it now takes; the loader turns the redraw
-    // on again.
-    if (s.gGridKind == kLayoutGrid && windowexists(s.gMapWin)) {
+    // A layout grid on show presents its frames in the units it now takes; the loader turns
+    // the redraw on again. A start sets the units before its window shows: the grid kind then
+    // is the one the last start left, and its layout is not the window just attached.
+    if (s.gGridKind == kLayoutGrid && form.visible() && windowexists(s.gMapWin)) {
       lyrGrid().setRedraw(false);
       LoadLayoutGrid(false);
     }

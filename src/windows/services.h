@@ -44,8 +44,12 @@ void dockedHeightMemory(platform::controls::Form& form);
 struct MapInfoPlacement {
   int32_t showCmd = 0;
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // pixels
+  bool operator==(const MapInfoPlacement&) const = default;
 };
 MapInfoPlacement mapInfoPlacement();
+// Whether MapInfo's main window has moved, changed size or state since the layer window was
+// last placed along it (false before the first placement).
+bool mapInfoFrameMovedSincePlaced();
 // Places the window for MapInfo's state. Answers false when MapInfo is minimised: the window
 // then only goes to the bottom of the z-order, keeping its size, so that no height measured
 // while minimised reaches the stored height.

@@ -141,22 +141,24 @@ class InsertRow : public RowChecks {
   }
 };
 
-// The insert saves and packs the table: the user is asked every time, told what the save and
-// the pack do to the table's edits and deleted rows, and for a mapped table to its map.
+// The insert saves and packs the table: the user is asked every time and told what the save and
+// the pack do to the table's edits and deleted rows; a mapped table is asked in the fixed words
+// about its map, the save told after them.
 TEST_F(InsertRow, AsksEveryTimeAndNoSendsNothing) {
-  const std::string question =
+  const std::string saves =
       "Inserting a row saves table States and packs it:\r\nits unsaved edits will be saved and "
       "its deleted rows removed for good.";
-  const std::string ending = "\r\nDo you wish to continue with the insert?";
+  const std::string proceed = "Do you wish to continue with the insert?";
   expectMessage("no");
   EXPECT_FALSE(props->InsertTableRow(1));
   mapped();
   expectMessage("no");
   EXPECT_FALSE(props->InsertTableRow(1));
-  EXPECT_EQ(messages(),
-            (Strings{question + ending,
-                     question + "\r\nThe pack will also drop the table from the map \"States Map\"." +
-                         ending}));
+  EXPECT_EQ(messages(), (Strings{saves + "\r\n" + proceed,
+                                 "Table States is mapped.\r\nInserting a row requires a table pack "
+                                 "which will drop the table from the map. \r\n"
+                                 "The pack drops it from the map \"States Map\".\r\n" +
+                                     proceed + "\r\n" + saves}));
   EXPECT_TRUE(dos().empty());
 }
 

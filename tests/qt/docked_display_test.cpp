@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -23,10 +25,13 @@
 #include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
+#include "platform/controls/colors.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
+#include "platform/controls/text_box.h"
+#include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/qt/display.h"
@@ -34,6 +39,7 @@
 #include "platform/qt/grid_widget.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/record_window.h"
+#include "platform/qt/tree_widget.h"
 #include "platform/qt/screenshot.h"
 #include "server/registration.h"
 #include "standins/companion/companion.h"
@@ -130,6 +136,19 @@ class DockedDisplayTest : public ::testing::Test {
     poll.start();
     standins::companion::find(*session_)->startProgram();
     EXPECT_TRUE(looked) << "the docked window was never shown";
+  }
+
+  // Whether the docked window lies along the bottom edge of MapInfo's main window.
+  bool alongTheBottom() {
+    const QRect f = frame_->geometry(), d = qt::windowOf(window())->geometry();
+    return d.left() == f.left() && d.right() == f.right() && d.bottom() == f.bottom();
+  }
+  // The program lays its window out from its timer: it lies there within three seconds.
+  void expectAlongTheBottomSoon() {
+    for (int k = 0; k < 60 && !alongTheBottom(); ++k) platform::eventLoop().waitMs(50);
+    const QRect d = qt::windowOf(window())->geometry();
+    EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << d.x() << ", " << d.y()
+                                  << " " << d.width() << " x " << d.height();
   }
 
   Form& window() { return ztLayerDocked(); }
@@ -290,20 +309,107 @@ TEST_F(DockedDisplayTest, PressOnAnotherMapFrontsItAndTheRefreshAttachesTheGridT
 TEST_F(DockedDisplayTest, DockedWindowFollowsWhenThePersonSizesMapInfosMainWindow) {
   startMapInfo();
   whileShown([&] {
-    QWidget* docked = qt::windowOf(window());
-    auto alongTheBottom = [&] {
-      const QRect f = frame_->geometry(), d = docked->geometry();
-      return d.left() == f.left() && d.right() == f.right() && d.bottom() == f.bottom();
-    };
     EXPECT_TRUE(alongTheBottom());
     frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
     const os::WindowRecord* record = os::windowManager().find(session_->frameHandle());
     EXPECT_EQ(record->rect, (os::Rect{100, 50, 1060, 800}));
     // The program lays its window out from its timer.
-    for (int k = 0; k < 50 && !alongTheBottom(); ++k) platform::eventLoop().waitMs(50);
-    EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << docked->x() << ", "
-                                  << docked->y() << " " << docked->width() << " x "
-                                  << docked->height();
+    expectAlongTheBottomSoon();
+  });
+}
+
+// A resize of MapInfo's main window while the cell editor is open: the layer window follows
+// the frame once the editor closes, on the screen as without one.
+TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollowedOnceItCloses) {
+  startMapInfo();
+  whileShown([&] {
+    // The window's first re-layout, from its timer, comes before the person's click.
+    platform::eventLoop().waitMs(400);
+    ASSERT_TRUE(alongTheBottom());
+    FlexGrid& g = grid();
+    const int16_t col = getcolnum("zoom max");
+    if (g.colWidth(col) == 0) g.setColWidth(col, 900);
+    g.setLeftCol(col);
+    const QRect cell = gridWidget().cellRect(kCitiesRow, col);
+    ASSERT_FALSE(cell.isEmpty());
+    bool editorOpen = false, followedWhileOpen = true;
+    // The person waits for the editor; MapInfo's frame is sized while it is open, and ticks of
+    // the window's timer pass before Esc closes it.
+    QElapsedTimer sinceSized;
+    QTimer person;
+    person.setInterval(20);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+      if (qt::QtEventLoop::drawingDuringWork()) return;
+      if (!editorOpen) {
+        if (!EditCell().loaded() || !EditCell().visible()) return;
+        editorOpen = true;
+        frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
+        sinceSized.start();
+      } else if (sinceSized.isValid() && sinceSized.elapsed() >= 1500) {
+        sinceSized.invalidate();
+        person.stop();
+        followedWhileOpen = alongTheBottom();
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
+        if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
+      }
+    });
+    person.start();
+    platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
+    person.stop();
+    EXPECT_TRUE(editorOpen) << "the click opened no editor";
+    EXPECT_FALSE(followedWhileOpen);
+    EXPECT_FALSE(EditCell().visible());
+    expectAlongTheBottomSoon();
+  });
+}
+
+// A greyed grid is drawn greyed, whatever colours its cells hold: after a click on a table
+// node of the tree (the grid no longer edits the map it shows) and whenever the program greys
+// it. A click on it changes nothing, as in the model; the map's grid drawn again once the
+// person goes back to its node.
+TEST_F(DockedDisplayTest, AGreyedGridIsDrawnGreyedAndAClickOnItChangesNothing) {
+  startMapInfo();
+  whileShown([&] {
+    const QRect nameCell = gridWidget().cellRect(kStatesRow, getcolnum("selectable"));
+    ASSERT_FALSE(nameCell.isEmpty());
+    const QColor face = qt::modelColor(platform::controls::kSysButtonFace);
+    // A point of the cell off its picture and text: its bottom-right inner corner.
+    const QPoint spot = nameCell.bottomRight() - QPoint(2, 2);
+    auto shownAt = [&](QPoint p) { return gridWidget().grab().toImage().pixelColor(p); };
+    ASSERT_NE(shownAt(spot), face);
+
+    auto& tv = window().control<platform::controls::TreeView>("TV1");
+    platform::controls::Node& tables = tv.nodes().item(platform::Variant(std::string("Tables")));
+    tables.setExpanded(true);
+    platform::controls::Node* states = nullptr;
+    for (platform::controls::Node* node : tables.childNodes())
+      if (node->text() == "States") states = node;
+    ASSERT_NE(states, nullptr);
+    auto* treeWidget = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tv));
+    ASSERT_NE(treeWidget, nullptr);
+    const QRect row = treeWidget->rowRect(*states);
+    ASSERT_FALSE(row.isEmpty());
+    platform::qt::testing_support::clickAt(treeWidget, row.center());
+    platform::eventLoop().waitMs(50);
+    ASSERT_FALSE(grid().enabled()) << "the table node's click left the grid enabled";
+    EXPECT_EQ(shownAt(spot), face);
+
+    // A click on States' visible tick in the greyed grid: the layer stays on the map.
+    const size_t calls = session_->transcript().size();
+    const QRect visible = gridWidget().cellRect(kStatesRow, getcolnum("visible"));
+    platform::qt::testing_support::clickAt(&gridWidget(), visible.center());
+    platform::eventLoop().waitMs(50);
+    const auto& entries = session_->transcript().entries();
+    for (size_t i = calls; i < entries.size(); ++i)
+      EXPECT_EQ(entries[i].text.find(" Display "), std::string::npos) << entries[i].text;
+
+    enablegrid();
+    platform::eventLoop().waitMs(50);
+    EXPECT_NE(shownAt(spot), face);
+    disablegrid();
+    platform::eventLoop().waitMs(50);
+    EXPECT_EQ(shownAt(spot), face);
   });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/headless_loop.h"
+#include "platform/controls/label.h"
 #include "platform/mapx.h"
 #include "platform/os/dialogs.h"
 #include "server/registration.h"
@@ -255,13 +256,16 @@ TEST_F(EntryTest, EarlierBuildLogsNothingWhenAPassFails) {
 TEST_F(EntryTest, SecondEntryCallWhileTheWindowIsOpenIsRefused) {
   startMapInfo();
   std::string nestedMapInfo = "unset", nestedMapX = "unset";
-  // Each refused call brings the open window to the front and tells the user so.
-  platform::os::scriptedDialogs().answer("ok");
-  platform::os::scriptedDialogs().answer("ok");
+  std::string notice;
+  // Each refused call answers at once, with no box to wait on: the open window comes to the
+  // front and tells the user so itself.
   platform::headlessLoop().enqueueAction("a second client calls", [&] {
+    const auto& label = docked.form().control<platform::controls::Label>("msg");
+    EXPECT_FALSE(label.visible() && !label.caption().empty());
     nestedMapInfo = callEntry("RunMapInfoLayer");
     nestedMapX = callEntry("RunLayer",
                            {platform::Variant(platform::ObjectRef(std::make_shared<HostMap>()))});
+    if (label.visible()) notice = label.caption();
   });
   queueCloseDocked();
   EXPECT_EQ(callEntry("RunMapInfoLayer"), "ok");
@@ -272,10 +276,8 @@ TEST_F(EntryTest, SecondEntryCallWhileTheWindowIsOpenIsRefused) {
   const auto lines = logLines();
   EXPECT_TRUE(contains(lines, "\"From runmapinfolayer refused: a layer window is already open\""));
   EXPECT_TRUE(contains(lines, "\"From runlayer refused: a layer window is already open\""));
-  const auto& told = platform::os::scriptedDialogs().requests();
-  ASSERT_EQ(told.size(), 2u);
-  for (const auto& request : told)
-    EXPECT_EQ(request.prompt, "The layer window is already open: it is now in front.");
+  EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), 0u);
+  EXPECT_EQ(notice, "Already open");
   // The refusal ends with the refused call: a later call runs again.
   queueCloseDocked();
   EXPECT_EQ(callEntry("RunMapInfoLayer"), "ok");

@@ -26,6 +26,7 @@ TestLayerWindow::TestLayerWindow(std::string name) {
   d.controls.push_back(ControlDesign{Kind::FlexGrid, "LyrGrid", -1, "", 2100, 0, 6000, 3000}
                            .with("Rows", platform::Variant(int32_t{6}))
                            .with("Cols", platform::Variant(int32_t{5})));
+  d.controls.push_back({Kind::Label, "msg", -1, "", 8200, 0, 1500, 240});
   form_ = std::make_unique<Form>(d);
   form_->on("Form_Load", [this] {
     ++loads;

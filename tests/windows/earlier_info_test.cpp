@@ -236,7 +236,8 @@ TEST_F(EarlierInfoTest, EachPageTellsWhatTheProgramDoesToday) {
       {"MapXInfo", {"RunLayer", "\"ok\"", "\"cancel\""}},
       {"Limits",
        {"out-of-process COM server", "pictograms", "no window unless it opens one",
-        "direction arrows", "locate-file dialog", "runs on a display as well"}},
+        "direction arrows", "locate-file dialog", "Bounds box draws no layer bounds",
+        "user info column keeps no note"}},
       {"OpEnv", {"Linux"}},
   };
   std::vector<std::string> blocks;

@@ -324,7 +324,8 @@ const Flow kFlows[] = {
          SortGrid(0);
        });
        act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
-     }},
+     },
+     false, 4},
     {"map picked tables",
      [](standins::mapinfo::Session& session) {
        if (!session.tables().find("vqTableClass") &&
@@ -519,6 +520,23 @@ struct NamedFault {
   bool fromOk;
 };
 
+// MapInfo's document windows, front to back: each one's type, title, place and size. Not
+// their ids, nor the number MapInfo puts after the title of a second window of one map (":3"),
+// which a run that failed and undid a step numbers otherwise.
+std::string windowsOf(standins::mapinfo::Session& s) {
+  const int64_t count = platform::leadingNumber(s.eval("NumWindows()"));
+  std::string text = std::to_string(count);
+  for (int64_t i = 1; i <= count; ++i) {
+    const std::string id = s.eval("WindowInfo(" + std::to_string(i) + ", 13)");
+    text += " [" + s.eval("WindowInfo(" + id + ", 3)") + " " +
+            trimmapname(s.eval("WindowInfo(" + id + ", 1)"));
+    for (const char* code : {"6", "7", "4", "5"})
+      text += " " + s.eval("WindowInfo(" + id + ", " + code + ")");
+    text += "]";
+  }
+  return text;
+}
+
 class FlowTest : public DockedWindowTest {
  protected:
   MapInfoLook look() {
@@ -530,7 +548,7 @@ class FlowTest : public DockedWindowTest {
     l.applicationWindow = static_cast<uint32_t>(s.applicationWindow());
     l.pad = s.findPad("Callback") != nullptr;
     l.callback = s.callback() != nullptr;
-    l.windows = s.eval("NumWindows()");
+    l.windows = windowsOf(s);
     const int64_t tables = platform::leadingNumber(s.eval("NumTables()"));
     for (int64_t i = 1; i <= tables; ++i) {
       const std::string name = s.eval("TableInfo(" + std::to_string(i) + ", 1)");
@@ -628,6 +646,21 @@ class FlowTest : public DockedWindowTest {
       EXPECT_EQ(firstStartHarm(ref, start(flow, false)), "");
       ASSERT_EQ(injections.rules().size(), 1u);
       EXPECT_EQ(injections.rules()[0].times, 0) << "the call was never made";
+      EXPECT_EQ(secondStartHarm(ref, start(flow)), "");
+    }
+  }
+
+  // Call k of the flow failing once, then answered busy once, each in a fresh MapInfo: MapInfo
+  // must be left as the clean run leaves it and the next start unharmed.
+  void failAndBusyAt(const Flow& flow, const Reference& ref, int64_t k) {
+    for (const bool busy : {false, true}) {
+      SCOPED_TRACE(std::string(busy ? "busy call " : "failing call ") + std::to_string(k));
+      freshSession();
+      if (busy)
+        session().rejectProgramCall(k);
+      else
+        session().failProgramCall(k, kFaultCode, kFaultText);
+      EXPECT_EQ(firstStartHarm(ref, start(flow)), "");
       EXPECT_EQ(secondStartHarm(ref, start(flow)), "");
     }
   }
@@ -810,16 +843,8 @@ TEST_F(FlowTest, EachUndimAfterASnippetFailingOrBusyLeavesMapInfoAsFound) {
     for (size_t i = 0; i < ref.first.calls.size() && k == 0; ++i)
       if (ref.first.calls[i].ends_with(undim)) k = static_cast<int64_t>(i) + 1;
     ASSERT_GT(k, 0) << "the flow never undims " << variable;
-    for (const bool busy : {false, true}) {
-      SCOPED_TRACE(std::string(busy ? "busy " : "failing ") + variable);
-      freshSession();
-      if (busy)
-        session().rejectProgramCall(k);
-      else
-        session().failProgramCall(k, kFaultCode, kFaultText);
-      EXPECT_EQ(firstStartHarm(ref, start(*flow)), "");
-      EXPECT_EQ(secondStartHarm(ref, start(*flow)), "");
-    }
+    SCOPED_TRACE(variable);
+    failAndBusyAt(*flow, ref, k);
   }
 }
 
@@ -838,6 +863,58 @@ TEST_F(FlowTest, EachWorkingCopyCallFailingOnceLeavesNoWindowOpen) {
   const Flow& flow = kFlows[std::size(kFlows) - 1];
   ASSERT_TRUE(flow.earlier);
   failEachOnce(flow, kWorkingCopyFaults);
+}
+
+// Each start sets the stored paper units in MapInfo; a layout grid the previous start showed is
+// not loaded again over the map the new start attaches.
+TEST_F(FlowTest, AStartAfterALayoutGridReloadsNoFrames) {
+  freshSession();
+  session().doStatements("Layout");
+  session().doStatements("Create Frame (0.5,0.5) (4.5,3.5) From Window 4101 FillFrame On");
+  session().doStatements("Set Window 4101 Front");
+  const Flow layoutThenOk{"layout, then OK", [](standins::mapinfo::Session&) {
+                            act("double-click the layout in the tree",
+                                [] { sweepOpenNode("K4102"); });
+                            act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+                          }};
+  const Start first = start(layoutThenOk);
+  ASSERT_EQ(first.fault, "");
+  ASSERT_EQ(state.gGridKind, kLayoutGrid);
+  session().doStatements("Set Window 4101 Front");
+  const Flow ok{"OK", [](standins::mapinfo::Session&) {
+                  act("click OK", [] { clickButton(ztLayerDocked(), "OK"); });
+                }};
+  const Start second = start(ok);
+  EXPECT_EQ(second.fault, "");
+  EXPECT_EQ(second.failedCalls, std::vector<std::string>{});
+  // The tree counts the layout's frames; no frame row is read.
+  for (const std::string& call : second.calls)
+    EXPECT_EQ(call.find("from Layout1 where rowid"), std::string::npos) << call;
+}
+
+// TessalyX's OK clones the working copy into the user's window's place and asks for the clone's
+// id: that question failing or answered busy must still leave the user one window, the clone
+// with the changes, or the user's own window when the clone cannot be named.
+TEST_F(FlowTest, TheClonesIdAtTheEarlierOkFailingOrBusyLeavesOneWindow) {
+  const Flow& flow = kFlows[std::size(kFlows) - 1];
+  ASSERT_TRUE(flow.earlier);
+  const Reference ref = reference(flow);
+  std::vector<int64_t> asked;
+  for (size_t i = 0; i < ref.first.calls.size(); ++i)
+    if (ref.first.calls[i] == "Eval WindowID(0)") asked.push_back(static_cast<int64_t>(i) + 1);
+  ASSERT_EQ(asked.size(), 2u) << "the attach's question and the OK's";
+  failAndBusyAt(flow, ref, asked[1]);
+
+  // Asked twice in vain: the clone is closed, and the user's window stays in its place.
+  freshSession();
+  act("the clone's id cannot be had from now on", [this] {
+    session().injections().fail(Channel::Eval, standins::mapinfo::Injections::Match::Exact,
+                                "WindowID(0)", kFaultCode, kFaultText, 2);
+  });
+  act("click OK", [] { clickButton(ztLayerControl(), "OK"); });
+  EXPECT_EQ(firstStartHarm(ref, start(flow, false)), "");
+  EXPECT_EQ(session().injections().rules().at(0).times, 0);
+  EXPECT_EQ(secondStartHarm(ref, start(flow)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FaultSweepTest, ::testing::ValuesIn(sweepParts()),

@@ -103,9 +103,11 @@ TEST_F(InfoWindowTest, EachPageControlLoadsItsOwnDocument) {
   EXPECT_THAT(logLines(), ::testing::Each(::testing::Not(HasSubstr("Error"))));
 }
 
-// Each page says what the program does today: none names a built part as missing or to come,
-// and each tells the facts of its subject.
+// Each page says what the program does today: none names a built part as missing or to come
+// (the Bounds box's own answer to a MapX host is quoted as it stands), and each tells the facts
+// of its subject, for each host.
 TEST_F(InfoWindowTest, EachPageTellsWhatTheProgramDoesToday) {
+  const std::string boundsAnswer = "not available for mapx in this version";
   const char* const missing[] = {"not available", "not built",      "not shipped",
                                  "still to come", "not yet",        "no locate-file dialog",
                                  "column widths", "for new objects", "headless only",
@@ -116,12 +118,15 @@ TEST_F(InfoWindowTest, EachPageTellsWhatTheProgramDoesToday) {
   } cases[] = {
       {"ProdBrief", {"Layout and table grids", "Catalogs", "Workspaces", "Floating window"}},
       {"ScrnLayout", {"Mouse"}},
-      {"MapXInfo", {"RunLayer", "view map", "copies the view map's layers", "cancel"}},
+      {"MapXInfo",
+       {"RunLayer", "view map", "copies the view map's layers", "cancel",
+        "Not available for MapX in this version", "opens no editor", "runs nothing"}},
       {"cell", {"four steps"}},
       {"SymCatInfo", {"selected in MapInfo", "asks before"}},
       {"Limits",
        {"not an out-of-process COM server", "on a display as well", "direction arrows",
-        "differ only in case are not told apart", "symbol fonts are not here", "pictograms"}},
+        "differ only in case are not told apart", "symbol fonts are not here", "pictograms",
+        "Bounds box draws no layer bounds"}},
       {"OpEnv", {"Linux"}},
       {"OK", {"Orvane.prf", "layer groups", "copies the view map's layers"}},
       {"RedrawNOW", {"rebuilds the tree and the grid"}},
@@ -134,8 +139,11 @@ TEST_F(InfoWindowTest, EachPageTellsWhatTheProgramDoesToday) {
         SCOPED_TRACE(c.control);
         clickOn(VQInfo().control<Control>(c.control));
         const std::string text = VQInfo().control<RichTextBox>("RichTextBox1").text();
+        std::string told = platform::lower(text);
+        for (size_t at; (at = told.find(boundsAnswer)) != std::string::npos;)
+          told.erase(at, boundsAnswer.size());
         for (const char* phrase : missing)
-          EXPECT_THAT(platform::lower(text), ::testing::Not(HasSubstr(phrase)));
+          EXPECT_THAT(told, ::testing::Not(HasSubstr(phrase)));
         for (const std::string& fact : c.facts) EXPECT_THAT(text, HasSubstr(fact));
       }
     });

@@ -216,7 +216,7 @@ TEST_F(TablesFollow, PackAndInsertQuestionsNameEveryMapThatLosesTheTable) {
 
     dblClick(child("Tables", "Roads"));
     selectgridrows({1});
-    answer("no", "The pack will also drop the table from the maps ");
+    answer("no", "The pack drops it from the maps ");
     insertrowclick();
     EXPECT_TRUE(namesBoth(prompts().back())) << prompts().back();
     EXPECT_TRUE(sent(from, "Pack table").empty());

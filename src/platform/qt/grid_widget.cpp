@@ -24,6 +24,7 @@ using controls::FlexGrid;
 const QColor kGridLine{192, 192, 192};    // the grid's GridColor
 const QColor kBackground{128, 128, 128};  // the grid's BackColorBkg, right of and below the cells
 constexpr int kTextIndent = 2;            // pixels between a cell's left edge and its text
+constexpr qreal kGreyedOpacity = 0.4;     // the pictures of a greyed grid
 
 // A shown row or column and its pixel edges [from, to).
 struct Band {
@@ -201,12 +202,18 @@ void GridWidget::paintCell(QPainter& painter, const QRect& rect, int32_t row, in
   const FlexGrid::Cell& cell = grid_.cell(row, col);
   // The header row and the frozen name column are drawn in the fixed style.
   const bool fixed = row < FlexGrid::kFixedRows || col == 0;
-  const QColor back = cell.backColor ? modelColor(cell.backColor)
-                      : fixed        ? modelColor(controls::kSysButtonFace)
-                                     : modelColor(grid_.backColor());
-  const QColor fore = cell.foreColor ? modelColor(cell.foreColor)
-                      : fixed        ? modelColor(controls::kSysWindowText)
-                                     : modelColor(grid_.foreColor());
+  // A grid that takes no input is drawn greyed: its cells in the grid's own back colour (the
+  // program greys it through that colour), whatever colour a cell has, and its text and
+  // pictures dimmed.
+  const bool greyed = !grid_.enabled();
+  const QColor back = greyed && !fixed ? modelColor(grid_.backColor())
+                      : cell.backColor ? modelColor(cell.backColor)
+                      : fixed          ? modelColor(controls::kSysButtonFace)
+                                       : modelColor(grid_.backColor());
+  const QColor fore = greyed           ? kButtonShadow
+                      : cell.foreColor ? modelColor(cell.foreColor)
+                      : fixed          ? modelColor(controls::kSysWindowText)
+                                       : modelColor(grid_.foreColor());
   painter.fillRect(rect, back);
   const int x0 = rect.left(), y0 = rect.top(), x1 = rect.right(), y1 = rect.bottom();
   QRect inner;
@@ -225,7 +232,9 @@ void GridWidget::paintCell(QPainter& painter, const QRect& rect, int32_t row, in
     painter.drawLine(x0, y1, x1, y1);
     inner = rect.adjusted(0, 0, -1, -1);
   }
+  painter.setOpacity(greyed ? kGreyedOpacity : 1.0);
   paintPicture(painter, inner, toPixmap(cell.picture), cell.pictureAlignment);
+  painter.setOpacity(1.0);
   if (cell.text.empty() || inner.width() <= kTextIndent) return;
   painter.save();
   painter.setClipRect(inner);
