@@ -413,11 +413,13 @@ TEST_F(DockedDisplayTest, ScreenshotShowsTheMessageWindowAboveTheDockedWindow) {
 }
 
 // Picks the item of the popup menu the next right press opens, by its caption, with the keys a
-// person would use; `opened` tells whether a menu opened.
-void pickFromNextMenu(const QString& caption, bool& opened) {
-  QTimer::singleShot(50, [caption, &opened] {
+// person would use, once the menu shows; `opened` tells whether a menu opened.
+void pickFromNextMenu(QTimer& poll, const QString& caption, bool& opened) {
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&poll, caption, &opened] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
+    poll.stop();
     opened = true;
     for (QAction* a : menu->actions()) {
       if (a->text() != caption) continue;
@@ -428,6 +430,7 @@ void pickFromNextMenu(const QString& caption, bool& opened) {
     }
     menu->close();
   });
+  poll.start();
 }
 
 // On screen as in the model: a left click on States' name, then a right click on Roads' order
@@ -441,7 +444,8 @@ TEST_F(DockedDisplayTest, RightClickOnAnotherRowMakesItTheTargetOfTheMenu) {
     platform::eventLoop().doEvents();
     ASSERT_EQ(state.gSelCount, 1);
     bool opened = false;
-    pickFromNextMenu("Remove Layer", opened);
+    QTimer poll;
+    pickFromNextMenu(poll, "Remove Layer", opened);
     const QPoint roads = w.cellRect(kRoadsRow, 1).center();
     platform::qt::testing_support::sendMouse(&w, QEvent::MouseButtonPress, roads,
                                              Qt::RightButton, Qt::RightButton);
@@ -476,27 +480,35 @@ TEST_F(DockedDisplayTest, KeysOnTheClosedUserInfoListPickAsTheMouseDoes) {
       auto& combo = EditCell().control<platform::controls::ComboBox>("EditList");
       return dynamic_cast<QComboBox*>(qt::widgetOf(combo));
     };
+    // The keys go to the list once it shows, as a person's would.
     bool keyed = false;
-    QTimer::singleShot(50, [&] {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
       QComboBox* box = list();
-      if (!box) return;
+      if (keyed || !box || !box->isVisible()) return;
       keyed = true;
       for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
         platform::qt::testing_support::sendKey(box, key, key == Qt::Key_Return ? "\r" : "");
     });
+    poll.start();
     platform::qt::testing_support::clickAt(&w, cell.center());
     platform::eventLoop().doEvents();
     ASSERT_TRUE(keyed) << "the list never showed";
     EXPECT_EQ(g.textMatrix(kStatesRow, userInfo), "TableInfo(%LAYERNAME%, 1)");
     EXPECT_FALSE(EditCell().loaded());
 
+    poll.stop();
     QString shown;
-    QTimer::singleShot(50, [&] {
+    QTimer again;
+    again.setInterval(10);
+    QObject::connect(&again, &QTimer::timeout, [&] {
       QComboBox* box = list();
-      if (!box) return;
+      if (!shown.isEmpty() || !box || !box->isVisible()) return;
       shown = box->currentText();
       platform::qt::testing_support::sendKey(box, Qt::Key_Escape, "");
     });
+    again.start();
     platform::eventLoop().waitMs(700);  // no double click with the click before
     platform::qt::testing_support::clickAt(&w, cell.center());
     platform::eventLoop().doEvents();

@@ -55,28 +55,8 @@ struct Case {
 class MenuTargetTest : public ShownWindowTest {
  protected:
   void showGrid(Grid kind) {
-    if (kind == Grid::Layout) {
-      session().doStatements("Layout");
-      session().doStatements("Create Frame (0.5,0.5) (4.5,3.5) From Window 4101");
-      session().doStatements("Create Frame (0.5,3.75) (4.5,6.75) From Window 4101");
-      session().doStatements("Set CoordSys Earth");
-      state.gGridKind = 3;
-      state.gFrameTable = state.gBrowseTable = "Layout1";
-      state.gBrowseMappable = true;
-      state.gLayerCount = 2;
-      state.gPaperUnits = "cm";
-      setuplayoutgrid();
-    } else if (kind == Grid::Cities) {
-      const int32_t tables = std::stoi(session().eval("NumTables()"));
-      for (int32_t i = 1; i <= tables; ++i)
-        if (session().eval("TableInfo(" + std::to_string(i) + ", 1)") == "Cities")
-          state.gTableId = i;
-      state.gGridKind = 1099;
-      state.gFrameTable = state.gBrowseTable = "Cities";
-      state.gBrowseMappable = true;
-      state.gLayerCount = std::stoi(session().eval("TableInfo(Cities, 8)"));
-      setuptablegrid();
-    }
+    if (kind == Grid::Layout) showLayout();
+    if (kind == Grid::Cities) showTable("Cities");
   }
   int32_t yOfRow(int32_t row) {
     if (row != kPastLast) return yOf(row);
