@@ -109,10 +109,11 @@ void renewTableId(int32_t before) {
 }
 
 // The table an operation on the browsed table acts on, made ready when it starts: the table of
-// the catalog entry the Tables menu was opened on made the browsed one, and the browsed table's
-// number taken from its name as MapInfo numbers it now (a pack, a close or a reopen moves it);
-// the grid's own number follows while the grid shows the table. When there is no table to act
-// on, the user is told which and the answer is false.
+// the catalog entry the Tables menu was opened on made the browsed one, and the browsed table
+// found by its name and file as MapInfo holds them now (a pack, a close or a reopen moves its
+// number; another file opened under its name is not it); the grid's own number follows while
+// the grid shows the table. When there is no table to act on, the user is told which and the
+// answer is false.
 bool tableOfTheMoment() {
   SharedState& s = state;
   if (const platform::controls::Node* node = tablesMenuNode();
@@ -122,25 +123,23 @@ bool tableOfTheMoment() {
       tellUser("Table " + node->text() + " is not open: open it first");
       return false;
     }
-    browseTable(open, evalLong("TableInfo(" + open + "," + sig(kTableInfoNumber) + ")"));
+    browseTable(open, mapInfo().Eval("TableInfo(" + open + "," + sig(kTableInfoFile) + ")"),
+                openTableNumber(open, {}));
   }
   if (s.gBrowseTable.empty()) {
     tellUser("No table chosen: click a table under Tables first");
     return false;
   }
-  std::string name = s.gBrowseTable, noPath;
-  if (!findtable(name, noPath)) {
+  const std::string file = IsUserTable(s.gBrowseTable) ? s.gBrowseFile : std::string();
+  const int32_t number = openTableNumber(s.gBrowseTable, file);
+  if (number == 0) {
     tellUser("Table " + s.gBrowseTable + " is no longer open in MapInfo");
     return false;
   }
-  const int32_t number = evalLong("TableInfo(" + name + "," + sig(kTableInfoNumber) + ")");
-  if (s.gGridPickKept) {
-    // The grid's own table, put aside while another is browsed, is followed the same way.
-    if (platform::iequals(s.gGridBrowseTable, name)) {
-      if (s.gMapWin == s.gGridTableId && isTableGrid(s.gGridKind)) s.gMapWin = number;
-      s.gGridTableId = number;
-    }
-  } else if (isTableGrid(s.gGridKind) && s.gMapWin == s.gTableId) {
+  const std::string name = boundMIProps().tablename(static_cast<int16_t>(number));
+  if (gridShowsTable(name, file)) {
+    // The grid's own table, also while it is put aside for another, follows the same way.
+    if (s.gGridPickKept) s.gGridTableId = number;
     s.gMapWin = number;
   }
   s.gBrowseTable = name;
@@ -216,11 +215,13 @@ auto rowCommandReport(const char* name, const char* what) {
   };
 }
 
-// Asked before a pack drops a mapped table from its maps; True to go on.
+// Asked before a pack drops a mapped table from its maps, each map named; True to go on.
 bool packOfMappedTableConfirmed(const std::string& table) {
-  if (!istablemapped(table)) return true;
+  const std::vector<std::string> maps = mapsOfTable(table);
+  if (maps.empty()) return true;
   return dialogs().MsgBox("Table " + table + " is mapped." + "\r\n" +
-                              "Packing the table will drop it from the map. " + "\r\n" +
+                              "Packing the table will drop it from " + mapsNamed(maps) + ". " +
+                              "\r\n" +
                               "Do you wish to continue with the pack?",
                           platform::os::kMbYesNo) == platform::os::kIdYes;
 }
@@ -299,8 +300,18 @@ void AppendRowClick() {
         if (!boundMIProps().AppendTableRow()) {
           writelog("Couldnt insert row " + s.gBrowseTable);
           tellFailure("append a row to", lastMapInfoError());
+          return;
         }
-        if (gridShowsBrowsed()) reloadGrid(true);
+        if (gridShowsBrowsed()) {
+          reloadGrid(true);
+        } else if (tablesMenuNode()) {
+          // Chosen in the tree while the grid shows another table (a metadata view, say): the
+          // record went to the table the menu was opened on, where the grid does not show it.
+          const int32_t rows =
+              evalLong("TableInfo(" + s.gBrowseTable + "," + sig(kTableInfoRows) + ")");
+          tellUser("An empty row was appended to table " + s.gBrowseTable + " (row " +
+                   std::to_string(rows) + ")");
+        }
       },
       rowCommandReport("AppendRowClick", "append a row to"));
 }

@@ -188,6 +188,12 @@ struct SharedState {
   // --- Tables and tree ---
   std::string gBrowseTable;
   std::string gFrameTable;
+  // The file of the table a table grid shows, as MapInfo named it when the grid loaded it ("" when
+  // not known): the grid's table is the open table of this name and file, never another file
+  // opened later under its name.
+  std::string gFrameFile;
+  // The file of gBrowseTable as the click or load that chose it found it ("" when not known).
+  std::string gBrowseFile;
   bool gBrowseMappable = false;
   int32_t gTableId = 0;
   bool gRowFetched = false;

@@ -157,7 +157,8 @@ bool MIProps::InsertConfirmed(const std::string& table) {
     std::string question = "Inserting a row saves table " + table + " and packs it:" + "\r\n" +
                            "its unsaved edits will be saved and its deleted rows removed for " +
                            "good.";
-    if (istablemapped(table)) question += "\r\nThe pack will also drop the table from the map.";
+    if (const std::vector<std::string> maps = mapsOfTable(table); !maps.empty())
+      question += "\r\nThe pack will also drop the table from " + mapsNamed(maps) + ".";
     question += "\r\nDo you wish to continue with the insert?";
     go = platform::os::dialogs().MsgBox(question, platform::os::kMbYesNo) ==
          platform::os::kIdYes;

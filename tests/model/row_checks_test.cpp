@@ -137,6 +137,7 @@ class InsertRow : public RowChecks {
     answer("Mapperinfo( 4101, 9)", "1");
     answer("LayerInfo( 4101, 0, 1)", "Cosmetic1");
     answer("LayerInfo( 4101, 1, 1)", "States");
+    answer("WindowInfo( 1, 1)", "States Map");
   }
 };
 
@@ -154,7 +155,8 @@ TEST_F(InsertRow, AsksEveryTimeAndNoSendsNothing) {
   EXPECT_FALSE(props->InsertTableRow(1));
   EXPECT_EQ(messages(),
             (Strings{question + ending,
-                     question + "\r\nThe pack will also drop the table from the map." + ending}));
+                     question + "\r\nThe pack will also drop the table from the map \"States Map\"." +
+                         ending}));
   EXPECT_TRUE(dos().empty());
 }
 

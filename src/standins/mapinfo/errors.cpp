@@ -104,12 +104,12 @@ void metadataKeyReadOnly(std::string_view key) {
   fail(kReadOnly, joined({"Metadata key ", key, " is read-only."}));
 }
 
-void cannotOpen(std::string_view file) {
-  fail(kFile, joined({"Unable to open file ", file, "."}));
+void cannotOpen(std::string_view file, std::string_view reason) {
+  fail(kFile, joined({"Unable to open file ", file, ".", reason.empty() ? "" : " ", reason}));
 }
 
-void cannotWrite(std::string_view file) {
-  fail(kFile, joined({"Unable to write file ", file, "."}));
+void cannotWrite(std::string_view file, std::string_view reason) {
+  fail(kFile, joined({"Unable to write file ", file, ".", reason.empty() ? "" : " ", reason}));
 }
 
 void cannotWriteValue(std::string_view file, std::string_view table, std::string_view column,

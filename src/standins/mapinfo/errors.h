@@ -68,9 +68,10 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 [[noreturn]] void notMappable(std::string_view table);
 // "Metadata key <key> is read-only."
 [[noreturn]] void metadataKeyReadOnly(std::string_view key);
-// "Unable to open file <f>." / "Unable to write file <f>."
-[[noreturn]] void cannotOpen(std::string_view file);
-[[noreturn]] void cannotWrite(std::string_view file);
+// "Unable to open file <f>." / "Unable to write file <f>.", with the reason after when one
+// is known (the system's, or the file in the way): "Unable to write file <f>. <reason>"
+[[noreturn]] void cannotOpen(std::string_view file, std::string_view reason = {});
+[[noreturn]] void cannotWrite(std::string_view file, std::string_view reason = {});
 // "Unable to write file <file>: table <t> column <c> cannot hold <value>."
 [[noreturn]] void cannotWriteValue(std::string_view file, std::string_view table,
                                    std::string_view column, std::string_view value);

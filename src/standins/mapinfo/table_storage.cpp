@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -682,8 +683,9 @@ void checkValuesFit(const Table& table, const std::string& path) {
 // Writes the table's files at temp (their names with temp's stem). The driver seeks to and
 // reads back its index nodes and map blocks many times a record (an index of wide keys most of
 // all): it writes in GDAL's memory file system, and each file goes to disk once, whole.
+// error: the system's error number of a file the disk refused, else 0.
 bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
-                  const WriteOptions& options, const std::string& path) {
+                  const WriteOptions& options, const std::string& path, int& error) {
   checkValuesFit(table, path);
   const fs::path memory = fs::path("/vsimem/tessaly-write") / temp.filename();
   std::vector<GIntBig> deleted;
@@ -706,6 +708,7 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
       if (bytes)
         out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
       written = static_cast<bool>(out.flush());
+      if (!written) error = errno;
     }
     if (bytes) VSIFree(bytes);
     VSIUnlink(file.string().c_str());
@@ -802,8 +805,49 @@ std::string coordSysName(std::string_view clause) {
   return srs.GetName() ? std::string(srs.GetName()) : std::string();
 }
 
-std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) {
-  settleTableFiles(path);
+namespace {
+
+// The files GDAL reads for the table at path, each a file (not a FIFO or a folder that would
+// stall or fail the driver); raises "Unable to open file" naming the one that is not.
+void checkTableFiles(const std::string& path) {
+  const fs::path file(path);
+  std::vector<std::string_view> extensions{".dat", ".map", ".id"};
+  if (hasExtension(file, ".mif")) extensions = {".mid"};
+  for (std::string_view e : extensions) {
+    const auto part = companion(file, e);
+    std::error_code ec;
+    if (part && !fs::is_regular_file(*part, ec))
+      errors::cannotOpen(path, part->string() + " is not a file.");
+  }
+}
+
+std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name);
+
+}  // namespace
+
+std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
+                                     std::vector<std::string>* notes) {
+  std::vector<std::string> told = settleTableFiles(path);
+  if (notes) notes->insert(notes->end(), told.begin(), told.end());
+  checkTableFiles(path);
+  // One set, whole: read under the folder's shared lock, which a writer's exclusive lock
+  // excludes; without it (another process holds the folder past the wait), read until the
+  // files did not change while they were read.
+  const platform::os::FolderLock lock(path, false);
+  for (int tries = 0;; ++tries) {
+    const std::string before = tableStamp(path);
+    platform::os::reachStep("read");
+    auto table = readTableFiles(path, name);
+    if (lock.held() || tableStamp(path) == before || tries == 3) {
+      table->setFileStamp(before);
+      return table;
+    }
+  }
+}
+
+namespace {
+
+std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
   const SheetListCopy gdalFile(path);
@@ -873,6 +917,8 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) 
   return table;
 }
 
+}  // namespace
+
 std::array<double, 4> writeTable(const Table& table, const std::string& path,
                                  const WriteOptions& options) {
   QuietGdal quiet;
@@ -887,17 +933,37 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   const std::vector<std::string> extensions =
       mif ? std::vector<std::string>{"mid", "mif"}
           : std::vector<std::string>{"dat", "map", "id", "ind", "tab"};
-  // A commit a process left midway is finished first; then the new files are written into a
-  // private folder beside the table and put in place together, .tab last.
+  // The whole write under the folder's exclusive lock. A commit a process left midway is
+  // finished first; a table whose files changed since it was read is not saved over; then the
+  // new files are written into a private folder beside the table and put in place together,
+  // .tab last.
+  const platform::os::FolderLock lock(path, true);
+  if (!lock.held())
+    errors::cannotWrite(path, "Its folder is locked by another process: " +
+                                  target.parent_path().string() + ".");
   settleTableFiles(path);
+  // A file of the table that is a link the write may not follow is named first.
+  for (const std::string& e : extensions)
+    if (const auto old = companion(target, "." + e)) {
+      try {
+        platform::os::writeTarget(old->string());
+      } catch (const platform::Error& error) {
+        errors::cannotWrite(path, error.what());
+      }
+    }
+  if (!options.readStamp.empty() && tableStamp(path) != options.readStamp)
+    errors::cannotWrite(path, "The table changed on disk since it was read.");
   std::optional<platform::os::FileSetReplacement> set;
   try {
     set.emplace(path);
-  } catch (const platform::Error&) {
-    errors::cannotWrite(path);
+  } catch (const platform::Error& e) {
+    errors::cannotWrite(path, e.what());
   }
+  if (!options.modeSource.empty()) set->takeModeOf(options.modeSource);
   const fs::path temp = set->folder() / (target.stem().string() + (mif ? ".mif" : ".tab"));
-  if (!writeDataset(table, temp, mif, encoding, options, path)) errors::cannotWrite(path);
+  int error = 0;
+  if (!writeDataset(table, temp, mif, encoding, options, path, error))
+    errors::cannotWrite(path, error ? std::string(std::strerror(error)) + "." : std::string());
   // The metadata block of the .TAB text is written here, before the files take their names.
   if (const auto* base = dynamic_cast<const BaseTable*>(&table);
       base && !mif && !base->metadata().empty()) {
@@ -924,22 +990,30 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
         set->drop(old->string());
     }
     set->commit();
-  } catch (const platform::Error&) {
-    errors::cannotWrite(path);
+  } catch (const platform::Error& e) {
+    errors::cannotWrite(path, e.what());
   }
+  if (options.writtenStamp) *options.writtenStamp = tableStamp(path);
   std::array<double, 4> bounds = table.coordBounds();
   if (!mif) readCoordBounds(target, bounds);
   return bounds;
 }
 
-void settleTableFiles(const std::string& path) {
+std::string tableStamp(const std::string& path) {
+  const fs::path file(path);
+  if (hasExtension(file, ".mif")) return platform::os::fileStamp(path);
+  const auto dat = companion(file, ".dat");
+  return platform::os::fileStamp(dat ? dat->string() : path);
+}
+
+std::vector<std::string> settleTableFiles(const std::string& path) {
   const fs::path file(path);
   const bool mif = hasExtension(file, ".mif");
   std::vector<std::string> companions;
   for (std::string_view e : mif ? std::vector<std::string_view>{".mid"}
                                 : std::vector<std::string_view>{".dat", ".map", ".id", ".ind"})
     if (auto p = companion(file, e)) companions.push_back(p->string());
-  platform::os::settleWrites(path, companions);
+  return platform::os::settleWrites(path, companions);
 }
 
 void deleteTableFiles(const std::string& path) {

@@ -415,6 +415,7 @@ void BaseTable::replaceContents(BaseTable&& from) {
   index_.reset();
   metadata_ = std::move(from.metadata_);
   setFile(from.path(), from.coordSys(), from.coordBounds(), from.charset_);
+  fileStamp_ = std::move(from.fileStamp_);
   edited_ = false;
   resetCursor();
   touch();

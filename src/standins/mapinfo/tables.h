@@ -252,6 +252,10 @@ class BaseTable : public Table {
                std::string charset);
   void markEdited() noexcept { edited_ = true; }
   void markSaved() noexcept { edited_ = false; }
+  // The files as they were read or last written (storage::tableStamp): a write refuses to
+  // save over files that changed since.
+  const std::string& fileStamp() const noexcept { return fileStamp_; }
+  void setFileStamp(std::string stamp) { fileStamp_ = std::move(stamp); }
   // Rollback: columns and rows as another table (read back from the files) holds them.
   void replaceContents(BaseTable&& from);
 
@@ -278,6 +282,7 @@ class BaseTable : public Table {
   mutable TableIndex index_;
   Metadata metadata_;
   std::string charset_ = "WindowsLatin1";
+  std::string fileStamp_;
   bool edited_ = false;
 };
 
@@ -380,6 +385,14 @@ class Tables {
   // The locate-file dialog of Open Table ... Interactive, asked for a table file that is not
   // there: the file the user points to, or no value for Cancel. Without a question set the
   // file stays missing.
+  // What the user is told of a table's files that is no error (a journal beside the table
+  // left as it is): MapInfo prints it in the Message window. Without a listener it is lost.
+  void setNoticeListener(std::function<void(const std::string&)> tell) {
+    notice_ = std::move(tell);
+  }
+  void notice(const std::string& text) const {
+    if (notice_) notice_(text);
+  }
   using LocateQuestion = std::function<std::optional<std::string>(const std::string& file)>;
   void setLocateQuestion(LocateQuestion ask) { locateQuestion_ = std::move(ask); }
   std::optional<std::string> askLocate(const std::string& file) const {
@@ -437,6 +450,7 @@ class Tables {
   std::function<std::string()> layoutUnits_;
   SaveQuestion saveQuestion_;
   LocateQuestion locateQuestion_;
+  std::function<void(const std::string&)> notice_;
   std::string currentFolder_;
   std::string tempRoot_;
   std::string newCoordSys_ = "Earth Projection 1, 104";

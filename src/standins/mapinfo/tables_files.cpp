@@ -37,8 +37,12 @@ void writeInPlace(BaseTable& t) {
   options.keepDeleted = true;
   options.charset = t.charset();
   options.keepBounds = true;
+  options.readStamp = t.fileStamp();
+  std::string written;
+  options.writtenStamp = &written;
   const auto bounds = storage::writeTable(t, t.path(), options);
   t.setFile(t.path(), t.coordSys(), bounds, t.charset());
+  t.setFileStamp(std::move(written));
   t.markSaved();
 }
 
@@ -144,7 +148,9 @@ StatementPtr parseOpenTable(Parser& p, Tables& tables) {
         if (!fs::is_regular_file(path, ec)) errors::cannotOpen(path);
         const std::string wanted = as.empty() ? Tables::nameOfFile(path) : as;
         tables.checkName(wanted);
-        auto table = storage::readTable(path, tables.freeName(wanted));
+        std::vector<std::string> notes;
+        auto table = storage::readTable(path, tables.freeName(wanted), &notes);
+        for (const std::string& note : notes) tables.notice(note);
         if (readOnly || ::access(path.c_str(), W_OK) != 0) table->flags().readOnly = true;
         tables.add(std::move(table));
       });
@@ -230,6 +236,8 @@ StatementPtr parseCommitTable(Parser& p, Tables& tables) {
     options.charset = charset ? fileText(interp, *charset)
                               : (base ? base->charset() : std::string("WindowsLatin1"));
     options.keepBounds = t.coordBounds() != std::array<double, 4>{0, 0, 0, 0};
+    // A copy is as private as its source.
+    if (base) options.modeSource = base->path();
     storage::writeTable(t, path, options);
   });
 }
@@ -329,8 +337,11 @@ StatementPtr parseCreateTable(Parser& p, Tables& tables) {
     table->setFile(path, tables.newTableCoordSys(), {0, 0, 0, 0}, set);
     storage::WriteOptions options;
     options.charset = set;
+    std::string written;
+    options.writtenStamp = &written;
     const auto bounds = storage::writeTable(*table, path, options);
     table->setFile(path, tables.newTableCoordSys(), bounds, set);
+    table->setFileStamp(std::move(written));
     tables.add(std::move(table));
   });
 }
