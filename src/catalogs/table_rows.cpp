@@ -341,7 +341,12 @@ void packtableclick() {
         mapInfo().Do("set progressbars off");
         barsOff = true;
         const int32_t before = s.gTableId;
+        // The workspace view's rows keep their lines through the renumbering.
+        const bool view = isWorkspaceView(table);
+        const std::vector<int32_t> viewRowids =
+            view ? workspaceViewRowids() : std::vector<int32_t>{};
         mapInfo().Do("Pack table " + table + " graphic data");
+        if (view) workspaceViewPacked(viewRowids, 0);
         if (gridShowsBrowsed()) {
           renewTableId(before);
           reloadGrid(true);

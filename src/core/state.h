@@ -96,6 +96,9 @@ struct SharedState {
   std::string gCustSymDir;
   int16_t gMapSlot = 0;  // slot of the current map, 0 when none
   std::string gMapKey;
+  // The key of a map whose stored title another open map shares (see getmapprefs), once the
+  // user has been told; "" when none.
+  std::string gMapKeyShared;
   // File 99, the log: open from the reading of the preferences until the shut-down.
   platform::os::AppendFile gLogFile;
 
@@ -230,6 +233,9 @@ struct SharedState {
     std::string notWhole;
   };
   std::vector<WorkspaceLine> gWorLines;
+  // The line of gWorLines each row of the view was loaded from, by row id (from 1); a row id
+  // past the end, or SIZE_MAX, is a row the user added.
+  std::vector<size_t> gWorRowLines;
   std::string gWorRest;  // the file's bytes after the lines the view holds, as they stand
   // The line end of lines the user adds ("\r\n" or "\n", that of the file's first line).
   std::string gWorLineEnd = "\r\n";

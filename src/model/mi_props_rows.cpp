@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogs/services.h"
 #include "core/checked_index.h"
@@ -174,7 +175,11 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
   if (!asked && !InsertConfirmed(table)) return false;
 
   bool inserted = false;
+  // The workspace view's rows keep the lines they were loaded from through the pack.
+  const bool view = isWorkspaceView(table);
+  std::optional<std::vector<int32_t>> viewRowids;
   const auto error = failureOf([&] {
+    if (view) viewRowids = workspaceViewRowids();
     send("set progressbars off");
     closedeltemp("~vqtemp");
     send("Select * from " + table + " where rowid >= " + S(int64_t{editrow}) +
@@ -198,6 +203,7 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
     state.gTableId = propsGet("tableid", name).toLong();
     inserted = true;
   });
+  if (viewRowids) workspaceViewPacked(*viewRowids, inserted ? editrow : 0);
   if (error) {
     writelog("InsertTableRow" + *error);
     tellUser("Row insert abandoned: " + *error);
