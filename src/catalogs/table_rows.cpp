@@ -170,11 +170,10 @@ bool gridShowsBrowsed() {
   return isTableGrid(state.gGridKind) && !state.gGridPickKept;
 }
 
-// The grid rows a row command acts on: the row the grid's menu was opened on by a right click
-// outside the selection, else the selected rows.
+// The grid rows a row command acts on: the selected rows (a right click on a row outside them
+// has made that row the one selected row before the menu opened).
 std::vector<int32_t> rowsToActOn() {
   const SharedState& s = state;
-  if (s.gMenuRow > 0) return {s.gMenuRow};
   std::vector<int32_t> rows;
   for (int32_t i = 1; i <= s.gSelCount; ++i) rows.push_back(checkedAt(s.gSelRows, i));
   return rows;
@@ -239,7 +238,7 @@ struct BusyPointer {
 
 void deleterowclick() {
   SharedState& s = state;
-  if ((s.gSelCount <= 0 && s.gMenuRow <= 0) || s.gLayerCount <= 0) return;
+  if (s.gSelCount <= 0 || s.gLayerCount <= 0) return;
   trapped(
       [&] {
         for (const int32_t row : rowsToActOn()) {
@@ -266,7 +265,12 @@ void insertrowclick() {
   SharedState& s = state;
   trapped(
       [&] {
-        if (s.gSelCount <= 0 && s.gMenuRow <= 0) return;
+        if (s.gSorted) {
+          // The rows stand in the sort's order, not the table's: as a cell edit, the grid says so.
+          tellUser("Unsort to edit grid");
+          return;
+        }
+        if (s.gSelCount <= 0) return;
         if (!tableOfTheMoment()) return;
         const int32_t before = s.gTableId;
         std::vector<int32_t> rowids;

@@ -215,9 +215,6 @@ struct SharedState {
   std::string gGridBrowseTable;
   bool gGridBrowseMappable = false;
   bool gCatalogPick = false;
-  // The grid row a right click opened the grid's menu on, while that menu is up, when the row
-  // lies outside the selected rows: the row commands act on it. 0 otherwise.
-  int32_t gMenuRow = 0;
   // The workspace file the workspace view ~vqWorTemp shows; set only by its load.
   std::string gWorPath;
   // Why the view does not show the workspace at gWorPath (a load that failed once it had
