@@ -1,24 +1,31 @@
 // The shading of a region table end to end: the program's fourcolour sends every statement
 // through the automation object of a simulated MapInfo, as in a session, on generated tables
-// of 1,000, 5,000 and 20,000 regions (100,000 with --size 100000), and on one of 250 regions
+// of 1,000, 5,000 and 20,000 regions (100,000 with --size 100000), on one of 250 regions
 // with detailed outlines (2,000 to 20,000 points each, some rings crossing or touching
-// themselves). For each: the time, the calls made (in all, and per uncoloured region beside the
-// count worked out from its members, ring and painted members), the simulated MapInfo's share
-// of the time, the regions left for the fifth shade beside what a DSATUR colouring of the same
-// graph leaves with four colours, neighbouring regions sharing a shade 1 to 4 (expected none),
-// and the peak memory. Each table's neighbour graph is also built with GEOS directly, as a
-// program that only wants the graph would (an STRtree over the bounds, each region prepared, a
-// candidate pair adjacent when the intersection of their outlines holds more than one point):
-// its time is the yardstick of the detailed table's goal.
+// themselves), and on one that looks like the world's countries (about 250 regions of very
+// unequal detail: one of tens of thousands of points cut in two at 180 degrees bordering dozens
+// of small ones, one of 300 islands, many of a few parts, some rings crossing or touching
+// themselves, one island crossing its own coast). For each: the time, the calls made (in all, and
+// per uncoloured region beside the count worked out from its members, ring and painted members),
+// the simulated MapInfo's share of the time, the regions left for the fifth shade beside what a
+// DSATUR colouring of the same graph leaves with four colours, neighbouring regions sharing a
+// shade 1 to 4 (expected none), the peak memory, and the Intersects tests GEOS answered by its
+// full relate of the geometries as they stand (tests/pairs/objects). Each table's neighbour graph
+// is also built with GEOS directly, as a program that only wants the graph would (an STRtree over
+// the bounds, each region prepared, a candidate pair adjacent when the intersection of their
+// outlines holds more than one point): its time is the yardstick of the goals of the detailed and
+// world tables, each shaded three times (--runs) and judged on the median of the ratios.
 //
-//   shading_bench [--size N]... [--detailed N]...   (default: 1000 5000 20000, detailed 250)
-//   shading_bench --write FILE.tab N [--detailed]
+//   shading_bench [--size N]... [--detailed N]... [--world N]... [--runs N]
+//                 (default: 1000 5000 20000, detailed 250, world 250, 3 runs)
+//   shading_bench --write FILE.tab N [--detailed | --world]
 // The second form only writes a generated table of N regions, for a scripted session to shade
 // the same table (bench/shading.tvs): `/usr/bin/time -v tessaly mapinfo FILE.tab --script
 // bench/shading.tvs` beside `/usr/bin/time -v shading_bench --size N` compares the peaks.
 #include <geos_c.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +48,7 @@
 #include "region_tables.h"
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/objects.h"
+#include "standins/mapinfo/objects_cache.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/tables.h"
 
@@ -53,7 +61,10 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kTranscriptWindow = 1000;
 constexpr double kGoalSeconds = 30;
 constexpr int32_t kGoalRegions = 20000;
-constexpr double kGoalRatio = 3;  // detailed outlines: the shading against the GEOS graph
+constexpr double kGoalRatio = 3;       // detailed outlines: the shading against the GEOS graph
+constexpr double kWorldGoalRatio = 2;  // the world's countries: the same
+
+enum class Kind { Plain, Detailed, World };
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -144,7 +155,8 @@ struct Figures {
   int64_t clashes = 0;
   int32_t unshaded = 0;
   long peakMb = 0;
-  bool detailed = false;
+  Kind kind = Kind::Plain;
+  mi::FullRelateUse relates;  // during the shading
   double geosSeconds = 0;  // the neighbour graph built with GEOS directly
   int64_t geosPairs = 0, graphPairs = 0;  // its adjacent pairs, and the generator's
 };
@@ -224,7 +236,20 @@ int64_t pairCount(const std::vector<std::vector<int32_t>>& adjacent) {
   return twice / 2;
 }
 
-Figures shade(int32_t n, bool detailed) {
+region_tables::Graph writeTable(mi::Session& session, const std::string& name,
+                                const std::string& file, int32_t n, Kind kind) {
+  switch (kind) {
+    case Kind::Detailed:
+      return region_tables::writeDetailedTable(session, name, file, n);
+    case Kind::World:
+      return region_tables::writeWorldTable(session, name, file, n);
+    case Kind::Plain:
+      break;
+  }
+  return region_tables::writeRegionTable(session, name, file, n);
+}
+
+Figures shade(int32_t n, Kind kind) {
   BenchFolder folder("shading");
   const fs::path program = folder.path() / "program";
   fs::create_directories(program);
@@ -241,9 +266,7 @@ Figures shade(int32_t n, bool detailed) {
   platform::os::scriptedDialogs().setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
 
   const std::string file = (folder.path() / "Boundaries.tab").string();
-  const region_tables::Graph graph =
-      detailed ? region_tables::writeDetailedTable(*session, "Boundaries", file, n)
-               : region_tables::writeRegionTable(*session, "Boundaries", file, n);
+  const region_tables::Graph graph = writeTable(*session, "Boundaries", file, n, kind);
   const GeosGraph reference = geosGraph(*session->tables().find("Boundaries"));
   std::shared_ptr<platform::mapinfo::Application> app = session->application();
   auto counting = std::make_shared<CountingMapInfo>(
@@ -252,13 +275,17 @@ Figures shade(int32_t n, bool detailed) {
   tessaly::state.gMapInfoMode = true;
   tessaly::setfileexts();
 
+  const mi::FullRelateUse relatesBefore = mi::fullRelateUse();
   const auto t0 = Clock::now();
   tessaly::fourcolour("Boundaries");
   const auto elapsed = Clock::now() - t0;
+  const mi::FullRelateUse relatesAfter = mi::fullRelateUse();
 
   Figures f;
-  f.regions = n;
-  f.detailed = detailed;
+  f.regions = static_cast<int32_t>(graph.adjacent.size());
+  f.kind = kind;
+  f.relates = {relatesAfter.tests - relatesBefore.tests, relatesAfter.pairs - relatesBefore.pairs,
+               relatesAfter.objects - relatesBefore.objects};
   f.geosSeconds = reference.seconds;
   f.geosPairs = pairCount(reference.adjacent);
   f.graphPairs = pairCount(graph.adjacent);
@@ -292,7 +319,7 @@ Figures shade(int32_t n, bool detailed) {
           ++f.clashes;
     }
   } else {
-    f.unshaded = n;
+    f.unshaded = f.regions;
   }
   f.peakMb = peakKilobytes() / 1024;
   tessaly::resetState();
@@ -303,75 +330,112 @@ Figures shade(int32_t n, bool detailed) {
 }  // namespace
 
 // Writes the generated table of n regions to `file` and closes it.
-int writeTable(const fs::path& file, int32_t n, bool detailed) {
+int writeTableFile(const fs::path& file, int32_t n, Kind kind) {
   const fs::path folder = fs::absolute(file).parent_path();
   mi::SessionConfig config;
   config.startFolder = folder;
   config.tempRoot = folder;
   mi::Session session(config);
   const std::string name = file.stem().string();
-  if (detailed)
-    region_tables::writeDetailedTable(session, name, fs::absolute(file).string(), n);
-  else
-    region_tables::writeRegionTable(session, name, fs::absolute(file).string(), n);
+  writeTable(session, name, fs::absolute(file).string(), n, kind);
   session.doStatements("Close Table " + name);
   std::printf("%d regions written to %s\n", n, file.string().c_str());
   return 0;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 int main(int argc, char** argv) {
-  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write") == 0)
-    return writeTable(argv[2], std::atoi(argv[3]),
-                      argc == 5 && std::strcmp(argv[4], "--detailed") == 0);
-  std::vector<std::pair<int32_t, bool>> cases;  // regions, detailed
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write") == 0) {
+    Kind kind = Kind::Plain;
+    if (argc == 5 && std::strcmp(argv[4], "--detailed") == 0) kind = Kind::Detailed;
+    if (argc == 5 && std::strcmp(argv[4], "--world") == 0) kind = Kind::World;
+    return writeTableFile(argv[2], std::atoi(argv[3]), kind);
+  }
+  std::vector<std::pair<int32_t, Kind>> cases;
+  int runs = 3;  // of the detailed and world tables
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--size") == 0 && k + 1 < argc) {
-      cases.emplace_back(std::atoi(argv[++k]), false);
+      cases.emplace_back(std::atoi(argv[++k]), Kind::Plain);
     } else if (std::strcmp(argv[k], "--detailed") == 0 && k + 1 < argc) {
-      cases.emplace_back(std::atoi(argv[++k]), true);
+      cases.emplace_back(std::atoi(argv[++k]), Kind::Detailed);
+    } else if (std::strcmp(argv[k], "--world") == 0 && k + 1 < argc) {
+      cases.emplace_back(std::atoi(argv[++k]), Kind::World);
+    } else if (std::strcmp(argv[k], "--runs") == 0 && k + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++k]));
     } else {
       std::fprintf(stderr,
-                   "usage: shading_bench [--size N]... [--detailed N]... | --write FILE.tab N "
-                   "[--detailed]\n");
+                   "usage: shading_bench [--size N]... [--detailed N]... [--world N]... [--runs N] "
+                   "| --write FILE.tab N [--detailed | --world]\n");
       return 2;
     }
   }
-  if (cases.empty()) cases = {{1000, false}, {5000, false}, {20000, false}, {250, true}};
+  if (cases.empty())
+    cases = {{1000, Kind::Plain},
+             {5000, Kind::Plain},
+             {20000, Kind::Plain},
+             {250, Kind::Detailed},
+             {250, Kind::World}};
 
-  std::printf("%8s %9s %8s %11s %11s %9s %9s %6s %7s %8s %9s %8s %8s %7s %6s\n", "regions",
+  std::printf("%8s %9s %8s %11s %11s %9s %9s %6s %7s %8s %9s %8s %8s %7s %11s %16s\n", "regions",
               "time s", "stand-in", "calls", "uncoloured", "calls/reg", "counted", "L", "DSATUR",
-              "clashes", "unshaded", "peak MB", "GEOS s", "ratio", "pairs");
+              "clashes", "unshaded", "peak MB", "GEOS s", "ratio", "pairs", "full relates");
   bool met = true;
   bool timed = false;  // the goal's size ran
-  std::optional<bool> detailedMet;  // every detailed case within its ratio
-  for (const auto& [n, detailed] : cases) {
-    const Figures f = shade(n, detailed);
-    const double ratio = f.geosSeconds > 0 ? f.seconds / f.geosSeconds : 0;
-    std::printf(
-        "%7d%c %9.2f %7.0f%% %11lld %11lld %9.1f %9.1f %6lld %7d %8lld %9d %8ld %8.2f %6.1fx "
-        "%lld/%lld\n",
-        f.regions, detailed ? 'd' : ' ', f.seconds, 100 * f.standInShare,
-        static_cast<long long>(f.calls), static_cast<long long>(f.uncoloured), f.perRegion,
-        f.perRegionCounted, static_cast<long long>(f.leftovers), f.dsatur,
-        static_cast<long long>(f.clashes), f.unshaded, f.peakMb, f.geosSeconds, ratio,
-        static_cast<long long>(f.geosPairs), static_cast<long long>(f.graphPairs));
-    std::fflush(stdout);
-    if (detailed) {
-      const bool within = f.clashes == 0 && f.unshaded == 0 && f.geosPairs == f.graphPairs &&
-                          f.geosSeconds > 0 && ratio <= kGoalRatio;
-      detailedMet = detailedMet.value_or(true) && within;
-      continue;
+  // Every detailed (and every world) case within its ratio, on the median of its runs.
+  std::optional<bool> detailedMet, worldMet;
+  for (const auto& [n, kind] : cases) {
+    const int times = kind == Kind::Plain ? 1 : runs;
+    std::vector<double> ratios;
+    bool sound = true;  // no clashes, every region shaded, the graphs alike
+    for (int run = 0; run < times; ++run) {
+      const Figures f = shade(n, kind);
+      const double ratio = f.geosSeconds > 0 ? f.seconds / f.geosSeconds : 0;
+      const char mark = kind == Kind::Detailed ? 'd' : kind == Kind::World ? 'w' : ' ';
+      const std::string relates = std::to_string(f.relates.tests) + "/" +
+                                  std::to_string(f.relates.pairs) + "/" +
+                                  std::to_string(f.relates.objects);
+      std::printf(
+          "%7d%c %9.2f %7.0f%% %11lld %11lld %9.1f %9.1f %6lld %7d %8lld %9d %8ld %8.2f %6.1fx "
+          "%5lld/%-5lld %16s\n",
+          f.regions, mark, f.seconds, 100 * f.standInShare, static_cast<long long>(f.calls),
+          static_cast<long long>(f.uncoloured), f.perRegion, f.perRegionCounted,
+          static_cast<long long>(f.leftovers), f.dsatur, static_cast<long long>(f.clashes),
+          f.unshaded, f.peakMb, f.geosSeconds, ratio, static_cast<long long>(f.geosPairs),
+          static_cast<long long>(f.graphPairs), relates.c_str());
+      std::fflush(stdout);
+      ratios.push_back(ratio);
+      if (kind == Kind::Plain) {
+        if (f.clashes != 0 || f.unshaded != 0) met = false;
+        if (n == kGoalRegions) timed = true;
+        if (n == kGoalRegions && f.seconds >= kGoalSeconds) met = false;
+      } else {
+        sound = sound && f.clashes == 0 && f.unshaded == 0 && f.geosPairs == f.graphPairs &&
+                f.geosSeconds > 0;
+      }
     }
-    if (f.clashes != 0 || f.unshaded != 0) met = false;
-    if (n == kGoalRegions) timed = true;
-    if (n == kGoalRegions && f.seconds >= kGoalSeconds) met = false;
+    if (kind == Kind::Plain) continue;
+    const double middle = median(ratios);
+    std::printf("%7d%c median ratio of %d runs: %.1fx\n", n, kind == Kind::Detailed ? 'd' : 'w',
+                times, middle);
+    std::optional<bool>& verdict = kind == Kind::Detailed ? detailedMet : worldMet;
+    const double goal = kind == Kind::Detailed ? kGoalRatio : kWorldGoalRatio;
+    verdict = verdict.value_or(true) && sound && middle <= goal;
   }
   // Without the goal's size the time was not measured: no verdict but a miss.
   std::printf("goal: 20,000 regions under %.0f s, no neighbours alike, every region shaded: %s\n",
               kGoalSeconds, !met ? "MISSED" : timed ? "met" : "not measured");
   std::printf(
       "goal: detailed outlines (d) shaded in at most %.0fx the time of their GEOS neighbour "
-      "graph, the same pairs adjacent: %s\n",
+      "graph (median of the runs), the same pairs adjacent: %s\n",
       kGoalRatio, !detailedMet ? "not measured" : *detailedMet ? "met" : "MISSED");
+  std::printf(
+      "goal: the world's countries (w) shaded in at most %.0fx the time of their GEOS neighbour "
+      "graph (median of the runs), the same pairs adjacent: %s\n",
+      kWorldGoalRatio, !worldMet ? "not measured" : *worldMet ? "met" : "MISSED");
   return 0;
 }

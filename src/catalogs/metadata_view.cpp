@@ -138,7 +138,7 @@ void buildView(Node& node, TraversalVariables& traversal) {
       "Metadata Traverse vq_i_traversal Next Into Key vq_s_keyname Into Value vq_s_keyvalue");
   if (mapInfo().Eval("vq_s_keyname").empty()) {
     okMessage("No metadata for " + name +
-              "\r\nRight click on table header and 'Append table row' to add meta data\r\nRight "
+              "\r\nRight click in the metadata grid and 'Append table row' to add meta data\r\nRight "
               "Click on table name in tree view and 'Save table' to save meta data");
   }
   // The first key the view does not hold as the table does: the save is refused for it.
@@ -169,6 +169,9 @@ void buildView(Node& node, TraversalVariables& traversal) {
   s.gBrowseMappable = boundMapper().TableMappable(static_cast<int16_t>(s.gTableId));
   s.gGridKind = kMetadataGrid;
   s.gFrameTable = s.gBrowseTable;
+  // The view is the program's own table, known by its name.
+  s.gFrameFile.clear();
+  s.gBrowseFile.clear();
   s.gGridOffWin = 0;
   s.gGridPickKept = false;
   enablegrid();

@@ -266,14 +266,18 @@ void TablesOpenSelected() {
     WorkTables work;
     createTempPaths();
     int32_t collected = 0;
+    std::vector<std::string> openAlready;
+    size_t found = 0;
     forEachPicked(pickParent(), [&](Node& node) {
       PickedTable table = pickedTable(node, PickedRoots::kCatalogOnly);
       if (!platform::os::FileExists(table.path)) {
         node.setImage(notAvailable(node.image()));
         return;
       }
+      ++found;
       if (std::string open = tableOfFile(table.path); !open.empty()) {
         table.name = open;
+        openAlready.push_back(open);
       } else {
         if (!isTableName(table.name)) {
           writelog("Catalog entry skipped: " + table.name + " is no MapInfo table name");
@@ -291,6 +295,14 @@ void TablesOpenSelected() {
       }
       if (!table.name.empty() && collect(table.name)) ++collected;
     });
+    // When every picked table is open already the run opens nothing: the user is told so.
+    if (openAlready.size() == found && openAlready.size() == 1) {
+      okMessage("Table " + openAlready.front() + " is already open in MapInfo");
+    } else if (openAlready.size() == found && !openAlready.empty()) {
+      std::string names;
+      for (const std::string& name : openAlready) names += (names.empty() ? "" : ", ") + name;
+      okMessage("Tables " + names + " are already open in MapInfo");
+    }
     if (collected == 0) {
       okMessage("Selected tables not available or not mappable");
       return;

@@ -1,8 +1,9 @@
 // Shading of a region table: a copy beside the source ("<file>_shaded.tab", opened as
 // Shaded_Boundaries) whose regions get one of four light green brushes so that regions sharing
 // a boundary differ, a fifth for those the four cannot fit, and one light pen. Progress goes to
-// MapInfo's Message window. The source is never written; a run that fails takes away what it
-// made (its variables, working tables and copy) and says so.
+// MapInfo's Message window. The source is never written, nor a table at the copy's path without
+// the user's yes; a run that fails takes away what it made (its variables, working tables and
+// copy) and says so.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,16 @@ std::string refusal(const std::string& table, std::string& file) {
   return {};
 }
 
+// A table at the copy's path (a copy the user checked or edited, or a table of theirs saved
+// under that name) is replaced only when the user says so.
+bool copyMayReplace(const std::string& table, const std::string& sourceFile) {
+  const std::string copyFile = sourceFile.substr(0, sourceFile.size() - 4) + "_shaded.tab";
+  if (!platform::os::FileExists(copyFile)) return true;
+  return platform::os::dialogs().MsgBox(copyFile + " already holds a table. Replace it with " +
+                                            "the shaded copy of " + table + "?",
+                                        platform::os::kMbYesNo) == platform::os::kIdYes;
+}
+
 // Puts MapInfo back as the run found it after a failure: nothing of the run is left.
 void undoRun(bool copyWritten) {
   undimShade(true);
@@ -222,6 +233,7 @@ void fourcolour(const std::string& table) {
           platform::os::dialogs().MsgBox("Cannot shade " + table + ": " + refused);
           return;
         }
+        if (!copyMayReplace(table, sourceFile)) return;
         started = true;
         mapInfo().Do("Set ProgressBars Off");
         s.gShadedPath = sourceFile.substr(0, sourceFile.size() - 4) + "_shaded.tab";

@@ -297,6 +297,8 @@ bool Opensymcat() {
     s.gBrowseMappable = boundMapper().TableMappable(static_cast<int16_t>(s.gTableId));
     s.gGridKind = kTableGrid;
     s.gFrameTable = s.gBrowseTable;
+    s.gFrameFile.clear();
+    s.gBrowseFile.clear();
     boundMIProps().letReadonly(true, s.gTableId);
     enablegrid();
     // A grid newly loaded: no greyed window or kept table pick of an earlier grid.

@@ -109,10 +109,11 @@ void renewTableId(int32_t before) {
 }
 
 // The table an operation on the browsed table acts on, made ready when it starts: the table of
-// the catalog entry the Tables menu was opened on made the browsed one, and the browsed table's
-// number taken from its name as MapInfo numbers it now (a pack, a close or a reopen moves it);
-// the grid's own number follows while the grid shows the table. When there is no table to act
-// on, the user is told which and the answer is false.
+// the catalog entry the Tables menu was opened on made the browsed one, and the browsed table
+// found by its name and file as MapInfo holds them now (a pack, a close or a reopen moves its
+// number; another file opened under its name is not it); the grid's own number follows while
+// the grid shows the table. When there is no table to act on, the user is told which and the
+// answer is false.
 bool tableOfTheMoment() {
   SharedState& s = state;
   if (const platform::controls::Node* node = tablesMenuNode();
@@ -122,25 +123,23 @@ bool tableOfTheMoment() {
       tellUser("Table " + node->text() + " is not open: open it first");
       return false;
     }
-    browseTable(open, evalLong("TableInfo(" + open + "," + sig(kTableInfoNumber) + ")"));
+    browseTable(open, mapInfo().Eval("TableInfo(" + open + "," + sig(kTableInfoFile) + ")"),
+                openTableNumber(open, {}));
   }
   if (s.gBrowseTable.empty()) {
     tellUser("No table chosen: click a table under Tables first");
     return false;
   }
-  std::string name = s.gBrowseTable, noPath;
-  if (!findtable(name, noPath)) {
+  const std::string file = IsUserTable(s.gBrowseTable) ? s.gBrowseFile : std::string();
+  const int32_t number = openTableNumber(s.gBrowseTable, file);
+  if (number == 0) {
     tellUser("Table " + s.gBrowseTable + " is no longer open in MapInfo");
     return false;
   }
-  const int32_t number = evalLong("TableInfo(" + name + "," + sig(kTableInfoNumber) + ")");
-  if (s.gGridPickKept) {
-    // The grid's own table, put aside while another is browsed, is followed the same way.
-    if (platform::iequals(s.gGridBrowseTable, name)) {
-      if (s.gMapWin == s.gGridTableId && isTableGrid(s.gGridKind)) s.gMapWin = number;
-      s.gGridTableId = number;
-    }
-  } else if (isTableGrid(s.gGridKind) && s.gMapWin == s.gTableId) {
+  const std::string name = boundMIProps().tablename(static_cast<int16_t>(number));
+  if (gridShowsTable(name, file)) {
+    // The grid's own table, also while it is put aside for another, follows the same way.
+    if (s.gGridPickKept) s.gGridTableId = number;
     s.gMapWin = number;
   }
   s.gBrowseTable = name;
@@ -171,11 +170,10 @@ bool gridShowsBrowsed() {
   return isTableGrid(state.gGridKind) && !state.gGridPickKept;
 }
 
-// The grid rows a row command acts on: the row the grid's menu was opened on by a right click
-// outside the selection, else the selected rows.
+// The grid rows a row command acts on: the selected rows (a right click on a row outside them
+// has made that row the one selected row before the menu opened).
 std::vector<int32_t> rowsToActOn() {
   const SharedState& s = state;
-  if (s.gMenuRow > 0) return {s.gMenuRow};
   std::vector<int32_t> rows;
   for (int32_t i = 1; i <= s.gSelCount; ++i) rows.push_back(checkedAt(s.gSelRows, i));
   return rows;
@@ -217,11 +215,13 @@ auto rowCommandReport(const char* name, const char* what) {
   };
 }
 
-// Asked before a pack drops a mapped table from its maps; True to go on.
+// Asked before a pack drops a mapped table from its maps, each map named; True to go on.
 bool packOfMappedTableConfirmed(const std::string& table) {
-  if (!istablemapped(table)) return true;
+  const std::vector<std::string> maps = mapsOfTable(table);
+  if (maps.empty()) return true;
   return dialogs().MsgBox("Table " + table + " is mapped." + "\r\n" +
-                              "Packing the table will drop it from the map. " + "\r\n" +
+                              "Packing the table will drop it from " + mapsNamed(maps) + ". " +
+                              "\r\n" +
                               "Do you wish to continue with the pack?",
                           platform::os::kMbYesNo) == platform::os::kIdYes;
 }
@@ -238,7 +238,7 @@ struct BusyPointer {
 
 void deleterowclick() {
   SharedState& s = state;
-  if ((s.gSelCount <= 0 && s.gMenuRow <= 0) || s.gLayerCount <= 0) return;
+  if (s.gSelCount <= 0 || s.gLayerCount <= 0) return;
   trapped(
       [&] {
         for (const int32_t row : rowsToActOn()) {
@@ -265,7 +265,12 @@ void insertrowclick() {
   SharedState& s = state;
   trapped(
       [&] {
-        if (s.gSelCount <= 0 && s.gMenuRow <= 0) return;
+        if (s.gSorted) {
+          // The rows stand in the sort's order, not the table's: as a cell edit, the grid says so.
+          tellUser("Unsort to edit grid");
+          return;
+        }
+        if (s.gSelCount <= 0) return;
         if (!tableOfTheMoment()) return;
         const int32_t before = s.gTableId;
         std::vector<int32_t> rowids;
@@ -295,8 +300,18 @@ void AppendRowClick() {
         if (!boundMIProps().AppendTableRow()) {
           writelog("Couldnt insert row " + s.gBrowseTable);
           tellFailure("append a row to", lastMapInfoError());
+          return;
         }
-        if (gridShowsBrowsed()) reloadGrid(true);
+        if (gridShowsBrowsed()) {
+          reloadGrid(true);
+        } else if (tablesMenuNode()) {
+          // Chosen in the tree while the grid shows another table (a metadata view, say): the
+          // record went to the table the menu was opened on, where the grid does not show it.
+          const int32_t rows =
+              evalLong("TableInfo(" + s.gBrowseTable + "," + sig(kTableInfoRows) + ")");
+          tellUser("An empty row was appended to table " + s.gBrowseTable + " (row " +
+                   std::to_string(rows) + ")");
+        }
       },
       rowCommandReport("AppendRowClick", "append a row to"));
 }
@@ -326,7 +341,12 @@ void packtableclick() {
         mapInfo().Do("set progressbars off");
         barsOff = true;
         const int32_t before = s.gTableId;
+        // The workspace view's rows keep their lines through the renumbering.
+        const bool view = isWorkspaceView(table);
+        const std::vector<int32_t> viewRowids =
+            view ? workspaceViewRowids() : std::vector<int32_t>{};
         mapInfo().Do("Pack table " + table + " graphic data");
+        if (view) workspaceViewPacked(viewRowids, 0);
         if (gridShowsBrowsed()) {
           renewTableId(before);
           reloadGrid(true);

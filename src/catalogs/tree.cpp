@@ -3,6 +3,7 @@
 // four catalog roots. The other procedures dispatch on the node keys written here.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,9 +257,14 @@ std::string wintypename(int16_t wintype) {
 
 void greyGridWhenGone() {
   const SharedState& s = state;
-  const bool gone = isTableGrid(s.gGridKind)
-                        ? !s.gFrameTable.empty() && !tableOpen(s.gFrameTable)
-                        : s.gMapWin != 0 && !windowexists(s.gMapWin);
+  // A table grid's table is its name and file: another file opened under the name is not it.
+  const bool gone =
+      isTableGrid(s.gGridKind)
+          ? !s.gFrameTable.empty() &&
+                (IsUserTable(s.gFrameTable) && !s.gFrameFile.empty()
+                     ? openTableNumber(s.gFrameTable, s.gFrameFile) == 0
+                     : !tableOpen(s.gFrameTable))
+          : s.gMapWin != 0 && !windowexists(s.gMapWin);
   if (!gone) return;
   // The symbol catalog's grid is kept usable only while the catalog is open.
   const std::string shown = std::exchange(state.gFrameTable, std::string());
@@ -284,6 +290,141 @@ bool IsNode(std::string& key) {
     }
   });
   return found;
+}
+
+namespace {
+
+// What a node stands for, kept across a rebuild: an open table by its name and file (its key's
+// number moves when a table before it closes), a layer or frame by its window and text, any
+// other node by its key (a window's id, a root, a catalog entry).
+struct NodeIdentity {
+  std::string parentKey, key, text, tag;
+  bool table = false;
+
+  explicit NodeIdentity(const Node& node) : key(node.key()), text(node.text()), tag(node.tag()) {
+    if (const Node* parent = node.parent()) parentKey = parent->key();
+    table = parentKey == "Tables";
+  }
+  bool matches(const Node& node) const {
+    const Node* parent = node.parent();
+    if (std::string(parent ? parent->key() : std::string()) != parentKey) return false;
+    if (table) return platform::iequals(node.text(), text) && node.tag() == tag;
+    if (parentKey.starts_with("K")) return node.text() == text;
+    return node.key() == key;
+  }
+};
+
+Node* nodeOf(const TreeView& tv, const NodeIdentity& identity) {
+  for (int32_t i = 1; i <= tv.nodes().count(); ++i) {
+    Node& candidate = tv.nodes().item(Variant(i));
+    if (identity.matches(candidate)) return &candidate;
+  }
+  return nullptr;
+}
+
+// The window nodes as buildtree makes them: one a document window in MapInfo's order, keyed
+// by its id and named as MapInfo names it, a map with a node for each of its layers.
+bool windowsShown(const TreeView& tv) {
+  std::vector<const Node*> shown;
+  for (const Node* top : tv.nodes().roots())
+    if (top->key().starts_with("K")) shown.push_back(top);
+  const int32_t windows = evalInt("Numwindows()");
+  if (windows != static_cast<int32_t>(shown.size())) return false;
+  for (int32_t n = 1; n <= windows; ++n) {
+    const Node& node = *shown[static_cast<size_t>(n - 1)];
+    const int32_t id = boundMapper().windowID(n);
+    if (node.key() != "K" + std::to_string(id)) return false;
+    if (node.text() != mapInfo().Eval("WindowInfo(" + sig(n) + "," + sig(kWinInfoName) + ")"))
+      return false;
+    if (node.image() == "Mapper" &&
+        node.children() !=
+            evalInt("Mapperinfo(" + sig(id) + "," + sig(kMapperInfoLayers) + ")") + 1)
+      return false;
+  }
+  return true;
+}
+
+// The table nodes as buildtree makes them: the user's open tables in MapInfo's order, each by
+// its name and file.
+bool tablesShown(const TreeView& tv) {
+  const Node* root = nullptr;
+  for (const Node* top : tv.nodes().roots())
+    if (top->key() == "Tables") root = top;
+  if (!root) return false;
+  const std::vector<Node*>& shown = root->childNodes();
+  size_t next = 0;
+  const auto tables = static_cast<int16_t>(evalInt("Numtables()"));
+  for (int16_t i = 1; i <= tables; ++i) {
+    const std::string name = boundMIProps().tablename(i);
+    if (!IsUserTable(name) || programTable(name)) continue;
+    if (next >= shown.size() || shown[next]->text() != name ||
+        shown[next]->tag() != boundMIProps().tablepath(i))
+      return false;
+    ++next;
+  }
+  return next == shown.size();
+}
+
+}  // namespace
+
+bool treeShowsMapInfo() {
+  const TreeView& tv = treeView();
+  return windowsShown(tv) && tablesShown(tv);
+}
+
+Node* followMapInfo(Node* node) {
+  TreeView* tvp = nullptr;
+  goOn([&] { tvp = &treeView(); });
+  if (!tvp) return node;
+  TreeView& tv = *tvp;
+  node = liveNode(tv, node);
+  // A look that MapInfo failed leaves the tree as it is: the action finds its object by name.
+  bool shows = true;
+  goOn([&] { shows = treeShowsMapInfo(); });
+  if (shows) return node;
+
+  std::vector<NodeIdentity> expanded, picked;
+  for (int32_t i = 1; i <= tv.nodes().count(); ++i) {
+    const Node& n = tv.nodes().item(Variant(i));
+    if (n.expanded()) expanded.emplace_back(n);
+    if (isPicked(n)) picked.emplace_back(n);
+  }
+  const bool wasSelected = node && tv.selectedItem() == node;
+  std::optional<NodeIdentity> wanted;
+  if (node) wanted.emplace(*node);
+  buildtree();
+  // The tree shows what it showed before, as far as MapInfo still holds it.
+  for (const NodeIdentity& identity : expanded)
+    if (Node* n = nodeOf(tv, identity)) n->setExpanded(true);
+  for (const NodeIdentity& identity : picked)
+    if (Node* n = nodeOf(tv, identity)) pick(*n);
+  Node* found = wanted ? nodeOf(tv, *wanted) : nullptr;
+  if (found && wasSelected) tv.setSelectedItem(found);
+  return found;
+}
+
+Node* nodeToActOn(Node* node) {
+  if (!node) return nullptr;
+  const std::string text = node->text();
+  const Node* parent = node->parent();
+  const bool table = parent && parent->key() == "Tables";
+  const bool window = !parent && node->key().starts_with("K");
+  Node* found = followMapInfo(node);
+  if (found) return found;
+  if (table) okMessage("Table " + text + " is no longer open in MapInfo");
+  if (window) okMessage("Window " + text + " is no longer open in MapInfo");
+  return nullptr;
+}
+
+bool gridShowsTable(const std::string& name, const std::string& file) {
+  const SharedState& s = state;
+  if (!isTableGrid(s.gGridKind) || !platform::iequals(s.gFrameTable, name)) return false;
+  if (!IsUserTable(name) || s.gFrameFile.empty() || file.empty()) return true;
+  return platform::os::fileIdentity(s.gFrameFile) == platform::os::fileIdentity(file);
+}
+
+int32_t tableOfNode(const Node& node) {
+  return openTableNumber(node.text(), node.tag());
 }
 
 void buildtree() {

@@ -48,8 +48,9 @@ void showMenu(std::string_view name) {
   form.popupMenu(*menu);
 }
 
-// The grid's own table pick, put aside while a table node's click holds gTableId, gBrowseTable
-// and gBrowseMappable for the Tables menu; a click that enables the grid gives it back.
+// The grid's own table pick, put aside while a table node's click holds gTableId, gBrowseTable,
+// gBrowseFile and gBrowseMappable for the Tables menu; a click that enables the grid gives it
+// back (its file is gFrameFile).
 void keepGridPick() {
   SharedState& s = state;
   if (s.gGridPickKept) return;
@@ -67,6 +68,7 @@ void gridEnabledAgain() {
   s.gGridPickKept = false;
   s.gTableId = s.gGridTableId;
   s.gBrowseTable = s.gGridBrowseTable;
+  s.gBrowseFile = s.gFrameFile;
   s.gBrowseMappable = s.gGridBrowseMappable;
 }
 
@@ -94,7 +96,9 @@ void windowClick(TreeView& tv, const std::string& key) {
   showpopup("window");
 }
 
-// The "Tables" root: the tree rebuilt when MapInfo's tables changed since it was built.
+// The "Tables" root: the tree already follows MapInfo's windows and tables (tv1click rebuilt it
+// before dispatching, keeping what was expanded); it is rebuilt as well when MapInfo's count of
+// tables changed since the last build (the running applications are read again then).
 void tablesRootClick(TreeView& tv) {
   companion().Do("selhandler on");
   const auto tables = platform::leadingNumber(mapInfo().Eval("Numtables()"));
@@ -160,16 +164,18 @@ void showTablesMenu(Node& node) {
   tv1_nodeclick(node);
 }
 
-// An open table: picked for the Tables menu and made the browsed table, by its name as MapInfo
-// numbers it now. The grid greys unless it shows this table. A table no longer open (closed in
-// MapInfo, or its number now one of the program's tables) rebuilds the tree; a right click on
-// it says so instead of opening the menu.
+// An open table: picked for the Tables menu and made the browsed table, found by its name and
+// file as MapInfo numbers it now. The grid greys unless it shows this table. A table no longer
+// open (closed, renamed or reopened from another file in MapInfo) rebuilds the tree and says
+// so; a right click then opens no menu.
 void tableClick(Node& node) {
   SharedState& s = state;
   companion().Do("selhandler on");
   const Form& form = layerForm();
   setItemVisible(form, "Tables_close_selected", true);
   setItemVisible(form, "tables_map_selected", true);
+  // An open table is open already: the item would do nothing.
+  setItemVisible(form, "Tables_Open_Selected", false);
   // An open table can be shaded.
   setItemVisible(form, "Septables", true);
   setItemVisible(form, "Tables_shade_Selected", true);
@@ -179,14 +185,14 @@ void tableClick(Node& node) {
     pickForMenu(node);
   else
     tv1_nodeclick(node);
-  std::string name = node.text(), noPath;
-  if (!IsUserTable(name) || !findtable(name, noPath)) {
-    const std::string gone = node.text();
-    buildtree();
-    if (menu) okMessage("Table " + gone + " is no longer open in MapInfo");
+  const std::string name = node.text(), file = node.tag();
+  const int32_t number = IsUserTable(name) ? tableOfNode(node) : 0;
+  if (number == 0) {
+    followMapInfo(nullptr);
+    okMessage("Table " + name + " is no longer open in MapInfo");
     return;
   }
-  browseTable(name, evalLong("TableInfo(" + name + "," + platform::mbSigned(kTableInfoNumber) + ")"));
+  browseTable(boundMIProps().tablename(static_cast<int16_t>(number)), file, number);
   if (menu) showTablesMenu(node);
 }
 
@@ -281,18 +287,22 @@ Node* tablesMenuNode() {
   return liveNode(treeView(), gTablesMenuNode);
 }
 
-void browseTable(const std::string& name, int32_t tableId) {
+void browseTable(const std::string& name, const std::string& file, int32_t tableId) {
   SharedState& s = state;
   keepGridPick();
   s.gTableId = tableId;
   s.gBrowseTable = name;
+  s.gBrowseFile = file;
   s.gBrowseMappable = boundMapper().TableMappable(static_cast<int16_t>(tableId));
-  if (s.gTableId != s.gMapWin) {
+  if (!gridShowsTable(name, file)) {
     disablegrid();
     s.gGridOffWin = s.gTreeWin;
-  } else {
-    gridEnabledAgain();
+    return;
   }
+  gridEnabledAgain();
+  // The grid's table as MapInfo numbers it now: its number in the grid follows.
+  s.gTableId = tableId;
+  s.gMapWin = tableId;
 }
 
 std::string openTableOfEntry(const Node& entry) {
@@ -311,6 +321,14 @@ void tv1click() {
         companion().Do("selhandler off");
         tv.setToolTipText("");
         if (!node) platform::raise(platform::err::kObjectNotSet);
+        // A menu, and the "Tables" root, act on the tree as MapInfo holds it now: the tree
+        // follows MapInfo first. A plain click finds its object by name and file (a window by
+        // its id) and rebuilds only when that is gone, so that the second click of a
+        // double-click meets the node the first one pressed; the double-click follows MapInfo.
+        if (s.gTreeRightButton || (!node->parent() && node->key() == "Tables")) {
+          node = nodeToActOn(node);
+          if (!node) return;
+        }
         // The parent's key is copied first: a click may rebuild the tree under the node.
         if (const Node* parent = node->parent()) {
           childClick(*node, std::string(parent->key()));

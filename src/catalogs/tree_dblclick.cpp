@@ -45,9 +45,16 @@ int32_t tableIdAsInTableGrid(const std::string& name) {
   return boundMIProps().tableid(name);
 }
 
-// The end shared by the tables and the workspace view: the grid set up for gBrowseTable.
+// The end shared by the tables and the workspace view: the grid set up for gBrowseTable, which
+// it knows by its name and file from now on.
 void tableSteps() {
   state.gFrameTable = state.gBrowseTable;
+  state.gFrameFile.clear();
+  goOn([] {
+    state.gFrameFile =
+        mapInfo().Eval("TableInfo(" + state.gBrowseTable + "," + sig(kTableInfoFile) + ")");
+  });
+  state.gBrowseFile = state.gFrameFile;
   enablegrid();
   gridLoaded();
   InitialiseNewTable();
@@ -86,11 +93,18 @@ bool windowDblClick(const Node& node) {
   return false;
 }
 
-// An open table, or the sheet the user chooses of a seamless one. A number that now belongs
-// to one of the program's tables, or a cancelled choice, rebuilds the tree and loads nothing.
+// An open table, found by the node's name and file as MapInfo numbers it now, or the sheet the
+// user chooses of a seamless one. A table no longer open rebuilds the tree and says so; a
+// cancelled choice rebuilds the tree; neither loads anything.
 bool tableDblClick(const Node& node) {
   SharedState& s = state;
-  int32_t tableId = numberAfter(node.key(), 1);
+  const std::string shown = node.text();
+  int32_t tableId = IsUserTable(shown) ? tableOfNode(node) : 0;
+  if (tableId == 0) {
+    followMapInfo(nullptr);
+    okMessage("Table " + shown + " is no longer open in MapInfo");
+    return false;
+  }
   MIProps& props = boundMIProps();
   std::string table = props.tablename(static_cast<int16_t>(tableId));
   if (props.seamless(0, table)) {
@@ -162,7 +176,9 @@ void tv1_dblclick() {
           saved = true;
         }
         if (!node) platform::raise(platform::err::kObjectNotSet);
-        loaded = openNode(*node);
+        // The tree follows MapInfo first: the node opened is what the user points at now.
+        node = nodeToActOn(node);
+        if (node) loaded = openNode(*node);
       },
       [](const std::string& error) { writelog("Error from tv1_dblclick " + error); });
   // The saved map's rows are no longer attached to any window.

@@ -54,14 +54,39 @@ void forEachPicked(const platform::controls::Node& parent,
 platform::controls::Node* liveNode(const platform::controls::TreeView& tv,
                                    const platform::controls::Node* node);
 
+// True while TV1 shows MapInfo's document windows (their ids, names and a map's layer count)
+// and the user's open tables (their names and files) as MapInfo holds them now. MapInfo's
+// failures reach the caller.
+bool treeShowsMapInfo();
+// The tree made to follow MapInfo before an action on `node`: rebuilt when it no longer shows
+// MapInfo's windows and tables (the nodes expanded or picked before stay so where MapInfo still
+// holds them), and `node` found again by what it stands for (a table by its name and file, a
+// window by its id), selected again when it was the selected node. Answers the node to act on
+// (the same one when the tree still showed MapInfo), or nullptr when `node` is nullptr or what
+// it stood for is gone. A look MapInfo fails leaves the tree as it is.
+platform::controls::Node* followMapInfo(platform::controls::Node* node);
+// The number MapInfo gives now to the table of a node under "Tables", found by the node's name
+// and file; 0 when that table is no longer open.
+int32_t tableOfNode(const platform::controls::Node& node);
+
 // The node the tree's Tables menu was opened on, while that menu is up (its items run inside
 // it); nullptr at any other time. The items that act on one table take it from here.
 platform::controls::Node* tablesMenuNode();
 
-// The open table `name` (number `tableId` as MapInfo numbers it now) made the one the Tables
-// menu and the table operations act on, as a plain click on its node makes it: the grid keeps
-// its own table aside and greys unless it shows this table.
-void browseTable(const std::string& name, int32_t tableId);
+// The open table `name` of the file `file` (number `tableId` as MapInfo numbers it now) made the
+// one the Tables menu and the table operations act on, as a plain click on its node makes it:
+// the grid keeps its own table aside and greys unless it shows this table (of this name and
+// file; a number kept from an earlier moment never decides it).
+void browseTable(const std::string& name, const std::string& file, int32_t tableId);
+
+// True when the grid is a table grid showing the open table `name` of the file `file` (the
+// files compared only when both are known; the program's own tables by their name).
+bool gridShowsTable(const std::string& name, const std::string& file);
+
+// followMapInfo, and the user told when what the node stood for is gone: "Table <name> is no
+// longer open in MapInfo" for a table, "Window <name> is no longer open in MapInfo" for a
+// window; nullptr then.
+platform::controls::Node* nodeToActOn(platform::controls::Node* node);
 
 // The open table of a table-catalog entry: the table open from the entry's file, whatever its
 // name; "" when none is.

@@ -3,15 +3,16 @@
 // back to its file; the picked catalog workspaces run in MapInfo; and doublequotes.
 //
 // The file's bytes are taken as the system's code page (Windows-1252) holds them, one
-// character a byte. The load keeps the file's lines as read beside the view; a save lines the
-// view's rows up with them and writes every line the user left alone byte for byte, with its
-// own line end, and the row only for a line edited or added. Lines the view does not hold
-// (past its 2000, a line MapInfo could not take) stay in the file as they are. A row that
-// shows only part of its line (longer than WorLine's 256 characters, bytes a row cannot hold)
-// is saved while unchanged or deleted; an edit of it would lose the rest, and the save is
-// refused, naming the line. A save writes a new file beside the old one and puts it in its
-// place only once it is whole; a file with other names (hard links) is told that they keep
-// the old text.
+// character a byte. The load keeps the file's lines as read beside the view, and for each row
+// (by its row id, followed through the packs that renumber the rows) the line it came from; a
+// save writes each row to its own line, whatever the texts: every line the user left alone
+// byte for byte, with its own line end, and the row only for a line edited or added. Lines the
+// view does not hold (past its 2000, a line MapInfo could not take) stay in the file as they
+// are. A row that shows only part of its line (longer than WorLine's 256 characters, bytes a
+// row cannot hold) is saved while unchanged or deleted; an edit of it would lose the rest, and
+// the save is refused, naming the line. A save writes a new file beside the old one and puts
+// it in its place only once it is whole; a file with other names (hard links) is told that
+// they keep the old text.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -114,60 +115,40 @@ void makeEmptyView() {
   }
 }
 
-// The view's rows in their order, deleted rows passed over.
-std::vector<std::string> viewRows() {
+// A row of the view: the line it was loaded from (kNoLine for a row the user added) and its
+// text.
+constexpr size_t kNoLine = SIZE_MAX;
+
+struct ViewRow {
+  size_t line = kNoLine;
+  std::string text;
+};
+
+// The view's row ids in their order, deleted rows passed over.
+std::vector<int32_t> rowidsInView() {
   platform::mapinfo::Application& mi = mapInfo();
-  std::vector<std::string> rows;
+  std::vector<int32_t> rowids;
   mi.Do("Fetch first from ~vqWortemp");
   while (mi.Eval("Eot(~vqWorTemp)") != "T") {
-    rows.push_back(mi.Eval("~vqwortemp.worline"));
+    rowids.push_back(static_cast<int32_t>(platform::leadingNumber(mi.Eval("~vqwortemp.rowid"))));
+    mi.Do("Fetch next from ~vqWortemp");
+  }
+  return rowids;
+}
+
+// The view's rows in their order, deleted rows passed over, each with the line it holds.
+std::vector<ViewRow> viewRows(const SharedState& s) {
+  platform::mapinfo::Application& mi = mapInfo();
+  std::vector<ViewRow> rows;
+  mi.Do("Fetch first from ~vqWortemp");
+  while (mi.Eval("Eot(~vqWorTemp)") != "T") {
+    const auto rowid = static_cast<size_t>(platform::leadingNumber(mi.Eval("~vqwortemp.rowid")));
+    ViewRow& row = rows.emplace_back();
+    if (rowid >= 1 && rowid <= s.gWorRowLines.size()) row.line = s.gWorRowLines[rowid - 1];
+    row.text = mi.Eval("~vqwortemp.worline");
     mi.Do("Fetch next from ~vqWortemp");
   }
   return rows;
-}
-
-// How the view's rows line up with the lines the load gave them: each row is a line kept (the
-// line's index) or a row the user wrote (kNoLine); the lines with a row that no row keeps were
-// edited or deleted. The longest run of rows kept in order wins, the rows before and after
-// every change compared first.
-constexpr size_t kNoLine = SIZE_MAX;
-
-std::vector<size_t> lineOfEachRow(const std::vector<std::string>& loaded,
-                                  const std::vector<std::string>& rows) {
-  std::vector<size_t> lineOf(rows.size(), kNoLine);
-  size_t head = 0;
-  while (head < loaded.size() && head < rows.size() && loaded[head] == rows[head]) {
-    lineOf[head] = head;
-    ++head;
-  }
-  size_t tail = 0;
-  while (tail < loaded.size() - head && tail < rows.size() - head &&
-         loaded[loaded.size() - 1 - tail] == rows[rows.size() - 1 - tail]) {
-    lineOf[rows.size() - 1 - tail] = loaded.size() - 1 - tail;
-    ++tail;
-  }
-  const size_t n = loaded.size() - head - tail, m = rows.size() - head - tail;
-  // A change too wide to compare row by row keeps only the rows around it.
-  if (n == 0 || m == 0 || (n + 1) * (m + 1) > (size_t{1} << 24)) return lineOf;
-  // longest[i][j]: the most rows kept in order from line head + i and row head + j on.
-  std::vector<uint16_t> longest((n + 1) * (m + 1), 0);
-  const auto at = [&](size_t i, size_t j) -> uint16_t& { return longest[i * (m + 1) + j]; };
-  for (size_t i = n; i-- > 0;)
-    for (size_t j = m; j-- > 0;)
-      at(i, j) = loaded[head + i] == rows[head + j]
-                     ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
-                     : std::max(at(i + 1, j), at(i, j + 1));
-  for (size_t i = 0, j = 0; i < n && j < m;) {
-    if (loaded[head + i] == rows[head + j]) {
-      lineOf[head + j] = head + i;
-      ++i, ++j;
-    } else if (at(i + 1, j) >= at(i, j + 1)) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  return lineOf;
 }
 
 // The file a save writes, or why it is not written.
@@ -176,75 +157,54 @@ struct SavedText {
   std::string refusal;
 };
 
-// Every line the user left alone as the file holds it, with its own line end; a row the user
-// wrote in place of lines takes the line end of the one in its place, a row added the
-// file's. The lines MapInfo did not take stay between their neighbours, and the bytes past
-// the view after them. Rows written where a line stood that its row did not hold whole may be
-// its edit, which the file cannot take.
-SavedText savedText(const SharedState& s, const std::vector<std::string>& rows) {
+// Each row written to the line it was loaded from: as the file holds it, with its own line
+// end, while the row holds what it was loaded with, else the row's text with that line end;
+// a row the user added with the file's line end. Lines whose rows were deleted are left out;
+// the lines MapInfo did not take stay after the line before them, and the bytes past the view
+// after all. A line its row did not hold whole cannot take an edit of the row.
+SavedText savedText(const SharedState& s, const std::vector<ViewRow>& rows) {
   const std::vector<SharedState::WorkspaceLine>& lines = s.gWorLines;
-  std::vector<size_t> withRow;  // the lines with a row, in order
-  std::vector<std::string> loaded;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].hasRow) continue;
-    withRow.push_back(i);
-    loaded.push_back(lines[i].row);
-  }
-  const std::vector<size_t> lineOf = lineOfEachRow(loaded, rows);
+  std::vector<bool> kept(lines.size(), false), written(lines.size(), false);
+  for (const ViewRow& row : rows)
+    if (row.line < lines.size()) kept[row.line] = true;
 
   struct Out {
     std::string bytes, end;
   };
   std::vector<Out> out;
-  size_t nextLine = 0;  // the lines before it are written or gone
-  // The lines up to `line` (not included): those without a row are written, the others are
-  // gone from the view, and the first of them gives its line end to the rows written in
-  // their place.
-  std::vector<size_t> replaced;
-  const auto passLinesTo = [&](size_t line) {
-    for (; nextLine < line; ++nextLine) {
-      if (!lines[nextLine].hasRow)
-        out.push_back({lines[nextLine].bytes, lines[nextLine].end});
-      else
-        replaced.push_back(nextLine);
+  // The lines without a row from `from` on, up to the next line a row keeps.
+  const auto writeRowless = [&](size_t from) {
+    for (size_t i = from; i < lines.size() && !kept[i]; ++i) {
+      if (lines[i].hasRow || written[i]) continue;
+      written[i] = true;
+      out.push_back({lines[i].bytes, lines[i].end});
     }
   };
   SavedText text;
-  for (size_t k = 0; k < rows.size();) {
-    if (lineOf[k] != kNoLine) {
-      const size_t line = withRow[lineOf[k]];
-      passLinesTo(line);
-      replaced.clear();
-      out.push_back({lines[line].bytes, lines[line].end});
-      nextLine = line + 1;
-      ++k;
+  writeRowless(0);
+  for (const ViewRow& row : rows) {
+    if (row.line >= lines.size()) {
+      out.push_back({platform::utf8ToAnsi(row.text), s.gWorLineEnd});
       continue;
     }
-    // The rows the user wrote here stand in place of the lines up to the next kept one,
-    // first row for first line.
-    size_t end = k;
-    while (end < rows.size() && lineOf[end] == kNoLine) ++end;
-    const size_t upTo = end < rows.size() ? withRow[lineOf[end]] : lines.size();
-    passLinesTo(upTo);
-    // Which of the lines here the user edited and which deleted the rows do not tell: a line
-    // its row did not hold whole among them may be an edited one.
-    for (const size_t line : replaced) {
-      if (lines[line].notWhole.empty() || !text.refusal.empty()) continue;
-      const std::string number = platform::mbPlain(static_cast<int64_t>(line + 1));
-      text.refusal = "line " + number + " " + lines[line].notWhole +
-                     "; it was edited, and the save would lose the rest of it. Open the "
-                     "workspace again to drop the edit and change line " + number +
-                     " in a text editor, or delete its row to remove the line.";
+    const SharedState::WorkspaceLine& line = lines[row.line];
+    if (row.text == line.row) {
+      out.push_back({line.bytes, line.end});
+    } else {
+      if (!line.notWhole.empty() && text.refusal.empty()) {
+        const std::string number = platform::mbPlain(static_cast<int64_t>(row.line + 1));
+        text.refusal = "line " + number + " " + line.notWhole +
+                       "; it was edited, and the save would lose the rest of it. Open the "
+                       "workspace again to drop the edit and change line " + number +
+                       " in a text editor, or delete its row to remove the line.";
+      }
+      out.push_back({platform::utf8ToAnsi(row.text), line.end});
     }
-    for (size_t r = k; r < end; ++r) {
-      const size_t t = r - k;
-      const std::string& lineEnd = t < replaced.size() ? lines[replaced[t]].end : s.gWorLineEnd;
-      out.push_back({platform::utf8ToAnsi(rows[r]), lineEnd});
-    }
-    replaced.clear();
-    k = end;
+    writeRowless(row.line + 1);
   }
-  passLinesTo(lines.size());
+  // Rowless lines after a deleted line that no kept line follows.
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].hasRow && !written[i]) out.push_back({lines[i].bytes, lines[i].end});
   if (!text.refusal.empty()) return text;
 
   // A line that was the file's last without a line end gets one when lines follow it now.
@@ -300,10 +260,15 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
           goOn([&] { mi.Do("insert into ~vqWorTemp (WorLine) Values (tstr)"); });
     }
     mi.Do("Commit table ~vqWorTemp");
+    // The rows went in with row ids from 1, one for each line that has one.
+    std::vector<size_t> rowLines;
+    for (size_t i = 0; i < text.lines.size(); ++i)
+      if (text.lines[i].hasRow) rowLines.push_back(i);
     loaded = true;
     s.gWorPath = path;
     s.gWorNotWhole.clear();
     s.gWorLines = std::move(text.lines);
+    s.gWorRowLines = std::move(rowLines);
     s.gWorRest = std::move(text.rest);
     s.gWorLineEnd = text.lineEnd;
     if (os::isReadOnly(path)) mi.Do("set table ~vqWorTemp readonly");
@@ -328,7 +293,7 @@ void SaveWorkspaceView() {
       [&] {
         if (os::isReadOnly(path))
           throw platform::Error(os::kErrPermissionDenied, "Permission denied");
-        const SavedText text = savedText(s, viewRows());
+        const SavedText text = savedText(s, viewRows(s));
         if (!text.refusal.empty()) {
           refusal = "Workspace " + path + " was not saved: " + text.refusal;
           return;
@@ -350,6 +315,47 @@ void SaveWorkspaceView() {
     tellUser("Workspace " + path + " was saved as a new file: its " +
              platform::mbPlain(static_cast<int64_t>(otherNames)) +
              (otherNames == 1 ? " other name keeps" : " other names keep") + " the old text.");
+}
+
+bool isWorkspaceView(std::string_view table) {
+  return platform::iequals(table, kView);
+}
+
+std::vector<int32_t> workspaceViewRowids() {
+  return rowidsInView();
+}
+
+void workspaceViewPacked(const std::vector<int32_t>& before, int32_t insertedBefore) {
+  SharedState& s = state;
+  std::vector<int32_t> after;
+  const bool read = goOn([&] { after = rowidsInView(); });
+  // The old row id of each row now, in order (0 for the inserted row).
+  std::vector<int32_t> order;
+  if (read && after == before) {
+    return;  // nothing was renumbered
+  } else if (read && insertedBefore > 0 && after.size() == before.size() + 1) {
+    for (const int32_t rowid : before)
+      if (rowid < insertedBefore) order.push_back(rowid);
+    order.push_back(0);
+    for (const int32_t rowid : before)
+      if (rowid >= insertedBefore) order.push_back(rowid);
+  } else if (read && insertedBefore == 0 && after.size() == before.size()) {
+    order = before;
+  } else {
+    s.gWorNotWhole = "its rows were renumbered in a way that no longer tells which line each "
+                     "row came from";
+    return;
+  }
+  int32_t top = 0;
+  for (const int32_t rowid : after) top = std::max(top, rowid);
+  std::vector<size_t> rowLines(static_cast<size_t>(top), kNoLine);
+  for (size_t k = 0; k < order.size() && k < after.size(); ++k) {
+    const auto old = static_cast<size_t>(order[k]);
+    const size_t now = static_cast<size_t>(after[k]);
+    if (now >= 1 && now <= rowLines.size() && old >= 1 && old <= s.gWorRowLines.size())
+      rowLines[now - 1] = s.gWorRowLines[old - 1];
+  }
+  s.gWorRowLines = std::move(rowLines);
 }
 
 // Each picked workspace of the catalog runs from its own folder, so that its relative paths

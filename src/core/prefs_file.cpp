@@ -44,6 +44,10 @@ static_assert(kMaxMapSlots == kLastRecord / kSlotRecords);
 constexpr int32_t kSlotFirstLayer = 10;
 constexpr int32_t kRecordsPerLayer = 3;
 
+int32_t recordLength() {
+  return platform::App::isEarlierBuild() ? kEarlierRecordLength : kRecordLength;
+}
+
 bool isPadding(char c) {
   return c == ' ' || c == '\0';
 }
@@ -107,8 +111,13 @@ std::string trimBoth(std::string text) {
   return std::string(first, text.end());
 }
 
-PrefsFile::PrefsFile()
-    : length_(platform::App::isEarlierBuild() ? kEarlierRecordLength : kRecordLength) {
+std::string storedText(std::string_view text) {
+  std::string bytes = platform::utf8ToAnsi(text);
+  bytes.resize(std::min(bytes.size(), static_cast<size_t>(recordLength())));
+  return trimRight(platform::ansiToUtf8(bytes));
+}
+
+PrefsFile::PrefsFile() : length_(recordLength()) {
   const fs::path path = programFile(kPrefsFileName);
   std::error_code ec;
   if (!fs::exists(path, ec)) {
@@ -192,6 +201,8 @@ void getotherprefs() {
     s.gPrefRec7 = file.getInteger(kRecPref7);
     s.gOnTop = file.getFlag(kRecOnTop);
     s.gMapSlotCount = slotCountInFile(file.getInteger(kRecMapSlotCount));
+    // A map whose stored title another shares is told of once a session.
+    s.gMapKeyShared.clear();
     if (!platform::App::isEarlierBuild()) {
       s.gPaperUnits = trimBoth(file.getText(kRecPaperUnits));
       s.gCustSymDir = trimBoth(file.getText(kRecCustSymDir));

@@ -53,6 +53,12 @@ int32_t layerRecord(int32_t slot, int32_t layer);
 // Raises 6 (Overflow) for a record above 32767, 63 for one below 1.
 void checkRecord(int32_t record);
 
+// A text as a text record gives it back with its padding at the end removed: in the file's
+// code page (a character it lacks becomes "?"), cut to the record's length. A map's record is
+// looked up by this form of its key, so that a title the file cannot hold as it is finds the
+// record it was stored under.
+std::string storedText(std::string_view text);
+
 // A text record without its padding at the end; at both ends.
 std::string trimRight(std::string text);
 std::string trimBoth(std::string text);

@@ -1,6 +1,7 @@
 // MapBasic queries about MapInfo's windows and tables.
 #include "core/query_functions.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -100,6 +101,25 @@ bool findtable(std::string& name, std::string& path) {
   return found;
 }
 
+int32_t openTableNumber(const std::string& name, const std::string& file) {
+  if (name.empty()) return 0;
+  const std::string wantedFile = file.empty() ? std::string() : platform::os::fileIdentity(file);
+  int32_t number = 0;
+  // Silent: after a failure the table counts as not open.
+  leaveOnError([&] {
+    const std::string wantedName = platform::lower(name);
+    const int32_t n = integerValue(mapInfo().Eval("NumTables()"));
+    for (int32_t i = n; i >= 1 && number == 0; --i) {
+      if (platform::lower(tableInfo(i, kTableInfoName)) != wantedName) continue;
+      // One table holds a name at a time: another file under it is not the table wanted.
+      if (!file.empty() && platform::os::fileIdentity(tableInfo(i, kTableInfoFile)) != wantedFile)
+        return;
+      number = i;
+    }
+  });
+  return number;
+}
+
 std::string tableOfFile(const std::string& path) {
   const std::string wanted = platform::os::fileIdentity(path);
   if (wanted.empty()) return {};
@@ -141,26 +161,64 @@ bool istableopen(std::string& name, int16_t& n) {
   return found;
 }
 
+namespace {
+
+// The map windows that hold `table` as a layer: `found` runs for each with its position, and
+// the walk ends when it answers false.
+void walkMapsOfTable(const std::string& table, const std::function<bool(int32_t)>& found) {
+  const int32_t n = integerValue(mapInfo().Eval("Numwindows()"));
+  for (int32_t i = 1; i <= n; ++i) {
+    const int32_t w = integerValue(
+        mapInfo().Eval("WindowInfo(" + mbSigned(int64_t{i}) + "," + mbSigned(kWinInfoId) + ")"));
+    if (wintype(w) != kWinTypeMap) continue;
+    const int32_t m = integerValue(mapInfo().Eval("Mapperinfo(" + mbSigned(int64_t{w}) + "," +
+                                                  mbSigned(kMapperInfoLayers) + ")"));
+    for (int32_t j = 0; j <= m; ++j) {
+      const std::string layerTable =
+          mapInfo().Eval("LayerInfo(" + mbSigned(int64_t{w}) + "," + mbSigned(int64_t{j}) + "," +
+                         mbSigned(kLayerInfoName) + ")");
+      if (layerTable != table) continue;
+      if (!found(i)) return;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 bool istablemapped(const std::string& table) {
   bool found = false;
   // Silent: after a failure the table counts as not mapped.
   leaveOnError([&] {
-    const int32_t n = integerValue(mapInfo().Eval("Numwindows()"));
-    for (int32_t i = 1; i <= n && !found; ++i) {
-      const int32_t w = integerValue(
-          mapInfo().Eval("WindowInfo(" + mbSigned(int64_t{i}) + "," + mbSigned(kWinInfoId) + ")"));
-      if (wintype(w) != kWinTypeMap) continue;
-      const int32_t m = integerValue(mapInfo().Eval("Mapperinfo(" + mbSigned(int64_t{w}) + "," +
-                                                    mbSigned(kMapperInfoLayers) + ")"));
-      for (int32_t j = 0; j <= m && !found; ++j) {
-        const std::string layerTable =
-            mapInfo().Eval("LayerInfo(" + mbSigned(int64_t{w}) + "," + mbSigned(int64_t{j}) + "," +
-                           mbSigned(kLayerInfoName) + ")");
-        found = layerTable == table;
-      }
-    }
+    walkMapsOfTable(table, [&](int32_t) {
+      found = true;
+      return false;
+    });
   });
   return found;
+}
+
+std::vector<std::string> mapsOfTable(const std::string& table) {
+  std::vector<std::string> maps;
+  // Silent: the maps not looked at are left out.
+  leaveOnError([&] {
+    walkMapsOfTable(table, [&](int32_t i) {
+      maps.push_back(mapInfo().Eval("WindowInfo(" + mbSigned(int64_t{i}) + "," +
+                                    mbSigned(kWinInfoName) + ")"));
+      return true;
+    });
+  });
+  return maps;
+}
+
+std::string mapsNamed(const std::vector<std::string>& maps) {
+  if (maps.empty()) return {};
+  std::string text = maps.size() == 1 ? "the map " : "the maps ";
+  for (size_t i = 0; i < maps.size(); ++i) {
+    if (i > 0) text += i + 1 == maps.size() ? " and " : ", ";
+    text += "\"" + maps[i] + "\"";
+  }
+  return text;
 }
 
 bool hasmetadata(const std::string& table, int16_t tableid) {

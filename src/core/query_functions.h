@@ -34,6 +34,12 @@ std::vector<std::string> openTableFiles(int32_t n);
 // findtable by name alone: true when a table of this name is open.
 bool tableOpen(std::string name);
 
+// The number MapInfo gives now to the open table `name` (without regard to case) whose file is
+// the file `file` names (platform::os::fileIdentity; any file when `file` is empty); 0 when no
+// such table is open. A table's number moves whenever a table before it closes; its name and
+// file say which table it is. Failures answer 0 silently.
+int32_t openTableNumber(const std::string& name, const std::string& file);
+
 // True when one of open tables 1 to n is named `name`, without regard to case; False for an
 // empty name. Failures end the search silently.
 bool istableopen(std::string& name, int16_t& n);
@@ -41,6 +47,12 @@ bool istableopen(std::string& name, int16_t& n);
 // True when some map window has `table` as one of its layers (the cosmetic layer included);
 // the names compare with case. Failures end the search silently.
 bool istablemapped(const std::string& table);
+// The names of the map windows that have `table` as a layer, in MapInfo's window order (the
+// names compare with case, as istablemapped's); failures end the list silently.
+std::vector<std::string> mapsOfTable(const std::string& table);
+// The maps of a question, each name in double quotes: "the map \"A\"", "the maps \"A\" and
+// \"B\"", "the maps \"A\", \"B\" and \"C\""; "" for none.
+std::string mapsNamed(const std::vector<std::string>& maps);
 
 // True when table number `tableid` is `table`, a base table, with at least one metadata key.
 // The MapBasic variables vq_i_traversal, vq_s_keyname and vq_s_keyvalue must exist. Failures

@@ -96,6 +96,9 @@ struct SharedState {
   std::string gCustSymDir;
   int16_t gMapSlot = 0;  // slot of the current map, 0 when none
   std::string gMapKey;
+  // The key of a map whose stored title another open map shares (see getmapprefs), once the
+  // user has been told; "" when none.
+  std::string gMapKeyShared;
   // File 99, the log: open from the reading of the preferences until the shut-down.
   platform::os::AppendFile gLogFile;
 
@@ -188,6 +191,12 @@ struct SharedState {
   // --- Tables and tree ---
   std::string gBrowseTable;
   std::string gFrameTable;
+  // The file of the table a table grid shows, as MapInfo named it when the grid loaded it ("" when
+  // not known): the grid's table is the open table of this name and file, never another file
+  // opened later under its name.
+  std::string gFrameFile;
+  // The file of gBrowseTable as the click or load that chose it found it ("" when not known).
+  std::string gBrowseFile;
   bool gBrowseMappable = false;
   int32_t gTableId = 0;
   bool gRowFetched = false;
@@ -206,9 +215,6 @@ struct SharedState {
   std::string gGridBrowseTable;
   bool gGridBrowseMappable = false;
   bool gCatalogPick = false;
-  // The grid row a right click opened the grid's menu on, while that menu is up, when the row
-  // lies outside the selected rows: the row commands act on it. 0 otherwise.
-  int32_t gMenuRow = 0;
   // The workspace file the workspace view ~vqWorTemp shows; set only by its load.
   std::string gWorPath;
   // Why the view does not show the workspace at gWorPath (a load that failed once it had
@@ -227,6 +233,9 @@ struct SharedState {
     std::string notWhole;
   };
   std::vector<WorkspaceLine> gWorLines;
+  // The line of gWorLines each row of the view was loaded from, by row id (from 1); a row id
+  // past the end, or SIZE_MAX, is a row the user added.
+  std::vector<size_t> gWorRowLines;
   std::string gWorRest;  // the file's bytes after the lines the view holds, as they stand
   // The line end of lines the user adds ("\r\n" or "\n", that of the file's first line).
   std::string gWorLineEnd = "\r\n";

@@ -65,8 +65,10 @@ const ItemRule kRules[] = {
     {"Find_Selection_inMI", {Shown, Shown, Shown, Hidden, Hidden, Keep}},
     {"Find_Selection_inVQ", {Shown, Shown, Shown, Hidden, Hidden, Keep}},
     {"View_Entire", {Shown, Hidden, Shown, Hidden, Hidden, Keep}},
-    {"Select_Layer", {Shown, Hidden, Shown, Hidden, Hidden, Keep}},
-    {"Unselect_Layer", {Shown, Hidden, Shown, Shown, Hidden, Keep}, {"", "", "", "Unselect All"}},
+    // Selecting by layer acts on a map's layers (and the workspace view's "Unselect All");
+    // a table's rows are not offered it.
+    {"Select_Layer", {Shown, Hidden, Hidden, Hidden, Hidden, Keep}},
+    {"Unselect_Layer", {Shown, Hidden, Hidden, Shown, Hidden, Keep}, {"", "", "", "Unselect All"}},
     {"Sort_on_Column_Asc", {Hidden, Shown, Shown, Hidden, Hidden, Keep}},
     {"Sort_on_Column_Desc", {Hidden, Shown, Shown, Hidden, Hidden, Keep}},
     {"Sort_restore", {Hidden, Shown, Shown, Hidden, Hidden, Keep}},

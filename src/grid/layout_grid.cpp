@@ -91,8 +91,14 @@ bool positionEdit(FlexGrid& grid, bool& editorShown) {
   }
   grid.setTextMatrix(s.gEditRow, col, s.gEditValue);
   grid.setRow(s.gEditRow);
-  if (!s.gEditValue.empty())
-    setpropandcell(checkedAt(s.gColNames, col), Variant(s.gEditValue), true);
+  if (s.gEditValue.empty()) return true;
+  setpropandcell(checkedAt(s.gColNames, col), Variant(s.gEditValue), true);
+  // The row shows what MapInfo holds after the edit: a moved corner moves the centre, a value
+  // MapInfo refused leaves the position it had. Read only, nothing written back.
+  const bool apply = s.gApplyEdits;
+  s.gApplyEdits = false;
+  LoadFrameRow();
+  s.gApplyEdits = apply;
   return true;
 }
 

@@ -254,12 +254,29 @@ void UpdateGridSelection(int32_t mode) {
   }
 }
 
-void selectgridrows(const std::vector<int32_t>& rows) {
+namespace {
+
+// The list anew: exactly these rows, and with `groups` the members of a collapsed layer group
+// each shows; the menus follow.
+void listAnew(const std::vector<int32_t>& rows, bool groups) {
   FlexGrid& grid = lyrGrid();
   UpdateGridSelection(kClear);
   makeRoom(grid, static_cast<int32_t>(rows.size()));
-  for (const int32_t row : rows) addselrow(grid, row);
+  for (const int32_t row : rows) {
+    addselrow(grid, row);
+    if (groups) addCollapsedGroup(grid, row);
+  }
   lyrgridselchange();
+}
+
+}  // namespace
+
+void selectgridrows(const std::vector<int32_t>& rows) {
+  listAnew(rows, false);
+}
+
+void selectgridrow(int32_t row) {
+  listAnew({row}, true);
 }
 
 std::vector<int32_t> listedRows() {

@@ -157,6 +157,9 @@ void UpdateGridSelection(int32_t mode);
 bool isselrow(int32_t row);
 // The selected-rows list anew: exactly these rows, painted as selected.
 void selectgridrows(const std::vector<int32_t>& rows);
+// The row alone becomes the selection, with the members of the collapsed layer group it shows,
+// as a press on its name selects it, but without telling MapInfo; the menus follow.
+void selectgridrow(int32_t row);
 // The rows a change of the selected layers reaches: the selected rows in list order, or, with
 // none selected, the one row the click or the load left first in the list.
 std::vector<int32_t> listedRows();

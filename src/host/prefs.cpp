@@ -15,10 +15,13 @@
 #include "grid/services.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
+#include "platform/automation/variant.h"
 #include "platform/controls/check_box.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/menu.h"
+#include "platform/mapinfo.h"
+#include "platform/os/dialogs.h"
 #include "windows/services.h"
 
 namespace tessaly {
@@ -38,6 +41,41 @@ platform::controls::MenuItem& menuItem(const Form& form, std::string_view name) 
   if (!item)
     throw platform::Error(platform::err::kMemberNotSupported, "no menu item " + std::string(name));
   return *item;
+}
+
+// The key of another open map window whose title differs from mapkey's but is stored as the
+// same text ("" when none): their groups would land in one record. Only a key the file cannot
+// hold as it is can share its stored form with another, so only then is MapInfo asked.
+std::string keySharingStoredForm(const std::string& mapkey) {
+  if (!state.gMapInfoMode) return {};
+  const std::string stored = storedText(mapkey);
+  if (stored == mapkey) return {};
+  platform::mapinfo::Application& mi = mapInfo();
+  const auto number = [&](const std::string& expression) {
+    return static_cast<int32_t>(platform::leadingNumber(mi.Eval(expression)));
+  };
+  const int32_t windows = number("NumWindows()");
+  for (int32_t w = 1; w <= windows; ++w) {
+    const std::string id = sig(number("WindowInfo(" + sig(w) + "," + sig(kWinInfoId) + ")"));
+    if (number("WindowInfo(" + id + "," + sig(kWinInfoType) + ")") != kWinTypeMap) continue;
+    const std::string title = mi.Eval("WindowInfo(" + id + "," + sig(kWinInfoName) + ")");
+    const std::string key = trimmapname(title);
+    if (key != mapkey && storedText(key) == stored) return key;
+  }
+  return {};
+}
+
+// Tells the user, once for the map, that its groups are neither restored nor stored.
+void tellKeyShared(const std::string& mapkey, const std::string& other) {
+  SharedState& s = state;
+  if (s.gMapKeyShared == mapkey) return;
+  s.gMapKeyShared = mapkey;
+  platform::os::dialogs().MsgBox(
+      "The layer groups and user info of the map \"" + mapkey +
+          "\" are not kept: Orvane.prf stores its title as it stores that of the open map \"" +
+          other + "\", and the two would share one record. Give one of the maps another title "
+          "to keep its groups.",
+      platform::os::kMbOk);
 }
 
 // Writes the slot of the map: its key and layer count, and the layers' records when the grid
@@ -81,8 +119,16 @@ void getmapprefs(const std::string& mapkey) {
     s.gMapSlot = 0;
     int32_t n = 0;
     bool found = false;
+    const std::string other = keySharingStoredForm(mapkey);
+    if (!other.empty()) {
+      tellKeyShared(mapkey, other);
+      return;
+    }
+    s.gMapKeyShared.clear();
+    // The key as the file holds it: a title it cannot hold as it is finds its record again.
+    const std::string stored = storedText(mapkey);
     for (int32_t slot = 1; slot <= s.gMapSlotCount && !found; ++slot) {
-      if (trimRight(file.getText(slotRecord(slot, kSlotKey))) != mapkey) continue;
+      if (trimRight(file.getText(slotRecord(slot, kSlotKey))) != stored) continue;
       s.gMapSlot = static_cast<int16_t>(slot);
       n = file.getInteger(slotRecord(slot, kSlotCount));
       found = s.gGridKind == kLayerGrid && n == s.gLayerCount;
@@ -95,7 +141,7 @@ void getmapprefs(const std::string& mapkey) {
       const int32_t row = layertorow(s.gCurLayer);
       const int32_t record = layerRecord(s.gMapSlot, s.gCurLayer);
       // A stored layer whose name is not its row's any more restores nothing into that row.
-      if (trimRight(file.getText(record)) != grid.textMatrix(row, kNameCol)) continue;
+      if (trimRight(file.getText(record)) != storedText(grid.textMatrix(row, kNameCol))) continue;
       const std::string group = trimRight(file.getText(record + 1));
       if (!group.empty()) {
         checkedAt(s.gGroupNames, s.gCurLayer) = group;
@@ -124,7 +170,14 @@ void writemapprefs(const std::string& mapkey) {
   if (s.gGridKind != kLayerGrid) return;
   leaveOnError("Error from writemapprefs ", [&] {
     // An empty key is the title of a window that is gone: its slot must not be overwritten.
-    if (!mapkey.empty()) writeMapSlot(mapkey);
+    // Nor is the record of another map whose title the file stores alike.
+    if (!mapkey.empty()) {
+      const std::string other = keySharingStoredForm(mapkey);
+      if (other.empty())
+        writeMapSlot(mapkey);
+      else
+        tellKeyShared(mapkey, other);
+    }
     std::fill(s.gGroupNames.begin() + 1,
               s.gGroupNames.begin() + std::min<size_t>(s.gGroupNames.size(), kGroupSlots), "");
   });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogs/services.h"
 #include "core/checked_index.h"
@@ -56,6 +57,18 @@ std::string cutToWidth(std::string_view value, int32_t width) {
 
 void tellUser(const std::string& text) {
   platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
+}
+
+// Sends the Update that stores a cell. A value MapInfo refuses (a character the table's
+// charset lacks, a number too wide for its column) is shown to the user in MapInfo's words
+// before the failure goes on to the member's log line: the cell keeps its value.
+void storeCell(const std::string& statement) {
+  try {
+    send(statement);
+  } catch (const platform::Error& e) {
+    tellUser(e.text());
+    throw;
+  }
 }
 
 // The text MapInfo holds in column of the one row of ~vqtemp, as the grid shows a cell.
@@ -112,7 +125,7 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
       // Stored shortened; the grid shows the stored text again.
       tellUser("Data string too long for field format - truncated");
       value = cutToWidth(value, width);
-      send("Update ~vqTemp set " + column + " = " + mbQuote(value));
+      storeCell("Update ~vqTemp set " + column + " = " + mbQuote(value));
       // A table that stores more than one byte a character (UTF-8) holds fewer characters.
       value = heldValue(column);
       state.gLastEditValue = value;
@@ -120,7 +133,7 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
     }
     // Every kind goes through the string variable; MapInfo converts it to the column's type.
     send("tstr = " + mbQuote(value));
-    send("Update ~vqTemp set " + column + " = tstr");
+    storeCell("Update ~vqTemp set " + column + " = tstr");
     // The grid shows what MapInfo holds: a number rounded to its column's decimals, a text
     // cut to the bytes its table's charset stores.
     const std::string held = heldValue(column);
@@ -158,13 +171,17 @@ bool MIProps::InsertConfirmed(const std::string& table) {
                               "\r\n" + "its unsaved edits will be saved and its deleted rows " +
                               "removed for good.";
     const std::string proceed = "Do you wish to continue with the insert?";
-    // A mapped table is asked in MapInfo users' known words, what the save does after them.
-    const std::string question =
-        istablemapped(table)
-            ? "Table " + table + " is mapped." + "\r\n" +
-                  "Inserting a row requires a table pack which will drop the table from the " +
-                  "map. " + "\r\n" + proceed + "\r\n" + saves
-            : saves + "\r\n" + proceed;
+    // A mapped table is asked in MapInfo users' known words, then every map that loses it,
+    // then what the save does.
+    std::string question = saves + "\r\n" + proceed;
+    if (istablemapped(table)) {
+      question = "Table " + table + " is mapped." + "\r\n" +
+                 "Inserting a row requires a table pack which will drop the table from the " +
+                 "map. " + "\r\n";
+      if (const std::vector<std::string> maps = mapsOfTable(table); !maps.empty())
+        question += "The pack drops it from " + mapsNamed(maps) + "." + "\r\n";
+      question += proceed + "\r\n" + saves;
+    }
     go = platform::os::dialogs().MsgBox(question, platform::os::kMbYesNo) ==
          platform::os::kIdYes;
   });
@@ -179,7 +196,11 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
   if (!asked && !InsertConfirmed(table)) return false;
 
   bool inserted = false;
+  // The workspace view's rows keep the lines they were loaded from through the pack.
+  const bool view = isWorkspaceView(table);
+  std::optional<std::vector<int32_t>> viewRowids;
   const auto error = failureOf([&] {
+    if (view) viewRowids = workspaceViewRowids();
     send("set progressbars off");
     closedeltemp("~vqtemp");
     send("Select * from " + table + " where rowid >= " + S(int64_t{editrow}) +
@@ -203,6 +224,7 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
     state.gTableId = propsGet("tableid", name).toLong();
     inserted = true;
   });
+  if (viewRowids) workspaceViewPacked(*viewRowids, inserted ? editrow : 0);
   if (error) {
     writelog("InsertTableRow" + *error);
     tellUser("Row insert abandoned: " + *error);

@@ -164,6 +164,44 @@ bool fillList(ComboBox& list, size_t& chars) {
   return false;
 }
 
+// Whether Up or Down stepped the closed list since it opened.
+bool listStepped = false;
+
+// The user-info entry of list entry i: a MapBasic file, or one of MapInfo's table, layer and
+// map information functions (the number in signed form).
+std::string userInfoEntry(int32_t i) {
+  if (i == 0) return AddMapBasicFile();
+  if (i <= kLastTableCode) return "TableInfo(%LAYERNAME%," + platform::mbSigned(int64_t{i}) + ")";
+  if (i <= kLastLayerEntry)
+    return "LayerInfo(%MAPID%,%LAYERNUM%," + platform::mbSigned(int64_t{i - kLastTableCode}) + ")";
+  return "MapperInfo(%MAPID%," + platform::mbSigned(int64_t{i - kLastLayerEntry}) + ")";
+}
+
+// The list entry that stands for a user-info entry: the information function it forms (the
+// MapBasic file entry is never matched: its pick opens a file dialog). -1 for none.
+int32_t userInfoIndex(const ComboBox& list, std::string_view value) {
+  const int32_t offset = platform::App::isEarlierBuild() ? 1 : 0;
+  for (int32_t k = 0; k < list.listCount(); ++k)
+    if (k + offset >= 1 && userInfoEntry(k + offset) == value) return k;
+  return -1;
+}
+
+// The entry the list opens on: the one that stands for the cell's value, compared without
+// leading and trailing blanks and case; none when the value is no entry (a typed start, a text
+// the list does not hold).
+void showCurrentValue(ComboBox& list) {
+  const std::string value(platform::trim(state.gEditValue));
+  if (value.empty()) return;
+  int32_t shown = -1;
+  if (isColumn("user info")) {
+    shown = userInfoIndex(list, value);
+  } else {
+    for (int32_t k = 0; k < list.listCount() && shown < 0; ++k)
+      if (platform::iequals(platform::trim(list.list(k)), value)) shown = k;
+  }
+  if (shown >= 0) list.showEntry(shown);
+}
+
 // Prepares the window for the edited cell. False when it was not prepared: the column takes
 // no editor, automatic mode decided without it, or an error (logged). The window is then to
 // be unloaded. The earlier build's editor has no tooltips, leaves the group column to normal
@@ -221,6 +259,8 @@ bool PrepareEditor(Form& form) {
     size_t chars = static_cast<size_t>(std::lround(static_cast<double>(width) / kCharTwips));
     if (!state.gCatalogPick) list.clear();
     if (!fillList(list, chars)) return;
+    showCurrentValue(list);
+    listStepped = false;
     // At least as wide as the longest entry.
     for (int32_t i = 0; i < list.listCount(); ++i) chars = std::max(chars, list.list(i).size());
     list.setVisible(true);
@@ -248,26 +288,25 @@ void editorFormLoad(Form& form) {
   form.unload();
 }
 
+void listClick(Form& form);
+
+// Tab and Enter commit: the text box its text; the list, once Up or Down stepped it, the entry
+// it shows as a pick by the mouse takes it (the user-info list forms its entry); without a step
+// an empty value, which clears the cell.
 void keyDown(Form& form, EventArgs& e, bool fromList) {
   leaveOnError("Error from editcell ", [&] {
     const int16_t key = e[0].toInteger();
-    if (key == kKeyTab || key == kKeyEnter) {
-      commit(form, fromList ? form.control<ComboBox>("EditList").text()
-                            : form.control<TextBox>("ecell").text());
+    if (fromList && (key == platform::controls::kKeyDown || key == platform::controls::kKeyUp)) {
+      listStepped = true;
+    } else if (key == kKeyTab || key == kKeyEnter) {
+      if (!fromList) return commit(form, form.control<TextBox>("ecell").text());
+      if (listStepped && form.control<ComboBox>("EditList").listIndex() >= 0)
+        return listClick(form);
+      commit(form, std::string());
     } else if (key == kKeyEsc) {
       cancel(form);
     }
   });
-}
-
-// The user-info entry of list entry i: a MapBasic file, or one of MapInfo's table, layer and
-// map information functions (the number in signed form).
-std::string userInfoEntry(int32_t i) {
-  if (i == 0) return AddMapBasicFile();
-  if (i <= kLastTableCode) return "TableInfo(%LAYERNAME%," + platform::mbSigned(int64_t{i}) + ")";
-  if (i <= kLastLayerEntry)
-    return "LayerInfo(%MAPID%,%LAYERNUM%," + platform::mbSigned(int64_t{i - kLastTableCode}) + ")";
-  return "MapperInfo(%MAPID%," + platform::mbSigned(int64_t{i - kLastLayerEntry}) + ")";
 }
 
 void listClick(Form& form) {

@@ -29,7 +29,7 @@ using platform::os::Screen;
 // The grid's left edge when no tree stands left of it.
 constexpr int32_t kGridLeft = 360;
 
-Control& part(Form& form, const char* name) {
+Control& formPart(Form& form, const char* name) {
   Control* c = form.find(name);
   if (!c) platform::raise(platform::err::kMemberNotSupported);
   return *c;
@@ -46,7 +46,7 @@ void layOut(Form& form, bool earlier) {
   // The earlier build has no tree and keeps the grid where its design puts it.
   int32_t x = earlier ? grid.left() : kGridLeft;
   if (!earlier && treeVisible(form)) {
-    Control& tree = part(form, "TV1");
+    Control& tree = formPart(form, "TV1");
     x = tree.left() + tree.width();
   }
   grid.setLeft(x);
@@ -61,11 +61,11 @@ void layOut(Form& form, bool earlier) {
   const int32_t gridWidth = std::min(columnsWidth + 150, Screen::Width() - 2 * x);
   grid.setWidth(gridWidth);
 
-  Control& mapFrame = part(form, "Mapframe");
-  Control& props = part(form, "MapPropsFrame");
-  Control& tools = part(form, "MapButtonFrame");
-  Control& buttons = part(form, "Buttonframe");
-  Control& msg = part(form, "msg");
+  Control& mapFrame = formPart(form, "Mapframe");
+  Control& props = formPart(form, "MapPropsFrame");
+  Control& tools = formPart(form, "MapButtonFrame");
+  Control& buttons = formPart(form, "Buttonframe");
+  Control& msg = formPart(form, "msg");
   mapFrame.setTop(gridHeight + 400);
   mapFrame.setLeft(x);
   props.setTop(mapFrame.top());
@@ -84,7 +84,7 @@ void layOut(Form& form, bool earlier) {
   buttons.setLeft(std::max(x + mapFrame.width() + props.width() + 10,
                            form.width() - 2 * x - buttons.width()));
   if (treeVisible(form)) {
-    Control& tree = part(form, "TV1");
+    Control& tree = formPart(form, "TV1");
     tree.setHeight(grid.height());
     tree.setTop(grid.top());
   }

@@ -97,19 +97,47 @@ void selectOnPress(const FlexGrid& grid, int16_t shift, float x, float y) {
   }
 }
 
-// The row of a table-like grid a right press lands on, when it lies outside the selected rows
-// and the selected block: the menu's row commands act on it. 0 for none.
-int32_t rowOutsideSelection(const FlexGrid& grid) {
-  if (!isTableGrid(state.gGridKind)) return 0;
-  const int32_t row = grid.mouseRow(), col = grid.mouseCol();
-  if (row < grid.fixedRows() || row >= grid.rows() || col < 0 || isselrow(row)) return 0;
-  // Inside the grid's selected block (a column picked by its header) the block stays.
-  const auto within = [](int32_t v, int32_t a, int32_t b) {
-    return std::min(a, b) <= v && v <= std::max(a, b);
-  };
-  if (within(row, grid.row(), grid.rowSel()) && within(col, grid.col(), grid.colSel())) return 0;
-  return row;
+bool within(int32_t v, int32_t a, int32_t b) {
+  return std::min(a, b) <= v && v <= std::max(a, b);
 }
+
+// A right press makes the pressed row the target of the menu it opens, as a left press would
+// pick it: on a row outside what the grid shows selected, the pressed cell becomes the current
+// cell and its row the one selected row (with the layers of the collapsed group it shows); on a
+// selected row the selection stays and the pressed
+// cell becomes the current one within it (Paste writes there). A block of several rows (a
+// column picked by its header, a swept range) stays whole when the press lies inside it. The
+// docked window of the current build lists the row (highlighted) as its name column does; the
+// other windows keep no list, their selection is the grid's current cell and range. A press on
+// the header, past the last row or column, or on a greyed grid changes nothing. True when the
+// press landed on a data row.
+bool targetOnRightPress(FlexGrid& grid, bool full) {
+  const int32_t row = grid.mouseRow(), col = grid.mouseCol();
+  if (!grid.enabled() || row < grid.fixedRows() || row >= grid.rows() || col < 0 ||
+      col >= grid.cols())
+    return false;
+  const bool inBlock = within(row, grid.row(), grid.rowSel()) && within(col, grid.col(), grid.colSel());
+  const bool blockOfRows = grid.row() != grid.rowSel();
+  const auto makeCurrent = [&] {
+    grid.setCol(col);
+    grid.setRow(row);
+  };
+  if (!full) {
+    if (!blockOfRows || !within(row, grid.row(), grid.rowSel())) makeCurrent();
+    return true;
+  }
+  if (isselrow(row)) {
+    if (!(inBlock && blockOfRows)) makeCurrent();
+  } else if (!(state.gSelCount == 0 && inBlock && blockOfRows)) {
+    selectgridrow(row);
+    makeCurrent();
+  }
+  return true;
+}
+
+// The menu items follow the selection the right press left: the layer window's selection
+// items, or the earlier build's five layer items.
+void menusAfterRightPress(const Form& form);
 
 // A left press in the order column begins dragging the row's layer.
 void startLayerDrag(FlexGrid& grid, bool full, float x) {
@@ -134,12 +162,7 @@ void mouseDown(Form& form, EventArgs& e) {
     state.gClickY = y;
     FlexGrid& grid = gridOf(form);
     if (button == platform::controls::kRightButton) {
-      struct MenuRow {
-        explicit MenuRow(int32_t row) { state.gMenuRow = row; }
-        ~MenuRow() { state.gMenuRow = 0; }
-        MenuRow(const MenuRow&) = delete;
-        MenuRow& operator=(const MenuRow&) = delete;
-      } menuRow(full ? rowOutsideSelection(grid) : 0);
+      if (targetOnRightPress(grid, full)) menusAfterRightPress(form);
       if (full) {
         const FlexGrid& inUse = gridOf(layerForm());
         if (inUse.row() > 0 && inUse.col() > 0 && inUse.rowSel() == inUse.row() &&
@@ -286,6 +309,13 @@ void earlierSelChange(const Form& form) {
     for (std::string_view name : kItems) enableItem(form, name, name == "Add_Layer");
     for (std::string_view name : kItems) enableItem(form, name, true);
   });
+}
+
+void menusAfterRightPress(const Form& form) {
+  if (platform::App::isEarlierBuild())
+    earlierSelChange(form);
+  else
+    lyrgridselchange();
 }
 
 }  // namespace

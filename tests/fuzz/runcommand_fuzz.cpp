@@ -1,7 +1,8 @@
-// libFuzzer target: the callback's advice (MICallback::RunCommand) on any text. Each input
-// starts the program on the sample workspace as the companion does and raises the input as the
-// companion's advice, through the pad button its first byte chooses (even: the advice button,
-// odd: the end button), before the layer window is closed.
+// libFuzzer target: the callback's advice (MICallback::RunCommand) on any text. The input is
+// raised as the companion's advice, through the pad button its first byte chooses (even: the
+// advice button, odd: the end button), to the program started on the sample workspace as the
+// companion starts it and kept open between inputs; an advice that closes the layer window
+// has the next input start the program again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t button =
       (data[0] & 1) ? standins::companion::kEndButton : standins::companion::kAdviceButton;
   const std::string advice(reinterpret_cast<const char*>(data) + 1, size - 1);
-  tessaly::fuzz::runProgram([&](tessaly::apps::HostSession& session) {
-    platform::headlessLoop().enqueueAction(
-        "advice", [&session, &advice, button] { session.companion().raiseAdvice(advice, button); });
-  });
+  tessaly::fuzz::runInOpenProgram(
+      [&] { tessaly::fuzz::hostSession()->companion().raiseAdvice(advice, button); });
   return 0;
 }

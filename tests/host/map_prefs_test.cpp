@@ -351,6 +351,82 @@ INSTANTIATE_TEST_SUITE_P(Counts, DamagedSlotCountTest, ::testing::Values(-1, -32
                                             : std::to_string(count);
                          });
 
+// The groups of a map whose title the file cannot hold as it is come back in the next
+// session: a title with characters outside Windows-1252, the automatic title of 20 layers
+// (443 characters, over a record's 256), bytes that are no UTF-8 (a title read from a
+// workspace in another charset); in TessalyX's 100-byte records a title of 150. Each later OK
+// replaces the map's record instead of adding one.
+struct StoredTitleCase {
+  const char* name;
+  std::string title;
+  int32_t layers;
+  bool earlier = false;
+};
+
+class StoredTitleTest : public MapPrefsTest, public ::testing::WithParamInterface<StoredTitleCase> {
+ protected:
+  static std::vector<std::string> layerNames(int32_t n) {
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= n; ++i)
+      names.push_back("Regional_boundaries" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    return names;
+  }
+};
+
+std::string automaticTitle(int32_t layers) {
+  std::string title;
+  for (int32_t i = 1; i <= layers; ++i)
+    title += (i > 1 ? "," : "") + std::string("Regional_boundaries") + (i < 10 ? "0" : "") +
+             std::to_string(i);
+  return title + " Map";
+}
+
+TEST_P(StoredTitleTest, GroupsComeBackInTheNextSessionAndTheRecordIsReplaced) {
+  const StoredTitleCase& c = GetParam();
+  if (c.earlier) platform::App::setBuild(platform::Build::TessalyX);
+  const std::vector<std::string> names = layerNames(c.layers);
+  // A MapX host's map: no other map can share its record.
+  for (int session = 1; session <= 3; ++session) {
+    SCOPED_TRACE(session);
+    state.gMapSlot = 0;
+    state.gMapSlotCount = 0;
+    getotherprefs();
+    showMap(names, false);
+    getmapprefs(c.title);
+    if (session > 1) {
+      EXPECT_EQ(state.gMapSlot, 1);
+      EXPECT_EQ(group(1), "Group 2");
+      EXPECT_EQ(group(2), "Group 2");
+      EXPECT_EQ(group(3), "");
+    }
+    state.gGroupNames[1] = "Group 2";
+    state.gGroupNames[2] = "Group 2";
+    writemapprefs(c.title);
+    writeprefs();
+    EXPECT_EQ(state.gMapSlotCount, 1);
+  }
+  // (The fold of a restored group needs a MapX map, which this grid has none of.)
+  for (const std::string& line : logLines()) EXPECT_EQ(line.find("prefs"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, StoredTitleTest,
+    ::testing::Values(StoredTitleCase{"OutsideWindows1252",
+                                      "\u0141\u00f3d\u017a,\u015awiat Map", 3},
+                      StoredTitleCase{"Automatic20Layers", automaticTitle(20), 20},
+                      StoredTitleCase{"Over256Bytes", std::string(300, 't'), 3},
+                      StoredTitleCase{"NoUtf8", "\xC9tats Map", 3},
+                      StoredTitleCase{"TessalyX150", std::string(150, 't'), 3, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoredText, IsTheKeyAsTheFileHoldsIt) {
+  EXPECT_EQ(storedText("\u0141\u00f3d\u017a,\u015awiat Map"), "?\u00f3d?,?wiat Map");
+  EXPECT_EQ(storedText("\u00c9tats Map"), "\u00c9tats Map");
+  EXPECT_EQ(storedText(std::string(250, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"),
+            std::string(250, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9");
+  EXPECT_EQ(storedText("Map1  "), "Map1");
+}
+
 TEST_F(MapPrefsTest, TessalyXSlotsUse100ByteRecords) {
   platform::App::setBuild(platform::Build::TessalyX);
   showMap({"Roads"});

@@ -137,6 +137,7 @@ class InsertRow : public RowChecks {
     answer("Mapperinfo( 4101, 9)", "1");
     answer("LayerInfo( 4101, 0, 1)", "Cosmetic1");
     answer("LayerInfo( 4101, 1, 1)", "States");
+    answer("WindowInfo( 1, 1)", "States Map");
   }
 };
 
@@ -155,7 +156,8 @@ TEST_F(InsertRow, AsksEveryTimeAndNoSendsNothing) {
   EXPECT_FALSE(props->InsertTableRow(1));
   EXPECT_EQ(messages(), (Strings{saves + "\r\n" + proceed,
                                  "Table States is mapped.\r\nInserting a row requires a table pack "
-                                 "which will drop the table from the map. \r\n" +
+                                 "which will drop the table from the map. \r\n"
+                                 "The pack drops it from the map \"States Map\".\r\n" +
                                      proceed + "\r\n" + saves}));
   EXPECT_TRUE(dos().empty());
 }

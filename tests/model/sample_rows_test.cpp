@@ -168,18 +168,36 @@ TEST_F(SampleRows, TextCutByMapInfoIsShownAsHeld) {
 }
 
 // A number wider than its Decimal column is refused by MapInfo, as an Integer overflow is:
-// the cell keeps its value.
+// the user is told in MapInfo's words and the cell keeps its value.
 TEST_F(SampleRows, DecimalTooWideIsRefusedAndTheCellKept) {
   kindsTable();
   std::string value = "12.5";
   store(1, 4, value);
   state.gLastEditValue = "12.50";
   std::string wide = "123456789";
+  expectMessage();
   EXPECT_TRUE(store(1, 4, wide));
   EXPECT_EQ(state.gLastEditValue, "12.50");
   EXPECT_EQ(cell("Kinds", 1, 4), "12.50");
   EXPECT_EQ(logTexts(), Strings{"TableValue:Numeric overflow."});
-  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(messages(), Strings{"Numeric overflow."});
+}
+
+// A text with characters the table's charset lacks is refused by MapInfo naming them, shown
+// to the user; the cell and the table keep the old text.
+TEST_F(SampleRows, TextTheCharsetLacksIsRefusedNamingTheCharacters) {
+  run("Create Table Cyr (Word Char(10)) File \"" + (folder() / "data" / "Cyr").string() +
+      "\" Charset \"WindowsCyrillic\"");
+  run("Insert into Cyr (Word) Values (\"a\")");
+  browse("Cyr");
+  state.gLastEditValue = "a";
+  std::string value = "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC";  // "üüüüü"
+  expectMessage();
+  EXPECT_TRUE(store(1, 1, value));
+  EXPECT_EQ(messages(), Strings{"Column Word cannot hold \xC3\xBC: charset WindowsCyrillic has no "
+                                "such characters."});
+  EXPECT_EQ(state.gLastEditValue, "a");
+  EXPECT_EQ(cell("Cyr", 1, 1), "a");
 }
 
 // The table's charset holds one byte a character: five accented letters fit a Char(5).

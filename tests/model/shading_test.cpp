@@ -270,9 +270,13 @@ TEST_F(ShadingRun, SecondRunReplacesTheFirst) {
   makeParcels();
   fourcolour("Parcels");
   run("Close Table Shaded_Boundaries");
+  // The copy of the first run stands at the path: each later run asks before replacing it.
+  expectMessage("yes");
   fourcolour("Parcels");
   EXPECT_TRUE(logTexts().empty());
+  expectMessage("yes");
   fourcolour("Parcels");
+  EXPECT_EQ(messages().size(), 2u);
   EXPECT_TRUE(logTexts().empty());
   EXPECT_EQ(ask("TableInfo(Shaded_Boundaries, 8)"), "34");
   const std::vector<std::string> open = openTables();
@@ -460,26 +464,32 @@ INSTANTIATE_TEST_SUITE_P(Tables, ShadingBadInput, ::testing::ValuesIn(kBadInputs
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A table of the user's at the copy's path: open, the run is refused before anything is
-// written and names it; on disk only, a Commit MapInfo refuses leaves its files as they were.
+// written and names it; on disk only, the user is asked first: No stops the run with nothing
+// sent, Yes replaces the table (and a Commit MapInfo refuses then leaves its files as they were).
 struct UsersCopy {
   const char* name;
   bool open;
+  const char* answer;   // to the question before the table is replaced ("" no question)
   const char* failing;  // the statement whose failure the case injects ("" none)
-  const char* message;
+  const char* message;  // the last message, in part ("" the question is the last)
+  bool replaced;        // the shaded copy stands in place of the user's table
 };
 
 class ShadingUsersCopy : public ShadingRun, public ::testing::WithParamInterface<UsersCopy> {};
 
 const UsersCopy kUsersCopies[] = {
-    {"OpenUnderItsOwnName", true, "", "Cannot shade Source: its copy "},
-    {"OnDiskCommitRefused", false, "Commit table Source as", "The shading of Source failed"},
+    {"OpenUnderItsOwnName", true, "", "", "Cannot shade Source: its copy ", false},
+    {"OnDiskAnsweredNo", false, "no", "", "", false},
+    {"OnDiskAnsweredYes", false, "yes", "", "", true},
+    {"OnDiskCommitRefused", false, "yes", "Commit table Source as", "The shading of Source failed",
+     false},
 };
 
-TEST_P(ShadingUsersCopy, UsersFilesAtTheCopysPathUnchanged) {
+TEST_P(ShadingUsersCopy, UsersTableAtTheCopysPathReplacedOnlyOnYes) {
   const UsersCopy& c = GetParam();
   regionsSource(*this);
   createTable("Source_shaded");
-  run("Insert Into Source_shaded (Name, Area) Values (\"mine\", 7)");
+  for (int k = 0; k < 7; ++k) run("Insert Into Source_shaded (Name, Area) Values (\"mine\", 7)");
   run("Commit Table Source_shaded");
   if (!c.open) run("Close Table Source_shaded");
   const std::string mine = fileBytes("Source_shaded");
@@ -489,17 +499,33 @@ TEST_P(ShadingUsersCopy, UsersFilesAtTheCopysPathUnchanged) {
     session().injections().fail(mi::Channel::Do, mi::Injections::Match::Prefix, c.failing, 1001,
                                 "Injected failure.");
   clearTranscript();
-  expectMessage();
+  if (*c.answer) expectMessage(c.answer);
+  if (*c.message) expectMessage();
 
   fourcolour("Source");
 
-  EXPECT_EQ(fileBytes("Source_shaded"), mine);
-  EXPECT_EQ(openTables(), before);
-  ASSERT_FALSE(messages().empty());
-  EXPECT_NE(messages().back().find(c.message), std::string::npos) << messages().back();
+  const std::string question =
+      shadedPath("Source").string() + " already holds a table. Replace it with the shaded copy "
+      "of Source?";
+  ASSERT_EQ(messages().size(), (*c.answer ? 1u : 0u) + (*c.message ? 1u : 0u));
+  if (*c.answer) {
+    EXPECT_EQ(messages().front(), question);
+  }
+  if (*c.message) {
+    EXPECT_NE(messages().back().find(c.message), std::string::npos);
+  }
   if (c.open) {
     EXPECT_NE(messages().back().find("is the open table Source_shaded"), std::string::npos);
+  }
+  if (c.open || std::string(c.answer) == "no") {
     EXPECT_TRUE(programTexts(mi::Channel::Do).empty());
+  }
+  if (c.replaced) {
+    EXPECT_EQ(ask("TableInfo(Shaded_Boundaries, 8)"), "4");
+    EXPECT_NE(fileBytes("Source_shaded"), mine);
+  } else {
+    EXPECT_EQ(fileBytes("Source_shaded"), mine);
+    EXPECT_EQ(openTables(), before);
   }
   EXPECT_TRUE(session().progressBars());
 }

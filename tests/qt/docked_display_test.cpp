@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,12 +30,14 @@
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/colors.h"
+#include "platform/controls/combo_box.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
 #include "platform/controls/text_box.h"
 #include "platform/controls/treeview.h"
+#include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/qt/display.h"
@@ -45,6 +51,7 @@
 #include "standins/companion/companion.h"
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
+#include "standins/mapinfo/transcript.h"
 #include "standins/mapinfo/windows.h"
 #include "support/sample_map.h"
 #include "windows/services.h"
@@ -508,6 +515,111 @@ TEST_F(DockedDisplayTest, ScreenshotShowsTheMessageWindowAboveTheDockedWindow) {
     EXPECT_LE(message.bottom(), dockedPlace.top()) << "under the docked window";
     EXPECT_GE(message.height(), 80);
     EXPECT_TRUE(hasText(all, message.adjusted(4, 24, -4, -4))) << "its lines";
+  });
+}
+
+// Picks the item of the popup menu the next right press opens, by its caption, with the keys a
+// person would use, once the menu shows; `opened` tells whether a menu opened.
+void pickFromNextMenu(QTimer& poll, const QString& caption, bool& opened) {
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&poll, caption, &opened] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    poll.stop();
+    opened = true;
+    for (QAction* a : menu->actions()) {
+      if (a->text() != caption) continue;
+      menu->setActiveAction(a);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(menu, &enter);
+      return;
+    }
+    menu->close();
+  });
+  poll.start();
+}
+
+// On screen as in the model: a left click on States' name, then a right click on Roads' order
+// cell makes Roads the current and only selected row before the menu opens; "Remove Layer"
+// removes Roads and States stays.
+TEST_F(DockedDisplayTest, RightClickOnAnotherRowMakesItTheTargetOfTheMenu) {
+  startMapInfo();
+  whileShown([&] {
+    qt::GridWidget& w = gridWidget();
+    platform::qt::testing_support::clickAt(&w, w.cellRect(kStatesRow, 0).center());
+    platform::eventLoop().doEvents();
+    ASSERT_EQ(state.gSelCount, 1);
+    bool opened = false;
+    QTimer poll;
+    pickFromNextMenu(poll, "Remove Layer", opened);
+    const QPoint roads = w.cellRect(kRoadsRow, 1).center();
+    platform::qt::testing_support::sendMouse(&w, QEvent::MouseButtonPress, roads,
+                                             Qt::RightButton, Qt::RightButton);
+    platform::qt::testing_support::sendMouse(&w, QEvent::MouseButtonRelease, roads,
+                                             Qt::RightButton, Qt::NoButton);
+    platform::eventLoop().doEvents();
+    EXPECT_TRUE(opened) << "no menu opened";
+    const auto dos = session_->transcript().texts(standins::mapinfo::Channel::Do,
+                                                  standins::mapinfo::OriginKind::Program);
+    const std::string removed =
+        "Remove map window " + platform::mbSigned(int64_t{state.gMapWin}) + " layer 2";
+    EXPECT_NE(std::find(dos.begin(), dos.end(), removed), dos.end()) << removed;
+    EXPECT_EQ(grid().textMatrix(kStatesRow, 0), "States");
+    EXPECT_EQ(grid().textMatrix(kRoadsRow, 0), "Cities");
+  });
+}
+
+// Down, Down, Enter on the closed user-info list on screen stores what a pick by the mouse
+// stores; the list opened again shows the entry the cell holds.
+TEST_F(DockedDisplayTest, KeysOnTheClosedUserInfoListPickAsTheMouseDoes) {
+  startMapInfo();
+  whileShown([&] {
+    FlexGrid& g = grid();
+    qt::GridWidget& w = gridWidget();
+    const int32_t userInfo = getcolnum("user info");
+    ASSERT_GT(userInfo, 0);
+    g.setLeftCol(userInfo);
+    platform::eventLoop().doEvents();
+    const QRect cell = w.cellRect(kStatesRow, userInfo);
+    ASSERT_FALSE(cell.isEmpty());
+    const auto list = [] {
+      auto& combo = EditCell().control<platform::controls::ComboBox>("EditList");
+      return dynamic_cast<QComboBox*>(qt::widgetOf(combo));
+    };
+    // The keys go to the list once it shows, as a person's would.
+    bool keyed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QComboBox* box = list();
+      if (keyed || !box || !box->isVisible()) return;
+      keyed = true;
+      for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        platform::qt::testing_support::sendKey(box, key, key == Qt::Key_Return ? "\r" : "");
+    });
+    poll.start();
+    platform::qt::testing_support::clickAt(&w, cell.center());
+    platform::eventLoop().doEvents();
+    ASSERT_TRUE(keyed) << "the list never showed";
+    EXPECT_EQ(g.textMatrix(kStatesRow, userInfo), "TableInfo(%LAYERNAME%, 1)");
+    EXPECT_FALSE(EditCell().loaded());
+
+    poll.stop();
+    QString shown;
+    QTimer again;
+    again.setInterval(10);
+    QObject::connect(&again, &QTimer::timeout, [&] {
+      QComboBox* box = list();
+      if (!shown.isEmpty() || !box || !box->isVisible()) return;
+      shown = box->currentText();
+      platform::qt::testing_support::sendKey(box, Qt::Key_Escape, "");
+    });
+    again.start();
+    platform::eventLoop().waitMs(700);  // no double click with the click before
+    platform::qt::testing_support::clickAt(&w, cell.center());
+    platform::eventLoop().doEvents();
+    EXPECT_EQ(shown, "TAB_INFO_NAME");
+    EXPECT_EQ(g.textMatrix(kStatesRow, userInfo), "TableInfo(%LAYERNAME%, 1)");
   });
 }
 

@@ -5,6 +5,7 @@
 #                                                         separated by commas
 #   SHOTS    a screenshot folder (optional)       HOST    mapinfo (the default) or mapx
 #   CLEAN_LOG  the session's log must be empty: no step logged an error
+#   FILES    tables or a workspace the session opens (optional), separated by commas
 #   DOCKED_TESSALYX  seeds the folder with TessalyX's preferences set docked: its records are
 #                    100 bytes, and record 2 (docked) holds True, -1 as a 16-bit integer
 file(REMOVE_RECURSE "${FOLDER}")
@@ -19,7 +20,8 @@ endif()
 if(NOT HOST)
   set(HOST mapinfo)
 endif()
-set(command "${PROGRAM}" ${HOST} --script "${SCRIPT}" --program-folder "${FOLDER}")
+string(REPLACE "," ";" FILES "${FILES}")
+set(command "${PROGRAM}" ${HOST} ${FILES} --script "${SCRIPT}" --program-folder "${FOLDER}")
 if(SHOTS)
   list(APPEND command --screenshot "${SHOTS}")
 endif()

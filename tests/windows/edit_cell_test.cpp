@@ -263,6 +263,78 @@ TEST_F(EditCellTest, UserInfoPickFormsTheEntryAndWritesItIntoTheCell) {
   });
 }
 
+// A pick by keys on the closed list is a pick by the mouse, in every list column: the list
+// opens on the entry that stands for the cell's value, Down and Up step the entry shown, and
+// Enter or Tab take it as a click on it does (the user-info list forms its entry and writes the
+// cell). Each case runs twice, by keys and by the mouse on the entry the keys reach. Enter
+// without a step still clears the entry, as the list's tooltip says.
+TEST_F(EditCellTest, KeyPicksOnTheClosedListAreMousePicks) {
+  constexpr int16_t kDown = 40, kUp = 38;
+  whileShown([&] {
+    const std::string firstField = state.gMapInfo->Eval("ColumnInfo(Roads, \"COL1\", 1)");
+    struct Case {
+      const char* column;
+      std::string start;
+      std::vector<int16_t> keys;
+      int32_t opensOn;  // the entry shown as the list opens, -1 none
+      int32_t picked;   // the entry the keys reach
+      const char* stored;
+    } cases[] = {
+        {"user info", "", {kDown, kDown, kEnter}, -1, 1, "TableInfo(%LAYERNAME%, 1)"},
+        {"user info", "", {kDown, kDown, kDown, kUp, kTab}, -1, 1, "TableInfo(%LAYERNAME%, 1)"},
+        {"user info", "TableInfo(%LAYERNAME%, 8)", {kDown, kEnter}, 8, 9,
+         "TableInfo(%LAYERNAME%, 9)"},
+        {"user info", "TableInfo(%LAYERNAME%, 8)", {kDown, kUp, kEnter}, 8, 8,
+         "TableInfo(%LAYERNAME%, 8)"},
+        {"label field", firstField, {kDown, kUp, kTab}, 0, 0, nullptr},
+        {"label field", "Proper$(Name)", {kUp, kEnter}, -2, -3, nullptr},
+        {"layer", "Roads", {kUp, kEnter}, 1, 0, "States"},
+        {"layer", " roads", {kDown, kEnter}, 1, 2, "Cities"},
+    };
+    const int32_t row = layertorow(kRoads);
+    for (const auto& c : cases) {
+      const int16_t col = getcolnum(c.column);
+      struct Outcome {
+        std::string value, cell;
+        bool cancelled;
+        bool operator==(const Outcome&) const = default;
+      };
+      std::vector<Outcome> outcomes;
+      for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(std::string(c.column) + " from \"" + c.start + "\"" +
+                     (byKeys ? " by keys" : " by the mouse"));
+        grid().setTextMatrix(row, col, c.start);
+        int32_t opened = -5, count = 0;
+        edit(c.column, kRoads, c.start, [&] {
+          opened = list().listIndex();
+          count = list().listCount();
+          // Negative figures count from the list's end: the label field's own expression last.
+          const int32_t pick = c.picked < 0 ? count + c.picked + 1 : c.picked;
+          if (byKeys) {
+            for (const int16_t key : c.keys) input::key(list(), key);
+          } else {
+            list().userPick(pick);
+          }
+        });
+        EXPECT_EQ(opened, c.opensOn < -1 ? count + c.opensOn + 1 : c.opensOn);
+        outcomes.push_back({state.gEditValue, grid().textMatrix(row, col), state.gEditCancelled});
+        if (c.stored) {
+          EXPECT_EQ(state.gEditValue, c.stored);
+        }
+        EXPECT_FALSE(state.gEditCancelled);
+      }
+      EXPECT_TRUE(outcomes[0] == outcomes[1]) << c.column << ": keys gave \"" << outcomes[0].value
+                                               << "\", the mouse \"" << outcomes[1].value << "\"";
+    }
+    for (const char* column : {"user info", "label field", "layer"}) {
+      SCOPED_TRACE(std::string(column) + ": Enter without a step");
+      edit(column, kRoads, "Roads", [&] { input::key(list(), kEnter); });
+      EXPECT_EQ(state.gEditValue, "");
+      EXPECT_FALSE(state.gEditCancelled);
+    }
+  });
+}
+
 TEST_F(EditCellTest, UserInfoPickOnADisabledCellOnlyCloses) {
   whileShown([&] {
     const int16_t col = getcolnum("user info");

@@ -358,10 +358,14 @@ const Flow kFlows[] = {
     // took its copy away) and one that did not leave MapInfo alike.
     {"shading",
      [](standins::mapinfo::Session& session) {
-       act("shade States", [] {
+       act("shade States", [&session] {
          auto& dialogs = platform::os::scriptedDialogs();
          dialogs.reset();
          dialogs.setDefaultAnswer(platform::os::DialogKind::MessageBox, "ok");
+         // The copy an earlier start left is replaced when the user says Yes.
+         const std::string file = session.eval("TableInfo(States, 19)");
+         if (platform::os::FileExists(file.substr(0, file.size() - 4) + "_shaded.tab"))
+           dialogs.answer("yes", "already holds a table");
          fourcolour("States");
          dialogs.reset();
        });

@@ -93,7 +93,7 @@ TEST_F(MetadataView, ShowsTheKeysOfATableOrTellsThereAreNone) {
     answer("ok", "No metadata for Roads");
     showMetadataOf("Roads");
     EXPECT_EQ(prompts(),
-              Texts{"No metadata for Roads\r\nRight click on table header and 'Append table row' "
+              Texts{"No metadata for Roads\r\nRight click in the metadata grid and 'Append table row' "
                     "to add meta data\r\nRight Click on table name in tree view and 'Save table' "
                     "to save meta data"});
     EXPECT_EQ(state.gBrowseTable, "~vqRoadsMeta");

@@ -1,10 +1,14 @@
 // The shared set-up of the picked-table tests (picked_tables_test.h).
 #include "picked_tables_test.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 #include "catalogs/tree_nodes.h"
 #include "platform/automation/variant.h"
+#include "platform/controls/input.h"
+#include "platform/controls/menu.h"
 #include "standins/mapinfo/tables.h"
 
 namespace tessaly::testing {
@@ -58,6 +62,33 @@ void PickedTablesTest::pickUnder(const std::string& rootKey, const Texts& texts)
   for (Node* c : node(rootKey).childNodes()) unpick(*c);
   for (const std::string& text : texts) pick(child(rootKey, text));
   tv().setSelectedItem(&child(rootKey, texts.back()));
+}
+
+void PickedTablesTest::click(Node& n, int16_t button, int16_t shift) {
+  tv().setSelectedItem(&n);
+  platform::controls::EventArgs up{{Variant(button), Variant(shift), Variant(0.0f), Variant(0.0f)}};
+  window().raise("TV1_MouseUp", up);
+  platform::controls::EventArgs none;
+  window().raise("TV1_Click", none);
+}
+
+bool PickedTablesTest::rightClickAndChoose(Node& n, const std::string& item) {
+  bool opened = false;
+  thenUser("the menu's item is chosen", [&] {
+    opened = platform::controls::headlessPopups().open() != nullptr;
+    if (opened) {
+      EXPECT_TRUE(platform::controls::headlessPopups().choose(item)) << item;
+    }
+  });
+  click(n, platform::controls::kRightButton);
+  return opened;
+}
+
+PickedTablesTest::Texts PickedTablesTest::sent(size_t from, const std::string& head) {
+  Texts out;
+  for (const std::string& d : dosSince(from))
+    if (d.starts_with(head)) out.push_back(d);
+  return out;
 }
 
 PickedTablesTest::Texts PickedTablesTest::prompts() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/input.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
 #include "shown_window_test.h"
@@ -34,6 +35,14 @@ class PickedTablesTest : public ShownWindowTest {
   // Picks the children of the root with these texts, as Ctrl-clicks leave them, and selects the
   // last one, as the right click that opens the menu does.
   void pickUnder(const std::string& rootKey, const Texts& texts);
+
+  // A press and release on the node with the button and keys, as the tree raises them.
+  void click(platform::controls::Node& n, int16_t button = platform::controls::kLeftButton,
+             int16_t shift = 0);
+  // A right click on the node and the menu's item chosen; answers whether the menu opened.
+  bool rightClickAndChoose(platform::controls::Node& n, const std::string& item);
+  // The statements since `from` that start with `head`.
+  Texts sent(size_t from, const std::string& head);
 
   static void answer(const std::string& text, const std::string& prompt = {}) {
     platform::os::scriptedDialogs().answer(text, prompt);

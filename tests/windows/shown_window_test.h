@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "host/services.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
@@ -41,6 +42,32 @@ class ShownWindowTest : public DockedWindowTest {
     platform::headlessLoop().enqueueAction(std::move(what), std::move(action));
   }
 
+  // A layout framing the sample map twice, in the grid in centimetres.
+  void showLayout() {
+    session().doStatements("Layout");
+    session().doStatements("Set CoordSys Layout Units \"in\"");
+    session().doStatements("Create Frame (0.5,0.5) (4.5,3.5) From Window 4101 FillFrame On");
+    session().doStatements("Create Frame (0.5,3.75) (4.5,6.75) From Window 4101 FillFrame On");
+    session().doStatements("Set CoordSys Earth");
+    state.gGridKind = 3;
+    state.gFrameTable = state.gBrowseTable = "Layout1";
+    state.gBrowseMappable = true;
+    state.gLayerCount = 2;
+    state.gPaperUnits = "cm";
+    setuplayoutgrid();
+  }
+  // An open table of the session in the table grid.
+  void showTable(const std::string& name) {
+    const int32_t tables = std::stoi(session().eval("NumTables()"));
+    for (int32_t i = 1; i <= tables; ++i)
+      if (session().eval("TableInfo(" + std::to_string(i) + ", 1)") == name) state.gTableId = i;
+    state.gGridKind = 1099;
+    state.gFrameTable = state.gBrowseTable = name;
+    state.gBrowseMappable = true;
+    state.gMapWin = state.gTableId;
+    state.gLayerCount = std::stoi(session().eval("TableInfo(" + name + ", 8)"));
+    setuptablegrid();
+  }
   platform::controls::Form& window() { return ztLayerDocked(); }
   platform::controls::FlexGrid& grid() {
     return window().control<platform::controls::FlexGrid>("LyrGrid");

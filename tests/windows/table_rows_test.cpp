@@ -97,13 +97,13 @@ TEST_F(TableRowCommands, InsertIntoAMappedTableAsksFirstAndFollowsTheTablesNewNu
     showTable("States");
     const std::string before = grid().textMatrix(1, 1);
     selectRows({1});
-    platform::os::scriptedDialogs().answer("no", "drop the table from the map.");
+    platform::os::scriptedDialogs().answer("no", "drop the table from the map \"");
     size_t from = programDos().size();
     insertrowclick();
     EXPECT_TRUE(sentSince(from, "Pack").empty());
 
     selectRows({1});
-    platform::os::scriptedDialogs().answer("yes", "drop the table from the map.");
+    platform::os::scriptedDialogs().answer("yes", "drop the table from the map \"");
     insertrowclick();
     EXPECT_EQ(state.gTableId, std::stoi(session().eval("TableInfo(States, 2)")));
     EXPECT_EQ(state.gMapWin, state.gTableId);
@@ -303,8 +303,9 @@ TEST_F(TableRowCommands, PackRemovesDeletedRowsAndAMappedTableIsAskedAboutFirst)
 
     showTable("States");
     const std::string question =
-        "Table States is mapped.\r\nPacking the table will drop it from the map. \r\nDo you "
-        "wish to continue with the pack?";
+        "Table States is mapped.\r\nPacking the table will drop it from the map \"" +
+        session().eval("WindowInfo(FrontWindow(), 1)") +
+        "\". \r\nDo you wish to continue with the pack?";
     platform::os::scriptedDialogs().answer("no", "is mapped.");
     from = programDos().size();
     packtableclick();

@@ -28,33 +28,6 @@ using Texts = std::vector<std::string>;
 
 class TablesMenu : public PickedTablesTest {
  protected:
-  // A press and release on the node with the button and keys, as the tree raises them.
-  void click(Node& n, int16_t button = platform::controls::kLeftButton, int16_t shift = 0) {
-    tv().setSelectedItem(&n);
-    EventArgs up{{Variant(button), Variant(shift), Variant(0.0f), Variant(0.0f)}};
-    window().raise("TV1_MouseUp", up);
-    EventArgs none;
-    window().raise("TV1_Click", none);
-  }
-  // A right click on the node and the menu's item chosen; answers whether the menu opened.
-  bool rightClickAndChoose(Node& n, const std::string& item) {
-    bool opened = false;
-    thenUser("the menu's item is chosen", [&] {
-      opened = platform::controls::headlessPopups().open() != nullptr;
-      if (opened) {
-        EXPECT_TRUE(platform::controls::headlessPopups().choose(item)) << item;
-      }
-    });
-    click(n, platform::controls::kRightButton);
-    return opened;
-  }
-  // The statements since `from` that start with `head`.
-  Texts sent(size_t from, const std::string& head) {
-    Texts out;
-    for (const std::string& d : dosSince(from))
-      if (d.starts_with(head)) out.push_back(d);
-    return out;
-  }
   Texts picked(const std::string& rootKey) {
     Texts out;
     for (const Node* c : node(rootKey).childNodes())
@@ -86,11 +59,14 @@ const MenuCase kMenuCases[] = {
      {{"no", "Confirm modification of table Cities"}}, "select  max(len(", {"select  max(len("}},
     {"PackDefinitionEntry", "Tables_pack_Definition", Target::kCatalogEntry,
      {{"no", "Confirm modification of table Cities"}}, "select  max(len(", {"select  max(len("}},
-    {"AppendNotBrowsed", "Table_Append_Selected", Target::kNotBrowsed, {}, "Insert into ",
+    {"AppendNotBrowsed", "Table_Append_Selected", Target::kNotBrowsed,
+     {{"ok", "An empty row was appended to table Cities"}}, "Insert into ",
      {"Insert into Cities (Col1) Values (\"\")"}},
-    {"AppendPicked", "Table_Append_Selected", Target::kPickedAmongSeveral, {}, "Insert into ",
+    {"AppendPicked", "Table_Append_Selected", Target::kPickedAmongSeveral,
+     {{"ok", "An empty row was appended to table Cities"}}, "Insert into ",
      {"Insert into Cities (Col1) Values (\"\")"}},
-    {"AppendEntry", "Table_Append_Selected", Target::kCatalogEntry, {}, "Insert into ",
+    {"AppendEntry", "Table_Append_Selected", Target::kCatalogEntry,
+     {{"ok", "An empty row was appended to table Cities"}}, "Insert into ",
      {"Insert into Cities (Col1) Values (\"\")"}},
     {"SaveNotBrowsed", "Table_Save_Selected", Target::kNotBrowsed, {}, "Commit Table ",
      {"Commit Table \"Cities\""}},

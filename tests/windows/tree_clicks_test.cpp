@@ -219,7 +219,11 @@ TEST_F(TreeClickTest, TableNodeOfAProgramTableRebuildsTheTreeAndPicksNothing) {
     session().doStatements("Close Table Cities");
     ASSERT_TRUE(state.gMapInfo->Eval("TableInfo(" + std::to_string(number) + ", 1)")
                     .starts_with("~vq"));
+    platform::os::scriptedDialogs().answer("ok", "Table Cities is no longer open in MapInfo");
     click(cities);
+    ASSERT_FALSE(platform::os::scriptedDialogs().requests().empty());
+    EXPECT_EQ(platform::os::scriptedDialogs().requests().back().prompt,
+              "Table Cities is no longer open in MapInfo");
     EXPECT_EQ(state.gBrowseTable, kept);
     for (const Node* t : node("Tables").childNodes()) {
       EXPECT_NE(t->text(), "Cities");
@@ -388,13 +392,19 @@ TEST_F(TreeClickTest, RightClickOnATablePicksItUnlessItIsPickedAlready) {
   });
 }
 
-TEST_F(TreeClickTest, ClosedWindowsNodeGoesOnItsFirstClickAndItsMenuLacksTheLayerOrder) {
+// A window closed behind the program's back: its node goes on the first click, which says so
+// and opens no menu for a window that is not there.
+TEST_F(TreeClickTest, ClosedWindowsNodeGoesOnItsFirstClickAndSaysSo) {
   onScene([&] {
     const std::string key = K(second_);
+    const std::string name = node(key).text();
     session().doStatements("Close Window " + std::to_string(second_));
-    const auto shown = rightClick(node(key));
-    EXPECT_EQ(menuShown_, "Window_popup");
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Optimal Layer Order"), 0);
+    platform::os::scriptedDialogs().answer("ok", "Window " + name + " is no longer open in MapInfo");
+    // A menu would wait for a user the test does not give it.
+    click(node(key), kRightButton);
+    EXPECT_EQ(headlessPopups().open(), nullptr);
+    EXPECT_EQ(platform::os::scriptedDialogs().requests().back().prompt,
+              "Window " + name + " is no longer open in MapInfo");
     std::string k = key;
     EXPECT_FALSE(IsNode(k));
   });

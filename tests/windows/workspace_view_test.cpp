@@ -427,6 +427,60 @@ TEST_F(WorkspaceViewTest, AHugeLineIsShownInPartAndSavedWhole) {
   });
 }
 
+// Each row is saved to the line it was loaded from, whatever the texts: of two lines whose
+// first 256 characters agree (their rows alike), the one whose row was deleted leaves the file;
+// a line edited to read as a deleted one keeps its own line end. Nothing is asked; the whole
+// file is compared.
+TEST_F(WorkspaceViewTest, RowsAreSavedToTheirOwnLinesWhateverTheirTexts) {
+  const std::string alike(256, 'a');
+  const std::string first = "' " + alike + " first", second = "' " + alike + " second";
+  const std::string lookAlike = "!Workspace\r\n" + first + "\r\n" + second + "\r\nMap From A\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int32_t insertBefore;  // a row inserted before this row (0 none), its text "' new"
+    std::vector<std::string> statements;  // the user's edits of the view after it
+    std::string saved;
+  } cases[] = {
+      {"the first of two look-alike lines deleted", lookAlike, 0,
+       {"Delete from ~vqWorTemp where rowid = 2"},
+       "!Workspace\r\n" + second + "\r\nMap From A\r\n"},
+      {"the second of two look-alike lines deleted", lookAlike, 0,
+       {"Delete from ~vqWorTemp where rowid = 3"},
+       "!Workspace\r\n" + first + "\r\nMap From A\r\n"},
+      // A row inserted (the view packed, its rows renumbered) before the second of two equal
+      // lines, the first deleted: the second keeps its own line end.
+      {"the first of two equal lines deleted, a row inserted before the second",
+       "!Workspace\r\nMap From A\nMap From A\r\nMap From B\r\n", 3,
+       {"Delete from ~vqWorTemp where rowid = 2"},
+       "!Workspace\r\n' new\r\nMap From A\r\nMap From B\r\n"},
+      {"a line edited to read as the line before it, that one deleted",
+       "!Workspace\r\nMap From A\nMap From B\r\n", 0,
+       {"Update ~vqWorTemp Set WorLine = \"Map From A\" where rowid = 3",
+        "Delete from ~vqWorTemp where rowid = 2"},
+       "!Workspace\r\nMap From A\r\n"},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const fs::path file = workspace("alike.wor", c.bytes);
+      ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+      if (c.insertBefore > 0) {
+        state.gBrowseTable = "~vqWorTemp";
+        ASSERT_TRUE(boundMIProps().InsertTableRow(c.insertBefore));
+        session().doStatements("Update ~vqWorTemp Set WorLine = \"' new\" where rowid = " +
+                               std::to_string(c.insertBefore));
+      }
+      for (const std::string& statement : c.statements) session().doStatements(statement);
+      platform::os::scriptedDialogs().reset();
+      platform::os::scriptedDialogs().answer("ok");
+      SaveWorkspaceView();
+      EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
+      EXPECT_EQ(readBytes(file), c.saved);
+    }
+  });
+}
+
 // The picked workspaces run one after another from their own folders, a missing one passed
 // over; the first MapInfo refuses ends the run with its message. The current folder is the
 // one it was before, however the run ends.

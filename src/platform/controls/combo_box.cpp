@@ -52,12 +52,16 @@ void ComboBox::setDropped(bool dropped) {
   changed("Dropped");
 }
 
-void ComboBox::step(int32_t by) {
-  if (listCount() == 0) return;
-  const int32_t index = std::clamp(listIndex_ + by, 0, listCount() - 1);
+void ComboBox::showEntry(int32_t index) {
+  if (index < -1 || index >= listCount()) platform::raise(err::kInvalidPropertyValue);
   if (index == listIndex_) return;
   listIndex_ = index;
   changed("ListIndex");
+}
+
+void ComboBox::step(int32_t by) {
+  if (listCount() == 0) return;
+  showEntry(std::clamp(listIndex_ + by, 0, listCount() - 1));
 }
 
 void ComboBox::onKeyDown(int16_t keyCode, int16_t shift) {

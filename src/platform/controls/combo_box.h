@@ -37,6 +37,10 @@ class ComboBox : public Control {
   // The picked entry, "" when none is.
   std::string text() const { return list(listIndex_); }
 
+  // Shows an entry in the closed list without picking it (no Click): the entry a list opens
+  // on, and the step of Up and Down. -1..ListCount-1 (380 outside).
+  void showEntry(int32_t index);
+
   // The user picks an entry in the dropped list (mouse or Enter): raises Click and closes it.
   void userPick(int32_t index);
 

@@ -5,6 +5,7 @@
 // without regard to case, as on the program's own file system. A missing file raises 53.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -151,23 +152,50 @@ std::filesystem::path linkTarget(std::string_view path);
 // the process may give them; raises 75 when the permissions cannot be set.
 void copyModeAndOwner(std::string_view from, std::string_view to);
 
-// Writing over a user's file. Every writer of a user's file goes through FileReplacement (one
-// file) or FileSetReplacement (a table's files together). The new content is written into a
-// temporary of the real file's folder, made new and exclusively (never a name that exists,
-// never through a link) under an unpredictable name "." + the file's name + ".~w" + six
-// characters, with the file's mode from its first byte; it is flushed to disk, given the file's
-// owner where the process may, and renamed over the file, a link written through to the file
-// it names; the folder is flushed after. A writer holds a lock on its temporary while it lives,
-// so that settleWrites never takes a temporary that is still being written.
+// Writing over a user's file (file_writes.cpp states what the writers promise). Every writer of
+// a user's file goes through FileReplacement (one file) or FileSetReplacement (a table's files
+// together). The new content is written into a temporary of the real file's folder, made new
+// and exclusively (never a name that exists, never through a link) under an unpredictable name
+// "." + the file's name + ".~w" + six characters, with the file's mode from its first byte; it
+// is flushed to disk, given the file's owner where the process may, and renamed over the file,
+// a link written through to the file it names when the link may be followed; the folder is
+// flushed after. A writer holds a lock on its temporary while it lives, so that settleWrites
+// never takes a temporary that is still being written.
 
-// The file a write of `path` replaces: a link followed to the end, else the path resolved.
-// 75 for a link that leads nowhere or round in a loop.
+// The file a write of `path` replaces: a link followed to the end, else the path resolved. A
+// link is followed when it is the process owner's or root's (or its owner's in a folder no one
+// else may write) and leads to an existing file the process may write; otherwise 75, the text
+// naming the link: a link that leads nowhere, another user's link, a link round in a loop.
 std::filesystem::path writeTarget(std::string_view path);
+
+// An identity of the file at path as the disk holds it now (device, inode, size, times): it
+// changes with every write of the file. "" when there is no file.
+std::string fileStamp(std::string_view path);
+
+// The lock readers and writers of a folder's tables take while they read or write a set:
+// shared for a reader, exclusive for a writer. The wait for it is bounded by lockWait();
+// held() tells whether it was given.
+class FolderLock {
+ public:
+  FolderLock(std::string_view file, bool exclusive);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const noexcept { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// How long a lock is waited for (a few seconds; tests set less).
+std::chrono::milliseconds lockWait();
+void setLockWait(std::chrono::milliseconds wait);
 
 // One file replaced in one step: the old content or the new, never a mix, whatever stops the
 // process. The constructor makes the temporary (76 when the folder is missing, 70 when the
-// folder may not be written, 75 for a link that leads nowhere); a temporary not committed is
-// removed with the object.
+// folder may not be written, 75 for a link that may not be followed); a temporary not
+// committed is removed with the object.
 class FileReplacement {
  public:
   explicit FileReplacement(std::string_view path);
@@ -190,11 +218,12 @@ class FileReplacement {
   uint64_t otherNames_ = 0;
 };
 
-// A set of files replaced together (a table's .tab, .dat, .map, .id, .ind): after a commit
-// interrupted at any moment the next settleWrites of the set's first file gives either all the
-// old files or all the new ones. The new files are written into a private folder (0700) made
-// beside that first file; commit writes a journal beside it that names the new set, renames
-// the files into place, then removes the journal and the private folder.
+// A set of files replaced together (a table's .tab, .dat, .map, .id, .ind), all in the folder
+// of the set's first file: after a commit interrupted at any moment the next settleWrites of
+// the first file, in that folder or in a copy of it, gives either all the old files or all the
+// new ones. The new files are written into a private folder (0700) made beside the first file;
+// commit writes a journal beside it that names the new set by names in that folder, renames
+// the files into place, the first file last, then removes the journal and the private folder.
 class FileSetReplacement {
  public:
   // 76 when the folder is missing, 70 when it may not be written.
@@ -204,21 +233,28 @@ class FileSetReplacement {
   FileSetReplacement& operator=(const FileSetReplacement&) = delete;
   // The private folder the new files are written into.
   const std::filesystem::path& folder() const noexcept { return folder_; }
-  // The file `name` of the private folder replaces `path`.
+  // The file `name` of the private folder replaces `path` (a file of the first file's folder).
   void put(const std::string& name, std::string_view path);
   // `path` goes with the set (a file the new set lacks).
   void drop(std::string_view path);
-  // 75 (57 for a full disk) when the set cannot be put in place; once the journal is written a
-  // failure leaves the rest to the next settleWrites.
+  // Files new to a set take the first file's mode; for a set whose first file is new too (a
+  // copy), the mode of `source`.
+  void takeModeOf(std::string_view source);
+  // 75 (57 for a full disk) when the set cannot be put in place, the text giving the system's
+  // reason or the file in the way and whose it is. Every file in the way is looked at before
+  // anything is written; once the journal is written, a failure leaves the rest to the next
+  // settleWrites.
   void commit();
 
  private:
   struct Put {
     std::string staged;  // a file of a private folder
-    std::filesystem::path target;
+    std::filesystem::path named;   // its name in the first file's folder
+    std::filesystem::path target;  // the file that name leads to
   };
   std::filesystem::path first_;
   std::filesystem::path folder_;
+  std::filesystem::path modeSource_;
   int folderFd_ = -1;
   std::vector<std::filesystem::path> folders_;  // the private folders made
   std::vector<int> folderFds_;
@@ -227,16 +263,22 @@ class FileSetReplacement {
   bool committed_ = false;
 };
 
-// Before a file is opened: a set replacement of it that a process left midway is finished, and
-// the temporaries of every writer of the file and of `companions` (their folders, through
-// links) that are no longer being written are removed. A leftover that is not the process
-// owner's, or a link, is left alone.
-void settleWrites(std::string_view path, const std::vector<std::string>& companions = {});
+// Before a file is opened: a set replacement of it that a process left midway, whose journal
+// stands beside it, is finished, and the temporaries of every writer of the file and of
+// `companions` (their folders, through links) that are no longer being written and that no
+// journal names are removed. A leftover or a journal that is not the process owner's, or a
+// link, is left alone. Answers what the user should be told: a journal left as it is (another
+// user's, one held past lockWait(), a set whose file is in the way).
+std::vector<std::string> settleWrites(std::string_view path,
+                                      const std::vector<std::string>& companions = {});
 
 // A hook called before each step of the writes above ("write", "sync", "rename", "unlink",
-// "journal" ...), so that a test can stop the process at any of them; none by default.
+// "journal", "wait" when a lock is waited for, and the steps callers reach), so that a test can
+// stop or slow the process at any of them; none by default.
 using WriteStepHook = void (*)(std::string_view step);
 void setWriteStepHook(WriteStepHook hook);
+// Calls the hook with `step` (a reader's "read").
+void reachStep(std::string_view step);
 
 // Deletes a file; 53 when there is no such file.
 void deleteFile(std::string_view path);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace standins::mapinfo::charset {
 
@@ -25,6 +26,33 @@ bool storesUtf8(std::string_view tableCharset) noexcept;
 // Byte offset of the end of the longest run of whole characters of s that takes at most width
 // bytes when stored (utf8: as UTF-8; otherwise one byte a character).
 size_t fitOffset(std::string_view s, size_t width, bool utf8) noexcept;
+
+// The encoding name (iconv's, GDAL's) of a MapInfo charset ("WindowsCyrillic" gives "CP1251",
+// "Neutral" ""); false when the name is unknown.
+bool encodingOf(std::string_view tableCharset, std::string& encoding);
+
+// The characters a one-byte charset stores (a Windows code page, ISO 8859-1). A charset that
+// stores UTF-8 has none: it takes every character.
+class Repertoire {
+ public:
+  // The repertoire of a table's charset; nullptr for a charset that stores every character
+  // (UTF-8, Neutral) or that is unknown here. One object a charset, for the process's life.
+  static const Repertoire* of(std::string_view tableCharset);
+
+  // The charset's name as the table gives it the first time ("WindowsCyrillic").
+  const std::string& name() const noexcept { return name_; }
+  bool holds(char32_t c) const noexcept;
+  // The characters of s it does not hold, each once, in the order they come; "" when it
+  // holds them all.
+  std::string missing(std::string_view s) const;
+
+  Repertoire(std::string name, std::vector<char32_t> chars)
+      : name_(std::move(name)), chars_(std::move(chars)) {}
+
+ private:
+  std::string name_;
+  std::vector<char32_t> chars_;  // sorted, beyond ASCII
+};
 
 // Windows-1252: the character of a code, and the code of a character (-1 when it has none).
 char32_t fromCp1252(uint8_t code) noexcept;

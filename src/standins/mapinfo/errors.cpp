@@ -52,6 +52,10 @@ void tableNameTooLong(std::string_view name) {
   fail(kTableName, joined({"Table name ", name, " is too long."}));
 }
 
+void invalidTableName(std::string_view name) {
+  fail(kTableName, joined({"Invalid table name ", name, "."}));
+}
+
 void unsavedEdits(std::string_view table) {
   fail(kUnsavedEdits, joined({"Table ", table, " has unsaved edits."}));
 }
@@ -104,18 +108,23 @@ void metadataKeyReadOnly(std::string_view key) {
   fail(kReadOnly, joined({"Metadata key ", key, " is read-only."}));
 }
 
-void cannotOpen(std::string_view file) {
-  fail(kFile, joined({"Unable to open file ", file, "."}));
+void cannotOpen(std::string_view file, std::string_view reason) {
+  fail(kFile, joined({"Unable to open file ", file, ".", reason.empty() ? "" : " ", reason}));
 }
 
-void cannotWrite(std::string_view file) {
-  fail(kFile, joined({"Unable to write file ", file, "."}));
+void cannotWrite(std::string_view file, std::string_view reason) {
+  fail(kFile, joined({"Unable to write file ", file, ".", reason.empty() ? "" : " ", reason}));
 }
 
 void cannotWriteValue(std::string_view file, std::string_view table, std::string_view column,
                       std::string_view value) {
   fail(kFile, joined({"Unable to write file ", file, ": table ", table, " column ", column,
                       " cannot hold ", value, "."}));
+}
+
+void charsetLacks(std::string_view column, std::string_view chars, std::string_view charset) {
+  fail(kCharset, joined({"Column ", column, " cannot hold ", chars, ": charset ", charset,
+                         " has no such characters."}));
 }
 
 void unsupportedStatement(std::string_view keyword) {

@@ -26,6 +26,7 @@ inline constexpr int32_t kVariableDefined = 1015;
 inline constexpr int32_t kArithmetic = 1016;
 inline constexpr int32_t kTableName = 1017;
 inline constexpr int32_t kUnsavedEdits = 1018;
+inline constexpr int32_t kCharset = 1019;
 // The automation layer's own failures keep the codes a caller of the real server sees.
 inline constexpr int32_t kServerGone = static_cast<int32_t>(0x800706BAu);
 inline constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001u);
@@ -46,6 +47,8 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 [[noreturn]] void tableExists(std::string_view name);
 // "Table name <name> is too long." / "Table <t> has unsaved edits."
 [[noreturn]] void tableNameTooLong(std::string_view name);
+// "Invalid table name <name>." (a name that is no identifier)
+[[noreturn]] void invalidTableName(std::string_view name);
 [[noreturn]] void unsavedEdits(std::string_view table);
 // "Window <w> does not exist." / "Window <w> is not a Map window."
 [[noreturn]] void noWindow(std::string_view window);
@@ -68,12 +71,16 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 [[noreturn]] void notMappable(std::string_view table);
 // "Metadata key <key> is read-only."
 [[noreturn]] void metadataKeyReadOnly(std::string_view key);
-// "Unable to open file <f>." / "Unable to write file <f>."
-[[noreturn]] void cannotOpen(std::string_view file);
-[[noreturn]] void cannotWrite(std::string_view file);
+// "Unable to open file <f>." / "Unable to write file <f>.", with the reason after when one
+// is known (the system's, or the file in the way): "Unable to write file <f>. <reason>"
+[[noreturn]] void cannotOpen(std::string_view file, std::string_view reason = {});
+[[noreturn]] void cannotWrite(std::string_view file, std::string_view reason = {});
 // "Unable to write file <file>: table <t> column <c> cannot hold <value>."
 [[noreturn]] void cannotWriteValue(std::string_view file, std::string_view table,
                                    std::string_view column, std::string_view value);
+// "Column <c> cannot hold <chars>: charset <charset> has no such characters."
+[[noreturn]] void charsetLacks(std::string_view column, std::string_view chars,
+                               std::string_view charset);
 // "Statement <keyword> ..." / "Function <name> ..." "is not supported by the simulated
 // MapInfo." / "Menu command <i> is not supported."
 [[noreturn]] void unsupportedStatement(std::string_view keyword);

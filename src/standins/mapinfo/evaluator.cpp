@@ -57,10 +57,18 @@ bool truth(const Value& v) {
 
 int compare(const Value& a, const Value& b) {
   const auto three = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  if (a.is(Type::LargeInt) && b.is(Type::LargeInt)) return three(a.largeInt(), b.largeInt());
   if (a.isNumber() && b.isNumber()) return three(a.number(), b.number());
   if (a.isString() && b.isString()) return charset::compareNoCase(a.string(), b.string());
   if (a.isString() && b.isNumber()) return three(platform::leadingNumber(a.string()), b.number());
   if (a.isNumber() && b.isString()) return three(a.number(), platform::leadingNumber(b.string()));
+  // A DateTime beside a Date compares as a DateTime (the date at midnight).
+  if (a.is(Type::DateTime) || b.is(Type::DateTime)) {
+    return three(convert(a, Type::DateTime).dateTime(), convert(b, Type::DateTime).dateTime());
+  }
+  if (a.is(Type::Time) || b.is(Type::Time)) {
+    return three(convert(a, Type::Time).time(), convert(b, Type::Time).time());
+  }
   if (a.is(Type::Date) || b.is(Type::Date)) {
     return three(convert(a, Type::Date).date(), convert(b, Type::Date).date());
   }

@@ -133,8 +133,14 @@ bool tolerantGeosTest(const GeometryObject& a, const GeometryObject& b, const Ge
   const GEOSGeometry* gb = b.cache().geos(b.geometry());
   const char answer = ga && gb ? test(ctx, *ga, *gb) : 2;
   if (answer != 2) return answer == 1;
-
   // GEOS gave up on one of them: once more on repaired copies.
+  return repairedGeosTest(a, b, test);
+}
+
+bool repairedGeosTest(const GeometryObject& a, const GeometryObject& b, const GeosTest& test) {
+  installGdalMessages();
+  Claim claim;
+  GEOSContextHandle_t ctx = geosContext();
   return retryRepaired<GEOSGeometry>(
       a, b, workableGeos, [&](const GEOSGeometry& x, const GEOSGeometry& y, bool& out) {
         const char retried = test(ctx, x, y);

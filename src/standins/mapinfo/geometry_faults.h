@@ -37,6 +37,9 @@ bool tolerantTest(const GeometryObject& a, const GeometryObject& b,
 // each test: the test answers 1 or 0, and 2 when GEOS failed.
 using GeosTest = std::function<char(GEOSContextHandle_t, const GEOSGeometry&, const GEOSGeometry&)>;
 bool tolerantGeosTest(const GeometryObject& a, const GeometryObject& b, const GeosTest& test);
+// A test GEOS is known to fail on the objects as they stand: straight to what it can work on
+// (repaired copies where invalid), tallied as tolerantGeosTest tallies it.
+bool repairedGeosTest(const GeometryObject& a, const GeometryObject& b, const GeosTest& test);
 
 // A stretch of GEOS work whose messages are its own to answer for (not logged): failed() tells
 // whether GEOS gave up on anything since it began.

@@ -1,6 +1,7 @@
 // MapBasic tokens.
 #include "standins/mapinfo/lexer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "standins/mapinfo/errors.h"
@@ -64,6 +65,11 @@ size_t numberEnd(std::string_view s, size_t i, bool& isFloat) noexcept {
 }
 
 }  // namespace
+
+bool isTableName(std::string_view text) noexcept {
+  if (text.empty() || !isNameStart(text[0])) return false;
+  return std::all_of(text.begin() + 1, text.end(), isNamePart);
+}
 
 void tokenize(std::string_view s, std::vector<Token>& out) {
   size_t i = 0;

@@ -57,6 +57,10 @@ struct Token {
 // reported by the parser where it meets it, so the statements before it still run.
 void tokenize(std::string_view text, std::vector<Token>& out);
 
+// True when the whole text is one name as a statement writes it bare (a letter, "_" or "~",
+// then letters, digits and "_"): the names a table may take.
+bool isTableName(std::string_view text) noexcept;
+
 // The text of a String token without its quotes, "" read as one quote.
 std::string stringValue(std::string_view text, const Token& t);
 

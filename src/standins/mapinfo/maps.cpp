@@ -55,9 +55,10 @@ CoordFrame readFrame(std::string_view clause) {
   if (word(0, "Earth")) {
     f.earth = true;
     int64_t type = 1;
+    // A projection number beyond any type's (Set Map CoordSys refuses it) reads as projected.
     if (word(1, "Projection") && tokens.size() > 2 &&
         (tokens[2].kind == TokenKind::Integer || tokens[2].kind == TokenKind::Float))
-      type = static_cast<int64_t>(tokens[2].number);
+      type = std::fabs(tokens[2].number) < 1e9 ? static_cast<int64_t>(tokens[2].number) : 0;
     // Types above 1000 carry affine or bounds flags on the projection's number.
     if (type % 1000 == 1 || type % 1000 == 0) return f;
     f.lonLat = false;

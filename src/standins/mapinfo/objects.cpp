@@ -698,26 +698,46 @@ bool polygonal(const OGRGeometry& g) {
 // Intersects on the forms the objects keep of their geometry. Regions GEOS finds valid are
 // settled by their outlines where those tell (the shading asks it of every region near a
 // neighbour: most share a node or lie apart), else by GEOS on the one with more points
-// prepared. Anything else is GEOS's to answer as it stands, and on repaired copies when GEOS
-// fails on it.
+// prepared. Regions one of which GEOS finds invalid get the answer of GEOS's full relate of
+// them as they stand, worked out from their rings where those tell (relateIntersects); where
+// that relate fails, the repaired copies are tested, the one with more points prepared.
+// Anything else is GEOS's to answer as it stands, and on repaired copies when GEOS fails on it.
 bool objectsIntersect(const GeometryObject& a, const GeometryObject& b) {
   const OGRGeometry& ga = a.geometry();
   const OGRGeometry& gb = b.geometry();
   GeometryCache& ca = a.cache();
   GeometryCache& cb = b.cache();
-  if (polygonal(ga) && polygonal(gb) && ca.valid(ga) && cb.valid(gb)) {
+  if (polygonal(ga) && polygonal(gb)) {
     const Outline& oa = ca.outline(ga);
     const Outline& ob = cb.outline(gb);
-    if (const std::optional<bool> settled = polygonsMeetByOutline(oa, ob)) return *settled;
     const bool aLarger = oa.points().size() >= ob.points().size();
-    const GEOSPreparedGeometry* prepared = aLarger ? ca.prepared(ga) : cb.prepared(gb);
-    const GEOSGeometry* other = aLarger ? cb.geos(gb) : ca.geos(ga);
-    const char answer =
-        prepared && other ? GEOSPreparedIntersects_r(geosContext(), prepared, other) : 2;
-    if (answer != 2) return answer == 1;
+    if (ca.valid(ga) && cb.valid(gb)) {
+      if (const std::optional<bool> settled = polygonsMeetByOutline(oa, ob)) return *settled;
+      const GEOSPreparedGeometry* prepared = aLarger ? ca.prepared(ga) : cb.prepared(gb);
+      const GEOSGeometry* other = aLarger ? cb.geos(gb) : ca.geos(ga);
+      const char answer =
+          prepared && other ? GEOSPreparedIntersects_r(geosContext(), prepared, other) : 2;
+      if (answer != 2) return answer == 1;
+    } else if (const RingFacts* fa = ca.ringFacts(ga)) {
+      const RingFacts* fb = cb.ringFacts(gb);
+      if (const std::optional<RelateAnswer> r = fb ? relateIntersects(oa, *fa, ob, *fb)
+                                                   : std::nullopt) {
+        if (!r->fails) return r->meet;
+        return repairedGeosTest(a, b, [&](GEOSContextHandle_t ctx, const GEOSGeometry& x,
+                                          const GEOSGeometry& y) {
+          const GEOSPreparedGeometry* prepared =
+              aLarger ? ca.preparedForm(ga, x) : cb.preparedForm(gb, y);
+          return prepared ? GEOSPreparedIntersects_r(ctx, prepared, aLarger ? &y : &x)
+                          : GEOSIntersects_r(ctx, &x, &y);
+        });
+      }
+    }
   }
-  return tolerantGeosTest(a, b, [](GEOSContextHandle_t ctx, const GEOSGeometry& x,
-                                   const GEOSGeometry& y) { return GEOSIntersects_r(ctx, &x, &y); });
+  return tolerantGeosTest(a, b, [&](GEOSContextHandle_t ctx, const GEOSGeometry& x,
+                                    const GEOSGeometry& y) {
+    ca.countFullRelate(cb);
+    return GEOSIntersects_r(ctx, &x, &y);
+  });
 }
 
 }  // namespace

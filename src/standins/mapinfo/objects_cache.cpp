@@ -2,6 +2,7 @@
 // boxes, its GEOS forms, its repaired copy and its centroid.
 #include "standins/mapinfo/objects_cache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -14,6 +15,9 @@ namespace {
 std::atomic<uint64_t> lastSerial{0};
 std::atomic<int64_t> liveCaches{0};
 std::atomic<int64_t> liveBytes{0};
+std::atomic<int64_t> relateTests{0};
+std::atomic<int64_t> relatePairs{0};
+std::atomic<int64_t> relateObjects{0};
 
 void dropGeosMessage(const char*, void*) {}
 
@@ -203,6 +207,7 @@ GeometryCache::~GeometryCache() {
   GEOSContextHandle_t ctx = geosContext();
   if (prepared_) GEOSPreparedGeom_destroy_r(ctx, prepared_);
   if (geos_) GEOSGeom_destroy_r(ctx, geos_);
+  if (repairedPrepared_) GEOSPreparedGeom_destroy_r(ctx, repairedPrepared_);
   if (repairedGeos_) GEOSGeom_destroy_r(ctx, repairedGeos_);
   --liveCaches;
   liveBytes -= static_cast<int64_t>(bytes_);
@@ -263,6 +268,26 @@ const GEOSGeometry* GeometryCache::repairedGeos(const OGRGeometry& g) {
   return repairedGeos_;
 }
 
+const GEOSPreparedGeometry* GeometryCache::preparedForm(const OGRGeometry& g,
+                                                        const GEOSGeometry& form) {
+  if (&form == geos(g)) return prepared(g);
+  if (&form != repairedGeos(g)) return nullptr;
+  if (!repairedPrepared_) {
+    repairedPrepared_ = GEOSPrepare_r(geosContext(), repairedGeos_);
+    if (repairedPrepared_) account(static_cast<std::ptrdiff_t>(geosBytes(*repaired_, true)));
+  }
+  return repairedPrepared_;
+}
+
+const RingFacts* GeometryCache::ringFacts(const OGRGeometry& g) {
+  if (!ringFactsTried_) {
+    ringFactsTried_ = true;
+    ringFacts_ = RingFacts::make(g, outline(g), geos(g), valid(g));
+    if (ringFacts_) account(static_cast<std::ptrdiff_t>(ringFacts_->bytes()));
+  }
+  return ringFacts_.get();
+}
+
 const GeometryCache::Points* GeometryCache::nodesWith(uint64_t other, int32_t mode) const noexcept {
   for (const NodeAnswer& a : nodeAnswers_)
     if (a.other == other && a.mode == mode) return &a.points;
@@ -285,6 +310,24 @@ void GeometryCache::keepNodes(uint64_t other, int32_t mode, const Points& points
   nodeAnswers_.push_back(NodeAnswer{other, mode, points});
   answerPoints_ += points.size();
   account(bytes(nodeAnswers_.back()));
+}
+
+void GeometryCache::countFullRelate(GeometryCache& other) {
+  ++relateTests;
+  for (GeometryCache* c : {this, &other})
+    if (!std::exchange(c->related_, true)) ++relateObjects;
+  // A pair once, whichever way round it was asked.
+  const auto knows = [](const GeometryCache& c, uint64_t serial) {
+    return std::find(c.relatedWith_.begin(), c.relatedWith_.end(), serial) != c.relatedWith_.end();
+  };
+  if (knows(*this, other.serial_) || knows(other, serial_)) return;
+  ++relatePairs;
+  relatedWith_.push_back(other.serial_);
+  account(static_cast<std::ptrdiff_t>(sizeof(uint64_t)));
+}
+
+FullRelateUse fullRelateUse() noexcept {
+  return FullRelateUse{relateTests.load(), relatePairs.load(), relateObjects.load()};
 }
 
 GeometryCacheUse geometryCacheUse() noexcept {

@@ -46,6 +46,8 @@ class Outline {
   // Points and one-point curves: nodes on no segment.
   const std::vector<OutlinePoint>& loneNodes() const noexcept { return lone_; }
   bool hasSegments() const noexcept { return !leaves_.empty(); }
+  // The box of all its segments (with segments only).
+  const OutlineBox& bounds() const noexcept { return levels_.back().front(); }
   // The first point of every curve with segments.
   const std::vector<uint32_t>& curveStarts() const noexcept { return starts_; }
   // Whether point k is the last of its curve (the end of no segment's start).
@@ -154,6 +156,58 @@ GEOSContextHandle_t geosContext();
 // sharing a node).
 std::optional<bool> polygonsMeetByOutline(const Outline& a, const Outline& b);
 
+// What GEOS's full relate makes of a region's rings as they stand, valid or not, worked out once
+// for the region: the polygon of each ring and whether it is the shell, the segments that meet
+// another of the region's own beyond the point consecutive segments share (where rings cross or
+// touch themselves or each other, or a ring runs back along itself), and whether the relate
+// fails on the region's own nodes whatever it is tested with (a side of a ring both inside and
+// outside where two rings cross).
+class RingFacts {
+ public:
+  // Null where GEOS reads the geometry otherwise than its rings tell: a ring GEOS leaves out or
+  // refuses (fewer than four distinct points, empty, open), a lone point, a rectangle (which
+  // GEOS tests by another way than the relate), or no GEOS form.
+  // A region GEOS finds valid labels every node alike whatever passes it: its segments count as
+  // none singular, and the relate never fails on it.
+  static std::unique_ptr<RingFacts> make(const OGRGeometry& g, const Outline& o,
+                                         const GEOSGeometry* geos, bool valid);
+
+  bool singular(uint32_t segment) const noexcept {
+    return !singular_.empty() && singular_[segment];
+  }
+  // Whether a singular segment's box meets the box.
+  bool singularWithin(const OutlineBox& box) const noexcept;
+  // The curve (its place among the outline's curve starts) of a segment.
+  uint32_t curveOf(uint32_t segment) const noexcept;
+  int32_t polygonOf(uint32_t curve) const noexcept { return polygon_[curve]; }
+  bool shell(uint32_t curve) const noexcept { return shell_[curve]; }
+  bool failsAlone() const noexcept { return failsAlone_; }
+  size_t bytes() const noexcept;
+
+ private:
+  RingFacts() = default;
+
+  std::vector<bool> singular_;            // empty: none
+  std::vector<OutlineBox> singularBoxes_;  // of the singular segments
+  std::vector<uint32_t> starts_;  // the outline's curve starts
+  std::vector<int32_t> polygon_;  // of each curve
+  std::vector<bool> shell_;       // of each curve
+  int32_t polygons_ = 0;
+  bool failsAlone_ = false;
+};
+
+// Intersects of two regions as GEOS's full relate of them as they stand answers it, from their
+// rings: the relate fails where either region's own nodes fail it; else they meet where their
+// segments have a point in common, or where one holds a ring of the other. None where they meet
+// at a segment that crosses or touches its own region (there the relate's answer hangs on how
+// GEOS labels the node).
+struct RelateAnswer {
+  bool fails;
+  bool meet;
+};
+std::optional<RelateAnswer> relateIntersects(const Outline& a, const RingFacts& fa,
+                                             const Outline& b, const RingFacts& fb);
+
 class GeometryCache {
  public:
   GeometryCache();
@@ -171,6 +225,11 @@ class GeometryCache {
   // The repaired copy (OGR's MakeValid), and as GEOS holds it; null when none could be made.
   const OGRGeometry* repaired(const OGRGeometry& g);
   const GEOSGeometry* repairedGeos(const OGRGeometry& g);
+  // Prepared, the form GEOS works on of the two above (the object's own or its repaired copy);
+  // null for another or when GEOS cannot prepare it.
+  const GEOSPreparedGeometry* preparedForm(const OGRGeometry& g, const GEOSGeometry& form);
+  // The facts of the geometry's rings (RingFacts); null where they tell nothing.
+  const RingFacts* ringFacts(const OGRGeometry& g);
   // The centroid worked out for the object, kept by centroidOf.
   std::optional<std::pair<double, double>> centroid;
 
@@ -185,6 +244,10 @@ class GeometryCache {
   using Points = std::vector<std::pair<double, double>>;
   const Points* nodesWith(uint64_t other, int32_t mode) const noexcept;
   void keepNodes(uint64_t other, int32_t mode, const Points& points);
+
+  // Counts a test of this object's geometry with other's handed to GEOS as they stand
+  // (fullRelateUse).
+  void countFullRelate(GeometryCache& other);
 
  private:
   void account(std::ptrdiff_t bytes) noexcept;
@@ -207,7 +270,12 @@ class GeometryCache {
   bool repairTried_ = false;
   GEOSGeometry* repairedGeos_ = nullptr;
   bool repairedGeosTried_ = false;
+  const GEOSPreparedGeometry* repairedPrepared_ = nullptr;
+  std::unique_ptr<RingFacts> ringFacts_;
+  bool ringFactsTried_ = false;
   size_t bytes_ = 0;
+  std::vector<uint64_t> relatedWith_;  // the serials of the partners of its full relates
+  bool related_ = false;               // counted among fullRelateUse's objects
 };
 
 // The caches alive in this process and roughly the memory they hold beside their objects.
@@ -216,5 +284,15 @@ struct GeometryCacheUse {
   int64_t bytes = 0;
 };
 GeometryCacheUse geometryCacheUse() noexcept;
+
+// The Intersects tests handed to GEOS on two geometries as they stand, unprepared (its full
+// relate, the slowest way it has, but where one is a rectangle), since the process began: the
+// tests, the pairs of objects and the objects they took.
+struct FullRelateUse {
+  int64_t tests = 0;
+  int64_t pairs = 0;
+  int64_t objects = 0;
+};
+FullRelateUse fullRelateUse() noexcept;
 
 }  // namespace standins::mapinfo

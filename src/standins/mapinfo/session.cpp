@@ -129,6 +129,7 @@ void Session::installParts() {
                       "Do you want to save the changes to " + t.name() + "?", "save",
                       {"save", "discard"});
   });
+  tables_->setNoticeListener([this](const std::string& text) { print(text); });
   tables_->setLocateQuestion([this](const std::string& file) {
     return showDialog(Origin::mapInfo(), "locate file", "Locate " + file, file);
   });

@@ -2,6 +2,7 @@
 // next document, coordsys, units, styles, Note, utility windows, button pads, menu commands)
 // and functions (window counts and ids, SystemInfo, SessionInfo, current styles).
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -483,10 +484,15 @@ SessionCoordSys evaluateCoordSys(const CoordSysClause& c, Interpreter& in) {
         for (size_t k = 0; k < c.projection.size(); ++k) {
           if (k) clause += ", ";
           const Value v = evaluate(*c.projection[k], in);
-          if (v.isString())
+          if (v.isString()) {
             clause += quotedText(v.string());
-          else
-            clause += numberText(convert(v, Type::Float).number());
+            continue;
+          }
+          const double x = convert(v, Type::Float).number();
+          // The projection's type and datum are whole numbers, as MapInfo reads them.
+          if (k < 2 && !(x == std::trunc(x) && std::fabs(x) <= 2147483647.0))
+            errors::argumentOutOfRange("CoordSys", static_cast<int>(k) + 1);
+          clause += numberText(x);
         }
       }
       break;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -517,7 +518,9 @@ Column inferColumn(std::string name, const std::vector<Value>& values, size_t st
                    size_t offset) {
   Column c;
   c.name = std::move(name);
-  bool logical = true, small = true, whole = true, number = true, date = true, text = true;
+  bool logical = true, small = true, whole = true, large = false, number = true, text = true;
+  // The one date or time type every value has; nullopt when they differ or none has one.
+  std::optional<Type> when;
   size_t width = 1;
   const size_t n = stride ? values.size() / stride : 0;
   for (size_t r = 0; r < n; ++r) {
@@ -525,13 +528,16 @@ Column inferColumn(std::string name, const std::vector<Value>& values, size_t st
     if (v.isStyle() || v.is(Type::Object)) errors::typeMismatch();
     logical = logical && v.is(Type::Logical);
     small = small && v.is(Type::SmallInt);
-    whole = whole && (v.is(Type::SmallInt) || v.is(Type::Integer));
+    whole = whole && (isWholeType(v) || v.is(Type::LargeInt));
+    large = large || v.is(Type::LargeInt);
     number = number && v.isNumber();
-    date = date && v.is(Type::Date);
+    const bool timed = v.is(Type::Date) || v.is(Type::Time) || v.is(Type::DateTime);
+    if (r == 0 && timed) when = v.type();
+    if (!timed || (when && *when != v.type())) when.reset();
     text = text && v.isString();
     if (v.isString()) width = std::max(width, charset::length(v.string()));
   }
-  if (n == 0 || (!logical && !number && !date)) {
+  if (n == 0 || (!logical && !number && !when)) {
     c.type = ColumnType::Char;
     if (!text)
       for (size_t r = 0; r < n; ++r)
@@ -539,10 +545,15 @@ Column inferColumn(std::string name, const std::vector<Value>& values, size_t st
     c.width = static_cast<int32_t>(std::min<size_t>(width, Column::kMaxCharWidth));
   } else if (logical) {
     c.type = ColumnType::Logical;
-  } else if (date) {
-    c.type = ColumnType::Date;
+  } else if (when) {
+    c.type = *when == Type::Date   ? ColumnType::Date
+             : *when == Type::Time ? ColumnType::Time
+                                   : ColumnType::DateTime;
   } else {
-    c.type = small ? ColumnType::SmallInt : whole ? ColumnType::Integer : ColumnType::Float;
+    c.type = small   ? ColumnType::SmallInt
+             : large ? (whole ? ColumnType::LargeInt : ColumnType::Float)
+             : whole ? ColumnType::Integer
+                     : ColumnType::Float;
   }
   return c;
 }

@@ -16,7 +16,8 @@ constexpr std::pair<std::string_view, Type> kDimTypes[] = {
     {"SmallInt", Type::SmallInt}, {"Integer", Type::Integer}, {"Float", Type::Float},
     {"String", Type::String},     {"Logical", Type::Logical}, {"Date", Type::Date},
     {"Object", Type::Object},     {"Alias", Type::Alias},     {"Pen", Type::Pen},
-    {"Brush", Type::Brush},       {"Symbol", Type::Symbol},   {"Font", Type::Font}};
+    {"Brush", Type::Brush},       {"Symbol", Type::Symbol},   {"Font", Type::Font},
+    {"LargeInt", Type::LargeInt}, {"Time", Type::Time},       {"DateTime", Type::DateTime}};
 
 // Dim <v> As <type> [, <v> As <type>] ...: all names are checked before any is defined.
 class DimStatement final : public Statement {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,17 +89,6 @@ struct FileHeader {
   std::string charset;
 };
 
-std::optional<ColumnType> columnTypeOfWord(std::string_view word) {
-  static constexpr std::pair<std::string_view, ColumnType> kTypes[] = {
-      {"Char", ColumnType::Char},         {"Integer", ColumnType::Integer},
-      {"SmallInt", ColumnType::SmallInt}, {"Float", ColumnType::Float},
-      {"Decimal", ColumnType::Decimal},   {"Date", ColumnType::Date},
-      {"Logical", ColumnType::Logical}};
-  for (const auto& [name, type] : kTypes)
-    if (platform::iequals(word, name)) return type;
-  return std::nullopt;
-}
-
 // "name Type [(w[,d])] [Index n] [;]"
 std::optional<Column> parseColumnLine(std::string_view line) {
   line = platform::trim(line);
@@ -112,7 +102,7 @@ std::optional<Column> parseColumnLine(std::string_view line) {
   };
   Column c;
   c.name = std::string(word());
-  const auto type = columnTypeOfWord(word());
+  const auto type = columnTypeOfName(word());
   if (c.name.empty() || !type) return std::nullopt;
   c.type = *type;
   while (i < line.size() && line[i] == ' ') ++i;
@@ -178,7 +168,7 @@ Column columnOfField(const OGRFieldDefn& f) {
                                              : ColumnType::Integer;
       break;
     case OFTInteger64:
-      c.type = ColumnType::Integer;
+      c.type = ColumnType::LargeInt;
       break;
     case OFTReal:
       if (f.GetWidth() > 0) {
@@ -190,8 +180,13 @@ Column columnOfField(const OGRFieldDefn& f) {
       }
       break;
     case OFTDate:
-    case OFTDateTime:
       c.type = ColumnType::Date;
+      break;
+    case OFTTime:
+      c.type = ColumnType::Time;
+      break;
+    case OFTDateTime:
+      c.type = ColumnType::DateTime;
       break;
     default:
       c.type = ColumnType::Char;
@@ -275,12 +270,22 @@ Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDef
       return Value(f.GetFieldAsDouble(i));
     case ColumnType::Decimal:
       return Value(Decimal{f.GetFieldAsDouble(i), c.decimals});
-    case ColumnType::Date: {
+    case ColumnType::Date:
+    case ColumnType::Time:
+    case ColumnType::DateTime: {
       int y = 0, m = 0, d = 0, hh = 0, mm = 0, tz = 0;
       float ss = 0;
-      if (!f.GetFieldAsDateTime(i, &y, &m, &d, &hh, &mm, &ss, &tz) || y <= 0) return c.empty();
-      return Value(Date{y * 10000 + m * 100 + d});
+      if (!f.GetFieldAsDateTime(i, &y, &m, &d, &hh, &mm, &ss, &tz)) return c.empty();
+      const auto ms = static_cast<int32_t>(
+          std::clamp<long>((hh * 60L + mm) * 60000L + std::lround(ss * 1000), 0, Time::kDay - 1));
+      if (c.type == ColumnType::Time) return Value(Time{ms});
+      if (y <= 0) return c.empty();
+      const Date date{y * 10000 + m * 100 + d};
+      if (c.type == ColumnType::Date) return Value(date);
+      return Value(DateTime{date, ms});
     }
+    case ColumnType::LargeInt:
+      return Value(static_cast<int64_t>(f.GetFieldAsInteger64(i)));
     case ColumnType::Logical:
       if (field.GetType() == OFTString) {
         const char* s = f.GetFieldAsString(i);
@@ -316,6 +321,23 @@ void setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8) 
       if (v.is(Type::Date) && v.date().ymd != 0)
         f.SetField(i, v.date().year(), v.date().month(), v.date().day());
       return;
+    case ColumnType::Time:
+      if (v.is(Type::Time) && !v.time().none())
+        f.SetField(i, 0, 0, 0, v.time().ms / 3600000, v.time().ms / 60000 % 60,
+                   static_cast<float>(v.time().ms / 1000 % 60) +
+                       static_cast<float>(v.time().ms % 1000) / 1000.0f);
+      return;
+    case ColumnType::DateTime:
+      if (v.is(Type::DateTime) && !v.dateTime().none()) {
+        const DateTime t = v.dateTime();
+        f.SetField(i, t.date.year(), t.date.month(), t.date.day(), t.ms / 3600000,
+                   t.ms / 60000 % 60,
+                   static_cast<float>(t.ms / 1000 % 60) + static_cast<float>(t.ms % 1000) / 1000.0f);
+      }
+      return;
+    case ColumnType::LargeInt:
+      // The driver writes no LargeInt: a Float's 8 bytes stand in, put right afterwards.
+      return;
     case ColumnType::Logical:
       f.SetField(i, v.is(Type::Logical) && v.logical() ? "T" : "F");
       return;
@@ -344,6 +366,12 @@ FieldShape fieldOfColumn(const Column& c) {
       return {OFTDate};
     case ColumnType::Logical:
       return {OFTString, 1};
+    case ColumnType::Time:
+      return {OFTTime};
+    case ColumnType::DateTime:
+      return {OFTDateTime};
+    case ColumnType::LargeInt:
+      return {OFTReal};
   }
   return {OFTString, kDriverCharWidth};
 }
@@ -421,7 +449,8 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     if (layer->CreateField(&field) != OGRERR_NONE) return false;
   }
   for (const Column& c : columns) {
-    if (!c.indexed || mif) continue;
+    // The driver would index a LargeInt's stand-in Float, whose keys are not the values.
+    if (!c.indexed || mif || c.type == ColumnType::LargeInt) continue;
     const std::string sql =
         std::string("CREATE INDEX ON \"") + layer->GetName() + "\" USING \"" + c.name + "\"";
     ds->ExecuteSQL(sql.c_str(), nullptr, nullptr);
@@ -467,7 +496,8 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
 // ---------------------------------------------------------------------------------------------
 // Column types the driver does not write. It creates SmallInt columns as Integer (4 bytes a
 // record; a native SmallInt is 2) and Logical ones as Char(1) "T"/"F" (a native Logical is one
-// byte, 1 or 0), and narrows a Decimal definition beyond its own limits
+// byte, 1 or 0); a LargeInt is given to it as a Float (8 bytes, as a native LargeInt's
+// little-endian whole number), and it narrows a Decimal definition beyond its own limits
 // (more than 20 wide, more than 16 decimals, fewer than 2 places before them); the .TAB's
 // field lines and the .DAT's field descriptors and records are put right afterwards, in the
 // memory files, before they go to disk.
@@ -514,6 +544,8 @@ std::optional<DatField> ownDatField(const Column& c) {
   switch (c.type) {
     case ColumnType::SmallInt:
       return DatField{'C', 2, 0};
+    case ColumnType::LargeInt:
+      return DatField{'C', 8, 0};
     case ColumnType::Logical:
       return DatField{'L', 1, 0};
     case ColumnType::Decimal:
@@ -611,6 +643,13 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
           n = static_cast<uint16_t>(std::clamp<int64_t>(whole, -32768, 32767));
         }
         writeLe(record, l.to, n, 2);
+      } else if (c.type == ColumnType::LargeInt) {
+        // Eight bytes little-endian, two's complement; a deleted record's are zero.
+        const Value v = live ? table.value(id, k) : Value(int64_t{0});
+        const uint64_t n = static_cast<uint64_t>(
+            v.is(Type::LargeInt) ? v.largeInt() : roundToWhole(v.number()));
+        writeLe(record, l.to, static_cast<uint32_t>(n), 4);
+        writeLe(record, l.to + 4, static_cast<uint32_t>(n >> 32), 4);
       } else if (c.type == ColumnType::Logical) {
         // A native table's Logical is one byte, 1 or 0 (the driver's Char(1) held "T"/"F").
         const Value v = live ? table.value(id, k) : Value(false);
@@ -661,11 +700,25 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
 
 // Raises "Unable to write file <path>: table <t> column <c> cannot hold <v>." for the first
 // value of a live row the file cannot hold: a Decimal wider than its column (the driver then
-// refuses the whole file). Values stored through the session's statements always fit.
-void checkValuesFit(const Table& table, const std::string& path) {
+// refuses the whole file). Values stored through the session's statements always fit. An
+// interchange file has no LargeInt: such a column is refused whole ("LargeInt values"). A
+// text the file's charset lacks characters of (a copy in another charset) is refused too.
+void checkValuesFit(const Table& table, const std::string& path, const WriteOptions& options,
+                    bool mif) {
   const std::vector<Column>& columns = table.columns();
+  const charset::Repertoire* repertoire = charset::Repertoire::of(options.charset);
   for (size_t k = 0; k < columns.size(); ++k) {
     const Column& c = columns[k];
+    if (mif && c.type == ColumnType::LargeInt)
+      errors::cannotWriteValue(path, table.name(), c.name, "LargeInt values");
+    if (c.type == ColumnType::Char && repertoire && repertoire != c.repertoire) {
+      for (int32_t id = table.firstLiveRow(); id <= table.rowCount(); ++id) {
+        if (!table.isLive(id)) continue;
+        const Value v = table.value(id, k);
+        if (!repertoire->missing(v.text()).empty())
+          errors::cannotWriteValue(path, table.name(), c.name, v.text());
+      }
+    }
     if (c.type != ColumnType::Decimal) continue;
     for (int32_t id = table.firstLiveRow(); id <= table.rowCount(); ++id) {
       if (!table.isLive(id)) continue;
@@ -682,9 +735,10 @@ void checkValuesFit(const Table& table, const std::string& path) {
 // Writes the table's files at temp (their names with temp's stem). The driver seeks to and
 // reads back its index nodes and map blocks many times a record (an index of wide keys most of
 // all): it writes in GDAL's memory file system, and each file goes to disk once, whole.
+// error: the system's error number of a file the disk refused, else 0.
 bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
-                  const WriteOptions& options, const std::string& path) {
-  checkValuesFit(table, path);
+                  const WriteOptions& options, const std::string& path, int& error) {
+  checkValuesFit(table, path, options, mif);
   const fs::path memory = fs::path("/vsimem/tessaly-write") / temp.filename();
   std::vector<GIntBig> deleted;
   std::vector<int32_t> ids;
@@ -706,6 +760,7 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
       if (bytes)
         out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
       written = static_cast<bool>(out.flush());
+      if (!written) error = errno;
     }
     if (bytes) VSIFree(bytes);
     VSIUnlink(file.string().c_str());
@@ -716,23 +771,77 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
   return markDeleted(dat, deleted);
 }
 
+// A .TAB field line of a LargeInt column, which the driver does not read, made a Float's: the
+// driver then reads the same eight bytes a record (as a double; the stand-in reads them from the
+// .DAT itself). False for every other line.
+bool largeIntLineAsFloat(std::string& line) {
+  const auto c = parseColumnLine(line);
+  if (!c || c->type != ColumnType::LargeInt) return false;
+  const size_t at = platform::ifind(line, "LargeInt");
+  if (at == std::string::npos) return false;
+  line.replace(at, 8, "Float");
+  return true;
+}
+
+// The LargeInt columns of the native table at tab, read from its .DAT: for each column, the
+// value of each record (empty vectors for the other columns). Empty when the .DAT is not as
+// the .TAB describes it.
+std::vector<std::vector<int64_t>> readLargeIntColumns(const fs::path& tab,
+                                                      const std::vector<Column>& columns) {
+  std::vector<std::vector<int64_t>> out(columns.size());
+  if (std::none_of(columns.begin(), columns.end(),
+                   [](const Column& c) { return c.type == ColumnType::LargeInt; }))
+    return out;
+  const auto datPath = companion(tab, ".dat");
+  if (!datPath) return {};
+  std::ifstream in(*datPath, std::ios::binary);
+  const std::string dat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (dat.size() < 32) return {};
+  const auto le = [&](size_t at, int bytes) {
+    uint64_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k)
+      v = v << 8 | static_cast<unsigned char>(dat[at + static_cast<size_t>(k)]);
+    return v;
+  };
+  const uint64_t records = le(4, 4);
+  const size_t headerLength = le(8, 2), recordLength = le(10, 2);
+  if (headerLength < 33 || (headerLength - 33) / 32 != columns.size() ||
+      dat.size() < headerLength + records * recordLength)
+    return {};
+  size_t offset = 1;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const size_t length = static_cast<unsigned char>(dat[32 + 32 * k + 16]);
+    if (columns[k].type == ColumnType::LargeInt) {
+      if (length != 8 || offset + 8 > recordLength) return {};
+      out[k].reserve(records);
+      for (uint64_t r = 0; r < records; ++r)
+        out[k].push_back(static_cast<int64_t>(le(headerLength + r * recordLength + offset, 8)));
+    }
+    offset += length;
+  }
+  return out;
+}
+
 // GDAL reads a .TAB whose metadata says "\IsSeamless" = "TRUE" as the union of its sheets; the
 // stand-in holds the sheet list itself, so GDAL is given a copy of the table, in a folder of
-// its own, without that key. No copy for other tables.
+// its own, without that key; and one whose LargeInt columns read as Float. No copy for other
+// tables.
 class SheetListCopy {
  public:
   explicit SheetListCopy(const std::string& tab) : path_(tab) {
     std::ifstream in(tab, std::ios::binary);
     std::string text, line;
-    bool seamless = false;
+    bool changed = false;
+    const bool tabText = hasExtension(fs::path(tab), ".tab");
     while (std::getline(in, line)) {
       if (platform::ifind(line, "\"\\IsSeamless\"") != std::string_view::npos) {
-        seamless = true;
+        changed = true;
         continue;
       }
+      if (tabText && largeIntLineAsFloat(line)) changed = true;
       text += line + "\n";
     }
-    if (!seamless) return;
+    if (!changed) return;
     std::string pattern = (fs::temp_directory_path() / "tessaly-sheets-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return;
     folder_ = pattern;
@@ -766,26 +875,7 @@ class SheetListCopy {
 }  // namespace
 
 bool encodingOfCharset(std::string_view charset, std::string& encoding) {
-  static constexpr std::pair<std::string_view, std::string_view> kCharsets[] = {
-      {"WindowsLatin1", "CP1252"},
-      {"WindowsLatin2", "CP1250"},
-      {"WindowsCyrillic", "CP1251"},
-      {"WindowsGreek", "CP1253"},
-      {"WindowsTurkish", "CP1254"},
-      {"WindowsHebrew", "CP1255"},
-      {"WindowsArabic", "CP1256"},
-      {"WindowsBalticRim", "CP1257"},
-      {"WindowsVietnamese", "CP1258"},
-      {"ISO8859_1", "ISO-8859-1"},
-      {"UTF-8", "UTF-8"},
-      {"Neutral", ""}};
-  for (const auto& [name, gdal] : kCharsets) {
-    if (platform::iequals(charset, name)) {
-      encoding = std::string(gdal);
-      return true;
-    }
-  }
-  return false;
+  return charset::encodingOf(charset, encoding);
 }
 
 std::string coordSysName(std::string_view clause) {
@@ -802,8 +892,49 @@ std::string coordSysName(std::string_view clause) {
   return srs.GetName() ? std::string(srs.GetName()) : std::string();
 }
 
-std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) {
-  settleTableFiles(path);
+namespace {
+
+// The files GDAL reads for the table at path, each a file (not a FIFO or a folder that would
+// stall or fail the driver); raises "Unable to open file" naming the one that is not.
+void checkTableFiles(const std::string& path) {
+  const fs::path file(path);
+  std::vector<std::string_view> extensions{".dat", ".map", ".id"};
+  if (hasExtension(file, ".mif")) extensions = {".mid"};
+  for (std::string_view e : extensions) {
+    const auto part = companion(file, e);
+    std::error_code ec;
+    if (part && !fs::is_regular_file(*part, ec))
+      errors::cannotOpen(path, part->string() + " is not a file.");
+  }
+}
+
+std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name);
+
+}  // namespace
+
+std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
+                                     std::vector<std::string>* notes) {
+  std::vector<std::string> told = settleTableFiles(path);
+  if (notes) notes->insert(notes->end(), told.begin(), told.end());
+  checkTableFiles(path);
+  // One set, whole: read under the folder's shared lock, which a writer's exclusive lock
+  // excludes; without it (another process holds the folder past the wait), read until the
+  // files did not change while they were read.
+  const platform::os::FolderLock lock(path, false);
+  for (int tries = 0;; ++tries) {
+    const std::string before = tableStamp(path);
+    platform::os::reachStep("read");
+    auto table = readTableFiles(path, name);
+    if (lock.held() || tableStamp(path) == before || tries == 3) {
+      table->setFileStamp(before);
+      return table;
+    }
+  }
+}
+
+namespace {
+
+std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
   const SheetListCopy gdalFile(path);
@@ -825,8 +956,11 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) 
   }
   const std::string charset =
       header.charset.empty() ? std::string("WindowsLatin1") : header.charset;
-  for (Column& c : columns) c.utf8 = charset::storesUtf8(charset);
+  for (Column& c : columns) c.takeCharset(charset);
   auto table = std::make_unique<BaseTable>(std::move(name), columns);
+  const std::vector<std::vector<int64_t>> largeInts =
+      hasExtension(fs::path(path), ".tab") ? readLargeIntColumns(fs::path(path), columns)
+                                           : std::vector<std::vector<int64_t>>(columns.size());
 
   // Rows by feature id; ids the driver skips are deleted records. The driver's count without
   // forcing is the .DAT's record count, deleted records included.
@@ -841,9 +975,17 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) 
     }
     BaseTable::Row row;
     row.values.reserve(columns.size());
-    for (int i = 0; i < defn.GetFieldCount(); ++i)
-      row.values.push_back(
-          cellOfField(*f, i, columns[static_cast<size_t>(i)], *defn.GetFieldDefn(i)));
+    for (int i = 0; i < defn.GetFieldCount(); ++i) {
+      const auto k = static_cast<size_t>(i);
+      // A LargeInt of the .DAT's own bytes (the driver read them as a Float).
+      if (columns[k].type == ColumnType::LargeInt && ownTypes) {
+        if (k >= largeInts.size() || static_cast<uint64_t>(id) > largeInts[k].size())
+          errors::cannotOpen(path);
+        row.values.push_back(Value(largeInts[k][static_cast<size_t>(id - 1)]));
+        continue;
+      }
+      row.values.push_back(cellOfField(*f, i, columns[k], *defn.GetFieldDefn(i)));
+    }
     if (OGRGeometry* g = f->StealGeometry()) {
       OGRGeometryUniquePtr geometry(g);
       if (!geometry->IsEmpty()) {
@@ -873,6 +1015,8 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name) 
   return table;
 }
 
+}  // namespace
+
 std::array<double, 4> writeTable(const Table& table, const std::string& path,
                                  const WriteOptions& options) {
   QuietGdal quiet;
@@ -887,17 +1031,37 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   const std::vector<std::string> extensions =
       mif ? std::vector<std::string>{"mid", "mif"}
           : std::vector<std::string>{"dat", "map", "id", "ind", "tab"};
-  // A commit a process left midway is finished first; then the new files are written into a
-  // private folder beside the table and put in place together, .tab last.
+  // The whole write under the folder's exclusive lock. A commit a process left midway is
+  // finished first; a table whose files changed since it was read is not saved over; then the
+  // new files are written into a private folder beside the table and put in place together,
+  // .tab last.
+  const platform::os::FolderLock lock(path, true);
+  if (!lock.held())
+    errors::cannotWrite(path, "Its folder is locked by another process: " +
+                                  target.parent_path().string() + ".");
   settleTableFiles(path);
+  // A file of the table that is a link the write may not follow is named first.
+  for (const std::string& e : extensions)
+    if (const auto old = companion(target, "." + e)) {
+      try {
+        platform::os::writeTarget(old->string());
+      } catch (const platform::Error& error) {
+        errors::cannotWrite(path, error.what());
+      }
+    }
+  if (!options.readStamp.empty() && tableStamp(path) != options.readStamp)
+    errors::cannotWrite(path, "The table changed on disk since it was read.");
   std::optional<platform::os::FileSetReplacement> set;
   try {
     set.emplace(path);
-  } catch (const platform::Error&) {
-    errors::cannotWrite(path);
+  } catch (const platform::Error& e) {
+    errors::cannotWrite(path, e.what());
   }
+  if (!options.modeSource.empty()) set->takeModeOf(options.modeSource);
   const fs::path temp = set->folder() / (target.stem().string() + (mif ? ".mif" : ".tab"));
-  if (!writeDataset(table, temp, mif, encoding, options, path)) errors::cannotWrite(path);
+  int error = 0;
+  if (!writeDataset(table, temp, mif, encoding, options, path, error))
+    errors::cannotWrite(path, error ? std::string(std::strerror(error)) + "." : std::string());
   // The metadata block of the .TAB text is written here, before the files take their names.
   if (const auto* base = dynamic_cast<const BaseTable*>(&table);
       base && !mif && !base->metadata().empty()) {
@@ -924,22 +1088,30 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
         set->drop(old->string());
     }
     set->commit();
-  } catch (const platform::Error&) {
-    errors::cannotWrite(path);
+  } catch (const platform::Error& e) {
+    errors::cannotWrite(path, e.what());
   }
+  if (options.writtenStamp) *options.writtenStamp = tableStamp(path);
   std::array<double, 4> bounds = table.coordBounds();
   if (!mif) readCoordBounds(target, bounds);
   return bounds;
 }
 
-void settleTableFiles(const std::string& path) {
+std::string tableStamp(const std::string& path) {
+  const fs::path file(path);
+  if (hasExtension(file, ".mif")) return platform::os::fileStamp(path);
+  const auto dat = companion(file, ".dat");
+  return platform::os::fileStamp(dat ? dat->string() : path);
+}
+
+std::vector<std::string> settleTableFiles(const std::string& path) {
   const fs::path file(path);
   const bool mif = hasExtension(file, ".mif");
   std::vector<std::string> companions;
   for (std::string_view e : mif ? std::vector<std::string_view>{".mid"}
                                 : std::vector<std::string_view>{".dat", ".map", ".id", ".ind"})
     if (auto p = companion(file, e)) companions.push_back(p->string());
-  platform::os::settleWrites(path, companions);
+  return platform::os::settleWrites(path, companions);
 }
 
 void deleteTableFiles(const std::string& path) {

@@ -4,8 +4,10 @@
 //
 // What the files hold: Char columns at most 254 bytes wide in the table's charset (wider ones
 // in memory are written 254 wide, longer values cut there at a whole character); every type as
-// declared: Integer, Float, Decimal(w,d) and Date through the driver (GDAL 3.6), SmallInt and
-// Logical, which the driver does not create, put right in its .TAB and .DAT afterwards;
+// declared: Integer, Float, Decimal(w,d), Date, Time and DateTime through the driver (GDAL
+// 3.6), SmallInt, Logical and LargeInt, which the driver does not create, put right in its .TAB
+// and .DAT afterwards (a LargeInt, which the driver does not read either, is read from the .DAT
+// itself);
 // indexes as .IND files (a SmallInt's with the driver's 4-byte Integer keys).
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "standins/mapinfo/tables.h"
 
@@ -20,8 +23,12 @@ namespace standins::mapinfo::storage {
 
 // Reads the table file at path (".tab", or ".mif" with its ".mid") as a base table of that
 // name: columns, rows by row id (deleted records as deleted rows), objects with their styles,
-// coordsys and charset. Raises "Unable to open file <path>.".
-std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name);
+// coordsys and charset, and the files' stamp. The files are read under the folder's shared
+// lock (or, when another process holds it past the wait, read again until they did not change
+// while read). Raises "Unable to open file <path>.". notes: what the user is told of the
+// files (a journal beside the table that is left as it is).
+std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
+                                     std::vector<std::string>* notes = nullptr);
 
 struct WriteOptions {
   // Deleted rows stay as deleted records so that row ids keep (Commit); otherwise the live
@@ -31,20 +38,33 @@ struct WriteOptions {
   std::string charset = "WindowsLatin1";
   // Coordsys bounds to keep; false lets the driver choose them for the coordsys.
   bool keepBounds = false;
+  // The stamp of the files as the table was read (tableStamp); when not empty, a write finding
+  // other files refuses. The stamp of the files written is given in writtenStamp.
+  std::string readStamp;
+  std::string* writtenStamp = nullptr;
+  // The file whose mode new files take when the table's own .tab is new (a copy's source).
+  std::string modeSource;
 };
 
 // Writes table as a native MapInfo table at path (".tab" and its .dat, .map, .id, .ind). The
 // files are written into a private folder beside path and put in place together, through
 // links, with the old files' modes: whatever stops the write, the next open or write of the
-// table finds all the old files or all the new ones. Answers the coordsys bounds of the
-// written file. Raises "Unable to write file <path>.", or "Unable to write file <path>: table
-// <t> column <c> cannot hold <v>." for a value the file cannot hold.
+// table finds all the old files or all the new ones. The write holds the folder's exclusive
+// lock. Answers the coordsys bounds of the written file. Raises "Unable to write file <path>."
+// followed by the reason (the system's, the file in the way and whose it is, the files changed
+// since read), or "Unable to write file <path>: table <t> column <c> cannot hold <v>." for a
+// value the file cannot hold. A write that raises has changed no file of the table.
 std::array<double, 4> writeTable(const Table& table, const std::string& path,
                                  const WriteOptions& options);
 
 // Finishes a write of the table at path that a process left midway and removes the
-// temporaries of its writes (readTable and writeTable do it first).
-void settleTableFiles(const std::string& path);
+// temporaries of its writes (readTable and writeTable do it first); answers what the user is
+// told (a journal left as it is).
+std::vector<std::string> settleTableFiles(const std::string& path);
+
+// The stamp of the table's files as the disk holds them (its .dat, or its .mif): it changes
+// with every write of the table's rows.
+std::string tableStamp(const std::string& path);
 
 // Deletes the files of the table at path (.tab, .dat, .map, .id, .ind, either case).
 void deleteTableFiles(const std::string& path);

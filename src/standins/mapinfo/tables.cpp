@@ -15,6 +15,7 @@
 #include "standins/mapinfo/charset.h"
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/interpreter.h"
+#include "standins/mapinfo/lexer.h"
 #include "standins/mapinfo/parser.h"
 
 namespace standins::mapinfo {
@@ -101,8 +102,23 @@ std::string_view columnTypeName(ColumnType type) noexcept {
       return "Date";
     case ColumnType::Logical:
       return "Logical";
+    case ColumnType::LargeInt:
+      return "LargeInt";
+    case ColumnType::Time:
+      return "Time";
+    case ColumnType::DateTime:
+      return "DateTime";
   }
   return "";
+}
+
+std::optional<ColumnType> columnTypeOfName(std::string_view name) noexcept {
+  for (ColumnType type :
+       {ColumnType::Char, ColumnType::Decimal, ColumnType::Float, ColumnType::Integer,
+        ColumnType::SmallInt, ColumnType::Date, ColumnType::Logical, ColumnType::LargeInt,
+        ColumnType::Time, ColumnType::DateTime})
+    if (platform::iequals(name, columnTypeName(type))) return type;
+  return std::nullopt;
 }
 
 namespace {
@@ -116,12 +132,21 @@ std::string decimalText(double x, int32_t decimals) {
 
 }  // namespace
 
+void Column::takeCharset(std::string_view tableCharset) {
+  utf8 = charset::storesUtf8(tableCharset);
+  repertoire = charset::Repertoire::of(tableCharset);
+}
+
 Value Column::accept(const Value& v) const {
   switch (type) {
     case ColumnType::Char: {
       std::string s = v.isString() ? v.string() : convert(v, Type::String).string();
       s.resize(charset::fitOffset(s, static_cast<size_t>(std::max(width, 0)), utf8));
       while (!s.empty() && s.back() == ' ') s.pop_back();
+      // The file would lose what its charset lacks: the session never holds it either.
+      if (repertoire)
+        if (const std::string lacking = repertoire->missing(s); !lacking.empty())
+          errors::charsetLacks(name, lacking, repertoire->name());
       return Value(std::move(s));
     }
     case ColumnType::Integer:
@@ -143,10 +168,17 @@ Value Column::accept(const Value& v) const {
       return Value(Decimal{rounded, decimals});
     }
     case ColumnType::Date:
-      if (v.isString() && platform::trim(v.string()).empty()) return Value(Date{});
-      return convert(v, Type::Date);
+    case ColumnType::Time:
+    case ColumnType::DateTime:
+      // "" gives no date or time.
+      if (v.isString() && platform::trim(v.string()).empty()) return empty();
+      return convert(v, type == ColumnType::Date   ? Type::Date
+                        : type == ColumnType::Time ? Type::Time
+                                                   : Type::DateTime);
     case ColumnType::Logical:
       return convert(v, Type::Logical);
+    case ColumnType::LargeInt:
+      return convert(v, Type::LargeInt);
   }
   errors::typeMismatch();
 }
@@ -167,6 +199,12 @@ Value Column::empty() const {
       return Value(Date{});
     case ColumnType::Logical:
       return Value(false);
+    case ColumnType::LargeInt:
+      return Value(int64_t{0});
+    case ColumnType::Time:
+      return Value(Time{});
+    case ColumnType::DateTime:
+      return Value(DateTime{});
   }
   return Value();
 }
@@ -319,8 +357,7 @@ BaseTable::BaseTable(std::string name, std::vector<Column> columns)
 }
 
 void BaseTable::applyCharset() {
-  const bool utf8 = charset::storesUtf8(charset_);
-  for (Column& c : mutableColumns()) c.utf8 = utf8;
+  for (Column& c : mutableColumns()) c.takeCharset(charset_);
 }
 
 Value BaseTable::value(int32_t id, size_t column) const {
@@ -415,6 +452,7 @@ void BaseTable::replaceContents(BaseTable&& from) {
   index_.reset();
   metadata_ = std::move(from.metadata_);
   setFile(from.path(), from.coordSys(), from.coordBounds(), from.charset_);
+  fileStamp_ = std::move(from.fileStamp_);
   edited_ = false;
   resetCursor();
   touch();
@@ -436,7 +474,7 @@ void BaseTable::pack() {
 }
 
 void BaseTable::addColumn(Column c) {
-  c.utf8 = charset::storesUtf8(charset_);
+  c.takeCharset(charset_);
   for (Row& r : rows_) r.values.push_back(c.empty());
   mutableColumns().push_back(std::move(c));
   columnsChanged();
@@ -456,7 +494,7 @@ void BaseTable::modifyColumn(size_t k, Column c) {
   Column& old = mutableColumns()[k];
   c.name = old.name;
   c.indexed = old.indexed;
-  c.utf8 = charset::storesUtf8(charset_);
+  c.takeCharset(charset_);
   for (Row& r : rows_) r.values[k] = c.convertForAlter(r.values[k]);
   old = std::move(c);
   edited_ = true;
@@ -645,6 +683,7 @@ Table& Tables::resolveValue(const Value& v) const {
 // Names and files.
 
 void Tables::checkName(std::string_view name) const {
+  if (!isTableName(name)) errors::invalidTableName(name);
   if (nameLimit_ && charset::length(name) > kNameLimit) errors::tableNameTooLong(name);
 }
 

@@ -29,6 +29,9 @@ namespace standins::mapinfo {
 class Interpreter;
 class Parser;
 class Tables;
+namespace charset {
+class Repertoire;
+}
 
 // Column types, numbered as ColumnInfo(t, c, 3) answers them.
 enum class ColumnType : uint8_t {
@@ -38,10 +41,15 @@ enum class ColumnType : uint8_t {
   Integer = 4,
   SmallInt = 5,
   Date = 6,
-  Logical = 7
+  Logical = 7,
+  LargeInt = 9,
+  Time = 37,
+  DateTime = 38
 };
 
 std::string_view columnTypeName(ColumnType type) noexcept;  // "Char", "SmallInt" ...
+// The type a name gives (without regard to case), as Create Table and a .TAB write it.
+std::optional<ColumnType> columnTypeOfName(std::string_view name) noexcept;
 
 struct Column {
   static constexpr int32_t kMaxCharWidth = 256;
@@ -56,13 +64,20 @@ struct Column {
   // Char: the table stores text as UTF-8 (charset "UTF-8" or "Neutral"), so the width counts
   // UTF-8 bytes; otherwise one byte a character. Set by the table from its charset.
   bool utf8 = false;
+  // Char: the characters its table's charset stores; nullptr when it stores every one. Set
+  // with utf8.
+  const charset::Repertoire* repertoire = nullptr;
+
+  // Gives a Char column the way its table's charset stores text (utf8, repertoire).
+  void takeCharset(std::string_view tableCharset);
 
   // The value a cell of this column stores for v: Char as text without trailing blanks, cut
-  // at a whole character to the width; Decimal rounded to its decimals, "Numeric overflow."
+  // at a whole character to the width, and refused when its table's charset lacks some of its
+  // characters (naming them); Decimal rounded to its decimals, "Numeric overflow."
   // when it does not fit the width; the rest by the assignment conversions (Type mismatch,
   // Numeric overflow). "" gives a Date column no date.
   Value accept(const Value& v) const;
-  // The value of a cell nothing was written to: "", 0, no date, F.
+  // The value of a cell nothing was written to: "", 0, no date, no time, F.
   Value empty() const;
   // As Alter Table converts stored values to a changed type: what does not convert becomes
   // the empty value instead of failing.
@@ -252,6 +267,10 @@ class BaseTable : public Table {
                std::string charset);
   void markEdited() noexcept { edited_ = true; }
   void markSaved() noexcept { edited_ = false; }
+  // The files as they were read or last written (storage::tableStamp): a write refuses to
+  // save over files that changed since.
+  const std::string& fileStamp() const noexcept { return fileStamp_; }
+  void setFileStamp(std::string stamp) { fileStamp_ = std::move(stamp); }
   // Rollback: columns and rows as another table (read back from the files) holds them.
   void replaceContents(BaseTable&& from);
 
@@ -278,6 +297,7 @@ class BaseTable : public Table {
   mutable TableIndex index_;
   Metadata metadata_;
   std::string charset_ = "WindowsLatin1";
+  std::string fileStamp_;
   bool edited_ = false;
 };
 
@@ -380,6 +400,14 @@ class Tables {
   // The locate-file dialog of Open Table ... Interactive, asked for a table file that is not
   // there: the file the user points to, or no value for Cancel. Without a question set the
   // file stays missing.
+  // What the user is told of a table's files that is no error (a journal beside the table
+  // left as it is): MapInfo prints it in the Message window. Without a listener it is lost.
+  void setNoticeListener(std::function<void(const std::string&)> tell) {
+    notice_ = std::move(tell);
+  }
+  void notice(const std::string& text) const {
+    if (notice_) notice_(text);
+  }
   using LocateQuestion = std::function<std::optional<std::string>(const std::string& file)>;
   void setLocateQuestion(LocateQuestion ask) { locateQuestion_ = std::move(ask); }
   std::optional<std::string> askLocate(const std::string& file) const {
@@ -400,7 +428,8 @@ class Tables {
   Table& resolveName(Interpreter& interp, std::string_view name) const;
   Table& resolveValue(const Value& v) const;
 
-  // Names: "Table name <name> is too long." while the limit is on.
+  // Names: "Invalid table name <name>." for a text that is no name (lexer's isTableName),
+  // "Table name <name> is too long." while the limit is on.
   void checkName(std::string_view name) const;
   // The name Open Table gives a file without As: its base name with non-name characters as
   // "_" and "_" before a leading digit.
@@ -437,6 +466,7 @@ class Tables {
   std::function<std::string()> layoutUnits_;
   SaveQuestion saveQuestion_;
   LocateQuestion locateQuestion_;
+  std::function<void(const std::string&)> notice_;
   std::string currentFolder_;
   std::string tempRoot_;
   std::string newCoordSys_ = "Earth Projection 1, 104";

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +38,12 @@ void writeInPlace(BaseTable& t) {
   options.keepDeleted = true;
   options.charset = t.charset();
   options.keepBounds = true;
+  options.readStamp = t.fileStamp();
+  std::string written;
+  options.writtenStamp = &written;
   const auto bounds = storage::writeTable(t, t.path(), options);
   t.setFile(t.path(), t.coordSys(), bounds, t.charset());
+  t.setFileStamp(std::move(written));
   t.markSaved();
 }
 
@@ -89,16 +94,9 @@ Column parseColumnDef(Parser& p) {
       errors::syntax(shownToken(p.source(), d), "decimal places");
     p.expectSym(Sym::RParen);
   } else {
-    static constexpr std::pair<std::string_view, ColumnType> kPlain[] = {
-        {"Integer", ColumnType::Integer},
-        {"SmallInt", ColumnType::SmallInt},
-        {"Float", ColumnType::Float},
-        {"Date", ColumnType::Date},
-        {"Logical", ColumnType::Logical}};
-    const ColumnType* type = nullptr;
-    for (const auto& [name, ty] : kPlain)
-      if (platform::iequals(word, name)) type = &ty;
-    if (!type) p.fail("column type");
+    // The types without a width.
+    const std::optional<ColumnType> type = columnTypeOfName(word);
+    if (!type || *type == ColumnType::Char || *type == ColumnType::Decimal) p.fail("column type");
     c.type = *type;
     p.advance();
   }
@@ -110,7 +108,7 @@ Column parseColumnDef(Parser& p) {
 
 StatementPtr parseOpenTable(Parser& p, Tables& tables) {
   ExprPtr file = p.parseExpression();
-  std::string as;
+  std::optional<std::string> as;  // As "" is refused as no name
   bool readOnly = false;
   bool interactive = false;
   for (;;) {
@@ -142,9 +140,11 @@ StatementPtr parseOpenTable(Parser& p, Tables& tables) {
         // A new table whose first write was stopped before its .tab took its name.
         if (!fs::is_regular_file(path, ec)) storage::settleTableFiles(path);
         if (!fs::is_regular_file(path, ec)) errors::cannotOpen(path);
-        const std::string wanted = as.empty() ? Tables::nameOfFile(path) : as;
+        const std::string wanted = as ? *as : Tables::nameOfFile(path);
         tables.checkName(wanted);
-        auto table = storage::readTable(path, tables.freeName(wanted));
+        std::vector<std::string> notes;
+        auto table = storage::readTable(path, tables.freeName(wanted), &notes);
+        for (const std::string& note : notes) tables.notice(note);
         if (readOnly || ::access(path.c_str(), W_OK) != 0) table->flags().readOnly = true;
         tables.add(std::move(table));
       });
@@ -230,6 +230,8 @@ StatementPtr parseCommitTable(Parser& p, Tables& tables) {
     options.charset = charset ? fileText(interp, *charset)
                               : (base ? base->charset() : std::string("WindowsLatin1"));
     options.keepBounds = t.coordBounds() != std::array<double, 4>{0, 0, 0, 0};
+    // A copy is as private as its source.
+    if (base) options.modeSource = base->path();
     storage::writeTable(t, path, options);
   });
 }
@@ -329,8 +331,11 @@ StatementPtr parseCreateTable(Parser& p, Tables& tables) {
     table->setFile(path, tables.newTableCoordSys(), {0, 0, 0, 0}, set);
     storage::WriteOptions options;
     options.charset = set;
+    std::string written;
+    options.writtenStamp = &written;
     const auto bounds = storage::writeTable(*table, path, options);
     table->setFile(path, tables.newTableCoordSys(), bounds, set);
+    table->setFileStamp(std::move(written));
     tables.add(std::move(table));
   });
 }

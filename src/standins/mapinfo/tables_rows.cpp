@@ -132,8 +132,10 @@ class RowCondition {
       // A number, or a text compared by its leading number as "=" does.
       if (v.isNumber() || v.isString()) {
         const double x = v.isNumber() ? v.number() : platform::leadingNumber(v.string());
+        // Out of the row ids' range the number names no row (and is no int).
+        if (!(x >= 1 && x <= t.rowCount())) return;
         const auto id = static_cast<int32_t>(x);
-        if (x >= 1 && x <= t.rowCount() && x == id && t.isLive(id)) visit(id);
+        if (x == id && t.isLive(id)) visit(id);
         return;
       }
     }

@@ -39,6 +39,12 @@ std::string_view typeName(Type type) noexcept {
       return "Symbol";
     case Type::Font:
       return "Font";
+    case Type::LargeInt:
+      return "LargeInt";
+    case Type::Time:
+      return "Time";
+    case Type::DateTime:
+      return "DateTime";
     case Type::Alias:
       return "Alias";
   }
@@ -87,6 +93,74 @@ bool parseDate(std::string_view text, Date& out) noexcept {
   return true;
 }
 
+namespace {
+
+std::string_view trimBlanks(std::string_view t) noexcept {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+// Milliseconds of the fraction digits after a point ("5" is 500, "25" 250, "1234" 123).
+bool fractionMs(std::string_view digits, int& ms) noexcept {
+  if (digits.empty()) return false;
+  int v = 0;
+  for (size_t k = 0; k < digits.size(); ++k) {
+    if (digits[k] < '0' || digits[k] > '9') return false;
+    if (k < 3) v = v * 10 + (digits[k] - '0');
+  }
+  for (size_t k = digits.size(); k < 3; ++k) v *= 10;
+  ms = v;
+  return true;
+}
+
+bool timeOf(int h, int m, int sec, int ms, Time& out) noexcept {
+  if (h > 23 || m > 59 || sec > 59 || ms > 999) return false;
+  out.ms = ((h * 60 + m) * 60 + sec) * 1000 + ms;
+  return true;
+}
+
+}  // namespace
+
+bool parseTime(std::string_view text, Time& out) noexcept {
+  const std::string_view s = trimBlanks(text);
+  int h = 0, m = 0, sec = 0, ms = 0;
+  if (s.find(':') == std::string_view::npos) {
+    if (s.size() != 6 && s.size() != 9) return false;
+    if (!digitsAt(s, 0, 2, h) || !digitsAt(s, 2, 2, m) || !digitsAt(s, 4, 2, sec) ||
+        (s.size() == 9 && !digitsAt(s, 6, 3, ms)))
+      return false;
+    return timeOf(h, m, sec, ms, out);
+  }
+  // H:MM, HH:MM, HH:MM:SS, HH:MM:SS.F...
+  const size_t colon = s.find(':');
+  if (colon < 1 || colon > 2 || !digitsAt(s, 0, colon, h) || !digitsAt(s, colon + 1, 2, m))
+    return false;
+  size_t at = colon + 3;
+  if (at < s.size()) {
+    if (s[at] != ':' || !digitsAt(s, at + 1, 2, sec)) return false;
+    at += 3;
+    if (at < s.size() && (s[at] != '.' || !fractionMs(s.substr(at + 1), ms))) return false;
+  }
+  return timeOf(h, m, sec, ms, out);
+}
+
+bool parseDateTime(std::string_view text, DateTime& out) noexcept {
+  const std::string_view s = trimBlanks(text);
+  Date d;
+  Time t{0};
+  if ((s.size() == 14 || s.size() == 17) &&
+      s.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (!parseDate(s.substr(0, 8), d) || !parseTime(s.substr(8), t)) return false;
+  } else {
+    const size_t split = s.find_first_of(" T");
+    if (!parseDate(s.substr(0, split), d)) return false;
+    if (split != std::string_view::npos && !parseTime(s.substr(split + 1), t)) return false;
+  }
+  out = DateTime{d, t.ms};
+  return true;
+}
+
 Value Value::whole(int64_t n) {
   if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
     return Value(static_cast<int32_t>(n));
@@ -97,6 +171,7 @@ bool Value::isNumber() const noexcept {
   switch (type()) {
     case Type::SmallInt:
     case Type::Integer:
+    case Type::LargeInt:
     case Type::Float:
     case Type::Decimal:
       return true;
@@ -123,6 +198,8 @@ double Value::number() const noexcept {
       return *std::get_if<int16_t>(&v_);
     case Type::Integer:
       return *std::get_if<int32_t>(&v_);
+    case Type::LargeInt:
+      return static_cast<double>(*std::get_if<int64_t>(&v_));
     case Type::Float:
       return *std::get_if<double>(&v_);
     case Type::Decimal:
@@ -233,6 +310,19 @@ std::string styleText(const Font& f) {
   return s;
 }
 
+namespace {
+
+// "HHMMSSFFF"; nothing for no time.
+void appendTimeText(std::string& out, Time t) {
+  if (t.none() || t.ms < 0 || t.ms >= Time::kDay) return;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", t.ms / 3600000, t.ms / 60000 % 60,
+                t.ms / 1000 % 60, t.ms % 1000);
+  out += buf;
+}
+
+}  // namespace
+
 void Value::appendText(std::string& out) const {
   switch (type()) {
     case Type::Logical:
@@ -287,6 +377,19 @@ void Value::appendText(std::string& out) const {
     case Type::Font:
       out += styleText(*std::get_if<Font>(&v_));
       return;
+    case Type::LargeInt:
+      appendInt(out, *std::get_if<int64_t>(&v_));
+      return;
+    case Type::Time:
+      appendTimeText(out, *std::get_if<Time>(&v_));
+      return;
+    case Type::DateTime: {
+      const DateTime& t = *std::get_if<DateTime>(&v_);
+      if (t.none()) return;
+      Value(t.date).appendText(out);
+      appendTimeText(out, Time{t.ms});
+      return;
+    }
     case Type::Alias:
       return;
   }
@@ -326,6 +429,12 @@ Value initialValue(Type type) {
       return Value(Symbol{});
     case Type::Font:
       return Value(Font{});
+    case Type::LargeInt:
+      return Value(int64_t{0});
+    case Type::Time:
+      return Value(Time{});
+    case Type::DateTime:
+      return Value(DateTime{});
   }
   return Value();
 }
@@ -363,6 +472,26 @@ int64_t wholeInRange(const Value& v, int64_t lo, int64_t hi) {
   return n;
 }
 
+// A LargeInt from a whole type or a text of digits exactly; from other numbers rounded.
+int64_t largeIntOf(const Value& v) {
+  if (v.is(Type::LargeInt)) return v.largeInt();
+  if (v.is(Type::SmallInt) || v.is(Type::Integer)) return static_cast<int64_t>(v.number());
+  if (v.isString()) {
+    const std::string_view s = trimBlanks(v.string());
+    int64_t n = 0;
+    const std::string_view digits = !s.empty() && s.front() == '+' ? s.substr(1) : s;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (r.ptr == digits.data() + digits.size() && !digits.empty()) {
+      if (r.ec == std::errc::result_out_of_range) errors::overflow();
+      if (r.ec == std::errc()) return n;
+    }
+  }
+  const double x = numberForAssignment(v);
+  // 2^63 is the first double past the range.
+  if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) errors::overflow();
+  return roundToWhole(x);
+}
+
 }  // namespace
 
 Value convert(const Value& v, Type target) {
@@ -388,9 +517,25 @@ Value convert(const Value& v, Type target) {
         if (s.size() == 1 && (s[0] == 'F' || s[0] == 'f')) return Value(false);
       }
       errors::typeMismatch();
+    case Type::LargeInt:
+      return Value(largeIntOf(v));
     case Type::Date: {
       Date d;
       if (v.isString() && parseDate(v.string(), d)) return Value(d);
+      // A DateTime gives its date.
+      if (v.is(Type::DateTime)) return Value(v.dateTime().date);
+      errors::typeMismatch();
+    }
+    case Type::Time: {
+      Time t;
+      if (v.isString() && parseTime(v.string(), t)) return Value(t);
+      if (v.is(Type::DateTime) && !v.dateTime().none()) return Value(Time{v.dateTime().ms});
+      errors::typeMismatch();
+    }
+    case Type::DateTime: {
+      DateTime t;
+      if (v.isString() && parseDateTime(v.string(), t)) return Value(t);
+      if (v.is(Type::Date)) return Value(DateTime{v.date(), 0});
       errors::typeMismatch();
     }
     default:

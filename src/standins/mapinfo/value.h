@@ -26,6 +26,9 @@ enum class Type : uint8_t {
   Brush,
   Symbol,
   Font,
+  LargeInt,
+  Time,
+  DateTime,
   Alias
 };
 
@@ -84,6 +87,30 @@ struct Date {
 // the text is no valid date.
 bool parseDate(std::string_view text, Date& out) noexcept;
 
+// A time of day in milliseconds from midnight; kNone is no time (an empty cell).
+struct Time {
+  static constexpr int32_t kNone = -1;
+  static constexpr int32_t kDay = 24 * 3600 * 1000;
+  int32_t ms = kNone;
+  bool none() const noexcept { return ms == kNone; }
+  auto operator<=>(const Time&) const = default;
+};
+
+// A date with a time of day; a date of 0 is no date and time.
+struct DateTime {
+  Date date;
+  int32_t ms = 0;  // from midnight
+  bool none() const noexcept { return date.ymd == 0; }
+  auto operator<=>(const DateTime&) const = default;
+};
+
+// Reads HHMMSSFFF, HHMMSS, HH:MM[:SS[.F...]] (blanks around allowed); false when the text is
+// no valid time of day.
+bool parseTime(std::string_view text, Time& out) noexcept;
+// Reads YYYYMMDDHHMMSS[FFF], or a date text (parseDate) alone (midnight) or followed by a
+// blank or "T" and a time text (parseTime); false when the text is no valid date and time.
+bool parseDateTime(std::string_view text, DateTime& out) noexcept;
+
 // A value of a Decimal(w,d) column: answered with d decimals.
 struct Decimal {
   double value = 0;
@@ -117,6 +144,9 @@ class Value {
   Value(Brush b) : v_(b) {}
   Value(Symbol s) : v_(std::move(s)) {}
   Value(Font f) : v_(std::move(f)) {}
+  Value(int64_t n) : v_(n) {}  // LargeInt
+  Value(Time t) : v_(t) {}
+  Value(DateTime t) : v_(t) {}
   // A whole number: Integer when it fits, else Float.
   static Value whole(int64_t n);
   // An object-typed value holding no object.
@@ -124,12 +154,15 @@ class Value {
 
   Type type() const noexcept { return static_cast<Type>(v_.index()); }
   bool is(Type t) const noexcept { return type() == t; }
-  bool isNumber() const noexcept;  // SmallInt, Integer, Float, Decimal
+  bool isNumber() const noexcept;  // SmallInt, Integer, LargeInt, Float, Decimal
   bool isString() const noexcept { return type() == Type::String; }
   bool isStyle() const noexcept;
 
   bool logical() const { return std::get<bool>(v_); }
   double number() const noexcept;  // numbers only (0 otherwise)
+  int64_t largeInt() const { return std::get<int64_t>(v_); }
+  Time time() const { return std::get<Time>(v_); }
+  DateTime dateTime() const { return std::get<DateTime>(v_); }
   const std::string& string() const { return std::get<std::string>(v_); }
   Date date() const { return std::get<Date>(v_); }
   const ObjectPtr& object() const { return std::get<ObjectPtr>(v_); }
@@ -138,15 +171,17 @@ class Value {
   const Symbol& symbol() const { return std::get<Symbol>(v_); }
   const Font& font() const { return std::get<Font>(v_); }
 
-  // The answer text of Eval, Str$ and Print.
+  // The answer text of Eval, Str$ and Print. A Time answers "HHMMSSFFF", a DateTime
+  // "YYYYMMDDHHMMSSFFF" (the Date form followed by the Time's); none answers "".
   std::string text() const;
   void appendText(std::string& out) const;
 
   friend bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
 
  private:
+  // In the order of Type.
   std::variant<bool, int16_t, int32_t, double, Decimal, std::string, Date, ObjectPtr, Pen, Brush,
-               Symbol, Font>
+               Symbol, Font, int64_t, Time, DateTime>
       v_;
 };
 
@@ -177,7 +212,7 @@ bool parseNumericText(std::string_view text, double& out) noexcept;
 // Whole-number conversion of a numeric value: rounds half away from zero.
 int64_t roundToWhole(double x) noexcept;
 
-// SmallInt and Integer: the types whose arithmetic stays whole.
+// SmallInt and Integer: the types whose arithmetic stays whole (a LargeInt's goes as Float).
 inline bool isWholeType(const Value& v) noexcept {
   return v.is(Type::SmallInt) || v.is(Type::Integer);
 }

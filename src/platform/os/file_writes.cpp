@@ -1,0 +1,925 @@
+// The writer of users' files: one file replaced in one step (FileReplacement), a table's files
+// replaced together under a journal (FileSetReplacement), the recovery an open runs first
+// (settleWrites) and the lock that keeps readers and writers of a folder's tables apart.
+//
+// What it promises.
+//
+// Files it touches. A write touches the files it was given, each through a link only when the
+// link may be followed (below), its own temporaries ("." + the file's name + ".~w" + six
+// characters) and its journal (".<first file>.~journal", or ".<first file>.~journal<uid>" when
+// another user's entry holds that name). The recovery touches only what a journal beside the
+// file being opened names, in that folder and in the folders its links lead to; it never acts
+// on a journal or a temporary that is not the process owner's, and never removes a private
+// folder whose journal still stands.
+//
+// Whose links it follows. A link is followed when it is the process owner's or root's, or its
+// owner's in a folder no one else may write, and when it leads to an existing file the process
+// may write. A link that leads nowhere, another user's link in a folder others may write, or
+// an entry that is not a file (a folder, a FIFO) is refused, naming it; a new file is never
+// made through a link.
+//
+// What a crash leaves. A set commit writes the new files into a private folder (0700) beside
+// the first file, then a journal that names them by their names in the first file's folder,
+// then renames them into place, the first file (a table's .tab) last, then removes the journal
+// and the private folder.
+//   - before the journal: the old files, whole; the private folder is a leftover the next open
+//     removes;
+//   - after the journal: the next open of the first file, wherever its folder was moved or
+//     copied to, finishes the set beside it (every file still staged goes into place, the first
+//     file last) or, when the new set can no longer be made whole, leaves the old one;
+//   - a rename the file system refuses stops the finish before the first file: the old first
+//     file stays, the journal stays for the next open, and the caller is told which file is in
+//     the way and whose it is. Before any rename, every file in the way is looked at, so that
+//     a commit either writes nothing and fails, or writes and succeeds.
+// A FileReplacement leaves the old content or the new one.
+//
+// Modes. A file new to a set takes the mode of the set's first file, or of the file named as
+// the set's source (a copy); a file replaced keeps its mode and owner.
+//
+// Waits. A lock is taken only on an entry that is the process owner's; every wait for a lock
+// is bounded (lockWait()), after which the caller is told.
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/automation/error.h"
+#include "platform/os/files.h"
+
+namespace platform::os {
+namespace fs = std::filesystem;
+
+namespace {
+
+WriteStepHook& writeStepHook() {
+  static WriteStepHook hook = nullptr;
+  return hook;
+}
+
+void writeStep(std::string_view name) {
+  if (WriteStepHook hook = writeStepHook()) hook(name);
+}
+
+std::chrono::milliseconds& lockWaitSetting() {
+  static std::chrono::milliseconds wait{5000};
+  return wait;
+}
+
+constexpr std::string_view kTempMark = ".~w";
+constexpr size_t kTempSuffix = 6;
+constexpr std::string_view kJournalMark = ".~journal";
+// Version 2 names files relative to the first file's folder; version 1 named them by absolute
+// paths and is read for the files of the first file's own folder alone.
+constexpr std::string_view kJournalHead = "tessaly write journal 2\n";
+constexpr std::string_view kJournalHeadV1 = "tessaly write journal 1\n";
+// In a private folder made in another folder than the journal's: where the journal stands.
+constexpr std::string_view kJournalPointer = "journal-at";
+
+// Six characters no one can guess, as mkstemp gives them.
+std::string unpredictableSuffix() {
+  static constexpr char kChars[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device device;
+  std::string out;
+  for (size_t i = 0; i < kTempSuffix; ++i) out += kChars[device() % (sizeof kChars - 1)];
+  return out;
+}
+
+// The name of a temporary for the file called `base`: "." + base + ".~w" and the suffix.
+std::string tempNameOf(const std::string& base) {
+  return "." + base + std::string(kTempMark) + unpredictableSuffix();
+}
+
+// Whether `entry` is a name tempNameOf gives for `base`.
+bool isTempNameOf(std::string_view entry, std::string_view base) {
+  const size_t head = 1 + base.size() + kTempMark.size();
+  if (entry.size() != head + kTempSuffix || entry.front() != '.' ||
+      entry.substr(1, base.size()) != base || entry.substr(1 + base.size(), kTempMark.size()) !=
+                                                  kTempMark)
+    return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(head), entry.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The journal names of a set whose first file is `first`: the shared one, and the process
+// owner's own, used when another user's entry holds the shared name.
+fs::path journalOf(const fs::path& first) {
+  return first.parent_path() / ("." + first.filename().string() + std::string(kJournalMark));
+}
+
+fs::path ownJournalOf(const fs::path& first) {
+  return journalOf(first).string() + std::to_string(::geteuid());
+}
+
+fs::path folderOf(const fs::path& file) {
+  return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+// "user NAME" (or "user UID" without a name) for messages.
+std::string ownerName(uid_t uid) {
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  char buffer[1024];
+  if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found)
+    return "user " + std::string(found->pw_name);
+  return "user " + std::to_string(uid);
+}
+
+// The system's reason for an error number, as a sentence.
+std::string reasonOf(int error, const fs::path& file) {
+  return std::string(std::strerror(error)) + ": " + file.string() + ".";
+}
+
+// Flushes a folder's entries to disk.
+void syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Flushes each folder once.
+void syncFolders(std::vector<fs::path> folders) {
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const fs::path& f : folders) syncFolder(f);
+}
+
+[[noreturn]] void refusedFolder(int error, const fs::path& folder) {
+  if (error == EACCES || error == EPERM || error == EROFS)
+    throw Error(kErrPermissionDenied, "Permission denied: " + folder.string());
+  throw Error(kErrPathFileAccess, "Path/File access error: " + folder.string());
+}
+
+[[noreturn]] void failedWrite(int error) {
+  if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO)
+    throw Error(kErrDeviceIO, "Device I/O error");
+  throw Error(kErrPathFileAccess, "Path/File access error");
+}
+
+// The same with the system's reason and the file: what a set writer's caller passes on.
+[[noreturn]] void failedSetWrite(int error, const fs::path& file) {
+  const bool device = error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO;
+  throw Error(device ? kErrDeviceIO : kErrPathFileAccess, reasonOf(error, file));
+}
+
+// Gives an open file the mode and owner of the file it replaces (the owner where the process
+// may give it, else the group where it may).
+void takeModeAndOwner(int fd, const struct stat& old) {
+  if (::fchmod(fd, old.st_mode & 07777) != 0) failedWrite(errno);
+  if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1),
+                                                            old.st_gid) != 0) {
+    // Not the process's to give: the file keeps the process's owner, with the mode above.
+  }
+}
+
+// Makes a temporary file for `base` in `folder`, new and exclusively, locked while it lives.
+int createTempFile(const fs::path& folder, const std::string& base, mode_t mode,
+                   std::string& path) {
+  for (int tried = 0; tried < 100; ++tried) {
+    path = (folder / tempNameOf(base)).string();
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) refusedFolder(errno, folder);
+  }
+  throw Error(kErrPathFileAccess, "No temporary file name is free in " + folder.string());
+}
+
+// Makes a private folder (0700) for `base` in `folder`, locked while it lives; its descriptor.
+int createTempFolder(const fs::path& folder, const std::string& base, fs::path& path) {
+  for (int tried = 0; tried < 100; ++tried) {
+    path = folder / tempNameOf(base);
+    if (::mkdir(path.c_str(), 0700) == 0) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) {
+        ::rmdir(path.c_str());
+        refusedFolder(errno, folder);
+      }
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) refusedFolder(errno, folder);
+  }
+  throw Error(kErrPathFileAccess, "No temporary name is free in " + folder.string());
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Whether two paths name one folder.
+bool sameFolder(const fs::path& a, const fs::path& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Whether a path is an entry of the process owner's of that kind, not a link.
+bool ownEntry(const fs::path& path, mode_t kind) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind &&
+         st.st_uid == ::geteuid();
+}
+
+// Whether an entry of `folder` owned by `owner` may be replaced or removed by the process: in
+// a folder with the sticky bit (a shared 1777 folder) only its owner, the folder's owner or
+// root may.
+bool mayReplace(const fs::path& folder, uid_t owner) {
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) != 0) return true;
+  const uid_t me = ::geteuid();
+  return !(dir.st_mode & S_ISVTX) || owner == me || dir.st_uid == me || me == 0;
+}
+
+// Refuses an existing entry at `path` the process may not replace: not a file, or another
+// user's in a shared folder.
+void checkInTheWay(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    throw Error(kErrPathFileAccess, path.string() + " is in the way: it is not a file (it is " +
+                                        ownerName(st.st_uid) + "'s).");
+  if (!mayReplace(folderOf(path), st.st_uid))
+    throw Error(kErrPathFileAccess,
+                path.string() + " is in the way: it belongs to " + ownerName(st.st_uid) + ".");
+}
+
+void appendField(std::string& out, std::string_view field) {
+  out += field;
+  out += '\0';
+}
+
+// The records of a journal: each a kind and its fields. Version 2: "F" a private folder of the
+// first file's folder by name; "P" a file put in place: its size, its private folder's name
+// (in the folder of the file the name leads to), its staged name and its name in the first
+// file's folder; "D" a file dropped, by its name. Version 1 records, absolute, are given in
+// that form when every path lies in `folder`; otherwise none.
+std::vector<std::vector<std::string>> journalRecords(const std::string& text,
+                                                     const fs::path& folder) {
+  std::vector<std::vector<std::string>> records;
+  const bool v1 = text.starts_with(kJournalHeadV1);
+  if (!v1 && !text.starts_with(kJournalHead)) return records;
+  std::vector<std::string> fields;
+  for (size_t at = kJournalHead.size(); at < text.size();) {
+    const size_t end = text.find('\0', at);
+    if (end == std::string::npos) return {};
+    fields.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  const auto width = [&](const std::string& kind) -> size_t {
+    if (kind == "F" || kind == "D") return 2;
+    if (kind == "P") return v1 ? 4 : 5;
+    return 0;
+  };
+  for (size_t i = 0; i < fields.size();) {
+    const size_t w = width(fields[i]);
+    if (w == 0 || i + w > fields.size()) return {};
+    records.emplace_back(fields.begin() + static_cast<std::ptrdiff_t>(i),
+                         fields.begin() + static_cast<std::ptrdiff_t>(i + w));
+    i += w;
+  }
+  if (!v1) {
+    // Names alone: nothing may lead out of the folder.
+    for (const auto& r : records)
+      for (size_t k = 1; k < r.size(); ++k)
+        if ((k != 1 || r[0] != "P") && (r[k].empty() || r[k].find('/') != std::string::npos ||
+                                        r[k] == "." || r[k] == ".."))
+          return {};
+    return records;
+  }
+  const auto here = [&](const fs::path& p) { return sameFolder(folderOf(p), folder); };
+  for (auto& r : records) {
+    if (r[0] == "F" || r[0] == "D") {
+      if (!here(r[1])) return {};
+      r[1] = fs::path(r[1]).filename().string();
+    } else {
+      const fs::path staged(r[2]), target(r[3]);
+      if (!here(target) || !here(staged.parent_path())) return {};
+      r = {"P", r[1], staged.parent_path().filename().string(), staged.filename().string(),
+           target.filename().string()};
+    }
+  }
+  return records;
+}
+
+// Whether a journal still stands at `journal` and names the private folder `privateFolder`.
+bool journalNames(const fs::path& journal, const std::string& privateFolder) {
+  std::ifstream in(journal, std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.find(std::string(1, '\0') + privateFolder + '\0') != std::string::npos;
+}
+
+// Removes the temporaries of `bases` in `folder` that are the process owner's, that no writer
+// holds, and that no journal still names.
+void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bases) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> found;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.size() < 2 || name.front() != '.' || name.find(kTempMark) == std::string_view::npos)
+      continue;
+    for (const std::string& base : bases)
+      if (isTempNameOf(name, base)) found.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : found) {
+    const fs::path path = folder / name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid() ||
+        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+      continue;
+    if (S_ISDIR(st.st_mode)) {
+      // A private folder of a set whose journal stands elsewhere (the set's first file is a
+      // link into this folder): kept for that journal's recovery.
+      std::ifstream pointer(path / kJournalPointer, std::ios::binary);
+      std::string journal;
+      if (pointer && std::getline(pointer, journal) && journalNames(journal, name)) continue;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free) {
+      std::error_code ec;
+      writeStep("unlink");
+      fs::remove_all(path, ec);
+    }
+    ::close(fd);
+  }
+}
+
+// Takes a flock on fd, waiting at most lockWait(); false when it was not given.
+bool lockBounded(int fd, int operation) {
+  if (::flock(fd, operation | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK) return false;
+  writeStep("wait");
+  const auto until = std::chrono::steady_clock::now() + lockWait();
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) return false;
+  }
+  return false;
+}
+
+// The outcome of finishing a journal.
+struct Finish {
+  bool done = true;  // the journal may go: the set is whole, old or new
+  std::string note;  // what stopped it
+};
+
+// Finishes the set a journal beside `first` names, when its private folders are the process
+// owner's temporaries of its first file: each file still staged goes into place, in the
+// journal's order (the first file last), stopping at a rename the file system refuses. A set
+// of which some files are gone both from their private folder and from their place is
+// finished only when part of it was in place already; when none was, the old files stay.
+Finish finishJournal(const std::string& text, const fs::path& first) {
+  const fs::path folder = folderOf(first);
+  const std::string base = first.filename().string();
+  const auto records = journalRecords(text, folder);
+  Finish out;
+  if (records.empty()) {
+    out.note = journalOf(first).string() + " cannot be read: it is left as it is.";
+    out.done = false;
+    return out;
+  }
+  std::vector<fs::path> folders;
+  struct Pending {
+    fs::path staged, target;
+  };
+  std::vector<Pending> pending;
+  std::vector<fs::path> drops, touched{folder};
+  bool placed = false, lost = false;
+  for (const auto& r : records) {
+    if (r[0] == "F") {
+      const fs::path f = folder / r[1];
+      if (!isTempNameOf(r[1], base) || !ownEntry(f, S_IFDIR)) continue;
+      folders.push_back(f);
+    } else if (r[0] == "D") {
+      drops.push_back(folder / r[1]);
+    } else if (r[0] == "P") {
+      fs::path target;
+      try {
+        target = writeTarget((folder / r[4]).string());
+      } catch (const Error& e) {
+        out.done = false;
+        out.note = e.what();
+        return out;
+      }
+      const fs::path privateFolder = folderOf(target) / r[2];
+      if (!isTempNameOf(r[2], base)) {
+        out.done = false;
+        out.note = journalOf(first).string() + " names a folder that is not its own.";
+        return out;
+      }
+      if (std::find(folders.begin(), folders.end(), privateFolder) == folders.end() &&
+          ownEntry(privateFolder, S_IFDIR))
+        folders.push_back(privateFolder);
+      touched.push_back(folderOf(target));
+      const fs::path staged = privateFolder / r[3];
+      struct stat st {};
+      if (ownEntry(privateFolder, S_IFDIR) && ownEntry(staged, S_IFREG)) {
+        pending.push_back({staged, target});
+      } else if (::stat(target.c_str(), &st) == 0 && std::to_string(st.st_size) == r[1]) {
+        placed = true;
+      } else {
+        lost = true;
+      }
+    }
+  }
+  if (lost && !placed) {
+    for (const fs::path& f : folders) {
+      std::error_code ec;
+      fs::remove_all(f, ec);
+    }
+    return out;  // the old set is whole: it stays
+  }
+  for (const Pending& p : pending) {
+    checkInTheWay(p.target);
+  }
+  for (const Pending& p : pending) {
+    writeStep("rename");
+    if (::rename(p.staged.c_str(), p.target.c_str()) != 0) {
+      out.done = false;
+      out.note = reasonOf(errno, p.target);
+      syncFolders(touched);
+      return out;
+    }
+  }
+  for (const fs::path& d : drops) {
+    writeStep("unlink");
+    ::unlink(d.c_str());
+  }
+  syncFolders(touched);
+  for (const fs::path& f : folders) {
+    std::error_code ec;
+    writeStep("unlink");
+    fs::remove_all(f, ec);
+  }
+  return out;
+}
+
+// A journal beside `first` at `journal`: finished when it is the process owner's, reported
+// otherwise. Waits at most lockWait() for a writer still putting its set in place.
+void settleJournal(const fs::path& first, const fs::path& journal,
+                   std::vector<std::string>& notes) {
+  for (int tries = 0; tries < 3; ++tries) {
+    struct stat named {};
+    if (::lstat(journal.c_str(), &named) != 0) return;
+    // Whose it is, before any lock: another user's entry is reported and left alone.
+    if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) {
+      notes.push_back(journal.string() + " is not this user's journal (it is " +
+                      ownerName(named.st_uid) + "'s): it is left as it is.");
+      return;
+    }
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    if (!lockBounded(fd, LOCK_EX)) {
+      ::close(fd);
+      notes.push_back(journal.string() + " is held by another process: it is left as it is.");
+      return;
+    }
+    struct stat held {};
+    const bool same = ::fstat(fd, &held) == 0 && ::lstat(journal.c_str(), &named) == 0 &&
+                      held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+    if (!same) {
+      ::close(fd);
+      continue;
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<size_t>(n));
+    Finish finish;
+    try {
+      finish = finishJournal(text, first);
+    } catch (const Error& e) {
+      finish = {false, e.what()};
+    }
+    if (finish.done) {
+      writeStep("unlink");
+      ::unlink(journal.c_str());
+      syncFolder(folderOf(first));
+    } else {
+      notes.push_back("The files of " + first.string() + " are not all in place. " +
+                      finish.note);
+    }
+    ::close(fd);
+    return;
+  }
+}
+
+// The private folders of `bases` in `folder` that hold a pointer to a journal of the process
+// owner's that still names them (sets whose first file is a link into this folder): those sets
+// are finished first, as an open of their first file would.
+void settlePointedJournals(const fs::path& folder, const std::vector<std::string>& bases,
+                           std::vector<std::string>& notes) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> found;
+  while (const dirent* e = ::readdir(dir))
+    for (const std::string& base : bases)
+      if (isTempNameOf(e->d_name, base)) found.emplace_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string& name : found) {
+    if (!ownEntry(folder / name, S_IFDIR)) continue;
+    std::ifstream pointer(folder / name / kJournalPointer, std::ios::binary);
+    std::string journal;
+    if (!pointer || !std::getline(pointer, journal) || !journalNames(journal, name)) continue;
+    const fs::path at(journal);
+    std::string first = at.filename().string();
+    const size_t mark = first.rfind(kJournalMark);
+    if (first.size() < 2 || first.front() != '.' || mark == std::string::npos) continue;
+    first = first.substr(1, mark - 1);
+    settleJournal(at.parent_path() / first, at, notes);
+  }
+}
+
+// Whether `path` is a link.
+bool isLink(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+void setWriteStepHook(WriteStepHook hook) {
+  writeStepHook() = hook;
+}
+
+void reachStep(std::string_view step) {
+  writeStep(step);
+}
+
+std::chrono::milliseconds lockWait() {
+  return lockWaitSetting();
+}
+
+void setLockWait(std::chrono::milliseconds wait) {
+  lockWaitSetting() = wait;
+}
+
+fs::path writeTarget(std::string_view path) {
+  const fs::path named = resolvePath(path);
+  fs::path p = named;
+  for (int links = 0; links < 40; ++links) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (links == 0) return p;  // a new file, made at its own name
+      throw Error(kErrPathFileAccess,
+                  named.string() + " is a link that leads nowhere: it is not followed.");
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (links > 0 && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, p.c_str(), W_OK,
+                                                             AT_EACCESS) != 0))
+        throw Error(kErrPathFileAccess, named.string() +
+                                            " is a link to a file this user may not write: it "
+                                            "is not followed.");
+      return p;
+    }
+    // Another user's link is followed only in a folder no one else may write.
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+      struct stat dir {};
+      if (::stat(folderOf(p).c_str(), &dir) != 0 || dir.st_uid != st.st_uid ||
+          (dir.st_mode & (S_IWGRP | S_IWOTH)))
+        throw Error(kErrPathFileAccess, p.string() + " is a link of " + ownerName(st.st_uid) +
+                                            ": it is not followed.");
+    }
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) throw Error(kErrPathFileAccess, "Path/File access error: " + p.string());
+    p = to.is_absolute() ? to : folderOf(p) / to;
+    p = p.lexically_normal();
+  }
+  throw Error(kErrPathFileAccess, "Path/File access error: the links of " + std::string(path) +
+                                      " go round in a loop");
+}
+
+std::string fileStamp(std::string_view path) {
+  struct stat st {};
+  if (::stat(resolvePath(path).c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+         std::to_string(st.st_ctim.tv_nsec);
+}
+
+FolderLock::FolderLock(std::string_view file, bool exclusive) {
+  const fs::path folder = folderOf(resolvePath(file));
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    held_ = true;  // a folder that cannot be read has no lock to take
+    return;
+  }
+  held_ = lockBounded(fd_, exclusive ? LOCK_EX : LOCK_SH);
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileReplacement::FileReplacement(std::string_view path) : target_(writeTarget(path)) {
+  const fs::path folder = folderOf(target_);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw Error(kErrPathNotFound, "Path not found");
+  struct stat old {};
+  const bool existed = ::stat(target_.c_str(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode))
+    throw Error(kErrPathFileAccess, "Path/File access error: " + target_.string());
+  writeStep("create");
+  fd_ = createTempFile(folder, target_.filename().string(), existed ? old.st_mode : 0666, temp_);
+  if (existed) {
+    otherNames_ = old.st_nlink > 1 ? old.st_nlink - 1 : 0;
+    try {
+      takeModeAndOwner(fd_, old);
+    } catch (...) {
+      ::close(fd_);
+      ::unlink(temp_.c_str());
+      throw;
+    }
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FileReplacement::write(std::string_view bytes) {
+  writeStep("write");
+  if (fd_ < 0 || !writeAll(fd_, bytes)) failedWrite(errno);
+}
+
+void FileReplacement::commit() {
+  writeStep("sync");
+  if (fd_ < 0 || ::fsync(fd_) != 0) failedWrite(errno);
+  writeStep("rename");
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) failedWrite(errno);
+  temp_.clear();
+  const int fd = std::exchange(fd_, -1);
+  const bool closed = ::close(fd) == 0;
+  syncFolder(folderOf(target_));
+  if (!closed) failedWrite(errno);
+}
+
+FileSetReplacement::FileSetReplacement(std::string_view first) : first_(resolvePath(first)) {
+  const fs::path folder = folderOf(first_);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw Error(kErrPathNotFound, "Path not found");
+  writeStep("create");
+  folderFd_ = createTempFolder(folder, first_.filename().string(), folder_);
+  folders_.push_back(folder_);
+  folderFds_.push_back(folderFd_);
+}
+
+FileSetReplacement::~FileSetReplacement() {
+  if (!committed_) {
+    std::error_code ec;
+    for (const fs::path& f : folders_) fs::remove_all(f, ec);
+  }
+  for (int fd : folderFds_) ::close(fd);
+}
+
+void FileSetReplacement::put(const std::string& name, std::string_view path) {
+  const fs::path named = resolvePath(path);
+  if (!sameFolder(folderOf(named), folderOf(first_)))
+    throw Error(kErrPathFileAccess, named.string() + " is not in the folder of " +
+                                        first_.string() + ".");
+  Put p{(folder_ / name).string(), named, named};
+  // The first file goes in last.
+  if (named.filename() == first_.filename() || puts_.empty() ||
+      puts_.back().named.filename() != first_.filename())
+    puts_.push_back(std::move(p));
+  else
+    puts_.insert(std::prev(puts_.end()), std::move(p));
+}
+
+void FileSetReplacement::drop(std::string_view path) {
+  drops_.push_back(resolvePath(path));
+}
+
+void FileSetReplacement::takeModeOf(std::string_view source) {
+  modeSource_ = resolvePath(source);
+}
+
+void FileSetReplacement::commit() {
+  const std::string base = first_.filename().string();
+  const fs::path folder = folderOf(first_);
+  // The mode a file new to the set takes: the set's first file's, else its source's.
+  struct stat modeFrom {};
+  bool haveMode = ::stat(first_.c_str(), &modeFrom) == 0 && S_ISREG(modeFrom.st_mode);
+  if (!haveMode && !modeSource_.empty())
+    haveMode = ::stat(modeSource_.c_str(), &modeFrom) == 0 && S_ISREG(modeFrom.st_mode);
+  // Each target through the links that may be followed, and nothing in the way of a rename:
+  // a commit refused here has written nothing.
+  for (Put& p : puts_) {
+    p.target = writeTarget(p.named.string());
+    checkInTheWay(p.target);
+  }
+  std::vector<fs::path> drops;
+  for (const fs::path& d : drops_) {
+    struct stat st {};
+    // Another user's file the process may not remove is no part of the new set: it stays.
+    if (::lstat(d.c_str(), &st) == 0 && mayReplace(folderOf(d), st.st_uid)) drops.push_back(d);
+  }
+  // Each new file in a private folder of its target's real folder, with the old file's mode
+  // and owner (a new file's with the mode above), flushed.
+  std::vector<std::string> sizes, privateNames;
+  for (Put& p : puts_) {
+    const fs::path real = folderOf(p.target);
+    struct stat old {};
+    const bool existed = ::stat(p.target.c_str(), &old) == 0;
+    if (!sameFolder(real, folder)) {
+      // Another folder (the file is a link into it): the new file is copied to a private
+      // folder there, so that its rename stays within one file system.
+      fs::path other;
+      auto it = std::find_if(folders_.begin(), folders_.end(),
+                             [&](const fs::path& f) { return sameFolder(f.parent_path(), real); });
+      if (it != folders_.end()) {
+        other = *it;
+      } else {
+        writeStep("create");
+        folderFds_.push_back(createTempFolder(real, base, other));
+        folders_.push_back(other);
+        // Where the journal will stand, so that an open of the files there keeps the folder.
+        const fs::path pointer = other / kJournalPointer;
+        std::ofstream(pointer, std::ios::binary)
+            << fs::absolute(journalOf(first_)).lexically_normal().string() << '\n';
+      }
+      std::ifstream in(p.staged, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string copy = (other / fs::path(p.staged).filename()).string();
+      const int fd =
+          ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) failedSetWrite(errno, copy);
+      writeStep("write");
+      const bool written = in.good() || in.eof() ? writeAll(fd, bytes) : false;
+      const int error = errno;
+      ::close(fd);
+      if (!written) failedSetWrite(error, p.target);
+      p.staged = copy;
+    }
+    const int fd = ::open(p.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) failedSetWrite(errno, p.target);
+    struct stat now {};
+    try {
+      if (existed) {
+        takeModeAndOwner(fd, old);
+      } else if (haveMode && ::fchmod(fd, modeFrom.st_mode & 07777) != 0) {
+        failedSetWrite(errno, p.target);
+      }
+      writeStep("sync");
+      if (::fsync(fd) != 0 || ::fstat(fd, &now) != 0) failedSetWrite(errno, p.target);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    sizes.push_back(std::to_string(now.st_size));
+    privateNames.push_back(fs::path(p.staged).parent_path().filename().string());
+  }
+  for (const fs::path& f : folders_) {
+    writeStep("sync");
+    syncFolder(f);
+  }
+  std::string journal(kJournalHead);
+  appendField(journal, "F");
+  appendField(journal, folder_.filename().string());
+  for (size_t i = 0; i < puts_.size(); ++i) {
+    appendField(journal, "P");
+    appendField(journal, sizes[i]);
+    appendField(journal, privateNames[i]);
+    appendField(journal, fs::path(puts_[i].staged).filename().string());
+    appendField(journal, puts_[i].named.filename().string());
+  }
+  for (const fs::path& d : drops) {
+    appendField(journal, "D");
+    appendField(journal, d.filename().string());
+  }
+
+  // The journal: written whole in the private folder, then put beside the first file (at the
+  // user's own name when another user's entry holds the shared one).
+  const fs::path written = folder_ / "journal";
+  const int jfd =
+      ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (jfd < 0) failedSetWrite(errno, written);
+  struct JournalFd {
+    int fd;
+    ~JournalFd() { ::close(fd); }
+  } held{jfd};
+  ::flock(jfd, LOCK_EX | LOCK_NB);
+  writeStep("write");
+  if (!writeAll(jfd, journal)) failedSetWrite(errno, first_);
+  writeStep("sync");
+  if (::fsync(jfd) != 0) failedSetWrite(errno, first_);
+  fs::path published = journalOf(first_);
+  struct stat there {};
+  if (::lstat(published.c_str(), &there) == 0 &&
+      (there.st_uid != ::geteuid() || !S_ISREG(there.st_mode)))
+    published = ownJournalOf(first_);
+  checkInTheWay(published);
+  writeStep("journal");
+  if (::rename(written.c_str(), published.c_str()) != 0) failedSetWrite(errno, published);
+  committed_ = true;
+  syncFolder(folder);
+
+  // From here the set is whole on disk: a rename refused (nothing in the way was seen above,
+  // so a failing disk) stops before the first file and leaves the rest to the next open.
+  std::vector<fs::path> touched{folder};
+  for (const Put& p : puts_) {
+    writeStep("rename");
+    if (::rename(p.staged.c_str(), p.target.c_str()) != 0) failedSetWrite(errno, p.target);
+    touched.push_back(folderOf(p.target));
+  }
+  // The set is in place: what follows is tidying, whose failure is no failure of the write.
+  for (const fs::path& d : drops) {
+    writeStep("unlink");
+    ::unlink(d.c_str());
+    touched.push_back(folderOf(d));
+  }
+  syncFolders(touched);
+  writeStep("unlink");
+  ::unlink(published.c_str());
+  syncFolder(folder);
+  std::error_code ec;
+  for (const fs::path& f : folders_) {
+    writeStep("unlink");
+    fs::remove_all(f, ec);
+  }
+}
+
+std::vector<std::string> settleWrites(std::string_view path,
+                                      const std::vector<std::string>& companions) {
+  const fs::path first = resolvePath(path);
+  const std::string base = first.filename().string();
+  std::vector<std::string> notes;
+  settleJournal(first, journalOf(first), notes);
+  settleJournal(first, ownJournalOf(first), notes);
+  // The temporaries of the file and its companions, in their folders and in the folders
+  // their links lead to.
+  std::vector<std::pair<fs::path, std::vector<std::string>>> folders;
+  const auto note = [&](const fs::path& file) {
+    const fs::path folder = folderOf(file);
+    auto it = std::find_if(folders.begin(), folders.end(),
+                           [&](const auto& f) { return f.first == folder; });
+    if (it == folders.end()) {
+      folders.emplace_back(folder, std::vector<std::string>{});
+      it = std::prev(folders.end());
+    }
+    const std::string name = file.filename().string();
+    if (std::find(it->second.begin(), it->second.end(), name) == it->second.end())
+      it->second.push_back(name);
+  };
+  std::vector<std::string> files{std::string(path)};
+  files.insert(files.end(), companions.begin(), companions.end());
+  for (const std::string& f : files) {
+    const fs::path named = resolvePath(f);
+    note(named);
+    // A set's private folders are named after its first file wherever they are made.
+    if (named != first) note(named.parent_path() / base);
+    if (!isLink(named)) continue;
+    try {
+      const fs::path target = writeTarget(f);
+      note(target);
+      note(target.parent_path() / base);
+    } catch (const Error&) {
+      // A link that is not followed: nothing of it to clear.
+    }
+  }
+  for (const auto& [folder, bases] : folders) settlePointedJournals(folder, bases, notes);
+  // A journal of the process owner's that still stands keeps its private folders.
+  if (!ownEntry(journalOf(first), S_IFREG) && !ownEntry(ownJournalOf(first), S_IFREG))
+    for (const auto& [folder, bases] : folders) removeLeftovers(folder, bases);
+  return notes;
+}
+
+}  // namespace platform::os

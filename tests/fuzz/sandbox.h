@@ -1,0 +1,111 @@
+// What the fuzz targets that run MapBasic share: a folder of their own for the process's life,
+// removed at exit; copies of the sample data made once in it, put back after an input that
+// changed them; and the inputs kept out of the rest of the file system.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "standins/mapinfo/lexer.h"
+
+namespace tessaly::fuzz {
+
+namespace fs = std::filesystem;
+
+// The process's folder, made at the first call and removed at exit.
+inline const fs::path& processFolder() {
+  struct Folder {
+    Folder() {
+      std::string pattern = (fs::temp_directory_path() / "tessaly-fuzz-XXXXXX").string();
+      if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) fs::remove_all(path, ec);
+    }
+    fs::path path;
+  };
+  static Folder folder;
+  return folder.path;
+}
+
+// A folder of the process's folder holding copies of files (a folder copied whole), as they
+// were when copied: `restore` puts them back when an input wrote, removed or added a file
+// there. Comparing names, sizes and times costs a few system calls an input.
+class CopiedFiles {
+ public:
+  CopiedFiles(std::string name, std::vector<fs::path> sources)
+      : folder_(processFolder() / name), sources_(std::move(sources)) {
+    copy();
+  }
+  const fs::path& folder() const { return folder_; }
+  // Copies the files anew when anything in the folder changed; true when it did.
+  bool restore() {
+    if (stamps() == stamps_) return false;
+    copy();
+    return true;
+  }
+
+ private:
+  using Stamps = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
+  Stamps stamps() const {
+    Stamps s;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      std::error_code e;
+      const auto size = it->is_regular_file(e) ? it->file_size(e) : 0;
+      s[it->path().string()] = {size, it->last_write_time(e)};
+    }
+    return s;
+  }
+  void copy() {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    fs::create_directories(folder_);
+    for (const fs::path& source : sources_)
+      fs::copy(source, folder_ / source.filename(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    stamps_ = stamps();
+  }
+
+  fs::path folder_;
+  std::vector<fs::path> sources_;
+  Stamps stamps_;
+};
+
+// MapBasic text whose file names can only name files below MapInfo's current folder: no
+// string holds a folder separator (but the keys of a Metadata statement, which name no file,
+// and start with one), and no Chr$ makes one. Other texts are passed over, so that a run never
+// writes, drops or reads files elsewhere.
+inline bool staysInItsFolder(std::string_view text) {
+  using standins::mapinfo::TokenKind;
+  const auto is = [](std::string_view written, std::string_view lower) {
+    return written.size() == lower.size() &&
+           std::equal(written.begin(), written.end(), lower.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+  };
+  std::vector<standins::mapinfo::Token> tokens;
+  standins::mapinfo::tokenize(text, tokens);
+  const bool metadata = tokens.front().kind == TokenKind::Name &&
+                        is(text.substr(tokens.front().pos, tokens.front().len), "metadata");
+  for (const auto& t : tokens) {
+    const std::string_view written = text.substr(t.pos, t.len);
+    if ((t.kind == TokenKind::String || t.kind == TokenKind::Bad) &&
+        written.find_first_of(metadata ? "/" : "/\\") != std::string_view::npos)
+      return false;
+    if (t.kind == TokenKind::Name && is(written, "chr$")) return false;
+  }
+  return true;
+}
+
+}  // namespace tessaly::fuzz
