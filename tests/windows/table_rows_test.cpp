@@ -97,13 +97,13 @@ TEST_F(TableRowCommands, InsertIntoAMappedTableAsksFirstAndFollowsTheTablesNewNu
     showTable("States");
     const std::string before = grid().textMatrix(1, 1);
     selectRows({1});
-    platform::os::scriptedDialogs().answer("no", "drop the table from the map \"");
+    platform::os::scriptedDialogs().answer("no", "drops it from the map \"");
     size_t from = programDos().size();
     insertrowclick();
     EXPECT_TRUE(sentSince(from, "Pack").empty());
 
     selectRows({1});
-    platform::os::scriptedDialogs().answer("yes", "drop the table from the map \"");
+    platform::os::scriptedDialogs().answer("yes", "drops it from the map \"");
     insertrowclick();
     EXPECT_EQ(state.gTableId, std::stoi(session().eval("TableInfo(States, 2)")));
     EXPECT_EQ(state.gMapWin, state.gTableId);
