@@ -519,8 +519,9 @@ Column inferColumn(std::string name, const std::vector<Value>& values, size_t st
   Column c;
   c.name = std::move(name);
   bool logical = true, small = true, whole = true, large = false, number = true, text = true;
-  // The one date or time type every value has; nullopt when they differ or none has one.
-  std::optional<Type> when;
+  // The one date or time type every value has (`oneWhen` false when they differ or one has none).
+  Type whenType = Type::Date;
+  bool oneWhen = true;
   size_t width = 1;
   const size_t n = stride ? values.size() / stride : 0;
   for (size_t r = 0; r < n; ++r) {
@@ -532,11 +533,12 @@ Column inferColumn(std::string name, const std::vector<Value>& values, size_t st
     large = large || v.is(Type::LargeInt);
     number = number && v.isNumber();
     const bool timed = v.is(Type::Date) || v.is(Type::Time) || v.is(Type::DateTime);
-    if (r == 0 && timed) when = v.type();
-    if (!timed || (when && *when != v.type())) when.reset();
+    if (!timed || (r > 0 && v.type() != whenType)) oneWhen = false;
+    else if (r == 0) whenType = v.type();
     text = text && v.isString();
     if (v.isString()) width = std::max(width, charset::length(v.string()));
   }
+  const bool when = n > 0 && oneWhen;
   if (n == 0 || (!logical && !number && !when)) {
     c.type = ColumnType::Char;
     if (!text)
@@ -546,8 +548,8 @@ Column inferColumn(std::string name, const std::vector<Value>& values, size_t st
   } else if (logical) {
     c.type = ColumnType::Logical;
   } else if (when) {
-    c.type = *when == Type::Date   ? ColumnType::Date
-             : *when == Type::Time ? ColumnType::Time
+    c.type = whenType == Type::Date   ? ColumnType::Date
+             : whenType == Type::Time ? ColumnType::Time
                                    : ColumnType::DateTime;
   } else {
     c.type = small   ? ColumnType::SmallInt
