@@ -83,16 +83,19 @@ void addLayers(TreeView& tv, const std::string& windowKey, int32_t n, int32_t id
   }
 }
 
+// The layout's frames, each keyed by its row id in the layout's table: a frame deleted in
+// MapInfo leaves a deleted row behind, and the frames after it keep their numbers.
 void addFrames(TreeView& tv, const std::string& windowKey, const std::string& table) {
   const int32_t frames = boundMapper().FrameCount(table);
   if (frames <= 0) return;
-  mapInfo().Do("Fetch first from ~vqtemp");
+  mapInfo().Do("Fetch first from " + table);
   for (int32_t k = 1; k <= frames; ++k) {
     goOn([&] {
-      tv.nodes().add(Variant(windowKey), kTvwChild, table + "/" + std::to_string(k),
-                     mapInfo().Eval("~vqtemp.obj"), "Frame");
+      const int32_t rowid = evalInt(table + ".rowid");
+      tv.nodes().add(Variant(windowKey), kTvwChild, table + "/" + std::to_string(rowid),
+                     mapInfo().Eval(table + ".obj"), "Frame");
     });
-    goOn([] { mapInfo().Do("Fetch next from ~vqtemp"); });
+    goOn([&] { mapInfo().Do("Fetch next from " + table); });
   }
 }
 
@@ -372,17 +375,12 @@ bool treeShowsMapInfo() {
   return windowsShown(tv) && tablesShown(tv);
 }
 
-Node* followMapInfo(Node* node) {
-  TreeView* tvp = nullptr;
-  goOn([&] { tvp = &treeView(); });
-  if (!tvp) return node;
-  TreeView& tv = *tvp;
-  node = liveNode(tv, node);
-  // A look that MapInfo failed leaves the tree as it is: the action finds its object by name.
-  bool shows = true;
-  goOn([&] { shows = treeShowsMapInfo(); });
-  if (shows) return node;
+namespace {
 
+// The tree built again, showing what it showed before as far as MapInfo still holds it (the
+// nodes expanded and picked stay so); answers `node` found again by what it stands for, selected
+// again when it was the selected node, or nullptr.
+Node* rebuildKeeping(TreeView& tv, Node* node) {
   std::vector<NodeIdentity> expanded, picked;
   for (int32_t i = 1; i <= tv.nodes().count(); ++i) {
     const Node& n = tv.nodes().item(Variant(i));
@@ -401,6 +399,27 @@ Node* followMapInfo(Node* node) {
   Node* found = wanted ? nodeOf(tv, *wanted) : nullptr;
   if (found && wasSelected) tv.setSelectedItem(found);
   return found;
+}
+
+}  // namespace
+
+Node* followMapInfo(Node* node) {
+  TreeView* tvp = nullptr;
+  goOn([&] { tvp = &treeView(); });
+  if (!tvp) return node;
+  TreeView& tv = *tvp;
+  node = liveNode(tv, node);
+  // A look that MapInfo failed leaves the tree as it is: the action finds its object by name.
+  bool shows = true;
+  goOn([&] { shows = treeShowsMapInfo(); });
+  if (shows) return node;
+  return rebuildKeeping(tv, node);
+}
+
+void rebuildTreeAsShown() {
+  TreeView* tvp = nullptr;
+  goOn([&] { tvp = &treeView(); });
+  if (tvp) rebuildKeeping(*tvp, nullptr);
 }
 
 Node* nodeToActOn(Node* node) {

@@ -14,6 +14,7 @@
 #include "core/failure.h"
 #include "core/query_functions.h"
 #include "core/state.h"
+#include "grid/services.h"
 #include "host/services.h"
 #include "model/mapper.h"
 #include "model/mi_props.h"
@@ -108,8 +109,17 @@ void tablesRootClick(TreeView& tv) {
   if (expanded) tv.nodes().item(Variant("Tables")).setExpanded(true);
 }
 
+// True while the layout's table `table` still holds frame `frame`: a frame deleted in MapInfo
+// after the tree was built leaves only a deleted row behind.
+bool frameInLayout(const std::string& table, int32_t frame) {
+  mapInfo().Do("Select * from " + table + " where rowid = " + platform::mbSigned(int64_t{frame}) +
+               " into ~vqtemp noselect");
+  return evalLong("Tableinfo(~vqtemp," + platform::mbSigned(kTableInfoRows) + ")") > 0;
+}
+
 // A layer or frame node: its window to the front. In the layout the grid shows, a frame is
-// selected in MapInfo and its row in the grid; elsewhere nothing more changes.
+// selected in MapInfo and its row in the grid (wherever a sort put it); a frame deleted since
+// the tree was built says so, and the tree is built again. Elsewhere nothing more changes.
 void layerOrFrameClick(const Node& node, const std::string& parentKey) {
   SharedState& s = state;
   s.gTreeWin = numberAfter(parentKey, 1);
@@ -130,11 +140,20 @@ void layerOrFrameClick(const Node& node, const std::string& parentKey) {
   if (s.gGridKind != kLayoutGrid || s.gMapWin != s.gTreeWin) return;
   s.gErrMark = "lay click " + node.key();
   const size_t slash = node.key().find('/');
-  s.gPickRowid = slash == std::string::npos ? 0 : numberAfter(node.key(), slash + 1);
+  const int32_t frame = slash == std::string::npos ? 0 : numberAfter(node.key(), slash + 1);
+  if (frame > 0 && !frameInLayout(node.key().substr(0, slash), frame)) {
+    const std::string window = node.parent() ? node.parent()->text() : std::string();
+    okMessage("Frame " + platform::mbPlain(int64_t{frame}) + " is no longer in " + window);
+    rebuildTreeAsShown();
+    return;
+  }
+  s.gPickRowid = frame;
   boundMIProps().letSelectFrame(s.gPickRowid);
   FlexGrid& grid = lyrGrid();
-  grid.setRow(s.gPickRowid);
-  grid.setRowSel(s.gPickRowid);
+  const std::vector<int32_t> rows = rowsOfRecords(grid, {s.gPickRowid});
+  if (rows.empty()) return;
+  grid.setRow(rows.front());
+  grid.setRowSel(rows.front());
   grid.setCol(0);
   grid.setColSel(grid.cols() - 1);
 }

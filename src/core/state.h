@@ -169,10 +169,13 @@ struct SharedState {
   bool gInMouseMove = false;
   int32_t gLastTipCol = 0;
   int32_t gLastTipRow = 0;
-  // A style pick beside MapInfo waits for the companion's answer: the feature type asked for
-  // and the grid rows it was asked for (recorded when "Dialog" is sent).
+  // A style pick beside MapInfo waits for the companion's answer: the feature type asked for,
+  // the grid rows it was asked for, what the grid showed then (its kind, window and table) and
+  // what the first column of each of those rows showed (recorded when "Dialog" is sent).
   int16_t gPickFeatureType = 0;
   std::vector<int32_t> gPickRows;
+  std::string gPickGrid;
+  std::vector<std::string> gPickShown;
   bool gGroupClick = false;  // the click applies to the clicked layer's whole group
   std::string gSamplePath;   // the last style sample bitmap
 

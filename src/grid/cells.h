@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/automation/variant.h"
 
@@ -30,6 +31,10 @@ inline constexpr int32_t kCellGrey = static_cast<int32_t>(0x80000004u);
 // A folded column (width 0) shows nothing but is written all the same. False when a step
 // failed (each failure logged).
 bool setpropandcell(std::string_view colname, const platform::Variant& value, bool showcell);
+
+// The rows a style pick beside MapInfo is asked for, kept with what the grid and each row show
+// now, so that the companion's answer reaches them only while the grid still shows them.
+void keepPickRows(std::vector<int32_t> rows);
 
 // The layer object's feature type: its PredominantFeatureType for a normal layer, else 4. A
 // failure is logged ("Error from GetFeatureType " and the error text) and answers 0.

@@ -56,7 +56,7 @@ void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_
             !MIactive("MapInfo currently busy or dialog active. Style change abandoned."))
           return;
         // The answer applies to the rows selected now, whatever the selection is by then.
-        s.gPickRows = listedRows();
+        keepPickRows(listedRows());
         s.gPickFeatureType = kFeatureText;
         companion().Do("Dialog " + platform::mbPlain(int64_t{kFeatureText}) + " " + clause);
         return;

@@ -11,7 +11,8 @@
 
 namespace platform::controls {
 class Control;
-}
+class FlexGrid;
+}  // namespace platform::controls
 namespace platform::mapx {
 class LabelProps;
 class Layer;
@@ -167,6 +168,11 @@ std::vector<int32_t> listedRows();
 void selectlayer(bool select);
 // False: MapInfo finds its selection; True: the grid shows the selected rows.
 void FindSelection(bool& inOrvane);
+// The grid rows that show the records (row ids of the grid's table, layout frames by number),
+// in the order of `ids`: in row-id order row r shows record r; a sorted grid is searched by
+// the row id its first column shows. A record no row shows is left out.
+std::vector<int32_t> rowsOfRecords(const platform::controls::FlexGrid& grid,
+                                   const std::vector<int32_t>& ids);
 void viewentireclick();
 
 // --- Groups ---

@@ -56,25 +56,6 @@ std::vector<int32_t> selectedRowids(int32_t n) {
   return ids;
 }
 
-// The grid rows of the records: in row-id order row r shows record r (layout frame r); a
-// sorted grid is searched by the row id its first column shows.
-std::vector<int32_t> rowsOfRecords(const FlexGrid& grid, const std::vector<int32_t>& ids) {
-  std::vector<int32_t> rows;
-  if (!state.gSorted) {
-    for (int32_t id : ids) rows.push_back(layertorow(id));
-  } else {
-    std::unordered_map<int32_t, int32_t> rowOf;
-    for (int32_t r = grid.rows() - 1; r >= 1; --r)
-      rowOf[static_cast<int32_t>(platform::leadingNumber(grid.textMatrix(r, 0)))] = r;
-    for (int32_t id : ids) {
-      const auto found = rowOf.find(id);
-      rows.push_back(found == rowOf.end() ? 0 : found->second);
-    }
-  }
-  std::erase_if(rows, [&](int32_t row) { return row < 1 || row >= grid.rows(); });
-  return rows;
-}
-
 // MapInfo's selection into the list: the rows of its records, wherever a sort put them,
 // highlighted; the grid scrolled to the last of them when none is on screen. Rows of a table
 // grid not loaded yet are loaded first, so that the highlighted rows show their records.
@@ -101,6 +82,23 @@ void listSelection(int32_t n) {
 }
 
 }  // namespace
+
+std::vector<int32_t> rowsOfRecords(const FlexGrid& grid, const std::vector<int32_t>& ids) {
+  std::vector<int32_t> rows;
+  if (!state.gSorted) {
+    for (int32_t id : ids) rows.push_back(layertorow(id));
+  } else {
+    std::unordered_map<int32_t, int32_t> rowOf;
+    for (int32_t r = grid.rows() - 1; r >= 1; --r)
+      rowOf[static_cast<int32_t>(platform::leadingNumber(grid.textMatrix(r, 0)))] = r;
+    for (int32_t id : ids) {
+      const auto found = rowOf.find(id);
+      rows.push_back(found == rowOf.end() ? 0 : found->second);
+    }
+  }
+  std::erase_if(rows, [&](int32_t row) { return row < 1 || row >= grid.rows(); });
+  return rows;
+}
 
 void SortGrid(int16_t order) {
   SharedState& s = state;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/checked_index.h"
@@ -22,6 +23,7 @@
 #include "platform/controls/flexgrid.h"
 #include "platform/mapx.h"
 #include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/files.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
@@ -55,6 +57,32 @@ const StylePictures* picturesOf(int16_t ftype) {
     default:
       return nullptr;
   }
+}
+
+constexpr std::string_view kPickTargetGone =
+    "The style was not applied: the grid no longer shows the layers it was picked for";
+
+// What the grid shows: its kind, its window and its table; empty while it is greyed.
+std::string shownGrid() {
+  const SharedState& s = state;
+  if (!lyrGrid().enabled()) return {};
+  return platform::mbPlain(int64_t{s.gGridKind}) + " " + platform::mbPlain(int64_t{s.gMapWin}) +
+         " " + s.gFrameTable + " " + s.gFrameFile;
+}
+
+// True while the grid shows what it showed when the pick was asked for, each picked row the
+// layer (frame, record) it showed then.
+bool pickStillShown() {
+  const SharedState& s = state;
+  const std::string grid = shownGrid();
+  if (grid.empty() || grid != s.gPickGrid || s.gPickShown.size() != s.gPickRows.size())
+    return false;
+  const FlexGrid& g = lyrGrid();
+  for (size_t k = 0; k < s.gPickRows.size(); ++k) {
+    const int32_t row = s.gPickRows[k];
+    if (row < 1 || row >= g.rows() || g.textMatrix(row, 0) != s.gPickShown[k]) return false;
+  }
+  return true;
 }
 
 // The rows a sample is drawn into: in TessalyX the grid's selection range, first to last row;
@@ -302,11 +330,21 @@ void setoridestylecell(int16_t ftype, bool on, bool pick) {
       if (!MIactive("MapInfo currently busy or dialog active. Style change abandoned.")) return;
     }
     // The answer applies to the rows selected now, whatever the selection is by then.
-    s.gPickRows = sampleRows();
+    keepPickRows(sampleRows());
     s.gPickFeatureType = ftype;
     if (!s.gMBApp) platform::raise(platform::err::kObjectNotSet);
     s.gMBApp->Do("Dialog " + platform::mbPlain(int64_t{ftype}) + " " + s.gOverrideStyle.toString());
   });
+}
+
+void keepPickRows(std::vector<int32_t> rows) {
+  SharedState& s = state;
+  const FlexGrid& grid = lyrGrid();
+  s.gPickShown.clear();
+  for (int32_t row : rows)
+    s.gPickShown.push_back(row >= 0 && row < grid.rows() ? grid.textMatrix(row, 0) : std::string());
+  s.gPickGrid = shownGrid();
+  s.gPickRows = std::move(rows);
 }
 
 void setobjectstylecell(bool pick) {
@@ -393,10 +431,18 @@ void updateMicellfromPick() {
     if (!global) platform::raise(platform::err::kObjectNotSet);
     const std::string clause = global->Value().toString();
     std::vector<int32_t> rows = s.gPickRows;
-    if (rows.empty()) rows = sampleRows();
+    if (rows.empty()) {
+      rows = sampleRows();
+    } else if (!pickStillShown()) {
+      // The grid reloaded, greyed or turned to another map while the dialog was open.
+      platform::os::dialogs().MsgBox(std::string(kPickTargetGone));
+      return;
+    }
     applySample(s.gPickFeatureType, clause, true, rows);
   });
   s.gPickRows.clear();
+  s.gPickGrid.clear();
+  s.gPickShown.clear();
   // The pick left grid and map redraw off; they come back whatever the answer was.
   leaveOnError("Error from updateMicellfromPick ", [] {
     lyrGrid().setRedraw(true);

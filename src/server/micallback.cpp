@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogs/services.h"
 #include "core/codes.h"
@@ -108,7 +109,8 @@ void focusAdvice(const std::string& advice) {
 }
 
 // Mirrors MapInfo's selection in the frames or rows of the window's table: each selected row
-// whose node the tree holds is selected there and becomes the grid's current row.
+// whose node the tree holds is selected there, and the grid row showing that record (wherever a
+// sort put it) becomes the grid's current row.
 void mirrorSelection() {
   TreeView& tv = tree();
   if (!tv.nodes().item(Variant(state.gNodeIndex)).expanded()) return;
@@ -122,8 +124,10 @@ void mirrorSelection() {
     if (IsNode(rowKey)) {
       tv.nodes().item(Variant(state.gNodeIndex)).setSelected(true);
       FlexGrid& grid = lyrGrid();
-      grid.setRow(rowid);
-      grid.setRowSel(rowid);
+      const std::vector<int32_t> rows = rowsOfRecords(grid, {rowid});
+      if (rows.empty()) continue;
+      grid.setRow(rows.front());
+      grid.setRowSel(rows.front());
       grid.setCol(0);
       grid.setColSel(grid.cols() - 1);
     }

@@ -159,11 +159,16 @@ void Window_Restore_Click() {
   setTreeWindow("Restore");
 }
 
+// The companion orders the layers of MapInfo's front map: the map picked in the tree, looked up
+// now, comes to the front first. A window closed since the pick, or one that is no map, is
+// passed over.
 void Window_Optimal_order_Click() {
   SharedState& s = state;
   if (!s.gMapper) platform::raise(platform::err::kObjectNotSet);
+  if (!treeWindowExists()) return;
   const platform::Variant window[] = {platform::Variant(s.gTreeWin)};
   if (s.gMapper->get("wintype", window).toInteger() != kWinTypeMap) return;
+  if (static_cast<int32_t>(evalNumber("Frontwindow()")) != s.gTreeWin) setTreeWindow("front");
   companion().Do("remap");
 }
 

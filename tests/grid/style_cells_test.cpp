@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "map_fakes.h"
 #include "platform/app.h"
 #include "platform/controls/flexgrid.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/files.h"
 
 namespace tessaly::testing {
@@ -265,6 +267,68 @@ TEST_F(StyleSampleTest, PickAnswerReachesTheRowsSelectedWhenItWasAsked) {
   EXPECT_TRUE(state.gGridReady);
   EXPECT_EQ(state.gStyleWin, 0);
   EXPECT_TRUE(logLines().empty()) << logLines().front();
+}
+
+// The grid changes while MapInfo's style dialog is open. While it still shows the picked
+// layers at their rows the answer reaches them; a grid that shows another map, other layers at
+// those rows or nothing (greyed) takes nothing, and the user is told.
+TEST_F(StyleSampleTest, PickAnswerReachesThePickedLayersOnlyWhileTheGridStillShowsThem) {
+  constexpr const char* kRefused =
+      "The style was not applied: the grid no longer shows the layers it was picked for";
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    bool applied;
+  } cases[] = {
+      {"nothing changed", [] {}, true},
+      {"the grid shows another map", [] { state.gMapWin = 8; }, false},
+      {"other layers at the picked rows",
+       [this] {
+         grid().setTextMatrix(2, 0, "Towns");
+         grid().setTextMatrix(4, 0, "States");
+       },
+       false},
+      {"the grid greyed", [this] { grid().setEnabled(false); }, false},
+  };
+  mapinfo->writeSamples = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadMapGrid(false);
+    grid().setEnabled(true);
+    const int32_t window = state.gMapWin;
+    state.gSelCount = 1;
+    state.gSelRows = {0, 2};
+    state.gCurLayer = 1;
+    grid().setRow(2);
+    grid().setRedraw(false);
+    setoridestylecell(0, true, true);
+    ASSERT_EQ(state.gPickRows, std::vector<int32_t>{2});
+    c.meanwhile();
+    const size_t prompts = platform::os::scriptedDialogs().requests().size();
+    if (!c.applied) platform::os::scriptedDialogs().answer("ok", kRefused);
+    companion->globals->Item("currstyle")->SetValue(Variant("Brush (5,255,0)"));
+    mapinfo->transcript.clear();
+    updateMicellfromPick();
+
+    const bool sentStyle = std::any_of(
+        mapinfo->transcript.begin(), mapinfo->transcript.end(),
+        [](const std::string& line) { return line.find("Brush (5,255,0)") != std::string::npos &&
+                                             line.starts_with("Do Set Map Window"); });
+    EXPECT_EQ(sentStyle, c.applied);
+    const auto& requests = platform::os::scriptedDialogs().requests();
+    if (c.applied) {
+      EXPECT_TRUE(sent("Do Set Map Window  7 Layer 1 Display Global Global Brush (5,255,0)"));
+      EXPECT_EQ(requests.size(), prompts);
+    } else {
+      ASSERT_EQ(requests.size(), prompts + 1);
+      EXPECT_EQ(requests.back().prompt, kRefused);
+    }
+    // Whatever the answer met, the redraws come back and the pick is over.
+    EXPECT_TRUE(grid().redraw());
+    EXPECT_TRUE(state.gGridReady);
+    EXPECT_TRUE(state.gPickRows.empty());
+    state.gMapWin = window;
+  }
 }
 
 TEST_F(StyleSampleTest, EmptyPickAnswerStillBringsRedrawBack) {

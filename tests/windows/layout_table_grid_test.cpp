@@ -9,22 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "catalogs/services.h"
 #include "core/state.h"
 #include "grid/services.h"
 #include "host/services.h"
+#include "platform/automation/variant.h"
 #include "platform/controls/flexgrid.h"
+#include "platform/controls/headless_loop.h"
 #include "platform/controls/input.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/text_box.h"
+#include "platform/controls/treeview.h"
 #include "platform/os/clipboard.h"
 #include "platform/os/dialogs.h"
 #include "shown_window_test.h"
+#include "standins/mapinfo/windows.h"
 #include "windows/services.h"
 
 namespace tessaly::testing {
 namespace {
 
 using namespace platform::controls;
+using platform::Variant;
 
 constexpr int32_t kHighlight = static_cast<int32_t>(0x8000000Du);
 
@@ -151,6 +157,32 @@ TEST_F(LayoutTableGridTest, AMovedFrameIsReadBackFromMapInfo) {
               ".787402");
     SortGrid(0);
     EXPECT_EQ(grid().textMatrix(1, x1), "2");
+  });
+}
+
+// MapInfo's selection of a frame, advised while the layout grid is sorted: the row that shows
+// that frame becomes the grid's current and selected row, whatever the row's number.
+TEST_F(LayoutTableGridTest, SelectionAdviceMarksTheRowShowingTheSelectedFrame) {
+  whileShown([&] {
+    showLayout();
+    const std::string layout = std::to_string(session().windows().zOrder().front());
+    buildtree();
+    window().control<TreeView>("TV1").nodes().item(Variant("K" + layout)).setExpanded(true);
+    // Sorted on y1 descending: frame 2 (lower on the page) first.
+    input::reset();
+    input::click(grid(), xOf(col("y1")), grid().rowHeight(0) / 2);
+    SortGrid(2);
+    ASSERT_EQ(grid().textMatrix(1, 0), " 2");
+    ASSERT_EQ(grid().textMatrix(2, 0), " 1");
+    for (const char* frame : {"1", "2"}) {
+      SCOPED_TRACE(frame);
+      grid().setRow(1);
+      session().doStatements(std::string("Select * from Layout1 where rowid = ") + frame);
+      companion().raiseAdvice("sel " + layout);
+      platform::headlessLoop().doEvents();
+      EXPECT_EQ(grid().textMatrix(grid().row(), 0), std::string(" ") + frame);
+      EXPECT_EQ(grid().rowSel(), grid().row());
+    }
   });
 }
 

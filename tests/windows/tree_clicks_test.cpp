@@ -13,6 +13,8 @@
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
 #include "core/state.h"
+#include "grid/services.h"
+#include "host/services.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/flexgrid.h"
@@ -389,6 +391,67 @@ TEST_F(TreeClickTest, RightClickOnATablePicksItUnlessItIsPickedAlready) {
     EXPECT_EQ(menuShown_, "tables_popup");
     EXPECT_EQ(picked(node("Tables")), (std::vector<std::string>{"Roads", "Cities"}));
     EXPECT_EQ(state.gBrowseTable, "Cities");
+  });
+}
+
+// A frame is found in the layout as it is at the click: in a sorted layout grid the row that
+// shows it becomes current; a frame deleted in MapInfo since the tree was built selects
+// nothing, says so, and the tree is built again without it, the frame after it keeping its
+// number.
+TEST_F(TreeClickTest, FrameClickFindsItsFrameInTheLayoutAsItIsNow) {
+  onScene([&] {
+    session().doStatements("Set Window " + std::to_string(layout_) + " Front");
+    session().doStatements("Create Frame (0.5,4) (4.5,7) From Window " + std::to_string(second_));
+    session().doStatements("Set Window " + std::to_string(gridMap_) + " Front");
+    buildtree();
+    state.gGridKind = 3;
+    state.gMapWin = layout_;
+    state.gFrameTable = state.gBrowseTable = "Layout1";
+    state.gBrowseMappable = true;
+    state.gLayerCount = 2;
+    state.gPaperUnits = "cm";
+    setuplayoutgrid();
+    int32_t y1 = 0;
+    for (int32_t c = 0; c < grid().cols(); ++c)
+      if (state.gColNames[static_cast<size_t>(c)] == "y1") y1 = c;
+    ASSERT_GT(y1, 0);
+    // Sorted on y1 descending: the lower frame, frame 2, shows first.
+    input::reset();
+    input::click(grid(), grid().colPos(y1) + grid().colWidth(y1) / 2, grid().rowHeight(0) / 2);
+    SortGrid(2);
+    // The frame number a grid row shows.
+    const auto frameOf = [&](int32_t row) { return std::stoi(grid().textMatrix(row, 0)); };
+    ASSERT_EQ(frameOf(1), 2);
+
+    size_t before = programDos().size();
+    click(node("Layout1/1"));
+    auto dos = dosSince(before);
+    ASSERT_FALSE(dos.empty());
+    EXPECT_EQ(dos.back(), "Select * from Layout1 where rowid =  1 into ~vqtemp");
+    EXPECT_EQ(frameOf(grid().row()), 1);
+    EXPECT_EQ(grid().rowSel(), grid().row());
+
+    session().doStatements("Delete From Layout1 Where rowid = 1");
+    const std::string gone = "Frame 1 is no longer in " + node(K(layout_)).text();
+    platform::os::scriptedDialogs().answer("ok", gone);
+    before = programDos().size();
+    click(node("Layout1/1"));
+    dos = dosSince(before);
+    EXPECT_EQ(std::count(dos.begin(), dos.end(), "Select * from Layout1 where rowid =  1 into ~vqtemp"),
+              0);
+    ASSERT_FALSE(platform::os::scriptedDialogs().requests().empty());
+    EXPECT_EQ(platform::os::scriptedDialogs().requests().back().prompt, gone);
+    std::string key = "Layout1/1";
+    EXPECT_FALSE(IsNode(key));
+    key = "Layout1/2";
+    ASSERT_TRUE(IsNode(key));
+
+    before = programDos().size();
+    click(node("Layout1/2"));
+    dos = dosSince(before);
+    ASSERT_FALSE(dos.empty());
+    EXPECT_EQ(dos.back(), "Select * from Layout1 where rowid =  2 into ~vqtemp");
+    EXPECT_EQ(frameOf(grid().row()), 2);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "platform/controls/headless_loop.h"
 #include "platform/controls/menu.h"
 #include "platform/os/window_manager.h"
 #include "shown_window_test.h"
@@ -153,7 +154,8 @@ TEST_F(WindowArrangementTest, WindowMenuActsOnThePickedWindowOnly) {
         {"Window_minimise", {"Set window  " + m + " Min"}},
         {"Window_maximise", {"Set window  " + m + " Max"}},
         {"Window_Restore", {"Set window  " + m + " Restore"}},
-        {"Window_Optimal_order", {}},
+        // The layout is in front: the map comes forward for the companion to order it.
+        {"Window_Optimal_order", {"Set window  " + m + " front"}},
     };
     for (const Item& item : items) {
       SCOPED_TRACE(item.item);
@@ -181,6 +183,31 @@ TEST_F(WindowArrangementTest, WindowMenuActsOnThePickedWindowOnly) {
       choose(item);
       EXPECT_THAT(dosSince(mark), IsEmpty());
     }
+  });
+}
+
+// "Optimal Layer Order" orders the map picked in the tree, also when another map has come to
+// the front in MapInfo since the pick; a map closed since then sends nothing and logs nothing.
+TEST_F(WindowArrangementTest, OptimalOrderOrdersThePickedMapWhereverItStands) {
+  whileShown([&] {
+    session().doStatements("Map From States, Cities");
+    const std::string picked = std::to_string(frontMap());
+    session().doStatements("Map From States, Cities");
+    const std::string front = std::to_string(frontMap());
+    ASSERT_NE(picked, front);
+    state.gTreeWin = std::stoi(picked);
+    choose("Window_Optimal_order");
+    platform::headlessLoop().doEvents();
+    EXPECT_EQ(session().eval("LayerInfo(" + picked + ", 1, 1)"), "Cities");
+    EXPECT_EQ(session().eval("LayerInfo(" + front + ", 1, 1)"), "States");
+
+    session().doStatements("Close Window " + picked);
+    const size_t remaps = companionMessages().size();
+    const size_t mark = programDos().size();
+    choose("Window_Optimal_order");
+    EXPECT_EQ(companionMessages().size(), remaps);
+    EXPECT_THAT(dosSince(mark), IsEmpty());
+    for (const std::string& line : logLines()) EXPECT_EQ(line.find("wintype"), std::string::npos) << line;
   });
 }
 
