@@ -34,6 +34,7 @@ const Form kForms[] = {
     {"press", {Arg::Text}},
     {"pick", {Arg::Text}},
     {"dismiss", {}},
+    {"activate", {}},
     {"type", {Arg::Text}},
     {"key", {Arg::Text}},
     {"answer", {Arg::Text}, 1},

@@ -398,6 +398,11 @@ void ScriptRunner::execute(const Command& command) {
     pressControl(command);
   } else if (verb == "pick") {
     pick(args[0]);
+  } else if (verb == "activate") {
+    // The user comes back to the layer window from MapInfo: it becomes the active window.
+    Form* form = state.gLayerForm;
+    if (!form || !form->loaded()) throw CommandFailure{"no layer window is loaded"};
+    form->activate();
   } else if (verb == "dismiss") {
     auto& popups = platform::controls::headlessPopups();
     if (!popups.open()) throw CommandFailure{"no popup menu is open"};

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -417,6 +418,35 @@ TEST_F(DockedDisplayTest, AGreyedGridIsDrawnGreyedAndAClickOnItChangesNothing) {
     disablegrid();
     platform::eventLoop().waitMs(50);
     EXPECT_EQ(shownAt(spot), face);
+  });
+}
+
+// A table closed in MapInfo while the person works there: when the docked window is activated
+// again, its tree shows MapInfo's tables as they are, before anything in it is clicked.
+TEST_F(DockedDisplayTest, ActivatingTheWindowAgainBringsTheTreeInStepWithMapInfo) {
+  startMapInfo();
+  whileShown([&] {
+    auto& tv = window().control<platform::controls::TreeView>("TV1");
+    // Whether the tree lists the table under "Tables".
+    const auto listed = [&](const std::string& table) {
+      for (const platform::controls::Node* node :
+           tv.nodes().item(platform::Variant(std::string("Tables"))).childNodes())
+        if (node->text() == table) return true;
+      return false;
+    };
+    ASSERT_TRUE(listed("Roads"));
+    QWidget* docked = qt::windowOf(window());
+    ASSERT_NE(docked, nullptr);
+    // The person goes to MapInfo, closes Roads there and comes back.
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !docked->isActiveWindow(); }, 2000));
+    session_->doStatements("Close Table Roads");
+    EXPECT_TRUE(listed("Roads"));
+    docked->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, 2000));
+    for (int k = 0; k < 40 && listed("Roads"); ++k) platform::eventLoop().waitMs(50);
+    EXPECT_FALSE(listed("Roads"));
+    EXPECT_TRUE(listed("States"));
   });
 }
 

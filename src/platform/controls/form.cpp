@@ -302,6 +302,12 @@ void Form::paint() {
   raise("Form_Paint", args);
 }
 
+void Form::activate() {
+  if (!loaded_) return;
+  EventArgs args;
+  raise("Form_Activate", args);
+}
+
 void Form::mouseUp(int16_t button, int16_t shift, int32_t x, int32_t y) {
   if (!loaded_) return;
   EventArgs args{{Variant(button), Variant(shift), Variant(static_cast<float>(x)),

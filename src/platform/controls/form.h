@@ -150,6 +150,9 @@ class Form {
   // Raises Form_Paint: the display calls it each time it draws the window; without a display
   // the form raises it itself when it is shown and on Refresh.
   void paint();
+  // Raises Form_Activate: the window became the active window again (the user clicked it or
+  // switched to it from another program). The display calls it when its window is activated.
+  void activate();
   // Raises Form_MouseUp (Button, Shift, X, Y in client twips): a mouse button released over
   // the form itself, outside its controls.
   void mouseUp(int16_t button, int16_t shift, int32_t x, int32_t y);

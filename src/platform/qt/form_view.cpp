@@ -167,6 +167,12 @@ void FormWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange)
     update();
   QWidget::changeEvent(event);
+  // The window activated: the form hears of it, after any long work under way, as of input.
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !view_) return;
+  const auto activated = [this] {
+    if (view_) QtEventLoop::guard([this] { view_->form().activate(); });
+  };
+  if (!QtEventLoop::deferDuringWork(this, activated)) activated();
 }
 
 // The program's forms close through their own buttons; the window system's close request
