@@ -121,8 +121,13 @@ TEST_F(StyleDialogDisplayTest, UnreadableStyleGetsMapInfosMessageAndTheDialogSta
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&person] { person.act(); });
     poll.start();
+    // The deadline's timer ends with the case: a single shot left pending would fire into a
+    // later test, long after timedOut is gone.
     bool timedOut = false;
-    QTimer::singleShot(20000, [&timedOut] { timedOut = true; });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&timedOut] { timedOut = true; });
+    deadline.start(20000);
     session_->application()
         ->MBApplications()
         ->Item("Orvane.mbx")
