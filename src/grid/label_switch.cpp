@@ -55,7 +55,8 @@ void setlabelprops(std::shared_ptr<platform::mapx::LabelProps>& labelObj, int32_
         if (!platform::App::isEarlierBuild() &&
             !MIactive("MapInfo currently busy or dialog active. Style change abandoned."))
           return;
-        // The answer applies to the rows selected now, whatever the selection is by then.
+        // The answer applies to the rows selected now, whatever the selection is by then, as long
+        // as the grid still shows them.
         keepPickRows(listedRows());
         s.gPickFeatureType = kFeatureText;
         companion().Do("Dialog " + platform::mbPlain(int64_t{kFeatureText}) + " " + clause);

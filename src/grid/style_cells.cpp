@@ -329,7 +329,8 @@ void setoridestylecell(int16_t ftype, bool on, bool pick) {
       s.gGridReady = true;
       if (!MIactive("MapInfo currently busy or dialog active. Style change abandoned.")) return;
     }
-    // The answer applies to the rows selected now, whatever the selection is by then.
+    // The answer applies to the rows selected now, whatever the selection is by then, as long as
+    // the grid still shows them.
     keepPickRows(sampleRows());
     s.gPickFeatureType = ftype;
     if (!s.gMBApp) platform::raise(platform::err::kObjectNotSet);
