@@ -118,8 +118,7 @@ class Outline {
   }
 
   template <class Visit>
-  bool queryNode(size_t level, uint32_t i, const OutlineBox& box, double tol,
-                 Visit& visit) const {
+  bool queryNode(size_t level, uint32_t i, const OutlineBox& box, double tol, Visit& visit) const {
     if (!box.meets(levels_[level][i], tol)) return true;
     if (level == 0) {
       const Leaf& leaf = leaves_[i];
@@ -156,6 +155,12 @@ GEOSContextHandle_t geosContext();
 // sharing a node).
 std::optional<bool> polygonsMeetByOutline(const Outline& a, const Outline& b);
 
+// What GEOS's full relate of two regions answers: whether it fails, else whether they meet.
+struct RelateAnswer {
+  bool fails;
+  bool meet;
+};
+
 // What GEOS's full relate makes of a region's rings as they stand, valid or not, worked out once
 // for the region: the polygon of each ring and whether it is the shell, the segments that meet
 // another of the region's own beyond the point consecutive segments share (where rings cross or
@@ -182,29 +187,31 @@ class RingFacts {
   int32_t polygonOf(uint32_t curve) const noexcept { return polygon_[curve]; }
   bool shell(uint32_t curve) const noexcept { return shell_[curve]; }
   bool failsAlone() const noexcept { return failsAlone_; }
+  // GEOS's full relate of the region with itself (o: its outline), worked out on first use: it
+  // meets itself unless the relate fails at a node. None where the rings do not settle it.
+  std::optional<RelateAnswer> withItself(const Outline& o) const;
   size_t bytes() const noexcept;
 
  private:
   RingFacts() = default;
 
-  std::vector<bool> singular_;            // empty: none
+  std::vector<bool> singular_;             // empty: none
   std::vector<OutlineBox> singularBoxes_;  // of the singular segments
-  std::vector<uint32_t> starts_;  // the outline's curve starts
-  std::vector<int32_t> polygon_;  // of each curve
-  std::vector<bool> shell_;       // of each curve
+  std::vector<uint32_t> starts_;           // the outline's curve starts
+  std::vector<int32_t> polygon_;           // of each curve
+  std::vector<bool> shell_;                // of each curve
+  // The pairs of the region's segments that meet beyond the point consecutive segments share.
+  std::vector<std::pair<uint32_t, uint32_t>> contacts_;
   int32_t polygons_ = 0;
   bool failsAlone_ = false;
+  mutable std::optional<std::optional<RelateAnswer>> itself_;
 };
 
 // Intersects of two regions as GEOS's full relate of them as they stand answers it, from their
 // rings: the relate fails where either region's own nodes fail it; else they meet where their
 // segments have a point in common, or where one holds a ring of the other. None where they meet
 // at a segment that crosses or touches its own region (there the relate's answer hangs on how
-// GEOS labels the node).
-struct RelateAnswer {
-  bool fails;
-  bool meet;
-};
+// GEOS labels the node). A region with itself: RingFacts::withItself.
 std::optional<RelateAnswer> relateIntersects(const Outline& a, const RingFacts& fa,
                                              const Outline& b, const RingFacts& fb);
 
