@@ -288,28 +288,63 @@ const RingFacts* GeometryCache::ringFacts(const OGRGeometry& g) {
   return ringFacts_.get();
 }
 
-const GeometryCache::Points* GeometryCache::nodesWith(uint64_t other, int32_t mode) const noexcept {
-  for (const NodeAnswer& a : nodeAnswers_)
-    if (a.other == other && a.mode == mode) return &a.points;
+GeometryCache::NodeAnswer* GeometryCache::findNodes(uint64_t other, int32_t mode) noexcept {
+  for (NodeAnswer& a : nodeAnswers_)
+    if (a.other == other && a.mode == mode) return &a;
   return nullptr;
+}
+
+const GeometryCache::Points* GeometryCache::nodesWith(uint64_t other, int32_t mode) const noexcept {
+  const NodeAnswer* a = const_cast<GeometryCache*>(this)->findNodes(other, mode);
+  return a ? &a->points : nullptr;
+}
+
+std::shared_ptr<const MapObject> GeometryCache::nodesObject(uint64_t other, int32_t mode,
+                                                            std::string_view style) const noexcept {
+  const NodeAnswer* a = const_cast<GeometryCache*>(this)->findNodes(other, mode);
+  return a && a->object && a->style == style ? a->object : nullptr;
+}
+
+// The answer's points, and roughly what OGR holds of its object: a point object a point.
+std::ptrdiff_t GeometryCache::bytesOf(const NodeAnswer& a) noexcept {
+  constexpr size_t kObjectPoint = sizeof(OGRPoint) + sizeof(void*);
+  return static_cast<std::ptrdiff_t>(sizeof(NodeAnswer) +
+                                     a.points.capacity() * sizeof(Points::value_type) +
+                                     (a.object ? a.points.size() * kObjectPoint : 0));
 }
 
 void GeometryCache::keepNodes(uint64_t other, int32_t mode, const Points& points) {
   const size_t limit = 2 * (outline_ ? outline_->points().size() : 0) + kNodeAnswerPoints;
   if (points.size() > limit) return;
-  const auto bytes = [](const NodeAnswer& a) {
-    return static_cast<std::ptrdiff_t>(sizeof(NodeAnswer) +
-                                       a.points.capacity() * sizeof(Points::value_type));
-  };
   while (!nodeAnswers_.empty() &&
          (nodeAnswers_.size() >= kNodeAnswers || answerPoints_ + points.size() > limit)) {
     answerPoints_ -= nodeAnswers_.front().points.size();
-    account(-bytes(nodeAnswers_.front()));
+    account(-bytesOf(nodeAnswers_.front()));
     nodeAnswers_.pop_front();
   }
-  nodeAnswers_.push_back(NodeAnswer{other, mode, points});
+  nodeAnswers_.push_back(NodeAnswer{other, mode, points, {}, nullptr});
   answerPoints_ += points.size();
-  account(bytes(nodeAnswers_.back()));
+  account(bytesOf(nodeAnswers_.back()));
+}
+
+void GeometryCache::keepNodesObject(uint64_t other, int32_t mode, std::string style,
+                                    std::shared_ptr<const MapObject> object) {
+  NodeAnswer* a = findNodes(other, mode);
+  if (!a) return;
+  // Only the newest few keep theirs: an object holds several times its points' memory.
+  size_t objects = 0;
+  for (auto it = nodeAnswers_.rbegin(); it != nodeAnswers_.rend(); ++it) {
+    if (!it->object || &*it == a) continue;
+    if (++objects < kNodeObjects) continue;
+    account(-bytesOf(*it));
+    it->object.reset();
+    it->style.clear();
+    account(bytesOf(*it));
+  }
+  account(-bytesOf(*a));
+  a->style = std::move(style);
+  a->object = std::move(object);
+  account(bytesOf(*a));
 }
 
 void GeometryCache::countFullRelate(GeometryCache& other) {

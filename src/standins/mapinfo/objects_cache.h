@@ -17,10 +17,14 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace standins::mapinfo {
+
+class MapObject;
 
 struct OutlinePoint {
   double x, y;
@@ -251,6 +255,14 @@ class GeometryCache {
   using Points = std::vector<std::pair<double, double>>;
   const Points* nodesWith(uint64_t other, int32_t mode) const noexcept;
   void keepNodes(uint64_t other, int32_t mode, const Points& points);
+  // The multipoint object IntersectNodes made of a kept answer in the style given (objects never
+  // change: the same one serves every ask); null when none was made in it.
+  std::shared_ptr<const MapObject> nodesObject(uint64_t other, int32_t mode,
+                                               std::string_view style) const noexcept;
+  // Keeps it with the answer, when that is kept: the kNodeObjects newest made keep theirs.
+  static constexpr size_t kNodeObjects = 2;
+  void keepNodesObject(uint64_t other, int32_t mode, std::string style,
+                       std::shared_ptr<const MapObject> object);
 
   // Counts a test of this object's geometry with other's handed to GEOS as they stand
   // (fullRelateUse).
@@ -263,7 +275,11 @@ class GeometryCache {
     uint64_t other;
     int32_t mode;
     Points points;
+    std::string style;                        // of object
+    std::shared_ptr<const MapObject> object;  // made of the points, null none
   };
+  NodeAnswer* findNodes(uint64_t other, int32_t mode) noexcept;
+  static std::ptrdiff_t bytesOf(const NodeAnswer& a) noexcept;
   uint64_t serial_;
   std::deque<NodeAnswer> nodeAnswers_;  // the oldest first
   size_t answerPoints_ = 0;
