@@ -330,12 +330,13 @@ void GeometryCache::keepNodes(uint64_t other, int32_t mode, const Points& points
 void GeometryCache::keepNodesObject(uint64_t other, int32_t mode, std::string style,
                                     std::shared_ptr<const MapObject> object) {
   NodeAnswer* a = findNodes(other, mode);
-  if (!a) return;
+  if (!a || a->points.size() > kNodeObjectPoints) return;
   // Only the newest few keep theirs: an object holds several times its points' memory.
-  size_t objects = 0;
+  size_t objects = 1, points = a->points.size();
   for (auto it = nodeAnswers_.rbegin(); it != nodeAnswers_.rend(); ++it) {
     if (!it->object || &*it == a) continue;
-    if (++objects < kNodeObjects) continue;
+    points += it->points.size();
+    if (++objects <= kNodeObjects && points <= kNodeObjectPoints) continue;
     account(-bytesOf(*it));
     it->object.reset();
     it->style.clear();

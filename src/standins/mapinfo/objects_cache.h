@@ -259,8 +259,10 @@ class GeometryCache {
   // change: the same one serves every ask); null when none was made in it.
   std::shared_ptr<const MapObject> nodesObject(uint64_t other, int32_t mode,
                                                std::string_view style) const noexcept;
-  // Keeps it with the answer, when that is kept: the kNodeObjects newest made keep theirs.
-  static constexpr size_t kNodeObjects = 2;
+  // Keeps it with the answer, when that is kept: the newest made keep theirs, at most
+  // kNodeObjects holding together at most kNodeObjectPoints.
+  static constexpr size_t kNodeObjects = 8;
+  static constexpr size_t kNodeObjectPoints = 2048;
   void keepNodesObject(uint64_t other, int32_t mode, std::string style,
                        std::shared_ptr<const MapObject> object);
 
