@@ -302,15 +302,15 @@ const GeometryCache::Points* GeometryCache::nodesWith(uint64_t other, int32_t mo
 std::shared_ptr<const MapObject> GeometryCache::nodesObject(uint64_t other, int32_t mode,
                                                             std::string_view style) const noexcept {
   const NodeAnswer* a = const_cast<GeometryCache*>(this)->findNodes(other, mode);
-  return a && a->object && a->style == style ? a->object : nullptr;
+  return a && a->made && a->made->style == style ? a->made->object : nullptr;
 }
 
 // The answer's points, and roughly what OGR holds of its object: a point object a point.
 std::ptrdiff_t GeometryCache::bytesOf(const NodeAnswer& a) noexcept {
   constexpr size_t kObjectPoint = sizeof(OGRPoint) + sizeof(void*);
+  const size_t made = a.made ? sizeof(NodeAnswer::Made) + a.points.size() * kObjectPoint : 0;
   return static_cast<std::ptrdiff_t>(sizeof(NodeAnswer) +
-                                     a.points.capacity() * sizeof(Points::value_type) +
-                                     (a.object ? a.points.size() * kObjectPoint : 0));
+                                     a.points.capacity() * sizeof(Points::value_type) + made);
 }
 
 void GeometryCache::keepNodes(uint64_t other, int32_t mode, const Points& points) {
@@ -322,7 +322,7 @@ void GeometryCache::keepNodes(uint64_t other, int32_t mode, const Points& points
     account(-bytesOf(nodeAnswers_.front()));
     nodeAnswers_.pop_front();
   }
-  nodeAnswers_.push_back(NodeAnswer{other, mode, points, {}, nullptr});
+  nodeAnswers_.push_back(NodeAnswer{other, mode, points, nullptr});
   answerPoints_ += points.size();
   account(bytesOf(nodeAnswers_.back()));
 }
@@ -330,21 +330,20 @@ void GeometryCache::keepNodes(uint64_t other, int32_t mode, const Points& points
 void GeometryCache::keepNodesObject(uint64_t other, int32_t mode, std::string style,
                                     std::shared_ptr<const MapObject> object) {
   NodeAnswer* a = findNodes(other, mode);
-  if (!a || a->points.size() > kNodeObjectPoints) return;
+  if (!a || a->points.size() < kNodeObjectLeast || a->points.size() > kNodeObjectPoints) return;
   // Only the newest few keep theirs: an object holds several times its points' memory.
   size_t objects = 1, points = a->points.size();
   for (auto it = nodeAnswers_.rbegin(); it != nodeAnswers_.rend(); ++it) {
-    if (!it->object || &*it == a) continue;
+    if (!it->made || &*it == a) continue;
     points += it->points.size();
     if (++objects <= kNodeObjects && points <= kNodeObjectPoints) continue;
     account(-bytesOf(*it));
-    it->object.reset();
-    it->style.clear();
+    it->made.reset();
     account(bytesOf(*it));
   }
   account(-bytesOf(*a));
-  a->style = std::move(style);
-  a->object = std::move(object);
+  a->made = std::make_unique<NodeAnswer::Made>(
+      NodeAnswer::Made{std::move(style), std::move(object)});
   account(bytesOf(*a));
 }
 

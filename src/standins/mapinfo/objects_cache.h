@@ -259,8 +259,10 @@ class GeometryCache {
   // change: the same one serves every ask); null when none was made in it.
   std::shared_ptr<const MapObject> nodesObject(uint64_t other, int32_t mode,
                                                std::string_view style) const noexcept;
-  // Keeps it with the answer, when that is kept: the newest made keep theirs, at most
+  // Keeps it with the answer, when that is kept and of kNodeObjectLeast points or more (a
+  // smaller object costs less to make again than to keep): the newest made keep theirs, at most
   // kNodeObjects holding together at most kNodeObjectPoints.
+  static constexpr size_t kNodeObjectLeast = 16;
   static constexpr size_t kNodeObjects = 8;
   static constexpr size_t kNodeObjectPoints = 2048;
   void keepNodesObject(uint64_t other, int32_t mode, std::string style,
@@ -277,8 +279,11 @@ class GeometryCache {
     uint64_t other;
     int32_t mode;
     Points points;
-    std::string style;                        // of object
-    std::shared_ptr<const MapObject> object;  // made of the points, null none
+    struct Made {
+      std::string style;
+      std::shared_ptr<const MapObject> object;
+    };
+    std::unique_ptr<Made> made;  // the object made of the points, null none
   };
   NodeAnswer* findNodes(uint64_t other, int32_t mode) noexcept;
   static std::ptrdiff_t bytesOf(const NodeAnswer& a) noexcept;
