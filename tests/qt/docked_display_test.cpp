@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -674,24 +675,28 @@ TEST_F(DockedDisplayTest, CharactersOfAnyScriptTypedOnTheScreenReachTheRecordsCe
       for (int32_t col = 0; col < g.cols(); ++col)
         if (g.textMatrix(0, col) == "Word") word = col;
       ASSERT_GT(word, 0);
+      // The person has moved to the cell by the keys (a click would open its editor).
+      g.setRow(1);
+      g.setCol(word);
+      state.gClickX = static_cast<float>(g.colPos(word) + g.colWidth(word) / 2);
+      state.gClickY = static_cast<float>(g.rowPos(1) + g.rowHeight(1) / 2);
       platform::eventLoop().doEvents();
-      const QRect cell = gridWidget().cellRect(1, word);
-      ASSERT_FALSE(cell.isEmpty());
-      platform::eventLoop().waitMs(700);  // no double click with the last case's click
-      platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
-      platform::eventLoop().doEvents();
-      ASSERT_EQ(g.row(), 1);
-      ASSERT_EQ(g.col(), word);
-      if (*c.message) os::scriptedDialogs().answer("ok", c.message);
 
       const QString typed = QString::fromUtf8(c.typed);
       const QList<uint> chars = typed.toUcs4();
       QString shown;
+      QStringList told;  // the message boxes the person read and answered with OK
       bool typedRest = false;
       QTimer person;
       person.setInterval(10);
       QObject::connect(&person, &QTimer::timeout, [&] {
-        if (typedRest || qt::QtEventLoop::drawingDuringWork()) return;
+        if (qt::QtEventLoop::drawingDuringWork()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          told << box->text();
+          platform::qt::testing_support::sendKey(box, Qt::Key_Return, "\r");
+          return;
+        }
+        if (typedRest) return;
         if (!EditCell().loaded() || !EditCell().visible()) return;
         auto& box = EditCell().control<platform::controls::TextBox>("ecell");
         auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
@@ -725,10 +730,7 @@ TEST_F(DockedDisplayTest, CharactersOfAnyScriptTypedOnTheScreenReachTheRecordsCe
       EXPECT_EQ(g.textMatrix(1, word), c.stored);
       session_->doStatements("Fetch First From " + table);
       EXPECT_EQ(session_->eval(table + ".Word"), c.stored);
-      bool told = false;
-      for (const auto& r : os::scriptedDialogs().requests()) told = told || r.prompt == c.message;
-      EXPECT_EQ(told, *c.message != 0);
-      EXPECT_EQ(os::scriptedDialogs().pendingAnswers(), 0u);
+      EXPECT_EQ(told, *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
     }
   });
 }
