@@ -2,9 +2,7 @@
 // Interactive and Close All Interactive: save writes the edits, discard drops them, cancel
 // keeps that table and the tables after it open, without an error.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,30 +12,17 @@
 namespace standins::mapinfo {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::SessionTest;
+using testing_support::FolderSessionTest;
 
-class CloseQuestion : public SessionTest {
+class CloseQuestion : public FolderSessionTest {
  protected:
-  CloseQuestion() {
-    dir_ = fs::temp_directory_path() / ("tessaly-close-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    SessionConfig config;
-    config.startFolder = dir_;
-    config.tempRoot = dir_;
-    open(config);
+  CloseQuestion() : FolderSessionTest("close") {
     for (const char* name : {"Plain", "Edited", "Later"}) {
       session().doStatements("Create Table " + std::string(name) + " (Name Char(20)) File \"" +
                              name + "\"");
       session().doStatements("Insert Into " + std::string(name) + " (Name) Values (\"kept\")");
       session().doStatements("Commit Table " + std::string(name));
     }
-  }
-  ~CloseQuestion() override {
-    session_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // The Name of row 1 of the table as its file holds it.
   std::string stored(const std::string& table) {
@@ -51,8 +36,6 @@ class CloseQuestion : public SessionTest {
     for (const Table* t : session().tables().listed()) names.push_back(t->name());
     return names;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(CloseQuestion, AnswersDecideWhatBecomesOfTheEdits) {

@@ -6,10 +6,8 @@
 // and ring Selects with the log line a statement that repaired objects writes, and the centroid.
 #include <gtest/gtest.h>
 #include <ogr_geometry.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -22,8 +20,7 @@
 namespace standins::mapinfo {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::SessionTest;
+using testing_support::FolderSessionTest;
 
 constexpr int kHugeNodes = 1000000;
 constexpr int kSharedNodes = 1000;
@@ -35,16 +32,9 @@ std::pair<double, double> hugeNode(int k) {
   return {100 + r * std::cos(t), 50 + r * std::sin(t)};
 }
 
-class FaultyRegions : public SessionTest {
+class FaultyRegions : public FolderSessionTest {
  protected:
-  FaultyRegions() {
-    dir_ = fs::temp_directory_path() / ("tessaly-faulty-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    SessionConfig config;
-    config.startFolder = dir_;
-    config.tempRoot = dir_;
-    open(config);
+  FaultyRegions() : FolderSessionTest("faulty") {
     run("Create Table Q (prid Integer) File \"q\"");
     run("Dim shape As Object, robj As Object");
     const std::vector<std::string> regions = {
@@ -91,13 +81,7 @@ class FaultyRegions : public SessionTest {
     run("Create Region Into Variable shape 1 4 (300,80) (301,80) (301,81) (300,81)");
     run("Insert Into Q (prid, obj) Values (14, shape)");
   }
-  ~FaultyRegions() override {
-    session_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
-  void run(const std::string& statements) { session().doStatements(statements); }
   void addRegion(std::unique_ptr<OGRLinearRing> ring) {
     auto polygon = std::make_unique<OGRPolygon>();
     polygon->addRingDirectly(ring.release());
@@ -112,23 +96,10 @@ class FaultyRegions : public SessionTest {
     run("Fetch rec " + std::to_string(r) + " from Q");
     run(v + " = Q.obj");
   }
-  // The prids of the rows a Select picks, in its order.
-  std::string prids(const std::string& select) {
-    run(select + " into Found noselect");
-    std::string out;
-    run("Fetch First From Found");
-    while (session().eval("Eot(Found)") == "F") {
-      out += (out.empty() ? "" : " ") + session().eval("Found.prid");
-      run("Fetch Next From Found");
-    }
-    return out;
-  }
   // The log line the last statement wrote, "" when none.
   std::string logged(uint64_t before) {
     return session().logWritten() == before ? "" : session().logLines().back();
   }
-
-  fs::path dir_;
 };
 
 TEST_F(FaultyRegions, NodesAndIntersectsOfEachPair) {

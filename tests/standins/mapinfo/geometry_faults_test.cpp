@@ -6,9 +6,7 @@
 #include <cpl_error.h>
 #include <gtest/gtest.h>
 #include <ogr_geometry.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,20 +18,11 @@
 namespace standins::mapinfo {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::SessionTest;
+using testing_support::FolderSessionTest;
 
-class GeometryFaults : public SessionTest {
+class GeometryFaults : public FolderSessionTest {
  protected:
-  GeometryFaults() {
-    dir_ = fs::temp_directory_path() / ("tessaly-faults-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    SessionConfig config;
-    config.startFolder = dir_;
-    config.tempRoot = dir_;
-    config.logFile = dir_ / "MapInfo.log";
-    open(config);
+  GeometryFaults() : FolderSessionTest("faults", true) {
     // P: 1 a region of two overlapping squares (0..10 and 5..15: repaired, their overlap is a
     // hole, as MapInfo fills a region), 2 a square far off, 3 a small square inside 1's first
     // square, 4 a bow-tie crossing itself at (31, 1). The probe is row 3's square.
@@ -48,13 +37,7 @@ class GeometryFaults : public SessionTest {
     run("Create Region Into Variable probe 1 4 (1,1) (2,1) (2,2) (1,2)");
     run("Create Region Into Variable bow 1 4 (30,0) (32,2) (32,0) (30,2)");
   }
-  ~GeometryFaults() override {
-    session_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
-  void run(const std::string& statements) { session().doStatements(statements); }
   void add(int prid, const std::string& create) {
     run(create);
     run("Insert Into P (prid, obj) Values (" + std::to_string(prid) + ", shape)");
@@ -62,17 +45,8 @@ class GeometryFaults : public SessionTest {
 
   // The prids of the rows the condition selects, in row order.
   std::string prids(const std::string& where) {
-    run("Select * from P where " + where + " into Found noselect");
-    std::string out;
-    run("Fetch First From Found");
-    while (session().eval("Eot(Found)") == "F") {
-      out += (out.empty() ? "" : " ") + session().eval("Found.prid");
-      run("Fetch Next From Found");
-    }
-    return out;
+    return FolderSessionTest::prids("Select * from P where " + where);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(GeometryFaults, InvalidRegionsAreRepairedQuietlyAndLoggedOnceAStatement) {

@@ -7,9 +7,7 @@
 // neighbour and ring Selects and the log line the ring Select writes.
 #include <gtest/gtest.h>
 #include <ogr_geometry.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +21,7 @@
 namespace standins::mapinfo {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::SessionTest;
+using testing_support::FolderSessionTest;
 
 // Ten tiny islands along y = 1 beside a main part: some lie in the lobes of the bow-tie of row
 // 25, some between them.
@@ -38,16 +35,9 @@ std::string islandsWkt() {
   return wkt + ")";
 }
 
-class InvalidOutlines : public SessionTest {
+class InvalidOutlines : public FolderSessionTest {
  protected:
-  InvalidOutlines() {
-    dir_ = fs::temp_directory_path() / ("tessaly-invalid-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    SessionConfig config;
-    config.startFolder = dir_;
-    config.tempRoot = dir_;
-    open(config);
+  InvalidOutlines() : FolderSessionTest("invalid") {
     run("Create Table W (prid Integer) File \"w\"");
     run("Dim robj As Object");
     const std::vector<std::string> shapes = {
@@ -106,30 +96,11 @@ class InvalidOutlines : public SessionTest {
                                                     "Pen (1,2,0) Brush (2,16777215,0)"));
     }
   }
-  ~InvalidOutlines() override {
-    session_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
-  void run(const std::string& statements) { session().doStatements(statements); }
   int32_t rows() { return session().tables().find("W")->rowCount(); }
   const GeometryObject& object(int32_t r) {
     return dynamic_cast<const GeometryObject&>(*session().tables().find("W")->object(r));
   }
-  // The prids of the rows a Select picks, in its order.
-  std::string prids(const std::string& select) {
-    run(select + " into Found noselect");
-    std::string out;
-    run("Fetch First From Found");
-    while (session().eval("Eot(Found)") == "F") {
-      out += (out.empty() ? "" : " ") + session().eval("Found.prid");
-      run("Fetch Next From Found");
-    }
-    return out;
-  }
-
-  fs::path dir_;
 };
 
 // Each row of a: the rows b that a intersects, and those with which the test repaired (r) or

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,6 +135,43 @@ class SessionTest : public testing::Test {
   static void dispatch() { platform::headlessLoop().doEvents(); }
 
   std::unique_ptr<Session> session_;
+};
+
+// A session whose current and temporary folder is a fresh folder of the test's own (with
+// MapInfo's log in it when asked), removed with the test.
+class FolderSessionTest : public SessionTest {
+ protected:
+  explicit FolderSessionTest(const std::string& tag, bool withLog = false)
+      : dir_(std::filesystem::temp_directory_path() /
+             ("tessaly-" + tag + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    SessionConfig config;
+    config.startFolder = dir_;
+    config.tempRoot = dir_;
+    if (withLog) config.logFile = dir_ / "MapInfo.log";
+    open(config);
+  }
+  ~FolderSessionTest() override {
+    session_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void run(const std::string& statements) { session().doStatements(statements); }
+  // The prids of the rows a Select picks, in its order (the Select without its Into clause).
+  std::string prids(const std::string& select) {
+    run(select + " into Found noselect");
+    std::string out;
+    run("Fetch First From Found");
+    while (session().eval("Eot(Found)") == "F") {
+      out += (out.empty() ? "" : " ") + session().eval("Found.prid");
+      run("Fetch Next From Found");
+    }
+    return out;
+  }
+
+  const std::filesystem::path dir_;
 };
 
 }  // namespace standins::mapinfo::testing_support

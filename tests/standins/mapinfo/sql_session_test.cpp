@@ -2,9 +2,7 @@
 // programs (the companion's "sel" advice), Unselect All clears it, and the parts answer through
 // the automation object.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,8 +13,7 @@
 namespace standins::mapinfo {
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::SessionTest;
+using testing_support::FolderSessionTest;
 
 class SelectionListener : public ResidentProgram {
  public:
@@ -25,29 +22,16 @@ class SelectionListener : public ResidentProgram {
   std::vector<int32_t> heard;
 };
 
-class QueryPartsInSession : public SessionTest {
+class QueryPartsInSession : public FolderSessionTest {
  protected:
-  QueryPartsInSession() {
-    dir_ = fs::temp_directory_path() / ("tessaly-sql-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    SessionConfig config;
-    config.startFolder = dir_;
-    config.tempRoot = dir_;
-    open(config);
+  QueryPartsInSession() : FolderSessionTest("sql") {
     session().loadProgram("Listener.mbx", listener_);
     session().doStatements("Create Table States (Name Char(20), N Integer) File \"states\"");
     for (int k = 1; k <= 4; ++k)
       session().doStatements("Insert Into States (Name, N) Values (\"s" + std::to_string(k) +
                              "\", " + std::to_string(k) + ")");
   }
-  ~QueryPartsInSession() override {
-    session_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
-  fs::path dir_;
   std::shared_ptr<SelectionListener> listener_ = std::make_shared<SelectionListener>();
 };
 

@@ -337,7 +337,6 @@ TEST_F(TableWrites, AFullDiskFailsTheCommitAndKeepsTheOldTable) {
   EXPECT_EQ(rowsOf("sites"), "s1;s2;");
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Tables in folders that move, are copied or linked, or are shared with another user: a commit
 // stopped midway is finished (or left) beside the table it was made for, wherever its folder
@@ -472,7 +471,6 @@ class SharedFolders : public TableWrites {
 
   std::string notices_;
 };
-
 
 // A commit stopped once its journal is written, or before its third rename, then its folder
 // moved, copied, or reached through a folder of links whose real files are opened first: the
