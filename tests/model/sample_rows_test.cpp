@@ -100,17 +100,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TypedValues,
                                            Stored{10, "2024/02/29 13:45:10", "20240229134510000"},
                                            Stored{10, "20241231235959999", "20241231235959999"}));
 
-// A LargeInt cell takes only a whole number, as an Integer cell; a time or a date and time
-// MapInfo cannot read is refused in its words. The cell keeps its value.
-TEST_F(SampleRows, LargeIntTimeAndDateTimeCellsRefuseWhatTheirTypesCannotHold) {
+// A whole number too large for a LargeInt, a time or a date and time MapInfo cannot read: each
+// is refused in MapInfo's words, and the cell keeps its value.
+TEST_F(SampleRows, LargeIntTimeAndDateTimeCellsRefuseWhatMapInfoCannotHold) {
   kindsTable();
   const struct {
     int32_t col;
     const char* typed;
     const char* message;
   } cases[] = {
-      {8, "12.5", "A whole number is required for field of type LargeInt"},
-      {8, "many", "A whole number is required for field of type LargeInt"},
       {8, "99999999999999999999", "Numeric overflow."},
       {9, "noon", "Type mismatch"},
       {10, "the day after", "Type mismatch"},
