@@ -8,11 +8,10 @@
 // the text MapInfo holds for it while nobody edits it (a pack copies the rows back at the
 // width MapInfo's files keep); a save writes each row to its own line, whatever the texts:
 // every line the user left alone byte for byte, with its own line end, and the row only for a
-// line edited or added. Lines the
-// view does not hold (past its 2000, a line MapInfo could not take) stay in the file as they
-// are. A row that shows only part of its line (longer than WorLine's 256 characters, bytes a
-// row cannot hold) is saved while unchanged or deleted; an edit of it would lose the rest, and
-// the save is refused, naming the line. A save writes a new file beside the old one and puts
+// line edited or added. Lines the view does not hold (past its 2000, a line MapInfo could not
+// take) stay in the file as they are. A row that shows only part of its line (longer than
+// WorLine's 256 characters, bytes a row cannot hold) is saved while unchanged or deleted; an
+// edit of it would lose the rest, and the save is refused, naming the line. A save writes a new file beside the old one and puts
 // it in its place only once it is whole; a file with other names (hard links) is told that
 // they keep the old text.
 #include <algorithm>
