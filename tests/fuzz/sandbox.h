@@ -1,12 +1,14 @@
 // What the fuzz targets that run MapBasic share: a folder of their own for the process's life,
-// removed at exit; copies of the sample data made once in it, put back after an input that
-// changed them; and the inputs kept out of the rest of the file system.
+// removed at exit, whose writes never wait for the disk; copies of the sample data made once
+// in it, put back after an input that changed them; and the inputs kept out of the rest of
+// the file system.
 #pragma once
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,17 +16,27 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/files.h"
 #include "standins/mapinfo/lexer.h"
 
 namespace tessaly::fuzz {
 
 namespace fs = std::filesystem;
 
-// The process's folder, made at the first call and removed at exit.
+// The process's folder, made at the first call and removed at exit. Nothing written there
+// outlives the process, so the writes of the program and of MapInfo no longer wait for the
+// disk (they change the files in the same steps), and it lies in memory when it can.
 inline const fs::path& processFolder() {
   struct Folder {
     Folder() {
-      std::string pattern = (fs::temp_directory_path() / "tessaly-fuzz-XXXXXX").string();
+      platform::os::setWritesDurable(false);
+      // In memory where the system has a memory file system and TMPDIR names no other
+      // place: a folder on disk costs the journal's writes at every table an input makes.
+      std::error_code ec;
+      const bool inMemory = !std::getenv("TMPDIR") && fs::is_directory("/dev/shm", ec) &&
+                            ::access("/dev/shm", W_OK) == 0;
+      const fs::path root = inMemory ? fs::path("/dev/shm") : fs::temp_directory_path();
+      std::string pattern = (root / "tessaly-fuzz-XXXXXX").string();
       if (mkdtemp(pattern.data())) path = pattern;
     }
     ~Folder() {

@@ -4,8 +4,11 @@
 // or a tab (as a workspace continues a statement), is one Do, or, after a leading "=", one
 // Eval; a statement MapInfo refuses leaves the session as the refusal leaves it and the next
 // one runs.
-// Every input gets a session of its own on the same files, copied anew after an input that
-// changed them. A line whose file names could reach outside that folder is passed over.
+// Every input gets a session as it was started, on the same files: the session is kept for the
+// next input while MapInfo's parse refused every line (nothing ran: a statement refused before
+// it ran changes nothing), and started anew after an input that ran anything, the files copied
+// anew when that changed them. A line whose file names could reach outside that folder is
+// passed over.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include "platform/controls/headless_loop.h"
 #include "platform/os/dialogs.h"
 #include "sandbox.h"
+#include "standins/mapinfo/parser.h"
 #include "standins/mapinfo/session.h"
 
 namespace {
@@ -52,8 +56,23 @@ std::unique_ptr<Session> startSession() {
   return session;
 }
 
-void runLine(Session& session, std::string_view line) {
-  if (line.empty() || !tessaly::fuzz::staysInItsFolder(line)) return;
+// Whether MapInfo's parse lets any of the line run: a Do text runs the statements before its
+// first error, an Eval text its expression when the whole text parses.
+bool runsAnything(Session& session, std::string_view line) {
+  const Registry& registry = session.interpreter().registry();
+  if (line.front() != '=') return !parseStatements(line, registry).statements.empty();
+  try {
+    parseExpressionText(line.substr(1), registry);
+    return true;
+  } catch (const platform::Error&) {
+    return false;
+  }
+}
+
+// Runs the line; false when MapInfo refused it before anything ran.
+bool runLine(Session& session, std::string_view line) {
+  if (line.empty() || !tessaly::fuzz::staysInItsFolder(line)) return false;
+  const bool runs = runsAnything(session, line);
   try {
     if (line.front() == '=')
       session.eval(line.substr(1));
@@ -64,6 +83,7 @@ void runLine(Session& session, std::string_view line) {
   } catch (const platform::ModalWaitFailure&) {
     // A box or dialog that waits with no answer: MapInfo's Cancel.
   }
+  return runs;
 }
 
 }  // namespace
@@ -74,8 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto kind : {platform::os::DialogKind::MessageBox, platform::os::DialogKind::InputBox,
                     platform::os::DialogKind::OpenFile, platform::os::DialogKind::Pick})
     dialogs.setDefaultAnswer(kind, "cancel");
+  // The session as started, or as the last input left it when nothing of that input ran.
+  static auto* kept = new std::unique_ptr<Session>();
+  if (!*kept) *kept = startSession();
+  Session& session = **kept;
+  bool ran = false;
   {
-    std::unique_ptr<Session> session = startSession();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (size_t at = 0; at < text.size();) {
       size_t end = at;
@@ -83,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         end = std::min(text.find('\n', end), text.size());
         if (end < text.size()) ++end;
       } while (end < text.size() && (text[end] == ' ' || text[end] == '\t'));
-      runLine(*session, text.substr(at, end - at));
+      ran = runLine(session, text.substr(at, end - at)) || ran;
       at = end;
     }
     // What the lines posted runs before the session ends.
@@ -93,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const platform::ModalWaitFailure&) {
     }
   }
+  session.transcript().clear();
+  if (!ran) return 0;
+  kept->reset();
   platform::headlessLoop().reset();
   tables().restore();
   return 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,24 @@ TEST_F(HeadlessLoopTest, ClockDoesNotMoveWithoutAWait) {
   loop.runActions();
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(loop.nowMs(), 0);
+}
+
+// A pause longer than the clock can count leaves the clock at its end; a timer whose next tick
+// would fall past the end never ticks again, and the waits after it still return.
+TEST_F(HeadlessLoopTest, AWaitPastTheClocksEndLeavesItThere) {
+  constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
+  const TimerId t = loop.addTimer("t", [&] { seen.push_back(std::to_string(loop.nowMs())); });
+  loop.setTimer(t, true, 100);
+  loop.waitMs(100);
+  loop.setTimer(t, false, 100);
+  loop.waitMs(kEnd);
+  EXPECT_EQ(loop.nowMs(), kEnd);
+  loop.waitMs(kEnd);
+  EXPECT_EQ(loop.nowMs(), kEnd);
+  loop.setTimer(t, true, 100);
+  loop.waitMs(1000);
+  EXPECT_EQ(seen, (std::vector<std::string>{"100"}));
+  EXPECT_EQ(loop.nowMs(), kEnd);
 }
 
 }  // namespace

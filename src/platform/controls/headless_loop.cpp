@@ -3,11 +3,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace platform {
 namespace {
 EventLoop* gLoop = nullptr;
-}
+
+// The clock's end: a pause that would pass it ends there, and a tick due past it never comes.
+constexpr int64_t kEndOfClock = std::numeric_limits<int64_t>::max();
+
+// The time `ms` (0 or more) after `at`, or the clock's end.
+int64_t after(int64_t at, int64_t ms) { return ms >= kEndOfClock - at ? kEndOfClock : at + ms; }
+}  // namespace
 
 HeadlessLoop& headlessLoop() {
   static HeadlessLoop loop;
@@ -49,7 +56,8 @@ bool HeadlessLoop::dispatchDueTimer(int64_t until) {
   TimerId best = 0;
   int64_t bestDue = 0;
   for (auto& [id, t] : timers_) {
-    if (!t.enabled || t.interval <= 0 || t.running || t.due > until) continue;
+    if (!t.enabled || t.interval <= 0 || t.running || t.due > until || t.due == kEndOfClock)
+      continue;
     if (best == 0 || t.due < bestDue) best = id, bestDue = t.due;
   }
   if (best == 0) return false;
@@ -75,7 +83,7 @@ void HeadlessLoop::fire(TimerId id) {
   if (it == timers_.end()) return;
   it->second.running = false;
   // Ticks that fell due while the handler ran merge into one.
-  if (it->second.due <= start) it->second.due = std::max(start + it->second.interval, now_);
+  if (it->second.due <= start) it->second.due = std::max(after(start, it->second.interval), now_);
 }
 
 bool HeadlessLoop::dispatchOne() {
@@ -111,7 +119,7 @@ void HeadlessLoop::doEvents() {
 }
 
 void HeadlessLoop::waitMs(int64_t ms) {
-  const int64_t target = now_ + std::max<int64_t>(ms, 0);
+  const int64_t target = after(now_, std::max<int64_t>(ms, 0));
   for (;;) {
     if (dispatchPosted()) continue;
     if (dispatchDueTimer(target)) continue;
@@ -133,7 +141,7 @@ void HeadlessLoop::setTimer(TimerId id, bool enabled, int32_t intervalMs) {
   const bool restart = enabled && (!t.enabled || t.interval != intervalMs);
   t.enabled = enabled;
   t.interval = std::clamp(intervalMs, 0, 65535);
-  if (restart) t.due = now_ + t.interval;
+  if (restart) t.due = after(now_, t.interval);
 }
 
 void HeadlessLoop::removeTimer(TimerId id) { timers_.erase(id); }

@@ -144,8 +144,14 @@ std::string reasonOf(int error, const fs::path& file) {
   return std::string(std::strerror(error)) + ": " + file.string() + ".";
 }
 
+bool gDurable = true;
+
+// Flushes an open file to disk when writes are durable; 0, or -1 with errno.
+int syncFile(int fd) { return gDurable ? ::fsync(fd) : 0; }
+
 // Flushes a folder's entries to disk.
 void syncFolder(const fs::path& folder) {
+  if (!gDurable) return;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -572,6 +578,8 @@ bool isLink(const fs::path& path) {
 
 }  // namespace
 
+void setWritesDurable(bool durable) { gDurable = durable; }
+
 void setWriteStepHook(WriteStepHook hook) {
   writeStepHook() = hook;
 }
@@ -681,7 +689,7 @@ void FileReplacement::write(std::string_view bytes) {
 
 void FileReplacement::commit() {
   writeStep("sync");
-  if (fd_ < 0 || ::fsync(fd_) != 0) failedWrite(errno);
+  if (fd_ < 0 || syncFile(fd_) != 0) failedWrite(errno);
   writeStep("rename");
   if (::rename(temp_.c_str(), target_.c_str()) != 0) failedWrite(errno);
   temp_.clear();
@@ -798,7 +806,7 @@ void FileSetReplacement::commit() {
         failedSetWrite(errno, p.target);
       }
       writeStep("sync");
-      if (::fsync(fd) != 0 || ::fstat(fd, &now) != 0) failedSetWrite(errno, p.target);
+      if (syncFile(fd) != 0 || ::fstat(fd, &now) != 0) failedSetWrite(errno, p.target);
     } catch (...) {
       ::close(fd);
       throw;
@@ -840,7 +848,7 @@ void FileSetReplacement::commit() {
   writeStep("write");
   if (!writeAll(jfd, journal)) failedSetWrite(errno, first_);
   writeStep("sync");
-  if (::fsync(jfd) != 0) failedSetWrite(errno, first_);
+  if (syncFile(jfd) != 0) failedSetWrite(errno, first_);
   fs::path published = journalOf(first_);
   struct stat there {};
   if (::lstat(published.c_str(), &there) == 0 &&

@@ -272,6 +272,11 @@ class FileSetReplacement {
 std::vector<std::string> settleWrites(std::string_view path,
                                       const std::vector<std::string>& companions = {});
 
+// Whether the writes above wait for the disk (fsync of each file and folder) before they
+// count as done; they do unless a process that throws its files away (the fuzz targets)
+// says otherwise. Either way a file changes in the same steps, in the same order.
+void setWritesDurable(bool durable);
+
 // A hook called before each step of the writes above ("write", "sync", "rename", "unlink",
 // "journal", "wait" when a lock is waited for, and the steps callers reach), so that a test can
 // stop or slow the process at any of them; none by default.

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -167,6 +168,31 @@ TEST_F(TableWrites, AWriteStoppedAtAnyStepLeavesTheOldOrTheNewTable) {
     EXPECT_GT(step, 3);  // the write has its steps: files, flushes, renames
     fs::remove_all(pristine);
   }
+}
+
+std::vector<std::string> gSteps;
+void noteStep(std::string_view step) { gSteps.emplace_back(step); }
+
+// A process that throws its files away may have the writes skip their flushes: a table is
+// written in the same steps, in the same order, to the same rows.
+TEST_F(TableWrites, WritesThatDoNotWaitForTheDiskTakeTheSameSteps) {
+  std::map<bool, std::vector<std::string>> steps;
+  for (const bool durable : {true, false}) {
+    run("Close All");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    platform::os::setWritesDurable(durable);
+    gSteps.clear();
+    platform::os::setWriteStepHook(noteStep);
+    sites(2);
+    run("Update Sites Set Name = \"x\" Where RowID = 1 Commit Table Sites");
+    platform::os::setWriteStepHook(nullptr);
+    platform::os::setWritesDurable(true);
+    steps[durable] = gSteps;
+    EXPECT_EQ(rowsOf("sites"), "x;s2;") << (durable ? "durable" : "not durable");
+  }
+  EXPECT_EQ(steps[false], steps[true]);
+  EXPECT_NE(std::find(steps[true].begin(), steps[true].end(), "sync"), steps[true].end());
 }
 
 // A big table's commit stopped once its journal is written and at its second and third
