@@ -127,6 +127,10 @@ std::vector<std::pair<double, double>> intersectNodes(const GeometryObject& a,
                                                       const GeometryObject& b, int32_t mode);
 ObjectPtr makeMultipoint(const std::vector<std::pair<double, double>>& points,
                          const Symbol& symbol);
+// IntersectNodes' object: the multipoint of intersectNodes in the symbol, empty when either
+// object is missing.
+ObjectPtr intersectNodesObject(const GeometryObject* a, const GeometryObject* b, int32_t mode,
+                               const Symbol& symbol);
 
 // Contains, Within, Intersects ... as MapBasic means them: Contains and Within by the other
 // object's centroid, Contains Entire and Entirely Within by the whole object.

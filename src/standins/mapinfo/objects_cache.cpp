@@ -288,28 +288,63 @@ const RingFacts* GeometryCache::ringFacts(const OGRGeometry& g) {
   return ringFacts_.get();
 }
 
-const GeometryCache::Points* GeometryCache::nodesWith(uint64_t other, int32_t mode) const noexcept {
-  for (const NodeAnswer& a : nodeAnswers_)
-    if (a.other == other && a.mode == mode) return &a.points;
+GeometryCache::NodeAnswer* GeometryCache::findNodes(uint64_t other, int32_t mode) noexcept {
+  for (NodeAnswer& a : nodeAnswers_)
+    if (a.other == other && a.mode == mode) return &a;
   return nullptr;
+}
+
+const GeometryCache::Points* GeometryCache::nodesWith(uint64_t other, int32_t mode) const noexcept {
+  const NodeAnswer* a = const_cast<GeometryCache*>(this)->findNodes(other, mode);
+  return a ? &a->points : nullptr;
+}
+
+std::shared_ptr<const MapObject> GeometryCache::nodesObject(uint64_t other, int32_t mode,
+                                                            std::string_view style) const noexcept {
+  const NodeAnswer* a = const_cast<GeometryCache*>(this)->findNodes(other, mode);
+  return a && a->made && a->made->style == style ? a->made->object : nullptr;
+}
+
+// The answer's points, and roughly what OGR holds of its object: a point object a point.
+std::ptrdiff_t GeometryCache::bytesOf(const NodeAnswer& a) noexcept {
+  constexpr size_t kObjectPoint = sizeof(OGRPoint) + sizeof(void*);
+  const size_t made = a.made ? sizeof(NodeAnswer::Made) + a.points.size() * kObjectPoint : 0;
+  return static_cast<std::ptrdiff_t>(sizeof(NodeAnswer) +
+                                     a.points.capacity() * sizeof(Points::value_type) + made);
 }
 
 void GeometryCache::keepNodes(uint64_t other, int32_t mode, const Points& points) {
   const size_t limit = 2 * (outline_ ? outline_->points().size() : 0) + kNodeAnswerPoints;
   if (points.size() > limit) return;
-  const auto bytes = [](const NodeAnswer& a) {
-    return static_cast<std::ptrdiff_t>(sizeof(NodeAnswer) +
-                                       a.points.capacity() * sizeof(Points::value_type));
-  };
   while (!nodeAnswers_.empty() &&
          (nodeAnswers_.size() >= kNodeAnswers || answerPoints_ + points.size() > limit)) {
     answerPoints_ -= nodeAnswers_.front().points.size();
-    account(-bytes(nodeAnswers_.front()));
+    account(-bytesOf(nodeAnswers_.front()));
     nodeAnswers_.pop_front();
   }
-  nodeAnswers_.push_back(NodeAnswer{other, mode, points});
+  nodeAnswers_.push_back(NodeAnswer{other, mode, points, nullptr});
   answerPoints_ += points.size();
-  account(bytes(nodeAnswers_.back()));
+  account(bytesOf(nodeAnswers_.back()));
+}
+
+void GeometryCache::keepNodesObject(uint64_t other, int32_t mode, std::string style,
+                                    std::shared_ptr<const MapObject> object) {
+  NodeAnswer* a = findNodes(other, mode);
+  if (!a || a->points.size() < kNodeObjectLeast || a->points.size() > kNodeObjectPoints) return;
+  // Only the newest few keep theirs: an object holds several times its points' memory.
+  size_t objects = 1, points = a->points.size();
+  for (auto it = nodeAnswers_.rbegin(); it != nodeAnswers_.rend(); ++it) {
+    if (!it->made || &*it == a) continue;
+    points += it->points.size();
+    if (++objects <= kNodeObjects && points <= kNodeObjectPoints) continue;
+    account(-bytesOf(*it));
+    it->made.reset();
+    account(bytesOf(*it));
+  }
+  account(-bytesOf(*a));
+  a->made = std::make_unique<NodeAnswer::Made>(
+      NodeAnswer::Made{std::move(style), std::move(object)});
+  account(bytesOf(*a));
 }
 
 void GeometryCache::countFullRelate(GeometryCache& other) {

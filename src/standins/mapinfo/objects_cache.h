@@ -17,10 +17,14 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace standins::mapinfo {
+
+class MapObject;
 
 struct OutlinePoint {
   double x, y;
@@ -118,8 +122,7 @@ class Outline {
   }
 
   template <class Visit>
-  bool queryNode(size_t level, uint32_t i, const OutlineBox& box, double tol,
-                 Visit& visit) const {
+  bool queryNode(size_t level, uint32_t i, const OutlineBox& box, double tol, Visit& visit) const {
     if (!box.meets(levels_[level][i], tol)) return true;
     if (level == 0) {
       const Leaf& leaf = leaves_[i];
@@ -156,6 +159,12 @@ GEOSContextHandle_t geosContext();
 // sharing a node).
 std::optional<bool> polygonsMeetByOutline(const Outline& a, const Outline& b);
 
+// What GEOS's full relate of two regions answers: whether it fails, else whether they meet.
+struct RelateAnswer {
+  bool fails;
+  bool meet;
+};
+
 // What GEOS's full relate makes of a region's rings as they stand, valid or not, worked out once
 // for the region: the polygon of each ring and whether it is the shell, the segments that meet
 // another of the region's own beyond the point consecutive segments share (where rings cross or
@@ -182,29 +191,31 @@ class RingFacts {
   int32_t polygonOf(uint32_t curve) const noexcept { return polygon_[curve]; }
   bool shell(uint32_t curve) const noexcept { return shell_[curve]; }
   bool failsAlone() const noexcept { return failsAlone_; }
+  // GEOS's full relate of the region with itself (o: its outline), worked out on first use: it
+  // meets itself unless the relate fails at a node. None where the rings do not settle it.
+  std::optional<RelateAnswer> withItself(const Outline& o) const;
   size_t bytes() const noexcept;
 
  private:
   RingFacts() = default;
 
-  std::vector<bool> singular_;            // empty: none
+  std::vector<bool> singular_;             // empty: none
   std::vector<OutlineBox> singularBoxes_;  // of the singular segments
-  std::vector<uint32_t> starts_;  // the outline's curve starts
-  std::vector<int32_t> polygon_;  // of each curve
-  std::vector<bool> shell_;       // of each curve
+  std::vector<uint32_t> starts_;           // the outline's curve starts
+  std::vector<int32_t> polygon_;           // of each curve
+  std::vector<bool> shell_;                // of each curve
+  // The pairs of the region's segments that meet beyond the point consecutive segments share.
+  std::vector<std::pair<uint32_t, uint32_t>> contacts_;
   int32_t polygons_ = 0;
   bool failsAlone_ = false;
+  mutable std::optional<std::optional<RelateAnswer>> itself_;
 };
 
 // Intersects of two regions as GEOS's full relate of them as they stand answers it, from their
 // rings: the relate fails where either region's own nodes fail it; else they meet where their
 // segments have a point in common, or where one holds a ring of the other. None where they meet
 // at a segment that crosses or touches its own region (there the relate's answer hangs on how
-// GEOS labels the node).
-struct RelateAnswer {
-  bool fails;
-  bool meet;
-};
+// GEOS labels the node). A region with itself: RingFacts::withItself.
 std::optional<RelateAnswer> relateIntersects(const Outline& a, const RingFacts& fa,
                                              const Outline& b, const RingFacts& fb);
 
@@ -244,6 +255,18 @@ class GeometryCache {
   using Points = std::vector<std::pair<double, double>>;
   const Points* nodesWith(uint64_t other, int32_t mode) const noexcept;
   void keepNodes(uint64_t other, int32_t mode, const Points& points);
+  // The multipoint object IntersectNodes made of a kept answer in the style given (objects never
+  // change: the same one serves every ask); null when none was made in it.
+  std::shared_ptr<const MapObject> nodesObject(uint64_t other, int32_t mode,
+                                               std::string_view style) const noexcept;
+  // Keeps it with the answer, when that is kept and of kNodeObjectLeast points or more (a
+  // smaller object costs less to make again than to keep): the newest made keep theirs, at most
+  // kNodeObjects holding together at most kNodeObjectPoints.
+  static constexpr size_t kNodeObjectLeast = 16;
+  static constexpr size_t kNodeObjects = 8;
+  static constexpr size_t kNodeObjectPoints = 2048;
+  void keepNodesObject(uint64_t other, int32_t mode, std::string style,
+                       std::shared_ptr<const MapObject> object);
 
   // Counts a test of this object's geometry with other's handed to GEOS as they stand
   // (fullRelateUse).
@@ -256,7 +279,14 @@ class GeometryCache {
     uint64_t other;
     int32_t mode;
     Points points;
+    struct Made {
+      std::string style;
+      std::shared_ptr<const MapObject> object;
+    };
+    std::unique_ptr<Made> made;  // the object made of the points, null none
   };
+  NodeAnswer* findNodes(uint64_t other, int32_t mode) noexcept;
+  static std::ptrdiff_t bytesOf(const NodeAnswer& a) noexcept;
   uint64_t serial_;
   std::deque<NodeAnswer> nodeAnswers_;  // the oldest first
   size_t answerPoints_ = 0;

@@ -239,9 +239,7 @@ void registerObjectFunctions(Interpreter& interp, ObjectServices& services) {
     const GeometryObject* o2 = optionalObject(a[1]);
     const int32_t mode = a.integer(2);
     if (mode < 1 || mode > 7) a.outOfRange(2);
-    std::vector<std::pair<double, double>> points;
-    if (o1 && o2) points = intersectNodes(*o1, *o2, mode);
-    return Value(makeMultipoint(points, s->styles().symbol));
+    return Value(intersectNodesObject(o1, o2, mode, s->styles().symbol));
   });
   r.addFunction("Distance", 5, 5, [s](EvalContext&, const Args& a) {
     const double unit = distanceUnit(a, 4);

@@ -5,6 +5,8 @@
 // segments that come near each other.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "standins/mapinfo/objects.h"
@@ -24,8 +26,8 @@ struct Segment {
 Segment segmentOf(const Outline& o, uint32_t k) {
   const Pt& a = o.points()[k];
   const Pt& b = o.points()[k + 1];
-  return Segment{a, b, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                 std::max(a.y, b.y)};
+  return Segment{
+      a, b, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 double cross(double ax, double ay, double bx, double by) {
@@ -83,8 +85,8 @@ void meet(const Segment& s, const Segment& t, double tol, std::vector<Pt>& out) 
 
 // Whether the node p lies on the segment s (within tol).
 bool nodeOnSegment(const Pt& p, const Segment& s, double tol) {
-  return p.x >= s.minX - tol && p.x <= s.maxX + tol && p.y >= s.minY - tol &&
-         p.y <= s.maxY + tol && distanceToSegment(p, s) <= tol;
+  return p.x >= s.minX - tol && p.x <= s.maxX + tol && p.y >= s.minY - tol && p.y <= s.maxY + tol &&
+         distanceToSegment(p, s) <= tol;
 }
 
 // The nodes of `nodes` that are points and one-point curves lying on a segment of `segments`.
@@ -160,6 +162,22 @@ std::vector<std::pair<double, double>> intersectNodes(const GeometryObject& a,
   for (const Pt& p : kept) result.emplace_back(p.x, p.y);
   ca.keepNodes(other, mode, result);
   return result;
+}
+
+// The shading asks the same pairs again and again: a kept answer keeps its object too.
+ObjectPtr intersectNodesObject(const GeometryObject* a, const GeometryObject* b, int32_t mode,
+                               const Symbol& symbol) {
+  if (!a || !b) return makeMultipoint({}, symbol);
+  const std::vector<std::pair<double, double>> points = intersectNodes(*a, *b, mode);
+  // No points: no answer may have been kept (nor caches made).
+  if (points.empty()) return makeMultipoint(points, symbol);
+  GeometryCache& ca = a->cache();
+  const uint64_t other = b->cache().serial();
+  std::string style = styleText(symbol);
+  if (ObjectPtr kept = ca.nodesObject(other, mode, style)) return kept;
+  ObjectPtr made = makeMultipoint(points, symbol);
+  ca.keepNodesObject(other, mode, std::move(style), made);
+  return made;
 }
 
 }  // namespace standins::mapinfo

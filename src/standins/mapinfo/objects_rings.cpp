@@ -145,11 +145,16 @@ std::unique_ptr<RingFacts> RingFacts::make(const OGRGeometry& g, const Outline& 
       const OutlinePoint& a = o.points()[s];
       const OutlinePoint& m = o.points()[s + 1];
       const OutlinePoint& c = o.points()[t + 1];
-      if (orientation(a, m, c) == 0 && (m.x - a.x) * (c.x - m.x) + (m.y - a.y) * (c.y - m.y) < 0)
+      if (orientation(a, m, c) == 0 && (m.x - a.x) * (c.x - m.x) + (m.y - a.y) * (c.y - m.y) < 0) {
         f.singular_[k] = f.singular_[j] = true;
+        f.contacts_.emplace_back(k, j);
+      }
       return true;
     }
-    if (segmentsMeet(p[0], p[1], q[0], q[1])) f.singular_[k] = f.singular_[j] = true;
+    if (segmentsMeet(p[0], p[1], q[0], q[1])) {
+      f.singular_[k] = f.singular_[j] = true;
+      f.contacts_.emplace_back(k, j);
+    }
     return true;
   });
   for (uint32_t k = 0; k < segments; ++k)
@@ -189,6 +194,7 @@ uint32_t RingFacts::curveOf(uint32_t segment) const noexcept {
 
 size_t RingFacts::bytes() const noexcept {
   return sizeof(RingFacts) + singular_.capacity() / 8 +
+         contacts_.capacity() * sizeof(std::pair<uint32_t, uint32_t>) +
          singularBoxes_.capacity() * sizeof(OutlineBox) + polygon_.capacity() * sizeof(int32_t) +
          shell_.capacity() / 8 + starts_.capacity() * sizeof(uint32_t);
 }
@@ -235,8 +241,191 @@ std::optional<bool> regionHolds(const Outline& o, const RingFacts& f, const Outl
 
 }  // namespace
 
+namespace {
+
+// An end of a segment at a node, as GEOS's relate labels it: the point it runs to from the node,
+// the quadrant of its direction, and whether the region lies on its left and on its right.
+struct EdgeEnd {
+  OutlinePoint to;
+  int quadrant;
+  bool leftInside, rightInside;
+};
+
+int quadrantOf(double dx, double dy) {
+  if (dx >= 0) return dy >= 0 ? 0 : 3;
+  return dy >= 0 ? 1 : 2;
+}
+
+// GEOS's order of the ends around node v: by quadrant counter-clockwise from east, then by
+// turn; 0 for ends of one direction.
+int compareEnds(const OutlinePoint& v, const EdgeEnd& e1, const EdgeEnd& e2) {
+  if (e1.to.x - v.x == e2.to.x - v.x && e1.to.y - v.y == e2.to.y - v.y) return 0;
+  if (e1.quadrant != e2.quadrant) return e1.quadrant > e2.quadrant ? 1 : -1;
+  return orientation(v, e2.to, e1.to);
+}
+
+// The region with itself as GEOS's full relate takes it: each ring's segments are split at
+// every point of the region that lies on them, and where two rings cross; at each such node
+// the ends of the segments through it are bundled by direction (a side of a bundle inside
+// where a side of any of its ends is) and, taken counter-clockwise, each bundle's right side
+// has to be the left side of the one before, else the relate fails. Only the nodes where
+// segments meet beyond the point consecutive ones share can fail it: there the region's ends
+// are worked out here; where two rings cross the two segments' four ends always disagree.
+class ItselfRelate {
+ public:
+  ItselfRelate(const Outline& o, const RingFacts& f,
+               const std::vector<std::pair<uint32_t, uint32_t>>& contacts)
+      : o_(o), f_(f), contacts_(contacts), ccw_(o.curveStarts().size(), -1) {}
+
+  std::optional<RelateAnswer> answer() {
+    std::vector<OutlinePoint> nodes;
+    const std::vector<OutlinePoint>& p = o_.points();
+    for (const auto& [k, j] : contacts_) {
+      const OutlinePoint &a1 = p[k], &a2 = p[k + 1], &b1 = p[j], &b2 = p[j + 1];
+      const int ab1 = orientation(a1, a2, b1), ab2 = orientation(a1, a2, b2);
+      const int ba1 = orientation(b1, b2, a1), ba2 = orientation(b1, b2, a2);
+      if (ab1 != 0 && ab2 != 0 && ba1 != 0 && ba2 != 0) {
+        // Crossing: a node only between two rings (GEOS nodes a ring's crossings of itself
+        // in neither graph).
+        if (f_.curveOf(k) == f_.curveOf(j)) continue;
+        const std::optional<OutlinePoint> x = crossing(k, j);
+        if (!x) return std::nullopt;
+        // Another segment through the crossing, or meeting one of the two there, would join
+        // its ends to the node.
+        bool alone = true;
+        o_.query(OutlineBox{x->x, x->y, x->x, x->y}, 0, [&](uint32_t s) {
+          if (s == k || s == j || pointLike(o_, s)) return true;
+          const OutlinePoint &c1 = p[s], &c2 = p[s + 1];
+          for (uint32_t t : {k, j}) {
+            if (!segmentsMeet(c1, c2, p[t], p[t + 1])) continue;
+            const std::optional<OutlinePoint> y = crossing(s, t);
+            if (!y || samePoint(*x, *y)) alone = false;
+          }
+          if (orientation(c1, c2, *x) == 0) alone = false;
+          return alone;
+        });
+        if (!alone) return std::nullopt;
+        return RelateAnswer{true, false};
+      }
+      // Touching or along each other: the nodes are the ends of each lying on the other.
+      for (const OutlinePoint* e : {&a1, &a2})
+        if (on(b1, b2, *e)) nodes.push_back(*e);
+      for (const OutlinePoint* e : {&b1, &b2})
+        if (on(a1, a2, *e)) nodes.push_back(*e);
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const OutlinePoint& u, const OutlinePoint& w) {
+      return u.x < w.x || (u.x == w.x && u.y < w.y);
+    });
+    nodes.erase(std::unique(nodes.begin(), nodes.end(), samePoint), nodes.end());
+    for (const OutlinePoint& v : nodes) {
+      const std::optional<bool> conflict = sidesConflict(v);
+      if (!conflict) return std::nullopt;
+      if (*conflict) return RelateAnswer{true, false};
+    }
+    return RelateAnswer{false, true};
+  }
+
+ private:
+  // The point GEOS's line intersector finds for two segments that meet.
+  std::optional<OutlinePoint> crossing(uint32_t k, uint32_t j) const {
+    const OutlinePoint &a1 = o_.points()[k], &a2 = o_.points()[k + 1];
+    const OutlinePoint &b1 = o_.points()[j], &b2 = o_.points()[j + 1];
+    OutlinePoint x{0, 0};
+    if (GEOSSegmentIntersection_r(geosContext(), a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y,
+                                  &x.x, &x.y) != 1)
+      return std::nullopt;
+    return x;
+  }
+
+  // Whether q lies on the segment from s1 to s2, its ends included.
+  static bool on(const OutlinePoint& s1, const OutlinePoint& s2, const OutlinePoint& q) {
+    return q.x >= std::min(s1.x, s2.x) && q.x <= std::max(s1.x, s2.x) &&
+           q.y >= std::min(s1.y, s2.y) && q.y <= std::max(s1.y, s2.y) &&
+           orientation(s1, s2, q) == 0;
+  }
+
+  // Whether the region lies left of the segments of a curve, as GEOS labels its ring: a
+  // shell's inside is left of a counter-clockwise ring, a hole's right. None when GEOS cannot
+  // tell the ring's orientation.
+  std::optional<bool> insideLeft(uint32_t curve) {
+    if (ccw_[curve] < 0) {
+      const std::vector<uint32_t>& starts = o_.curveStarts();
+      const uint32_t first = starts[curve];
+      const auto last = static_cast<uint32_t>(curve + 1 < starts.size() ? starts[curve + 1] - 1
+                                                                        : o_.points().size() - 1);
+      std::vector<OutlinePoint> ring;  // its repeated points dropped, as GEOS drops them
+      for (uint32_t k = first; k <= last; ++k)
+        if (ring.empty() || !samePoint(ring.back(), o_.points()[k])) ring.push_back(o_.points()[k]);
+      GEOSContextHandle_t ctx = geosContext();
+      GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(ring.size()), 2);
+      if (!seq) return std::nullopt;
+      for (unsigned k = 0; k < ring.size(); ++k)
+        GEOSCoordSeq_setXY_r(ctx, seq, k, ring[k].x, ring[k].y);
+      char ccw = 0;
+      const int ok = GEOSCoordSeq_isCCW_r(ctx, seq, &ccw);
+      GEOSCoordSeq_destroy_r(ctx, seq);
+      if (!ok) return std::nullopt;
+      ccw_[curve] = ccw ? 1 : 0;
+    }
+    return (ccw_[curve] == 1) == f_.shell(curve);
+  }
+
+  // Whether the ends at node v disagree on a side; none when a ring's orientation is unknown.
+  std::optional<bool> sidesConflict(const OutlinePoint& v) {
+    std::vector<EdgeEnd> ends;
+    bool known = true;
+    const auto add = [&](const OutlinePoint& to, bool leftInside) {
+      ends.push_back(EdgeEnd{to, quadrantOf(to.x - v.x, to.y - v.y), leftInside, !leftInside});
+    };
+    o_.query(OutlineBox{v.x, v.y, v.x, v.y}, 0, [&](uint32_t s) {
+      if (pointLike(o_, s)) return true;
+      const OutlinePoint& a = o_.points()[s];
+      const OutlinePoint& b = o_.points()[s + 1];
+      const bool atA = samePoint(v, a), atB = samePoint(v, b);
+      if (!atA && !atB && orientation(a, b, v) != 0) return true;
+      const std::optional<bool> left = insideLeft(f_.curveOf(s));
+      if (!left) {
+        known = false;
+        return false;
+      }
+      if (!atA) add(a, !*left);  // back along the segment: its sides swap
+      if (!atB) add(b, *left);
+      return true;
+    });
+    if (!known) return std::nullopt;
+    std::sort(ends.begin(), ends.end(),
+              [&](const EdgeEnd& e1, const EdgeEnd& e2) { return compareEnds(v, e1, e2) < 0; });
+    // The bundles' sides, counter-clockwise.
+    std::vector<std::pair<bool, bool>> bundles;  // left inside, right inside
+    for (size_t k = 0; k < ends.size(); ++k) {
+      if (k > 0 && compareEnds(v, ends[k - 1], ends[k]) == 0) {
+        bundles.back().first = bundles.back().first || ends[k].leftInside;
+        bundles.back().second = bundles.back().second || ends[k].rightInside;
+      } else {
+        bundles.emplace_back(ends[k].leftInside, ends[k].rightInside);
+      }
+    }
+    for (size_t k = 0; k < bundles.size(); ++k)
+      if (bundles[(k + 1) % bundles.size()].second != bundles[k].first) return true;
+    return false;
+  }
+
+  const Outline& o_;
+  const RingFacts& f_;
+  const std::vector<std::pair<uint32_t, uint32_t>>& contacts_;
+  std::vector<int8_t> ccw_;  // of each curve: 1 counter-clockwise, 0 not, -1 not worked out
+};
+
+}  // namespace
+
+std::optional<RelateAnswer> RingFacts::withItself(const Outline& o) const {
+  if (!itself_) itself_ = ItselfRelate(o, *this, contacts_).answer();
+  return *itself_;
+}
+
 std::optional<RelateAnswer> relateIntersects(const Outline& a, const RingFacts& fa,
                                              const Outline& b, const RingFacts& fb) {
+  if (&a == &b && &fa == &fb) return fa.withItself(a);
   bool contact = false, unsure = false;
   // Past the first contact only singular segments near the other matter.
   const bool anySingular = fa.singularWithin(b.bounds()) || fb.singularWithin(a.bounds());

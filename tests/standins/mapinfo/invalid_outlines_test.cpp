@@ -15,6 +15,7 @@
 #include "session_fixture.h"
 #include "standins/mapinfo/geometry_faults.h"
 #include "standins/mapinfo/objects.h"
+#include "standins/mapinfo/objects_cache.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/tables_object.h"
 
@@ -238,6 +239,66 @@ TEST_F(InvalidOutlines, TheShadingsSelectsAndTheirLogLines) {
     wanted.push_back(std::to_string(k + 1) + ": [" + expected[k].members + "] [" +
                      expected[k].ring + "] " + expected[k].log);
   EXPECT_EQ(texts, wanted);
+}
+
+// A region GEOS finds invalid against itself (the shading's ring Select holds every region with
+// itself): the answer and the repair are those of GEOS's full relate of the region with itself,
+// which fails at a node where two rings cross or where its edges disagree on a side, and they
+// come without that relate, which on a region of tens of thousands of points costs more than
+// all its neighbours.
+TEST(InvalidOutlineItself, AnsweredAsGeosFullRelateWithoutIt) {
+  struct Case {
+    const char* wkt;
+    bool fails;  // GEOS's full relate of it with itself
+  };
+  const std::vector<Case> cases = {
+      // crossing itself within one ring: a bow-tie, a crossing loop on a square's side
+      {"POLYGON((30 0,32 2,32 0,30 2,30 0))", false},
+      {"POLYGON((0 0,4 0,5 1,4 1,5 0,10 0,10 10,0 10,0 0))", false},
+      // touching itself at a vertex: a loop on a square's side, an inward loop closing a hole
+      {"POLYGON((0 0,4 0,4 1,5 1,4 0,5 0,10 0,10 10,0 10,0 0))", false},
+      {"POLYGON((40 0,43 0,42 2,44 2,43 0,46 0,46 6,40 6,40 0))", false},
+      // a vertex on another segment of its ring; the same with its touching point repeated
+      {"POLYGON((0 0,10 0,10 4,5 0,3 6,0 6,0 0))", false},
+      {"POLYGON((0 0,10 0,10 4,5 0,5 0,3 6,0 6,0 0))", false},
+      // two lobes through one vertex: touching, and passing through it (opposite turns)
+      {"POLYGON((0 0,2 2,4 0,4 4,2 2,0 4,0 0))", false},
+      {"POLYGON((0 0,2 2,4 4,4 0,2 2,0 4,0 0))", true},
+      // a ring retracing a spike
+      {"POLYGON((130 0,134 0,134 4,132 4,132 6,132 4,130 4,130 0))", false},
+      // rings crossing each other: two parts, a hole across its shell
+      {"MULTIPOLYGON(((0 0,10 0,10 10,0 10,0 0)),((5 5,15 5,15 15,5 15,5 5)))", true},
+      {"POLYGON((80 0,90 0,90 10,80 10,80 0),(85 5,95 5,95 15,85 15,85 5))", true},
+      // rings along each other: a hole on its shell's side, two parts sharing a side
+      {"POLYGON((0 0,10 0,10 10,0 10,0 0),(0 2,4 2,4 6,0 6,0 2))", true},
+      {"MULTIPOLYGON(((0 0,5 0,5 5,0 5,0 0)),((5 0,10 0,10 5,5 5,5 0)))", false},
+      // parts overlapping at a vertex of one on the other's side; nested parts; a hole outside
+      {"MULTIPOLYGON(((0 0,10 0,10 10,0 10,0 0)),((5 0,8 -3,8 3,5 0)))", true},
+      {"MULTIPOLYGON(((60 0,70 0,70 10,60 10,60 0)),((62 2,68 2,68 8,62 8,62 2)))", false},
+      {"POLYGON((50 0,54 0,54 4,50 4,50 0),(56 0,58 0,58 2,56 2,56 0))", false},
+  };
+  GEOSContextHandle_t ctx = geosContext();
+  std::vector<std::string> got, wanted;
+  for (const Case& c : cases) {
+    OGRGeometry* g = nullptr;
+    ASSERT_EQ(OGRGeometryFactory::createFromWkt(c.wkt, nullptr, &g), OGRERR_NONE) << c.wkt;
+    const GeometryObject o(ObjectKind::Region, OGRGeometryUniquePtr(g), "Brush (2,16777215,0)");
+    ASSERT_FALSE(o.cache().valid(o.geometry())) << c.wkt;
+    const char geos =
+        GEOSIntersects_r(ctx, o.cache().geos(o.geometry()), o.cache().geos(o.geometry()));
+    takeGeometryTally();
+    const FullRelateUse before = fullRelateUse();
+    const bool meet = geographic(GeoOp::Intersects, o, o);
+    const GeometryTally tally = takeGeometryTally();
+    const int64_t relates = fullRelateUse().tests - before.tests;
+    got.push_back(std::string(c.wkt) + ": " + (meet ? "meets" : "apart") +
+                  (tally.repaired ? " repaired" : "") + (tally.skipped ? " skipped" : "") +
+                  ", full relates " + std::to_string(relates));
+    EXPECT_EQ(geos, c.fails ? 2 : 1) << c.wkt;
+    wanted.push_back(std::string(c.wkt) + (geos == 2 ? ": meets repaired" : ": meets") +
+                     ", full relates 0");
+  }
+  EXPECT_EQ(got, wanted);
 }
 
 }  // namespace

@@ -80,6 +80,20 @@ TEST_F(ObjectCaches, RepeatedQuestionsGetTheFirstAnswers) {
     EXPECT_EQ(eval("ObjectInfo(IntersectNodes(b, a, 6), 20)"), "2");
     EXPECT_EQ(eval(geography), first);
   }
+  // The points again in the symbol set since, and in the one before once it is back.
+  const std::string symbol = "Str$(ObjectInfo(IntersectNodes(a, b, 7), 2))";
+  const std::string before = eval(symbol);
+  const Symbol kept = styles_.symbol;
+  styles_.symbol.shape = 36;
+  styles_.symbol.color = 255;
+  styles_.symbol.size = 14;
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(eval(symbol), "Symbol (36,255,14)");
+    EXPECT_EQ(eval(geography), first);
+  }
+  styles_.symbol = kept;
+  EXPECT_EQ(eval(symbol), before);
+  EXPECT_EQ(eval(geography), first);
   // Another object in b's place: its own answer, not the one kept for the old b.
   run("Create Region Into Variable b 1 3 (1,0) (1.5,0.5) (1,1)");
   EXPECT_EQ(eval("ObjectInfo(IntersectNodes(a, b, 7), 20)"), "2");
