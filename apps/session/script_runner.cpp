@@ -413,7 +413,8 @@ void ScriptRunner::execute(const Command& command) {
     if (!focused) throw CommandFailure{"no control has the focus"};
     takingInput(*focused, focused->name() + ", the control with the focus,");
     if (!input::typeable(args[0]))
-      throw CommandFailure{"the text holds a character Windows-1252 does not have"};
+      throw CommandFailure{"the text holds a byte that starts no UTF-8 character, or a control "
+                           "character no key types"};
     input::type(*focused, args[0]);
   } else if (verb == "key") {
     key(command);

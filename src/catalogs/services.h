@@ -136,10 +136,15 @@ std::string stripquotes(std::string_view text);
 bool LoadWorkspaceView(platform::controls::Node* node);
 void SaveWorkspaceView();
 // Each row of the workspace view keeps the line it was loaded from by its row id. A pack
-// renumbers the rows: the ids of the view's rows are read before it, and the pack (with an
-// empty row inserted before the row insertedBefore, 0 for none) is noted after it.
-std::vector<int32_t> workspaceViewRowids();
-void workspaceViewPacked(const std::vector<int32_t>& before, int32_t insertedBefore);
+// renumbers the rows, and may give their texts back shorter: the view's rows (ids and texts)
+// are read before it, and the pack (with an empty row inserted before the row insertedBefore,
+// 0 for none) is noted after it.
+struct WorkspaceViewRow {
+  int32_t rowid = 0;
+  std::string text;
+};
+std::vector<WorkspaceViewRow> workspaceViewRows();
+void workspaceViewPacked(const std::vector<WorkspaceViewRow>& before, int32_t insertedBefore);
 bool isWorkspaceView(std::string_view table);
 void RunWorkspace();
 void StepWorkspace();

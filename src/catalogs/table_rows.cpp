@@ -343,10 +343,10 @@ void packtableclick() {
         const int32_t before = s.gTableId;
         // The workspace view's rows keep their lines through the renumbering.
         const bool view = isWorkspaceView(table);
-        const std::vector<int32_t> viewRowids =
-            view ? workspaceViewRowids() : std::vector<int32_t>{};
+        const std::vector<WorkspaceViewRow> viewRows =
+            view ? workspaceViewRows() : std::vector<WorkspaceViewRow>{};
         mapInfo().Do("Pack table " + table + " graphic data");
-        if (view) workspaceViewPacked(viewRowids, 0);
+        if (view) workspaceViewPacked(viewRows, 0);
         if (gridShowsBrowsed()) {
           renewTableId(before);
           reloadGrid(true);

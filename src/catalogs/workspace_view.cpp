@@ -4,13 +4,14 @@
 //
 // The file's bytes are taken as the system's code page (Windows-1252) holds them, one
 // character a byte. The load keeps the file's lines as read beside the view, and for each row
-// (by its row id, followed through the packs that renumber the rows) the line it came from; a
-// save writes each row to its own line, whatever the texts: every line the user left alone
-// byte for byte, with its own line end, and the row only for a line edited or added. Lines the
-// view does not hold (past its 2000, a line MapInfo could not take) stay in the file as they
-// are. A row that shows only part of its line (longer than WorLine's 256 characters, bytes a
-// row cannot hold) is saved while unchanged or deleted; an edit of it would lose the rest, and
-// the save is refused, naming the line. A save writes a new file beside the old one and puts
+// (by its row id, followed through the packs that renumber the rows) the line it came from and
+// the text MapInfo holds for it while nobody edits it (a pack copies the rows back at the
+// width MapInfo's files keep); a save writes each row to its own line, whatever the texts:
+// every line the user left alone byte for byte, with its own line end, and the row only for a
+// line edited or added. Lines the view does not hold (past its 2000, a line MapInfo could not
+// take) stay in the file as they are. A row that shows only part of its line (longer than
+// WorLine's 256 characters, bytes a row cannot hold) is saved while unchanged or deleted; an
+// edit of it would lose the rest, and the save is refused, naming the line. A save writes a new file beside the old one and puts
 // it in its place only once it is whole; a file with other names (hard links) is told that
 // they keep the old text.
 #include <algorithm>
@@ -122,31 +123,34 @@ constexpr size_t kNoLine = SIZE_MAX;
 struct ViewRow {
   size_t line = kNoLine;
   std::string text;
+  std::string held;  // its text while nobody edits it
 };
 
-// The view's row ids in their order, deleted rows passed over.
-std::vector<int32_t> rowidsInView() {
+// The view's rows in their order, deleted rows passed over: each row id and text.
+std::vector<WorkspaceViewRow> rowsInView() {
   platform::mapinfo::Application& mi = mapInfo();
-  std::vector<int32_t> rowids;
+  std::vector<WorkspaceViewRow> rows;
   mi.Do("Fetch first from ~vqWortemp");
   while (mi.Eval("Eot(~vqWorTemp)") != "T") {
-    rowids.push_back(static_cast<int32_t>(platform::leadingNumber(mi.Eval("~vqwortemp.rowid"))));
-    mi.Do("Fetch next from ~vqWortemp");
-  }
-  return rowids;
-}
-
-// The view's rows in their order, deleted rows passed over, each with the line it holds.
-std::vector<ViewRow> viewRows(const SharedState& s) {
-  platform::mapinfo::Application& mi = mapInfo();
-  std::vector<ViewRow> rows;
-  mi.Do("Fetch first from ~vqWortemp");
-  while (mi.Eval("Eot(~vqWorTemp)") != "T") {
-    const auto rowid = static_cast<size_t>(platform::leadingNumber(mi.Eval("~vqwortemp.rowid")));
-    ViewRow& row = rows.emplace_back();
-    if (rowid >= 1 && rowid <= s.gWorRowLines.size()) row.line = s.gWorRowLines[rowid - 1];
+    WorkspaceViewRow& row = rows.emplace_back();
+    row.rowid = static_cast<int32_t>(platform::leadingNumber(mi.Eval("~vqwortemp.rowid")));
     row.text = mi.Eval("~vqwortemp.worline");
     mi.Do("Fetch next from ~vqWortemp");
+  }
+  return rows;
+}
+
+// The view's rows in their order, each with the line it holds.
+std::vector<ViewRow> viewRows(const SharedState& s) {
+  std::vector<ViewRow> rows;
+  for (WorkspaceViewRow& shown : rowsInView()) {
+    ViewRow& row = rows.emplace_back();
+    const auto rowid = static_cast<size_t>(shown.rowid);
+    if (rowid >= 1 && rowid <= s.gWorRows.size()) {
+      row.line = s.gWorRows[rowid - 1].line;
+      row.held = s.gWorRows[rowid - 1].held;
+    }
+    row.text = std::move(shown.text);
   }
   return rows;
 }
@@ -188,7 +192,7 @@ SavedText savedText(const SharedState& s, const std::vector<ViewRow>& rows) {
       continue;
     }
     const SharedState::WorkspaceLine& line = lines[row.line];
-    if (row.text == line.row) {
+    if (row.text == row.held) {
       out.push_back({line.bytes, line.end});
     } else {
       if (!line.notWhole.empty() && text.refusal.empty()) {
@@ -261,14 +265,14 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     }
     mi.Do("Commit table ~vqWorTemp");
     // The rows went in with row ids from 1, one for each line that has one.
-    std::vector<size_t> rowLines;
+    std::vector<SharedState::WorkspaceRow> rows;
     for (size_t i = 0; i < text.lines.size(); ++i)
-      if (text.lines[i].hasRow) rowLines.push_back(i);
+      if (text.lines[i].hasRow) rows.push_back({i, text.lines[i].row});
     loaded = true;
     s.gWorPath = path;
     s.gWorNotWhole.clear();
     s.gWorLines = std::move(text.lines);
-    s.gWorRowLines = std::move(rowLines);
+    s.gWorRows = std::move(rows);
     s.gWorRest = std::move(text.rest);
     s.gWorLineEnd = text.lineEnd;
     if (os::isReadOnly(path)) mi.Do("set table ~vqWorTemp readonly");
@@ -321,41 +325,44 @@ bool isWorkspaceView(std::string_view table) {
   return platform::iequals(table, kView);
 }
 
-std::vector<int32_t> workspaceViewRowids() {
-  return rowidsInView();
+std::vector<WorkspaceViewRow> workspaceViewRows() {
+  return rowsInView();
 }
 
-void workspaceViewPacked(const std::vector<int32_t>& before, int32_t insertedBefore) {
+void workspaceViewPacked(const std::vector<WorkspaceViewRow>& before, int32_t insertedBefore) {
   SharedState& s = state;
-  std::vector<int32_t> after;
-  const bool read = goOn([&] { after = rowidsInView(); });
-  // The old row id of each row now, in order (0 for the inserted row).
-  std::vector<int32_t> order;
-  if (read && after == before) {
-    return;  // nothing was renumbered
-  } else if (read && insertedBefore > 0 && after.size() == before.size() + 1) {
-    for (const int32_t rowid : before)
-      if (rowid < insertedBefore) order.push_back(rowid);
-    order.push_back(0);
-    for (const int32_t rowid : before)
-      if (rowid >= insertedBefore) order.push_back(rowid);
+  std::vector<WorkspaceViewRow> after;
+  const bool read = goOn([&] { after = rowsInView(); });
+  // Where each row now stood in `before`, in order (kNoLine for the inserted row).
+  std::vector<size_t> order;
+  if (read && insertedBefore > 0 && after.size() == before.size() + 1) {
+    for (size_t k = 0; k < before.size(); ++k)
+      if (before[k].rowid < insertedBefore) order.push_back(k);
+    order.push_back(kNoLine);
+    for (size_t k = 0; k < before.size(); ++k)
+      if (before[k].rowid >= insertedBefore) order.push_back(k);
   } else if (read && insertedBefore == 0 && after.size() == before.size()) {
-    order = before;
+    for (size_t k = 0; k < before.size(); ++k) order.push_back(k);
   } else {
     s.gWorNotWhole = "its rows were renumbered in a way that no longer tells which line each "
                      "row came from";
     return;
   }
   int32_t top = 0;
-  for (const int32_t rowid : after) top = std::max(top, rowid);
-  std::vector<size_t> rowLines(static_cast<size_t>(top), kNoLine);
-  for (size_t k = 0; k < order.size() && k < after.size(); ++k) {
-    const auto old = static_cast<size_t>(order[k]);
-    const size_t now = static_cast<size_t>(after[k]);
-    if (now >= 1 && now <= rowLines.size() && old >= 1 && old <= s.gWorRowLines.size())
-      rowLines[now - 1] = s.gWorRowLines[old - 1];
+  for (const WorkspaceViewRow& row : after) top = std::max(top, row.rowid);
+  std::vector<SharedState::WorkspaceRow> rows(static_cast<size_t>(top));
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (order[k] == kNoLine) continue;
+    const WorkspaceViewRow& was = before[order[k]];
+    const auto old = static_cast<size_t>(was.rowid);
+    const auto now = static_cast<size_t>(after[k].rowid);
+    if (now < 1 || now > rows.size() || old < 1 || old > s.gWorRows.size()) continue;
+    SharedState::WorkspaceRow row = s.gWorRows[old - 1];
+    // A row nobody edited holds what the pack gave back; an edited one stays edited.
+    if (was.text == row.held) row.held = after[k].text;
+    rows[now - 1] = std::move(row);
   }
-  s.gWorRowLines = std::move(rowLines);
+  s.gWorRows = std::move(rows);
 }
 
 // Each picked workspace of the catalog runs from its own folder, so that its relative paths

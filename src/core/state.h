@@ -230,15 +230,20 @@ struct SharedState {
     std::string bytes;  // the line as the file holds it, without its line end
     std::string end;    // its line end: "\r\n", "\n", or "" for a last line without one
     bool hasRow = true;  // False: MapInfo did not take it, so it is no row of the view
-    std::string row;     // the row's value as MapInfo gives it back while nobody edits it
+    std::string row;     // the row's value as the load put it in
     // Why the row does not hold the line whole (too long, bytes it cannot keep); "" when it
     // does. An edit of such a row is not saved: it would lose the rest.
     std::string notWhole;
   };
   std::vector<WorkspaceLine> gWorLines;
-  // The line of gWorLines each row of the view was loaded from, by row id (from 1); a row id
-  // past the end, or SIZE_MAX, is a row the user added.
-  std::vector<size_t> gWorRowLines;
+  // Each row of the view by row id (from 1): the line of gWorLines it was loaded from (a row id
+  // past the end, or SIZE_MAX, is a row the user added), and the text MapInfo holds for it
+  // while nobody edits it (a pack may copy it back shorter than the load put it in).
+  struct WorkspaceRow {
+    size_t line = SIZE_MAX;
+    std::string held;
+  };
+  std::vector<WorkspaceRow> gWorRows;
   std::string gWorRest;  // the file's bytes after the lines the view holds, as they stand
   // The line end of lines the user adds ("\r\n" or "\n", that of the file's first line).
   std::string gWorLineEnd = "\r\n";

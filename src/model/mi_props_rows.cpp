@@ -85,10 +85,11 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
   leaveOnError("TableValue:", [&] {
     const std::string type = checkedAt(state.gColTips, editcol);
     const std::string kind = platform::lower(type.substr(0, 4));
+    const bool timeOfDay = platform::iequals(type, "Time") || platform::iequals(type, "DateTime");
     int32_t width = -1;  // a character column's width
 
     // The value is checked against the column's type before anything is sent.
-    if (kind == "smal" || kind == "inte") {
+    if (kind == "smal" || kind == "inte" || kind == "larg") {
       const std::optional<double> n = readNumber(value);
       if (!n || value.find('.') != std::string::npos) {
         tellUser("A whole number is required for field of type " + type);
@@ -109,6 +110,8 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
         tellUser("A 'true' or 'false' is required for field of type " + type);
         return;
       }
+    } else if (timeOfDay) {
+      // MapInfo reads the text as a time, or a date and a time, and refuses one it cannot.
     } else if (kind == "date") {
       if (!readsAsDate(value)) {
         tellUser("A legitimate date format is required");
@@ -198,9 +201,9 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
   bool inserted = false;
   // The workspace view's rows keep the lines they were loaded from through the pack.
   const bool view = isWorkspaceView(table);
-  std::optional<std::vector<int32_t>> viewRowids;
+  std::optional<std::vector<WorkspaceViewRow>> viewRows;
   const auto error = failureOf([&] {
-    if (view) viewRowids = workspaceViewRowids();
+    if (view) viewRows = workspaceViewRows();
     send("set progressbars off");
     closedeltemp("~vqtemp");
     send("Select * from " + table + " where rowid >= " + S(int64_t{editrow}) +
@@ -224,7 +227,7 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
     state.gTableId = propsGet("tableid", name).toLong();
     inserted = true;
   });
-  if (viewRowids) workspaceViewPacked(*viewRowids, inserted ? editrow : 0);
+  if (viewRows) workspaceViewPacked(*viewRows, inserted ? editrow : 0);
   if (error) {
     writelog("InsertTableRow" + *error);
     tellUser("Row insert abandoned: " + *error);

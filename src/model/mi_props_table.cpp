@@ -171,6 +171,15 @@ std::string MIProps::ColType(int16_t fldnum, int32_t table_id) const {
       case 8:
         type = "Graphic";
         break;
+      case 9:
+        type = "LargeInt";
+        break;
+      case 37:
+        type = "Time";
+        break;
+      case 38:
+        type = "DateTime";
+        break;
       default:
         break;
     }

@@ -102,37 +102,62 @@ static char ansiByte(char32_t cp) noexcept {
   return '?';
 }
 
+bool nextCharacter(std::string_view text, size_t& i, char32_t& cp) noexcept {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const size_t length = lead < 0x80                      ? 1
+                        : (lead >= 0xC2 && lead <= 0xDF) ? 2
+                        : (lead >= 0xE0 && lead <= 0xEF) ? 3
+                        : (lead >= 0xF0 && lead <= 0xF4) ? 4
+                                                         : 0;
+  // The lead byte's payload bits.
+  cp = length <= 1 ? lead : lead & (0x7F >> length);
+  bool valid = length > 0 && i + length <= text.size();
+  for (size_t k = 1; valid && k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) valid = false;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are not characters.
+  if (valid && ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+    valid = false;
+  i += valid ? length : 1;
+  return valid;
+}
+
 std::string utf8ToAnsi(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80                      ? 1
-                          : (lead >= 0xC2 && lead <= 0xDF) ? 2
-                          : (lead >= 0xE0 && lead <= 0xEF) ? 3
-                          : (lead >= 0xF0 && lead <= 0xF4) ? 4
-                                                           : 0;
-    // The lead byte's payload bits.
-    char32_t cp = length <= 1 ? lead : lead & (0x7F >> length);
-    bool valid = length > 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are not characters.
-    if (valid && ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-                  (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
-      valid = false;
-    if (!valid) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    out += ansiByte(cp);
-    i += length;
+  char32_t cp = 0;
+  while (i < text.size()) out += nextCharacter(text, i, cp) ? ansiByte(cp) : '?';
+  return out;
+}
+
+int32_t keyAsciiOf(char32_t cp) noexcept {
+  if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
+  const char ansi = ansiByte(cp);
+  if (ansi != '?' || cp == '?') return static_cast<unsigned char>(ansi);
+  return cp > 0xFF ? static_cast<int32_t>(cp) : 0;
+}
+
+std::string keyAsciiText(int32_t keyAscii) {
+  if (keyAscii <= 0) return {};
+  if (keyAscii <= 0xFF) return ansiToUtf8(static_cast<unsigned char>(keyAscii));
+  const auto cp = static_cast<char32_t>(keyAscii);
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {};
+  std::string out;
+  if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
   }
+  out += static_cast<char>(0x80 | (cp & 0x3F));
   return out;
 }
 

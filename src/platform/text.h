@@ -2,6 +2,7 @@
 // regard to case (ASCII letters, as the host compares names) and trimming.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,19 @@ std::string ansiToUtf8(std::string_view bytes);
 // code page hold it. A character the code page lacks, and each byte that starts no valid UTF-8
 // sequence, becomes "?".
 std::string utf8ToAnsi(std::string_view text);
+// The code point of the UTF-8 character starting at byte i, i moved past it; false (i moved
+// one byte on) for a byte that starts no valid UTF-8 sequence (overlong forms, surrogates and
+// code points past U+10FFFF included).
+bool nextCharacter(std::string_view text, size_t& i, char32_t& cp) noexcept;
+
+// A typed character as KeyPress carries it (its KeyAscii): the character's Windows-1252 code
+// (1-255), or, for a character that code page lacks, its Unicode code point (above 255), so
+// that a key of any script types its character. 0 for what no key types: the C1 controls
+// that the code page's codes 0x80-0x9F stand for.
+int32_t keyAsciiOf(char32_t cp) noexcept;
+// The UTF-8 text of a KeyAscii: ansiToUtf8 of a code up to 255, the code point's character
+// above (whether or not the code page has it); "" for no character.
+std::string keyAsciiText(int32_t keyAscii);
 
 // Ordering without regard to case, for maps keyed by names.
 struct ILess {

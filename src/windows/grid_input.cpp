@@ -72,14 +72,16 @@ void gridClick() {
 }
 
 // The key path of both windows: a printable key, Enter or Space on an editable cell runs the
-// cell's click procedure, a printable key (Space included, and the Windows-1252 characters
-// above 127) as the edit's first character.
-void LyrGridKeyPress(int16_t keyAscii) {
+// cell's click procedure, a printable key (Space included, the Windows-1252 characters above
+// 127, and any character of another script) as the edit's first character.
+void LyrGridKeyPress(int32_t keyAscii) {
   leaveOnError("Error from LyrGridKeyPress ", [&] {
     const FlexGrid& grid = gridOf(layerForm());
     if (state.gColFlags.at(static_cast<size_t>(grid.col())) == 0) return;
-    if (keyAscii >= 32 && keyAscii <= 255 && keyAscii != 127)
-      state.gEditValue = platform::ansiToUtf8(static_cast<unsigned char>(keyAscii));
+    const std::string typed = keyAscii >= 32 && keyAscii != 127 ? platform::keyAsciiText(keyAscii)
+                                                                : std::string();
+    if (!typed.empty())
+      state.gEditValue = typed;
     else if (keyAscii != kKeyEnter)
       return;
     clickByKind();
@@ -322,7 +324,7 @@ void menusAfterRightPress(const Form& form) {
 
 void registerGridInputHandlers(Form& form) {
   form.on("LyrGrid_Click", [] { gridClick(); });
-  form.on("LyrGrid_KeyPress", [](EventArgs& e) { LyrGridKeyPress(e[0].toInteger()); });
+  form.on("LyrGrid_KeyPress", [](EventArgs& e) { LyrGridKeyPress(e[0].toLong()); });
   form.on("LyrGrid_DblClick",
           [] { leaveOnError("From lyrgrid_dblclick ", [] { dblclick(false); }); });
   form.on("LyrGrid_MouseDown", [&form](EventArgs& e) { mouseDown(form, e); });

@@ -124,7 +124,7 @@ void registerLabelOrientationHandlers(Form& form) {
   });
   form.on("LabOrient_KeyPress", [&form](EventArgs& e) {
     leaveOnError("Error from label_orientation ", [&] {
-      if (e[1].toInteger() == kKeyEsc) form.hide();
+      if (e[1].toLong() == kKeyEsc) form.hide();
     });
   });
 }

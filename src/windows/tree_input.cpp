@@ -47,7 +47,7 @@ void registerFloatingTreeHandlers(Form& form) {
 void registerDockedTreeHandlers(Form& form) {
   registerFloatingTreeHandlers(form);
   form.on("TV1_KeyPress", [](EventArgs& e) {
-    if (e[0].toInteger() == kEnter) tv1_dblclick();
+    if (e[0].toLong() == kEnter) tv1_dblclick();
   });
   form.on("TV1_MouseUp", [](EventArgs& e) { treeMouseUp(e); });
   // The drop is placed in the window, as the grid's drop is: from the tree's left edge.

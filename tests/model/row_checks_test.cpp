@@ -28,6 +28,7 @@ class RowChecks : public ModelTest {
     state.gColTips[6] = "Date";
     state.gColTips[7] = "Logical";
     state.gColTips[8] = "Graphic";
+    state.gColTips[9] = "LargeInt";
   }
 
   // TableValue for row 17 of column col; answers invalidcellvalue.
@@ -72,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{6, "31/02/2020", "A legitimate date format is required"},
                       Refusal{6, "20200230", "A legitimate date format is required"},
                       Refusal{7, "yes",
-                              "A 'true' or 'false' is required for field of type Logical"}));
+                              "A 'true' or 'false' is required for field of type Logical"},
+                      Refusal{9, "12.5", "A whole number is required for field of type LargeInt"},
+                      Refusal{9, "many", "A whole number is required for field of type LargeInt"}));
 
 TEST_F(RowChecks, RefusedLogicalComesBackUpperCased) {
   std::string value = "yes";

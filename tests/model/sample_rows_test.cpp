@@ -33,7 +33,7 @@ class SampleRows : public ModelTest {
   // A table "Kinds" with one row and a column of each type.
   void kindsTable() {
     run("Create Table Kinds (Code Char(5), Small SmallInt, Whole Integer, Amount Decimal(10,2), "
-        "Ratio Float, Day Date, Flag Logical) File \"" +
+        "Ratio Float, Day Date, Flag Logical, Big LargeInt, Clock Time, Stamp DateTime) File \"" +
         (folder() / "data" / "Kinds").string() + "\"");
     run("Insert into Kinds (Code) Values (\"a\")");
     browse("Kinds");
@@ -92,7 +92,40 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TypedValues,
                                            Stored{5, "1e3", "1000"},
                                            Stored{6, "1999-01-05", "19990105"},
                                            Stored{6, "19990105", "19990105"}, Stored{7, "t", "T"},
-                                           Stored{7, "f", "F"}));
+                                           Stored{7, "f", "F"},
+                                           Stored{8, "9007199254740993", "9007199254740993"},
+                                           Stored{8, "-12", "-12"},
+                                           Stored{9, "13:45:10", "134510000"},
+                                           Stored{9, "235959999", "235959999"},
+                                           Stored{10, "2024/02/29 13:45:10", "20240229134510000"},
+                                           Stored{10, "20241231235959999", "20241231235959999"}));
+
+// A whole number too large for a LargeInt, a time or a date and time MapInfo cannot read: each
+// is refused in MapInfo's words, and the cell keeps its value.
+TEST_F(SampleRows, LargeIntTimeAndDateTimeCellsRefuseWhatMapInfoCannotHold) {
+  kindsTable();
+  const struct {
+    int32_t col;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {8, "99999999999999999999", "Numeric overflow."},
+      {9, "noon", "Type mismatch"},
+      {10, "the day after", "Type mismatch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string before = cell("Kinds", 1, c.col);
+    const size_t told = messages().size();
+    std::string value = c.typed;
+    expectMessage();
+    EXPECT_TRUE(store(1, c.col, value));
+    const Strings shown = messages();
+    EXPECT_EQ(Strings(shown.begin() + static_cast<std::ptrdiff_t>(told), shown.end()),
+              Strings{c.message});
+    EXPECT_EQ(cell("Kinds", 1, c.col), before);
+  }
+}
 
 TEST_F(SampleRows, TypedLogicalIsSentUpperCased) {
   kindsTable();

@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnTypeCase{"3", "Float"}, ColumnTypeCase{"4", "Integer"},
                       ColumnTypeCase{"5", "Smallint"}, ColumnTypeCase{"6", "Date"},
                       ColumnTypeCase{"7", "Logical"}, ColumnTypeCase{"8", "Graphic"},
-                      ColumnTypeCase{"9", ""}));
+                      ColumnTypeCase{"9", "LargeInt"}, ColumnTypeCase{"37", "Time"},
+                      ColumnTypeCase{"38", "DateTime"}, ColumnTypeCase{"10", ""},
+                      ColumnTypeCase{"36", ""}));
 
 TEST_F(TableMembers, ColumnAnswersThatAreNoNumberAreFailures) {
   answer("ColumnInfo(\"States\",\"Col2\", 3)", "garbage");

@@ -380,7 +380,9 @@ TEST_F(TextBoxControl, TypingReplacesTheSelectionAfterKeyDownThenRaisesChange) {
 // Text goes in as it is typed: the characters whose codes are also navigation keys' ("%" Left,
 // "$" Home, "&" Up, "#" End, "(" Down, "'" Right, "-" Insert, "." Delete) and the Windows-1252
 // characters above 127 are characters, each KeyDown the code of the key that types it, never a
-// navigation key's. A character Windows-1252 lacks types nothing.
+// navigation key's. A character of another script goes in too, its KeyPress its code point and
+// its KeyDown the key of a character without a key (231); a byte that starts no UTF-8
+// character, and a C1 control, type nothing.
 TEST_F(TextBoxControl, TypedTextGoesInAsTyped) {
   struct Case {
     const char* typed;
@@ -394,7 +396,11 @@ TEST_F(TextBoxControl, TypedTextGoesInAsTyped) {
       {"O'Brien (north)", "AO'Brien (north)", true},
       {"$&#(.-'", "A$&#(.-'", true},
       {"\xe2\x82\xac\xc3\xbf!?", "A\xe2\x82\xac\xc3\xbf!?", true},  // €ÿ!?
-      {"x\xe6\x97\xa5y", "Axy", false},                                   // a character cp1252 lacks
+      {"x\xe6\x97\xa5y", "Ax\xe6\x97\xa5y", true},                    // x日y
+      {"\xc5\x81\xc3\xb3" "d\xc5\xba \xce\xa9mega", "A\xc5\x81\xc3\xb3" "d\xc5\xba \xce\xa9mega", true},  // Łódź Ωmega
+      {"\xd0\x96\xf0\x9f\x8c\x8d", "A\xd0\x96\xf0\x9f\x8c\x8d", true},  // Ж and one beyond the basic plane
+      {"a\xff" "b", "Aab", false},                                         // a byte that starts no character
+      {"a\xc2\x85" "b", "Aab", false},                                    // the C1 control NEL
   };
   TextBox& t = openBox();
   for (const Case& c : cases) {
@@ -418,6 +424,15 @@ TEST_F(TextBoxControl, TypedTextGoesInAsTyped) {
   EXPECT_FALSE(input::keyOfCharacter('\'').shifted);
   EXPECT_EQ(input::keyOfCharacter('.').keyCode, 190);
   EXPECT_EQ(input::keyOfCharacter(0xFC).keyCode, 0xFC);
+  // What KeyPress carries for each: a Windows-1252 code, else the code point.
+  record("ecell_KeyPress");
+  t.setText("A");
+  t.setSelStart(1);
+  events.clear();
+  input::type(t, "\xe2\x82\xac\xc5\x81");  // €Ł
+  EXPECT_EQ(events, (Events{"KeyDown 128 on 'A'", "ecell_KeyPress 128", "Change 'A\xe2\x82\xac'",
+                            "KeyDown 231 on 'A\xe2\x82\xac'", "ecell_KeyPress 321",
+                            "Change 'A\xe2\x82\xac\xc5\x81'"}));
 }
 
 TEST_F(TextBoxControl, KeyPressHandlerCanSwallowOrReplaceTheCharacter) {
@@ -570,10 +585,14 @@ TEST_F(TextBoxControl, SelectionCountsCharactersOfTheUtf8Text) {
   EXPECT_EQ(t.selText(), "\xC3\xA9");
   input::type(t, "e");
   EXPECT_EQ(t.text(), "cafe bar");
-  int16_t eAcute = 0xE9;  // the ANSI code a display passes for a typed e acute
+  int32_t eAcute = 0xE9;  // the ANSI code a display passes for a typed e acute
   t.onKeyPress(eAcute);
   EXPECT_EQ(t.text(), "cafe\xC3\xA9 bar");
   EXPECT_EQ(t.selStart(), 5);
+  int32_t omega = 0x3A9;  // the code point a display passes for a character cp1252 lacks
+  t.onKeyPress(omega);
+  EXPECT_EQ(t.text(), "cafe\xC3\xA9\xCE\xA9 bar");
+  EXPECT_EQ(t.selStart(), 6);
 }
 
 TEST_F(TextBoxControl, CodeSetsTextWithChangeOnlyWhenItDiffersAndTheCaretAtTheStart) {

@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -650,6 +653,115 @@ TEST_F(DockedDisplayTest, KeysOnTheClosedUserInfoListPickAsTheMouseDoes) {
     platform::eventLoop().doEvents();
     EXPECT_EQ(shown, "TAB_INFO_NAME");
     EXPECT_EQ(g.textMatrix(kStatesRow, userInfo), "TableInfo(%LAYERNAME%, 1)");
+  });
+}
+
+// Characters of any script typed on the screen reach the record's cell: the first on the grid
+// opens the editor on it, the rest go into the editor's box as keys of a keyboard of that
+// script, or, the last of the first case, as an input method commits it. A table whose charset
+// holds them stores them; one whose charset lacks one is refused in MapInfo's words naming it,
+// the cell keeping its text.
+TEST_F(DockedDisplayTest, CharactersOfAnyScriptTypedOnTheScreenReachTheRecordsCell) {
+  struct Case {
+    const char* charset;
+    const char* typed;
+    bool composeLast;     // the last character comes from an input method
+    const char* stored;   // the record's field afterwards
+    const char* message;  // "" none
+  } cases[] = {
+      {"WindowsLatin2", "\xc5\x81\xc3\xb3" "d\xc5\xba", true, "\xc5\x81\xc3\xb3" "d\xc5\xba", ""},
+      {"WindowsCyrillic", "\xd0\x96\xd1\x83\xd0\xba", false, "\xd0\x96\xd1\x83\xd0\xba", ""},
+      {"WindowsGreek", "\xce\xa9mega", false, "\xce\xa9mega", ""},
+      {"WindowsLatin2", "\xce\xa9mega", false, "old",
+       "Column Word cannot hold \xce\xa9: charset WindowsLatin2 has no such characters."},
+  };
+  startMapInfo();
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const std::string table = "Words" + std::to_string(n + 1);
+    session_->doStatements("Create Table " + table +
+                           " (Word Char(20)) File TempFileName$(\"\") Charset \"" +
+                           cases[n].charset + "\"");
+    session_->doStatements("Insert Into " + table + " (Word) Values (\"old\")");
+  }
+  // A key of a keyboard that types the character: Qt's key is the character's capital.
+  const auto keyOf = [](const QString& c) { return static_cast<int>(c.toUpper().toUcs4().front()); };
+  whileShown([&] {
+    for (size_t n = 0; n < std::size(cases); ++n) {
+      const Case& c = cases[n];
+      SCOPED_TRACE(std::string(c.charset) + " " + c.typed);
+      const std::string table = "Words" + std::to_string(n + 1);
+      const int32_t tables = std::stoi(session_->eval("NumTables()"));
+      for (int32_t i = 1; i <= tables; ++i)
+        if (session_->eval("TableInfo(" + std::to_string(i) + ", 1)") == table)
+          state.gTableId = i;
+      state.gGridKind = kTableGrid;
+      state.gFrameTable = state.gBrowseTable = table;
+      state.gBrowseMappable = true;
+      state.gMapWin = state.gTableId;
+      state.gLayerCount = 1;
+      setuptablegrid();
+      FlexGrid& g = grid();
+      int32_t word = 0;
+      for (int32_t col = 0; col < g.cols(); ++col)
+        if (g.textMatrix(0, col) == "Word") word = col;
+      ASSERT_GT(word, 0);
+      // The person has moved to the cell by the keys (a click would open its editor).
+      g.setRow(1);
+      g.setCol(word);
+      state.gClickX = static_cast<float>(g.colPos(word) + g.colWidth(word) / 2);
+      state.gClickY = static_cast<float>(g.rowPos(1) + g.rowHeight(1) / 2);
+      platform::eventLoop().doEvents();
+
+      const QString typed = QString::fromUtf8(c.typed);
+      const QList<uint> chars = typed.toUcs4();
+      QString shown;
+      QStringList told;  // the message boxes the person read and answered with OK
+      bool typedRest = false;
+      QTimer person;
+      person.setInterval(10);
+      QObject::connect(&person, &QTimer::timeout, [&] {
+        if (qt::QtEventLoop::drawingDuringWork()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          told << box->text();
+          platform::qt::testing_support::sendKey(box, Qt::Key_Return, "\r");
+          return;
+        }
+        if (typedRest) return;
+        if (!EditCell().loaded() || !EditCell().visible()) return;
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
+        if (!edit || !edit->isVisible()) return;
+        typedRest = true;
+        shown = edit->text();
+        for (qsizetype k = 1; k < chars.size(); ++k) {
+          const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[k]), 1);
+          if (c.composeLast && k + 1 == chars.size()) {
+            QInputMethodEvent composing(one, {});
+            QApplication::sendEvent(edit, &composing);
+            QInputMethodEvent committed;
+            committed.setCommitString(one);
+            QApplication::sendEvent(edit, &committed);
+          } else {
+            platform::qt::testing_support::sendKey(edit, keyOf(one), one);
+          }
+        }
+        platform::qt::testing_support::sendKey(edit, Qt::Key_End, "", Qt::ShiftModifier);
+        platform::qt::testing_support::sendKey(edit, Qt::Key_Delete, "");
+        platform::qt::testing_support::sendKey(edit, Qt::Key_Return, "\r");
+      });
+      person.start();
+      const QString first = QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[0]), 1);
+      platform::qt::testing_support::sendKey(&gridWidget(), keyOf(first), first);
+      platform::eventLoop().doEvents();
+      person.stop();
+      ASSERT_TRUE(typedRest) << "the key on the cell opened no editor";
+      EXPECT_EQ(shown, first + "old");
+      EXPECT_FALSE(EditCell().loaded() && EditCell().visible());
+      EXPECT_EQ(g.textMatrix(1, word), c.stored);
+      session_->doStatements("Fetch First From " + table);
+      EXPECT_EQ(session_->eval(table + ".Word"), c.stored);
+      EXPECT_EQ(told, *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
   });
 }
 

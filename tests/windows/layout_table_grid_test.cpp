@@ -333,7 +333,7 @@ TEST_F(LayoutTableGridTest, TypedTextReachesTheRecordAsTyped) {
       session().doStatements("Fetch rec 3 from Cities");
       EXPECT_EQ(session().eval("Cities.Name"), c.stored);
     }
-    // "\xc3\x9c" typed on the cell opens the editor on "\xc3\x9cCorvath Bay".
+    // "\xc3\x9c" typed on the cell opens the editor on "\xc3\x9c" "Corvath Bay".
     session().doStatements("Rollback Table Cities");
     showTable("Cities");
     grid().setRow(3);
@@ -348,6 +348,68 @@ TEST_F(LayoutTableGridTest, TypedTextReachesTheRecordAsTyped) {
     });
     input::type(grid(), "\xc3\x9c");
     EXPECT_EQ(shown, "\xc3\x9c" "Corvath Bay");
+  });
+}
+
+// Characters of any script typed on a record's cell (the first on the grid, the rest in the
+// editor it opens) reach MapInfo as typed: a table whose charset holds them stores them, and
+// one whose charset lacks any is refused in MapInfo's words naming them, the cell and the
+// record keeping the old text.
+TEST_F(LayoutTableGridTest, TypedCharactersOfAnyScriptStoredWhereTheTablesCharsetHoldsThem) {
+  struct Case {
+    const char* charset;
+    const char* typed;
+    const char* stored;   // the record's field afterwards
+    const char* message;  // "" none
+  } cases[] = {
+      {"WindowsLatin2", "\xc5\x81\xc3\xb3" "d\xc5\xba", "\xc5\x81\xc3\xb3" "d\xc5\xba", ""},  // Łódź
+      {"WindowsCyrillic", "\xd0\x96\xd1\x83\xd0\xba", "\xd0\x96\xd1\x83\xd0\xba", ""},  // Жук
+      {"WindowsGreek", "\xce\xa9mega", "\xce\xa9mega", ""},                              // Ωmega
+      {"Neutral", "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5\xe6\x9c\xac", ""},          // 日本
+      {"WindowsLatin2", "\xce\xa9mega", "old",
+       "Column Word cannot hold \xce\xa9: charset WindowsLatin2 has no such characters."},
+      {"WindowsLatin1", "\xc5\x81\xc3\xb3" "d\xc5\xba \xce\xa9mega", "old",
+       "Column Word cannot hold \xc5\x81\xc5\xba\xce\xa9: charset WindowsLatin1 has no such "
+       "characters."},
+  };
+  whileShown([&] {
+    int n = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.charset) + " " + c.typed);
+      const std::string table = "Words" + std::to_string(++n);
+      session().doStatements("Create Table " + table + " (Word Char(20)) File \"" +
+                             (folder() / table).string() + "\" Charset \"" + c.charset + "\"");
+      session().doStatements("Insert Into " + table + " (Word) Values (\"old\")");
+      showTable(table);
+      const int32_t word = col("Word");
+      grid().setRow(1);
+      grid().setCol(word);
+      state.gClickX = static_cast<float>(xOf(word));
+      state.gClickY = static_cast<float>(yOf(1));
+      // The first character opens the editor on it and the old text, the caret after it.
+      const std::string typed = c.typed;
+      size_t rest = 1;  // the first character's bytes
+      while (rest < typed.size() && (static_cast<unsigned char>(typed[rest]) & 0xC0) == 0x80)
+        ++rest;
+      std::string shown;
+      thenUser("the user types the rest over the old text", [&] {
+        auto& box = EditCell().control<TextBox>("ecell");
+        shown = box.text();
+        input::type(box, typed.substr(rest));
+        input::specialKey(box, kKeyEnd, kShiftMask);
+        input::specialKey(box, kKeyDelete);
+        input::key(box, kKeyEnter);
+      });
+      if (*c.message) platform::os::scriptedDialogs().answer("ok", c.message);
+      input::type(grid(), typed.substr(0, rest));
+      EXPECT_EQ(shown, typed.substr(0, rest) + "old");
+      EXPECT_EQ(grid().textMatrix(1, word), c.stored);
+      session().doStatements("Fetch First From " + table);
+      EXPECT_EQ(session().eval(table + ".Word"), c.stored);
+      EXPECT_EQ(messageShown(c.message), *c.message != 0);
+      EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+      platform::os::scriptedDialogs().reset();
+    }
   });
 }
 

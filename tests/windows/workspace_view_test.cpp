@@ -429,12 +429,14 @@ TEST_F(WorkspaceViewTest, AHugeLineIsShownInPartAndSavedWhole) {
 
 // Each row is saved to the line it was loaded from, whatever the texts: of two lines whose
 // first 256 characters agree (their rows alike), the one whose row was deleted leaves the file;
-// a line edited to read as a deleted one keeps its own line end. Nothing is asked; the whole
-// file is compared.
+// a line edited to read as a deleted one keeps its own line end; a row inserted beside a long
+// line leaves that line as it was. Nothing is asked; the whole file is compared.
 TEST_F(WorkspaceViewTest, RowsAreSavedToTheirOwnLinesWhateverTheirTexts) {
   const std::string alike(256, 'a');
   const std::string first = "' " + alike + " first", second = "' " + alike + " second";
   const std::string lookAlike = "!Workspace\r\n" + first + "\r\n" + second + "\r\nMap From A\r\n";
+  const std::string longLine = "' " + std::string(300, 'b') + " end";
+  const std::string fullLine = "' " + std::string(254, 'c');
   struct Case {
     const char* name;
     std::string bytes;
@@ -459,6 +461,15 @@ TEST_F(WorkspaceViewTest, RowsAreSavedToTheirOwnLinesWhateverTheirTexts) {
        {"Update ~vqWorTemp Set WorLine = \"Map From A\" where rowid = 3",
         "Delete from ~vqWorTemp where rowid = 2"},
        "!Workspace\r\nMap From A\r\n"},
+      // The rows the insert moves are copied back shorter than the view's width: a line longer
+      // than the view holds, or one that fills it, stays as the file holds it, unedited.
+      {"a row inserted before a line longer than the view holds",
+       "!Workspace\r\nMap From A\r\n" + longLine + "\r\nMap From B\r\n", 3, {},
+       "!Workspace\r\nMap From A\r\n' new\r\n" + longLine + "\r\nMap From B\r\n"},
+      {"a row inserted before a line that fills the view's width",
+       "!Workspace\r\n" + fullLine + "\r\nMap From B\r\n", 2,
+       {"Update ~vqWorTemp Set WorLine = \"Map From C\" where rowid = 4"},
+       "!Workspace\r\n' new\r\n" + fullLine + "\r\nMap From C\r\n"},
   };
   whileShown([&] {
     for (const Case& c : cases) {

@@ -92,7 +92,7 @@ void ComboBox::onKeyDown(int16_t keyCode, int16_t shift) {
     step(keyCode == kKeyDown ? 1 : -1);
 }
 
-void ComboBox::onKeyPress(int16_t& keyAscii) {
+void ComboBox::onKeyPress(int32_t& keyAscii) {
   if (!dropped_) Control::onKeyPress(keyAscii);
 }
 

@@ -49,7 +49,7 @@ class ComboBox : public Control {
   void setDropped(bool dropped);
 
   void onKeyDown(int16_t keyCode, int16_t shift) override;
-  void onKeyPress(int16_t& keyAscii) override;
+  void onKeyPress(int32_t& keyAscii) override;
 
  private:
   void step(int32_t by);

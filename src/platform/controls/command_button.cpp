@@ -29,7 +29,7 @@ void CommandButton::onDblClick(int16_t shift, int32_t x, int32_t y) {
 
 // Keys reach the control that has the focus. A KeyPress handler that sets KeyAscii to 0
 // swallows the key.
-void CommandButton::onKeyPress(int16_t& keyAscii) {
+void CommandButton::onKeyPress(int32_t& keyAscii) {
   Control::onKeyPress(keyAscii);
   if (keyAscii == 32 || keyAscii == 13) raiseEvent("Click");
 }

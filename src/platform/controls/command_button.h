@@ -25,7 +25,7 @@ class CommandButton : public Control {
   void onMouseUp(int16_t button, int16_t shift, int32_t x, int32_t y,
                  bool endsDoubleClick) override;
   void onDblClick(int16_t shift, int32_t x, int32_t y) override;
-  void onKeyPress(int16_t& keyAscii) override;
+  void onKeyPress(int32_t& keyAscii) override;
 
  private:
   std::string caption_;

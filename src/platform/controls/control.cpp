@@ -174,10 +174,10 @@ void Control::onKeyDown(int16_t keyCode, int16_t shift) {
   raiseEvent("KeyDown", {Variant(keyCode), Variant(shift)});
 }
 
-void Control::onKeyPress(int16_t& keyAscii) {
+void Control::onKeyPress(int32_t& keyAscii) {
   EventArgs args{{Variant(keyAscii)}};
   raiseEvent("KeyPress", args);
-  keyAscii = args[0].toInteger();
+  keyAscii = args[0].toLong();
 }
 
 void Control::onKeyUp(int16_t keyCode, int16_t shift) {

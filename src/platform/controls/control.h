@@ -57,10 +57,14 @@ struct EventArgs {
 inline constexpr int16_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 inline constexpr int16_t kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
-// Key codes of KeyDown and KeyUp (KeyPress passes the character itself).
+// Key codes of KeyDown and KeyUp (KeyPress passes the character itself: its Windows-1252
+// code, or the code point of a character that code page lacks, platform::keyAsciiOf).
 inline constexpr int16_t kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
 inline constexpr int16_t kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39,
                          kKeyDown = 40, kKeyDelete = 46;
+// The key code of a character that comes without a key of its own: one Windows-1252 lacks, or
+// one an input method composed.
+inline constexpr int16_t kKeyPacket = 231;
 
 // Drag actions of Drag().
 inline constexpr int16_t kDragCancel = 0, kDragBegin = 1, kDragEnd = 2;
@@ -141,7 +145,7 @@ class Control {
   // Whether two presses hit the same target (a grid compares cells).
   virtual bool sameClickTarget(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
   virtual void onKeyDown(int16_t keyCode, int16_t shift);
-  virtual void onKeyPress(int16_t& keyAscii);
+  virtual void onKeyPress(int32_t& keyAscii);
   virtual void onKeyUp(int16_t keyCode, int16_t shift);
   virtual void onDragOver(Control& source, int32_t x, int32_t y, int16_t state);
   virtual void onDragDrop(Control& source, int32_t x, int32_t y);

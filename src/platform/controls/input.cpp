@@ -123,7 +123,7 @@ void doubleClick(Control& target, int32_t x, int32_t y) {
 namespace {
 
 // A negative ascii is derived from the key code once Form_KeyDown has seen it.
-void deliverKey(Control& target, int16_t keyCode, int16_t shift, int16_t ascii) {
+void deliverKey(Control& target, int16_t keyCode, int16_t shift, int32_t ascii) {
   if (!target.takesInput()) return;
   Form& form = target.form();
   if (form.keyPreview()) {
@@ -138,7 +138,7 @@ void deliverKey(Control& target, int16_t keyCode, int16_t shift, int16_t ascii) 
     if ((shift & (kCtrlMask | kAltMask)) == kCtrlMask) {
       // Ctrl with a letter types its control character (Ctrl+A 1 ... Ctrl+Z 26); with any
       // other key nothing.
-      if (keyCode >= 'A' && keyCode <= 'Z') ascii = static_cast<int16_t>(keyCode - 'A' + 1);
+      if (keyCode >= 'A' && keyCode <= 'Z') ascii = keyCode - 'A' + 1;
     } else if (keyCode == 8 || keyCode == 13 || keyCode == 27) {
       ascii = keyCode;
     } else if (keyCode >= 32 && keyCode <= 126) {
@@ -151,7 +151,7 @@ void deliverKey(Control& target, int16_t keyCode, int16_t shift, int16_t ascii) 
     if (form.keyPreview()) {
       EventArgs args{{Variant(ascii)}};
       form.raise("Form_KeyPress", args);
-      ascii = args[0].toInteger();
+      ascii = args[0].toLong();
     }
     if (ascii) target.onKeyPress(ascii);
   }
@@ -178,8 +178,8 @@ void specialKey(Control& target, int16_t keyCode, int16_t shift) {
   deliverKey(target, keyCode, shift, 0);
 }
 
-void keyStroke(Control& target, int16_t keyCode, int16_t shift, int16_t keyAscii) {
-  deliverKey(target, keyCode, shift, keyAscii < 0 ? int16_t{0} : keyAscii);
+void keyStroke(Control& target, int16_t keyCode, int16_t shift, int32_t keyAscii) {
+  deliverKey(target, keyCode, shift, keyAscii < 0 ? 0 : keyAscii);
 }
 
 CharacterKey keyOfCharacter(unsigned char c) {
@@ -205,42 +205,33 @@ CharacterKey keyOfCharacter(unsigned char c) {
 
 namespace {
 
-// The characters of UTF-8 text, each with its Windows-1252 code (no value for a character
-// the code page lacks, and for a byte that starts no character).
+// The characters of UTF-8 text, each as KeyPress carries it (0: nothing to type).
 template <typename Each>
-void eachAnsiCharacter(std::string_view text, Each each) {
+void eachTypedCharacter(std::string_view text, Each each) {
   size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    length = std::min(length, text.size() - i);
-    const std::string_view one = text.substr(i, length);
-    i += length;
-    const std::string ansi = utf8ToAnsi(one);
-    if (ansi.size() == 1 && (ansi != "?" || one == "?"))
-      each(std::optional<unsigned char>(static_cast<unsigned char>(ansi[0])));
-    else
-      each(std::optional<unsigned char>());
-  }
+  char32_t cp = 0;
+  while (i < text.size()) each(nextCharacter(text, i, cp) ? keyAsciiOf(cp) : 0);
 }
 
 }  // namespace
 
 void type(Control& target, std::string_view text) {
-  eachAnsiCharacter(text, [&target](std::optional<unsigned char> c) {
-    if (!c) return;
-    if (*c < 32) {
-      key(target, *c, 0);
-      return;
+  eachTypedCharacter(text, [&target](int32_t c) {
+    if (c == 0) return;
+    if (c < 32) {
+      key(target, static_cast<int16_t>(c), 0);
+    } else if (c > 255) {
+      keyStroke(target, kKeyPacket, 0, c);
+    } else {
+      const CharacterKey k = keyOfCharacter(static_cast<unsigned char>(c));
+      keyStroke(target, k.keyCode, k.shifted ? kShiftMask : int16_t{0}, c);
     }
-    const CharacterKey k = keyOfCharacter(*c);
-    keyStroke(target, k.keyCode, k.shifted ? kShiftMask : int16_t{0}, *c);
   });
 }
 
 bool typeable(std::string_view text) {
   bool whole = true;
-  eachAnsiCharacter(text, [&whole](std::optional<unsigned char> c) { whole = whole && c; });
+  eachTypedCharacter(text, [&whole](int32_t c) { whole = whole && c != 0; });
   return whole;
 }
 

@@ -43,17 +43,17 @@ struct CharacterKey {
 };
 CharacterKey keyOfCharacter(unsigned char c);
 // Types UTF-8 text into the control as a person types it: each character a key stroke whose
-// KeyPress carries the character's Windows-1252 code, its KeyDown the code of the key that
-// types it (never a navigation key: "%" is Shift and 5, not Left). A control character (below
-// 32) goes as the key of its code (Tab 9, Enter 13); a character Windows-1252 lacks types
-// nothing.
+// KeyPress carries the character (platform::keyAsciiOf: its Windows-1252 code, or the code
+// point of a character that code page lacks), its KeyDown the code of the key that types it
+// on a US keyboard (never a navigation key: "%" is Shift and 5, not Left), kKeyPacket for a
+// character that has no key there. A control character (below 32) goes as the key of its code
+// (Tab 9, Enter 13); a byte that starts no UTF-8 character, and a C1 control, type nothing.
 void type(Control& target, std::string_view text);
-// True when every character of the UTF-8 text is one of Windows-1252, so that type() types it
-// whole.
+// True when type() types every character of the text.
 bool typeable(std::string_view text);
 // A key as a keyboard delivers it: KeyDown and KeyUp with the key's code, and KeyPress with
 // the character it types (0: none). A real keyboard tells "!" (33) from PageUp (33 too).
-void keyStroke(Control& target, int16_t keyCode, int16_t shift, int16_t keyAscii);
+void keyStroke(Control& target, int16_t keyCode, int16_t shift, int32_t keyAscii);
 
 // Drag state, driven by Control::drag.
 void beginDrag(Control& source);

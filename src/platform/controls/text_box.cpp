@@ -148,7 +148,7 @@ void TextBox::onKeyDown(int16_t keyCode, int16_t shift) {
   }
 }
 
-void TextBox::onKeyPress(int16_t& keyAscii) {
+void TextBox::onKeyPress(int32_t& keyAscii) {
   Control::onKeyPress(keyAscii);
   // A Ctrl chord types a control character (Ctrl+A 1 ...), which a text box does not insert.
   if (locked_ || keyAscii == 0) return;
@@ -159,9 +159,10 @@ void TextBox::onKeyPress(int16_t& keyAscii) {
       edit(selStart_ - 1, 1, {});
   } else if (keyAscii == 13) {
     if (multiLine_) edit(selStart_, selLength_, "\r\n");
-  } else if (keyAscii >= 32 && keyAscii <= 255 && keyAscii != 127) {
-    // KeyAscii is an ANSI code.
-    edit(selStart_, selLength_, ansiToUtf8(static_cast<unsigned char>(keyAscii)));
+  } else if (keyAscii >= 32 && keyAscii != 127) {
+    // KeyAscii is a Windows-1252 code, or the code point of a character that code page lacks.
+    if (const std::string typed = keyAsciiText(keyAscii); !typed.empty())
+      edit(selStart_, selLength_, typed);
   }
 }
 

@@ -1,7 +1,8 @@
 // Text box: Text with a selection (SelStart, SelLength, counted in characters of the UTF-8
 // text; the caret sits at one end of it, the anchor at the other), MultiLine and Locked from
 // the design. Keys raise KeyDown before they edit anything,
-// then KeyPress: a character (an ANSI code) that the KeyPress handler leaves non-zero
+// then KeyPress: a character (a Windows-1252 code, or the code point of a character that code
+// page lacks) that the KeyPress handler leaves non-zero
 // replaces the selection, Backspace deletes it or the character before the caret, and Enter
 // breaks the line (CR LF) in a multi-line box. A locked box takes no edits. Change follows
 // every change of the text, by the user or by code. Tab, Enter and Esc move no focus.
@@ -49,7 +50,7 @@ class TextBox : public Control {
   // multi-line box go to the ends of the caret's line), Delete removes the selection or the
   // character after the caret, and Ctrl+A selects the whole text. No Ctrl chord types.
   void onKeyDown(int16_t keyCode, int16_t shift) override;
-  void onKeyPress(int16_t& keyAscii) override;
+  void onKeyPress(int32_t& keyAscii) override;
 
  private:
   int32_t length() const;

@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <string>
 
 #include "platform/controls/form.h"
 #include "platform/controls/input.h"
@@ -136,6 +138,23 @@ bool keyFor(ControlHost& host, QKeyEvent* e) {
   return !native;
 }
 
+// What an input method composed (a dead key's accent, a character picked from candidates)
+// goes to the model as characters typed without keys of their own, once committed; the
+// widget shows no composition of its own.
+void composedFor(ControlHost& host, const QInputMethodEvent* e) {
+  const std::string committed = e->commitString().toStdString();
+  if (committed.empty()) return;
+  Control& control = host.control();
+  QtEventLoop::guard([&] {
+    size_t i = 0;
+    char32_t c = 0;
+    while (i < committed.size())
+      if (nextCharacter(committed, i, c))
+        if (const int32_t ascii = keyAsciiOf(c); ascii >= 32)
+          input::keyStroke(control, controls::kKeyPacket, 0, ascii);
+  });
+}
+
 bool isMouse(QEvent::Type type) {
   return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
          type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
@@ -162,23 +181,22 @@ std::optional<VbKey> vbKey(const QKeyEvent& event) {
       return VbKey{input::keyOfCharacter(static_cast<unsigned char>(c)).keyCode, 0};
     return std::nullopt;
   }
-  if (text.size() == 1) {
-    const char16_t c = text.at(0).unicode();
+  // One character (a pair of surrogates for one beyond the basic plane).
+  if (const QList<uint> chars = text.toUcs4(); chars.size() == 1) {
+    const char32_t c = chars.front();
     if (c < 32) {
       // Ctrl with a letter types a control character.
       const int16_t code = letter ? static_cast<int16_t>(event.key()) : 0;
-      return VbKey{code, static_cast<int16_t>(c)};
+      return VbKey{code, static_cast<int32_t>(c)};
     }
     if (c < 127)
       return VbKey{input::keyOfCharacter(static_cast<unsigned char>(c)).keyCode,
-                   static_cast<int16_t>(c)};
-    // Other characters as the ANSI code page types them.
-    const std::string ansi = utf8ToAnsi(text.toStdString());
-    if (ansi.size() == 1 && ansi[0] != '?') {
-      const auto code = static_cast<int16_t>(static_cast<unsigned char>(ansi[0]));
-      return VbKey{code, code};
-    }
-    return std::nullopt;
+                   static_cast<int32_t>(c)};
+    // Other characters as KeyPress carries them: a Windows-1252 code under its own key code,
+    // a character of another script by its code point.
+    const int32_t ascii = keyAsciiOf(c);
+    if (ascii == 0) return std::nullopt;
+    return VbKey{ascii <= 255 ? static_cast<int16_t>(ascii) : controls::kKeyPacket, ascii};
   }
   if (letter || digit) return VbKey{static_cast<int16_t>(event.key()), 0};
   return std::nullopt;
@@ -229,7 +247,8 @@ InputBridge& inputBridge() {
 bool InputBridge::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   const bool mouse = isMouse(type);
-  const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+  const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                   type == QEvent::InputMethod;
   if (!mouse && !key && type != QEvent::FocusIn && type != QEvent::ContextMenu &&
       type != QEvent::ToolTip)
     return false;
@@ -251,6 +270,10 @@ bool InputBridge::eventFilter(QObject* watched, QEvent* event) {
     if (!control.hasFocus() && control.takesInput())
       QtEventLoop::guard([&] { control.setFocus(); });
     return false;
+  }
+  if (type == QEvent::InputMethod) {
+    composedFor(*host, static_cast<QInputMethodEvent*>(event));
+    return true;
   }
   if (key) {
     // The router raises KeyDown, KeyPress and KeyUp from the press.

@@ -12,10 +12,11 @@
 
 namespace platform::qt {
 
-// A key as the classic toolkit sees it: its key code and the character it types (0: none).
+// A key as the classic toolkit sees it: its key code and the character it types (0: none; a
+// Windows-1252 code, or the code point of a character that code page lacks).
 struct VbKey {
   int16_t keyCode = 0;
-  int16_t keyAscii = 0;
+  int32_t keyAscii = 0;
 };
 std::optional<VbKey> vbKey(const QKeyEvent& event);
 int16_t vbShift(Qt::KeyboardModifiers modifiers);
