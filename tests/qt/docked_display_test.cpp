@@ -615,7 +615,10 @@ TEST_F(DockedDisplayTest, KeysOnTheClosedUserInfoListPickAsTheMouseDoes) {
     platform::eventLoop().doEvents();
     const QRect cell = w.cellRect(kStatesRow, userInfo);
     ASSERT_FALSE(cell.isEmpty());
-    const auto list = [] {
+    // The polls below run on Qt's timers: an unloaded editor answers no list instead of raising
+    // through Qt's event handling.
+    const auto list = []() -> QComboBox* {
+      if (!EditCell().loaded()) return nullptr;
       auto& combo = EditCell().control<platform::controls::ComboBox>("EditList");
       return dynamic_cast<QComboBox*>(qt::widgetOf(combo));
     };
