@@ -71,19 +71,26 @@ static constexpr char16_t kAnsiHigh[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::string ansiToUtf8(unsigned char code) {
-  const char32_t cp = code >= 0x80 && code <= 0x9F ? kAnsiHigh[code - 0x80] : code;
-  std::string out;
+// A code point (not a surrogate, at most U+10FFFF) as UTF-8.
+static void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
   }
+  if (cp >= 0x80) out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+std::string ansiToUtf8(unsigned char code) {
+  std::string out;
+  appendUtf8(out, code >= 0x80 && code <= 0x9F ? kAnsiHigh[code - 0x80] : code);
   return out;
 }
 
@@ -147,17 +154,7 @@ std::string keyAsciiText(int32_t keyAscii) {
   const auto cp = static_cast<char32_t>(keyAscii);
   if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {};
   std::string out;
-  if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (cp & 0x3F));
+  appendUtf8(out, cp);
   return out;
 }
 
