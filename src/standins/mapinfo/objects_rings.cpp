@@ -280,7 +280,9 @@ class ItselfRelate {
   std::optional<RelateAnswer> answer() {
     std::vector<OutlinePoint> nodes;
     const std::vector<OutlinePoint>& p = o_.points();
-    for (const auto& [k, j] : contacts_) {
+    for (const auto& contact : contacts_) {
+      // Plain copies: the segment numbers are used inside a lambda below.
+      const uint32_t k = contact.first, j = contact.second;
       const OutlinePoint &a1 = p[k], &a2 = p[k + 1], &b1 = p[j], &b2 = p[j + 1];
       const int ab1 = orientation(a1, a2, b1), ab2 = orientation(a1, a2, b2);
       const int ba1 = orientation(b1, b2, a1), ba2 = orientation(b1, b2, a2);
