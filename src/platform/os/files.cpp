@@ -46,12 +46,16 @@ bool validUtf8(std::string_view s) {
 // The name in `folder` equal to `name` as sameName compares them (the first in name order when
 // several match).
 std::optional<fs::path> matchNoCase(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
+  // The entries' names as the system lists them: no path is made for each.
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return std::nullopt;
   std::optional<std::string> best;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (sameName(entry, name) && (!best || entry < *best)) best = std::move(entry);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName == "." || entryName == "..") continue;
+    if (sameName(entryName, name) && (!best || entryName < *best)) best = std::string(entryName);
   }
+  ::closedir(dir);
   if (!best) return std::nullopt;
   return fs::path(*best);
 }
@@ -173,6 +177,15 @@ namespace {
 // matched without regard to case; from the first that matches nothing on, kept as written.
 fs::path resolveMissing(const fs::path& native) {
   std::error_code ec;
+  // The usual case, a file missing from a folder that is there as written: every component
+  // before the file exists exactly, and only the file's name is matched.
+  const fs::path folder = native.parent_path();
+  const fs::path file = native.filename();
+  if (!folder.empty() && !file.empty() && file != "." && file != ".." &&
+      fs::is_directory(folder, ec)) {
+    if (auto match = matchNoCase(folder, file.string())) return folder / *match;
+    return native;
+  }
   fs::path resolved = native.root_path();
   bool matching = true;
   for (const fs::path& part : native.relative_path()) {

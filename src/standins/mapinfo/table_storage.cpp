@@ -296,8 +296,34 @@ Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDef
   return c.empty();
 }
 
-// utf8: the file's charset stores text as UTF-8 (see charset::storesUtf8).
-void setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8) {
+// A text as Windows-1252 stores it, one byte a character; false when it is not whole UTF-8 or
+// holds a character the code page lacks (the driver's own recoding then decides).
+bool toWindows1252(std::string_view text, std::string& out) {
+  out.clear();
+  std::string again;
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out += text[i++];
+      continue;
+    }
+    const size_t from = i;
+    const char32_t c = charset::decode(text, i);
+    // A byte that starts no valid sequence decodes as the code page's character of it, whose
+    // UTF-8 is other bytes.
+    again.clear();
+    charset::appendUtf8(again, c);
+    const int code = charset::toCp1252(c);
+    if (again != text.substr(from, i - from) || code < 0) return false;
+    out += static_cast<char>(code);
+  }
+  return true;
+}
+
+// utf8: the file's charset stores text as UTF-8 (see charset::storesUtf8). cp1252: the text
+// goes to the driver as the file stores it, in Windows-1252 (the driver recodes nothing);
+// false when a text cannot be (the write is then left to the driver's recoding).
+bool setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8, bool cp1252) {
   switch (c.type) {
     case ColumnType::Char: {
       // The driver cuts a longer text at the byte, through a character if need be: a value
@@ -306,27 +332,33 @@ void setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8) 
       std::string text = v.isString() ? v.string() : v.text();
       text.resize(charset::fitOffset(
           text, static_cast<size_t>(std::clamp(c.width, 1, kDriverCharWidth)), utf8));
+      if (cp1252) {
+        std::string stored;
+        if (!toWindows1252(text, stored)) return false;
+        f.SetField(i, stored.c_str());
+        return true;
+      }
       f.SetField(i, text.c_str());
-      return;
+      return true;
     }
     case ColumnType::Integer:
     case ColumnType::SmallInt:
       f.SetField(i, static_cast<int>(v.number()));
-      return;
+      return true;
     case ColumnType::Float:
     case ColumnType::Decimal:
       f.SetField(i, v.number());
-      return;
+      return true;
     case ColumnType::Date:
       if (v.is(Type::Date) && v.date().ymd != 0)
         f.SetField(i, v.date().year(), v.date().month(), v.date().day());
-      return;
+      return true;
     case ColumnType::Time:
       if (v.is(Type::Time) && !v.time().none())
         f.SetField(i, 0, 0, 0, v.time().ms / 3600000, v.time().ms / 60000 % 60,
                    static_cast<float>(v.time().ms / 1000 % 60) +
                        static_cast<float>(v.time().ms % 1000) / 1000.0f);
-      return;
+      return true;
     case ColumnType::DateTime:
       if (v.is(Type::DateTime) && !v.dateTime().none()) {
         const DateTime t = v.dateTime();
@@ -334,14 +366,15 @@ void setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8) 
                    t.ms / 60000 % 60,
                    static_cast<float>(t.ms / 1000 % 60) + static_cast<float>(t.ms % 1000) / 1000.0f);
       }
-      return;
+      return true;
     case ColumnType::LargeInt:
       // The driver writes no LargeInt: a Float's 8 bytes stand in, put right afterwards.
-      return;
+      return true;
     case ColumnType::Logical:
       f.SetField(i, v.is(Type::Logical) && v.logical() ? "T" : "F");
-      return;
+      return true;
   }
+  return true;
 }
 
 // The driver's field for a column: type, width and precision.
@@ -412,8 +445,10 @@ bool markDeleted(const fs::path& dat, const std::vector<GIntBig>& fids) {
 // The dataset of table at path (a file of GDAL's), with the ids of the deleted records kept as
 // records: the driver cannot write a deleted record, they are marked in the .dat afterwards.
 // ids: the row of each record written, in record order.
+// cp1252: the texts go to the driver in Windows-1252 and the driver recodes nothing; false
+// when a text cannot be given so.
 bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
-                  const WriteOptions& options, std::vector<GIntBig>& deleted,
+                  bool cp1252, const WriteOptions& options, std::vector<GIntBig>& deleted,
                   std::vector<int32_t>& ids) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
   if (!driver) return false;
@@ -428,7 +463,7 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     if (srs.importFromMICoordSys(table.coordSys().c_str()) != OGRERR_NONE) return false;
     srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   }
-  char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", encoding.c_str());
+  char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", cp1252 ? "" : encoding.c_str());
   if (mappable && options.keepBounds && !mif) {
     const auto& b = table.coordBounds();
     char bounds[128];
@@ -472,8 +507,9 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
         if (columns[k].indexed) f.SetField(static_cast<int>(k), static_cast<GIntBig>(id));
     } else {
       for (size_t k = 0; k < columns.size(); ++k)
-        setField(f, static_cast<int>(k), columns[k], table.value(id, k),
-                 charset::storesUtf8(options.charset));
+        if (!setField(f, static_cast<int>(k), columns[k], table.value(id, k),
+                      charset::storesUtf8(options.charset), cp1252))
+          return false;
       if (const ObjectPtr o = table.object(id)) {
         const auto* g = dynamic_cast<const GeometryObject*>(o.get());
         if (!g || !mappable) return false;
@@ -732,6 +768,35 @@ void checkValuesFit(const Table& table, const std::string& path, const WriteOpti
   }
 }
 
+// The files the driver may leave in its memory file system for a table.
+constexpr const char* kWrittenExtensions[] = {"tab", "dat", "map", "id", "ind", "mif", "mid"};
+
+void removeMemoryFiles(const fs::path& memory) {
+  for (const char* e : kWrittenExtensions) {
+    fs::path file = memory;
+    file.replace_extension(e);
+    VSIUnlink(file.string().c_str());
+  }
+}
+
+// The .TAB's charset (its "!charset" line and its definition's "Charset") named `charset` in
+// place of the driver's Neutral, which it writes for a table it does not recode; false when it
+// names none.
+bool nameCharset(const fs::path& memory, std::string_view charset) {
+  fs::path tab = memory;
+  tab.replace_extension("tab");
+  std::string text = memoryFile(tab);
+  for (const auto& [neutral, named] :
+       {std::pair{std::string("!charset Neutral\n"), "!charset " + std::string(charset) + "\n"},
+        std::pair{std::string("Charset \"Neutral\"\n"),
+                  "Charset \"" + std::string(charset) + "\"\n"}}) {
+    const size_t at = text.find(neutral);
+    if (at == std::string::npos) return false;
+    text.replace(at, neutral.size(), named);
+  }
+  return replaceMemoryFile(tab, text);
+}
+
 // Writes the table's files at temp (their names with temp's stem). The driver seeks to and
 // reads back its index nodes and map blocks many times a record (an index of wide keys most of
 // all): it writes in GDAL's memory file system, and each file goes to disk once, whole.
@@ -742,9 +807,27 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
   const fs::path memory = fs::path("/vsimem/tessaly-write") / temp.filename();
   std::vector<GIntBig> deleted;
   std::vector<int32_t> ids;
-  bool written = buildDataset(table, memory, mif, encoding, options, deleted, ids);
+  // The driver recodes each text through iconv, a conversion opened and closed for each value;
+  // a Windows-1252 table's texts are given to it as the file stores them instead, and the
+  // .TAB names the charset the driver would have named. The files are the same.
+  bool cp1252 = !mif && !options.recodeInDriver && encoding == "CP1252" &&
+                std::all_of(table.columns().begin(), table.columns().end(),
+                            [](const Column& c) {
+                              return std::all_of(c.name.begin(), c.name.end(), [](char b) {
+                                return static_cast<unsigned char>(b) < 0x80;
+                              });
+                            });
+  bool written = buildDataset(table, memory, mif, encoding, cp1252, options, deleted, ids);
+  if (!written && cp1252) {
+    removeMemoryFiles(memory);
+    deleted.clear();
+    ids.clear();
+    cp1252 = false;
+    written = buildDataset(table, memory, mif, encoding, cp1252, options, deleted, ids);
+  }
+  if (written && cp1252) written = nameCharset(memory, "WindowsLatin1");
   if (written && !mif) written = keepColumnTypes(table, memory, ids);
-  for (const char* e : {"tab", "dat", "map", "id", "ind", "mif", "mid"}) {
+  for (const char* e : kWrittenExtensions) {
     fs::path file = memory;
     file.replace_extension(e);
     VSIStatBufL stat;

@@ -44,6 +44,8 @@ struct WriteOptions {
   std::string* writtenStamp = nullptr;
   // The file whose mode new files take when the table's own .tab is new (a copy's source).
   std::string modeSource;
+  // The driver recodes each text itself (slower; the files are the same).
+  bool recodeInDriver = false;
 };
 
 // Writes table as a native MapInfo table at path (".tab" and its .dat, .map, .id, .ind). The

@@ -323,6 +323,48 @@ TEST_F(TableFiles, TextIsWrittenInTheTablesCharset) {
   EXPECT_EQ(eval("Towns.Name"), "Z\xC3\xBCrich");
 }
 
+// A Windows-1252 table's texts go to the driver already in the code page; the files must be
+// the ones the driver's own recoding writes, byte for byte: indexed and wide columns, a deleted
+// record, and texts the code page cannot take (the write then leaves them to the driver).
+TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
+  struct TextsCase {
+    const char* name;
+    std::vector<std::string> texts;
+  };
+  const TextsCase cases[] = {
+      {"ascii", {"Arandel", "", "say \"hi\"", std::string(300, 'x')}},
+      {"latin", {"Z\xC3\xBCrich", "\xE2\x82\xAC 5", std::string(200, 'a') + "\xC3\xA9\xC3\xA9"}},
+      {"not in the code page", {"plain", "\xD0\x96uk"}},
+      {"not UTF-8", {"plain", "a\xFF\xFE b"}},
+  };
+  for (const TextsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("Create Table Texts (Name Char(20), Line Char(256), N Integer) File \"texts\"");
+    run("Create Index On Texts (Name)");
+    Table& t = *tables_.find("Texts");
+    for (size_t k = 0; k < c.texts.size(); ++k)
+      t.insertRow({Value(c.texts[k].substr(0, 20)), Value(c.texts[k]),
+                   Value(static_cast<int32_t>(k))},
+                  nullptr);
+    t.deleteRow(1);
+    storage::WriteOptions recoded;
+    storage::WriteOptions byDriver;
+    byDriver.recodeInDriver = true;
+    fs::create_directories(dir_ / "a");
+    fs::create_directories(dir_ / "b");
+    storage::writeTable(t, path("a/texts.tab"), recoded);
+    storage::writeTable(t, path("b/texts.tab"), byDriver);
+    for (const char* file : {"texts.tab", "texts.dat", "texts.map", "texts.id", "texts.ind"}) {
+      SCOPED_TRACE(file);
+      EXPECT_EQ(fs::exists(dir_ / "a" / file), fs::exists(dir_ / "b" / file));
+      EXPECT_EQ(fileText(dir_ / "a" / file), fileText(dir_ / "b" / file));
+    }
+    run("Drop Table Texts");
+    fs::remove_all(dir_ / "a");
+    fs::remove_all(dir_ / "b");
+  }
+}
+
 TEST_F(TableFiles, RollbackReturnsToTheFiles) {
   run("Create Table Sites (Name Char(10)) File \"sites\"");
   run("Insert Into Sites (Name) Values (\"a\") Commit Table Sites");
