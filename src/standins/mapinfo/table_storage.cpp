@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -253,11 +255,31 @@ bool readCoordBounds(const fs::path& tab, std::array<double, 4>& out) {
 // ---------------------------------------------------------------------------------------------
 // Cells.
 
-Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDefn& field) {
+// A Windows-1252 text as UTF-8, as the driver's recoding gives it: the code page's five
+// unassigned codes are passed over.
+std::string fromWindows1252(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char b : bytes) {
+    const auto code = static_cast<unsigned char>(b);
+    if (code < 0x80) {
+      out += b;
+      continue;
+    }
+    const char32_t c = charset::fromCp1252(code);
+    if (c >= 0xA0) charset::appendUtf8(out, c);
+  }
+  return out;
+}
+
+// cp1252: the driver gave the file's Windows-1252 bytes as they are (it read the table as
+// Neutral).
+Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDefn& field,
+                  bool cp1252) {
   if (!f.IsFieldSetAndNotNull(i)) return c.empty();
   switch (c.type) {
     case ColumnType::Char: {
-      std::string s = f.GetFieldAsString(i);
+      std::string s = cp1252 ? fromWindows1252(f.GetFieldAsString(i)) : f.GetFieldAsString(i);
       while (!s.empty() && s.back() == ' ') s.pop_back();
       s.resize(charset::fitOffset(s, static_cast<size_t>(c.width), c.utf8));
       return Value(std::move(s));
@@ -296,8 +318,8 @@ Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDef
   return c.empty();
 }
 
-// A text as Windows-1252 stores it, one byte a character; false when it is not whole UTF-8 or
-// holds a character the code page lacks (the driver's own recoding then decides).
+// A text as Windows-1252 stores it, one byte a character, as the driver's recoding makes it;
+// false when it is not whole UTF-8 (the driver's recoding then decides).
 bool toWindows1252(std::string_view text, std::string& out) {
   out.clear();
   std::string again;
@@ -313,8 +335,11 @@ bool toWindows1252(std::string_view text, std::string& out) {
     // UTF-8 is other bytes.
     again.clear();
     charset::appendUtf8(again, c);
+    if (again != text.substr(from, i - from)) return false;
+    // A character the code page lacks (its five unassigned codes among them) is passed over, as
+    // the driver's recoding passes over each byte it cannot convert.
     const int code = charset::toCp1252(c);
-    if (again != text.substr(from, i - from) || code < 0) return false;
+    if (code < 0 || charset::fromCp1252(static_cast<uint8_t>(code)) < 0xA0) continue;
     out += static_cast<char>(code);
   }
   return true;
@@ -991,12 +1016,13 @@ void checkTableFiles(const std::string& path) {
   }
 }
 
-std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name);
+std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
+                                          bool recodeInDriver);
 
 }  // namespace
 
 std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
-                                     std::vector<std::string>* notes) {
+                                     std::vector<std::string>* notes, bool recodeInDriver) {
   std::vector<std::string> told = settleTableFiles(path);
   if (notes) notes->insert(notes->end(), told.begin(), told.end());
   checkTableFiles(path);
@@ -1007,7 +1033,7 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
   for (int tries = 0;; ++tries) {
     const std::string before = tableStamp(path);
     platform::os::reachStep("read");
-    auto table = readTableFiles(path, name);
+    auto table = readTableFiles(path, name, recodeInDriver);
     if (lock.held() || tableStamp(path) == before || tries == 3) {
       table->setFileStamp(before);
       return table;
@@ -1017,17 +1043,83 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
 
 namespace {
 
-std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name) {
+// The driver reads a Windows-1252 table recoding each text through iconv, a conversion opened
+// and closed for each value. A native table of that charset is given to it from GDAL's memory
+// file system instead, the files' bytes as they are but the .TAB naming the charset Neutral:
+// the driver recodes nothing, and the stand-in makes the texts UTF-8 itself. Not for a table
+// whose .TAB is not as the stand-in writes one (another charset, column names beyond ASCII,
+// another type than NATIVE): the driver reads those from the disk.
+class NeutralCopy {
+ public:
+  NeutralCopy(const std::string& tab, const FileHeader& header) {
+    if (!platform::iequals(header.charset, "WindowsLatin1") ||
+        !hasExtension(fs::path(tab), ".tab") || header.columns.empty() ||
+        !std::all_of(header.columns.begin(), header.columns.end(), [](const Column& c) {
+          return std::all_of(c.name.begin(), c.name.end(),
+                             [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+        }))
+      return;
+    std::string text = wholeFile(tab);
+    if (text.find("Type NATIVE Charset \"WindowsLatin1\"") == std::string::npos) return;
+    for (const auto& [named, neutral] :
+         {std::pair<std::string_view, std::string_view>{"!charset WindowsLatin1", "!charset Neutral"},
+          std::pair<std::string_view, std::string_view>{"Charset \"WindowsLatin1\"",
+                                                        "Charset \"Neutral\""}}) {
+      const size_t at = text.find(named);
+      if (at == std::string::npos) return;
+      text.replace(at, named.size(), neutral);
+    }
+    static std::atomic<int> copies{0};
+    folder_ = "/vsimem/tessaly-read-" + std::to_string(++copies);
+    const std::string stem = fs::path(tab).stem().string();
+    files_.push_back({folder_ + "/" + stem + ".tab", std::move(text)});
+    for (const char* e : {".dat", ".map", ".id", ".ind"})
+      if (const auto part = companion(fs::path(tab), e))
+        files_.push_back({folder_ + "/" + stem + e, wholeFile(part->string())});
+    for (const auto& [name, bytes] : files_) {
+      VSILFILE* f = VSIFileFromMemBuffer(
+          name.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(bytes.data())), bytes.size(),
+          FALSE);
+      if (f) VSIFCloseL(f);
+    }
+    path_ = files_.front().first;
+  }
+  ~NeutralCopy() {
+    for (const auto& file : files_) VSIUnlink(file.first.c_str());
+  }
+  NeutralCopy(const NeutralCopy&) = delete;
+  NeutralCopy& operator=(const NeutralCopy&) = delete;
+
+  // Whether the driver reads this copy; its .tab.
+  bool held() const noexcept { return !path_.empty(); }
+  const std::string& path() const noexcept { return path_; }
+
+ private:
+  static std::string wholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::string folder_;
+  std::string path_;
+  std::vector<std::pair<std::string, std::string>> files_;  // memory file name, bytes
+};
+
+std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
+                                          bool recodeInDriver) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
   const SheetListCopy gdalFile(path);
-  DatasetPtr ds(static_cast<GDALDataset*>(GDALOpenEx(
-      gdalFile.path().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
+  FileHeader header = readHeader(fs::path(path));
+  const NeutralCopy neutral(gdalFile.path() == path && !recodeInDriver ? path : std::string(),
+                            header);
+  DatasetPtr ds(static_cast<GDALDataset*>(
+      GDALOpenEx(neutral.held() ? neutral.path().c_str() : gdalFile.path().c_str(),
+                 GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
   if (!ds || ds->GetLayerCount() < 1) errors::cannotOpen(path);
   OGRLayer& layer = *ds->GetLayer(0);
   const OGRFeatureDefn& defn = *layer.GetLayerDefn();
 
-  FileHeader header = readHeader(fs::path(path));
   std::vector<Column> columns;
   const bool ownTypes = static_cast<int>(header.columns.size()) == defn.GetFieldCount();
   for (int i = 0; i < defn.GetFieldCount(); ++i) {
@@ -1067,7 +1159,7 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
         row.values.push_back(Value(largeInts[k][static_cast<size_t>(id - 1)]));
         continue;
       }
-      row.values.push_back(cellOfField(*f, i, columns[k], *defn.GetFieldDefn(i)));
+      row.values.push_back(cellOfField(*f, i, columns[k], *defn.GetFieldDefn(i), neutral.held()));
     }
     if (OGRGeometry* g = f->StealGeometry()) {
       OGRGeometryUniquePtr geometry(g);

@@ -26,9 +26,11 @@ namespace standins::mapinfo::storage {
 // coordsys and charset, and the files' stamp. The files are read under the folder's shared
 // lock (or, when another process holds it past the wait, read again until they did not change
 // while read). Raises "Unable to open file <path>.". notes: what the user is told of the
-// files (a journal beside the table that is left as it is).
+// files (a journal beside the table that is left as it is). recodeInDriver: the driver recodes
+// each text itself (slower; the same values).
 std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
-                                     std::vector<std::string>* notes = nullptr);
+                                     std::vector<std::string>* notes = nullptr,
+                                     bool recodeInDriver = false);
 
 struct WriteOptions {
   // Deleted rows stay as deleted records so that row ids keep (Commit); otherwise the live

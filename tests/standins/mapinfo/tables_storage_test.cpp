@@ -335,6 +335,7 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
       {"ascii", {"Arandel", "", "say \"hi\"", std::string(300, 'x')}},
       {"latin", {"Z\xC3\xBCrich", "\xE2\x82\xAC 5", std::string(200, 'a') + "\xC3\xA9\xC3\xA9"}},
       {"not in the code page", {"plain", "\xD0\x96uk"}},
+      {"unassigned in the code page", {"plain", "a\xC2\x81 b"}},
       {"not UTF-8", {"plain", "a\xFF\xFE b"}},
   };
   for (const TextsCase& c : cases) {
@@ -363,6 +364,47 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
     fs::remove_all(dir_ / "a");
     fs::remove_all(dir_ / "b");
   }
+}
+
+// A Windows-1252 table is read without the driver's recoding and its texts made UTF-8 by the
+// stand-in: every byte of the code page (its unassigned ones too) must read as the driver's
+// recoding reads it, in an indexed column and a wide one.
+TEST_F(TableFiles, Windows1252TablesReadWithoutTheDriversRecodingHoldTheDriversTexts) {
+  std::string bytes;
+  for (int b = 0x20; b <= 0xFF; ++b) bytes += static_cast<char>(b);
+  // Written as Neutral (the bytes as they are), then named Windows-1252.
+  run("Create Table Bytes (Name Char(20), Line Char(254), N Integer) File \"bytes\" Charset "
+      "\"Neutral\"");
+  run("Create Index On Bytes (Name)");
+  Table& t = *tables_.find("Bytes");
+  for (size_t at = 0; at < bytes.size(); at += 20)
+    t.insertRow({Value(bytes.substr(at, 20)), Value(bytes), Value(static_cast<int32_t>(at))},
+                nullptr);
+  t.insertRow({Value("plain"), Value(""), Value(0)}, nullptr);
+  run("Commit Table Bytes Close Table Bytes");
+  std::string tab = fileText(dir_ / "bytes.tab");
+  for (const auto& [neutral, latin] :
+       {std::pair<std::string, std::string>{"!charset Neutral", "!charset WindowsLatin1"},
+        std::pair<std::string, std::string>{"Charset \"Neutral\"", "Charset \"WindowsLatin1\""}}) {
+    const size_t at = tab.find(neutral);
+    ASSERT_NE(at, std::string::npos) << neutral;
+    tab.replace(at, neutral.size(), latin);
+  }
+  std::ofstream(dir_ / "bytes.tab", std::ios::binary | std::ios::trunc) << tab;
+
+  const auto ours = storage::readTable(path("bytes.tab"), "Ours");
+  const auto driver = storage::readTable(path("bytes.tab"), "Driver", nullptr, true);
+  ASSERT_EQ(ours->rowCount(), driver->rowCount());
+  EXPECT_EQ(ours->charset(), "WindowsLatin1");
+  for (int32_t id = 1; id <= ours->rowCount(); ++id)
+    for (size_t k = 0; k < 3; ++k) {
+      SCOPED_TRACE("row " + std::to_string(id) + " column " + std::to_string(k));
+      EXPECT_EQ(ours->value(id, k).text(), driver->value(id, k).text());
+    }
+  EXPECT_EQ(ours->value(1, 1).text().substr(0, 4), " !\"#");
+  // 0x81, unassigned, is passed over between the euro sign (0x80) and 0x82.
+  EXPECT_NE(ours->value(1, 1).text().find("\xE2\x82\xAC\xE2\x80\x9A"), std::string::npos);
+  EXPECT_NE(ours->value(1, 1).text().find("\xC3\xA9\xC3\xAA"), std::string::npos);
 }
 
 TEST_F(TableFiles, RollbackReturnsToTheFiles) {
