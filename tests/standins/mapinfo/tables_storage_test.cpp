@@ -333,7 +333,9 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
   };
   const TextsCase cases[] = {
       {"ascii", {"Arandel", "", "say \"hi\"", std::string(300, 'x')}},
-      {"latin", {"Z\xC3\xBCrich", "\xE2\x82\xAC 5", std::string(200, 'a') + "\xC3\xA9\xC3\xA9"}},
+      {"latin",
+       {"Z\xC3\xBCrich", "\xE2\x82\xAC 5", std::string(200, 'a') + "\xC3\xA9\xC3\xA9",
+        std::string(253, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA0 \xC3\xBF\xC2\xA0"}},
       {"not in the code page", {"plain", "\xD0\x96uk"}},
       {"unassigned in the code page", {"plain", "a\xC2\x81 b"}},
       {"not UTF-8", {"plain", "a\xFF\xFE b"}},
