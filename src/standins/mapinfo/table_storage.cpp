@@ -738,9 +738,10 @@ void checkValuesFit(const Table& table, const std::string& path, const WriteOpti
 // The files of a table without rows as the driver writes them (.tab, .dat, .map ... with their
 // bytes), kept by what decides those bytes: the kind of file, the encoding and charset, the
 // name the layer takes from the file, the columns, the coordsys and the bounds kept, and the
-// day (the .DAT header holds the date of its write). A program's working tables are created
-// anew, empty and alike, at each of its starts: the driver builds each definition once a day,
-// and a later write of it takes the same bytes. The oldest definition goes once kKept are held.
+// day (a .DAT header has room for the date of its write, should the driver date it). A
+// program's working tables are created anew, empty and alike, at each of its starts: the
+// driver builds each definition once a day, and a later write of it takes the same bytes. The
+// oldest definition goes once kKept are held.
 class EmptyTableFiles {
  public:
   using Files = std::vector<std::pair<std::string, std::string>>;  // extension, bytes
