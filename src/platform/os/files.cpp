@@ -45,15 +45,16 @@ bool validUtf8(std::string_view s) {
 
 // The name in `folder` equal to `name` as sameName compares them (the first in name order when
 // several match).
+// The folder's own listing is read: a missing file is looked for at every write of a new one,
+// and a path made for each entry would cost more than the look itself.
 std::optional<fs::path> matchNoCase(const fs::path& folder, const std::string& name) {
-  // The entries' names as the system lists them: no path is made for each.
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return std::nullopt;
   std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view entryName(entry->d_name);
-    if (entryName == "." || entryName == "..") continue;
-    if (sameName(entryName, name) && (!best || entryName < *best)) best = std::string(entryName);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (sameName(entry, name) && (!best || entry < *best)) best = std::string(entry);
   }
   ::closedir(dir);
   if (!best) return std::nullopt;
