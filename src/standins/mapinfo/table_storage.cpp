@@ -473,7 +473,7 @@ bool markDeleted(const fs::path& dat, const std::vector<GIntBig>& fids) {
 // The dataset of table at path (a file of GDAL's), with the ids of the deleted records kept as
 // records: the driver cannot write a deleted record, they are marked in the .dat afterwards.
 // ids: the row of each record written, in record order.
-// cp1252: the texts go to the driver in Windows-1252, the table declared UTF-8 so that the
+// cp1252: the texts go to the driver in Windows-1252, the table declared Neutral so that the
 // driver recodes nothing; false when a text cannot be given so.
 bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
                   bool cp1252, const WriteOptions& options, std::vector<GIntBig>& deleted,
@@ -491,7 +491,7 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     if (srs.importFromMICoordSys(table.coordSys().c_str()) != OGRERR_NONE) return false;
     srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   }
-  char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", cp1252 ? "UTF-8" : encoding.c_str());
+  char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", cp1252 ? "" : encoding.c_str());
   if (mappable && options.keepBounds && !mif) {
     const auto& b = table.coordBounds();
     char bounds[128];
@@ -808,19 +808,19 @@ void removeMemoryFiles(const fs::path& memory) {
 }
 
 // The .TAB's charset (its "!charset" line and its definition's "Charset") named `charset` in
-// place of the driver's UTF-8, the charset of a table it does not recode (its texts are UTF-8
-// already); false when it names none.
+// place of the driver's Neutral, which it writes for a table it does not recode; false when it
+// names none.
 bool nameCharset(const fs::path& memory, std::string_view charset) {
   fs::path tab = memory;
   tab.replace_extension("tab");
   std::string text = memoryFile(tab);
-  for (const auto& [utf8, named] :
-       {std::pair{std::string("!charset UTF-8\n"), "!charset " + std::string(charset) + "\n"},
-        std::pair{std::string("Charset \"UTF-8\"\n"),
+  for (const auto& [neutral, named] :
+       {std::pair{std::string("!charset Neutral\n"), "!charset " + std::string(charset) + "\n"},
+        std::pair{std::string("Charset \"Neutral\"\n"),
                   "Charset \"" + std::string(charset) + "\"\n"}}) {
-    const size_t at = text.find(utf8);
+    const size_t at = text.find(neutral);
     if (at == std::string::npos) return false;
-    text.replace(at, utf8.size(), named);
+    text.replace(at, neutral.size(), named);
   }
   return replaceMemoryFile(tab, text);
 }
@@ -898,9 +898,9 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
     const fs::path memory = fs::path("/vsimem/tessaly-write") / temp.filename();
     std::vector<int32_t> ids;
     // The driver recodes each text through iconv, a conversion opened and closed for each
-    // value (and each column name). A Windows-1252 table's texts are given to it as the file
-    // stores them instead, the table declared UTF-8, which the driver takes as it is; the .TAB
-    // then names the table's own charset. The files are the same.
+    // value. A Windows-1252 table's texts are given to it as the file stores them instead, the
+    // table declared Neutral, which the driver does not recode; the .TAB then names the
+    // table's own charset. The files are the same.
     bool cp1252 = !mif && !options.recodeInDriver && encoding == "CP1252" &&
                   std::all_of(table.columns().begin(), table.columns().end(),
                               [](const Column& c) {
