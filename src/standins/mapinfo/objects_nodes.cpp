@@ -43,16 +43,21 @@ double distanceToSegment(const Pt& p, const Segment& s) {
   return std::hypot(p.x - (s.a.x + t * dx), p.y - (s.a.y + t * dy));
 }
 
-// Adds p to the points found, but where it repeats the last one exactly (as the segments either
-// side of a shared node find it): sorted, a repeat lands beside its twin and goes as a
-// duplicate anyway, so dropping it early changes nothing but the sort's work.
-void add(std::vector<Pt>& out, const Pt& p) {
-  if (!out.empty()) {
-    const Pt& last = out.back();
-    if (last.x == p.x && last.y == p.y && std::signbit(last.x) == std::signbit(p.x) &&
-        std::signbit(last.y) == std::signbit(p.y))
-      return;
-  }
+// The same point to the last bit (0 and -0 told apart).
+bool identicalPoints(const Pt& p, const Pt& q) {
+  return p.x == q.x && p.y == q.y && std::signbit(p.x) == std::signbit(q.x) &&
+         std::signbit(p.y) == std::signbit(q.y);
+}
+
+// Adds p to the points found, but where it repeats one of the last few exactly (as the segments
+// either side of a shared node, and the stretches they share, find it again and again): sorted,
+// a repeat lands beside its twin and goes as a duplicate anyway, so dropping it early changes
+// nothing but the sort's work.
+inline void add(std::vector<Pt>& out, const Pt& p) {
+  constexpr size_t kLast = 4;
+  const size_t n = out.size();
+  for (size_t i = n; i > 0 && i + kLast > n; --i)
+    if (identicalPoints(out[i - 1], p)) return;
   out.push_back(p);
 }
 
