@@ -108,14 +108,22 @@ TEST_F(IntersectNodesTest, AWindingBorderGivesEachNodeOnceInOrder) {
   const auto* a = dynamic_cast<const GeometryObject*>(oa.get());
   const auto* b = dynamic_cast<const GeometryObject*>(ob.get());
   ASSERT_TRUE(a && b);
-  const std::vector<std::pair<double, double>> border = {
-      {0, 0}, {0.5, 0.5}, {1, 1}, {2, 0}, {2.5, 0.5}, {3, 1}, {4, 0}};
-  EXPECT_EQ(intersectNodes(*a, *b, 7), border);
-  EXPECT_EQ(intersectNodes(*b, *a, 7), border);
+  using Points = std::vector<std::pair<double, double>>;
+  const Points border = {{0, 0}, {0.5, 0.5}, {1, 1}, {2, 0}, {2.5, 0.5}, {3, 1}, {4, 0}};
+  // The points worked out along a shared stretch may be off by a rounding.
+  const auto expectBorder = [&](const Points& got, const char* what) {
+    ASSERT_EQ(got.size(), border.size()) << what;
+    for (size_t k = 0; k < border.size(); ++k) {
+      EXPECT_NEAR(got[k].first, border[k].first, 1e-12) << what << " " << k;
+      EXPECT_NEAR(got[k].second, border[k].second, 1e-12) << what << " " << k;
+    }
+  };
+  expectBorder(intersectNodes(*a, *b, 7), "a, b");
+  expectBorder(intersectNodes(*b, *a, 7), "b, a");
   // The border is all shared stretches: their ends are both crossings (1) and nodes of one on
   // the other (6).
-  EXPECT_EQ(intersectNodes(*a, *b, 1), border);
-  EXPECT_EQ(intersectNodes(*a, *b, 6), border);
+  expectBorder(intersectNodes(*a, *b, 1), "crossings");
+  expectBorder(intersectNodes(*a, *b, 6), "nodes");
 }
 
 TEST_F(IntersectNodesTest, TheShadingsNeighbourSelect) {
