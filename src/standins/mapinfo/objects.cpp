@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 
@@ -435,17 +436,19 @@ std::unique_ptr<OGRMultiPoint> multipointFromWkb(
     if (std::isnan(x) || std::isnan(y)) return nullptr;
   const auto order = static_cast<unsigned char>(std::endian::native == std::endian::little ? wkbNDR
                                                                                            : wkbXDR);
-  std::vector<unsigned char> wkb;
-  wkb.reserve(9 + 21 * points.size());
+  // Sized once and filled in place: a multipoint of hundreds of nodes is made for each pair
+  // of neighbours the shading asks about.
+  std::vector<unsigned char> wkb(9 + 21 * points.size());
+  size_t at = 0;
   const auto put = [&](const auto& value) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    wkb.insert(wkb.end(), bytes, bytes + sizeof(value));
+    std::memcpy(wkb.data() + at, &value, sizeof(value));
+    at += sizeof(value);
   };
-  wkb.push_back(order);
+  wkb[at++] = order;
   put(static_cast<uint32_t>(wkbMultiPoint));
   put(static_cast<uint32_t>(points.size()));
   for (const auto& [x, y] : points) {
-    wkb.push_back(order);
+    wkb[at++] = order;
     put(static_cast<uint32_t>(wkbPoint));
     put(x);
     put(y);
@@ -480,9 +483,41 @@ std::pair<double, double> plainCentroid(const OGRGeometry& g) {
   return {(e.MinX + e.MaxX) / 2, (e.MinY + e.MaxY) / 2};
 }
 
+// The x and y of a GEOS point, taken and destroyed; none when it is no point or empty.
+std::optional<std::pair<double, double>> takePoint(GEOSContextHandle_t ctx, GEOSGeometry* point) {
+  if (!point) return std::nullopt;
+  double x = 0, y = 0;
+  const bool read = GEOSisEmpty_r(ctx, point) == 0 && GEOSGeomGetX_r(ctx, point, &x) == 1 &&
+                    GEOSGeomGetY_r(ctx, point, &y) == 1;
+  GEOSGeom_destroy_r(ctx, point);
+  if (!read) return std::nullopt;
+  return std::pair<double, double>{x, y};
+}
+
 // A region's centroid when inside it, else a point on its surface. A region GEOS cannot work
-// on (an invalid polygon) takes the centre of its bounds.
-std::pair<double, double> regionCentroid(const OGRGeometry& g) {
+// on (an invalid polygon) takes the centre of its bounds. GEOS works on the form of the region
+// its cache keeps for the geographic tests, the point tested on the prepared form of a region
+// GEOS finds valid (where the full relate of an invalid one may fail, as OGR's Intersects asks
+// it): the same answers as OGR's Centroid, Intersects and PointOnSurface give, without making
+// GEOS's form of the region again for each. Where GEOS fails, OGR is asked as before.
+std::pair<double, double> regionCentroid(const OGRGeometry& g, GeometryCache& cache) {
+  if (const GEOSGeometry* form = cache.geos(g)) {
+    GEOSContextHandle_t ctx = geosContext();
+    GEOSGeometry* centroid = GEOSGetCentroid_r(ctx, form);
+    char inside = 2;
+    if (centroid && GEOSisEmpty_r(ctx, centroid) == 0) {
+      const GEOSPreparedGeometry* prepared = cache.valid(g) ? cache.prepared(g) : nullptr;
+      inside = prepared ? GEOSPreparedIntersects_r(ctx, prepared, centroid)
+                        : GEOSIntersects_r(ctx, form, centroid);
+    }
+    if (inside == 1) {
+      if (const auto xy = takePoint(ctx, centroid)) return *xy;
+    } else {
+      if (centroid) GEOSGeom_destroy_r(ctx, centroid);
+      if (inside == 0)
+        if (const auto xy = takePoint(ctx, GEOSPointOnSurface_r(ctx, form))) return *xy;
+    }
+  }
   const GeosAttempt attempt;
   OGRPoint c;
   if (g.Centroid(&c) == OGRERR_NONE && !c.IsEmpty() && g.Intersects(&c) && !attempt.failed())
@@ -521,7 +556,7 @@ std::pair<double, double> centroidOf(const GeometryObject& object) {
       // Worked out once for the geometry: the shading orders every region by its distance from
       // one of them.
       GeometryCache& cache = object.cache();
-      if (!cache.centroid) cache.centroid = regionCentroid(g);
+      if (!cache.centroid) cache.centroid = regionCentroid(g, cache);
       return *cache.centroid;
     }
     default:

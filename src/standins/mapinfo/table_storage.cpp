@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -1136,7 +1137,52 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   return table;
 }
 
+// The stamps of every file of the table at path: a change to any of them (a metadata block
+// written into the .tab alone) changes it.
+std::string setStamp(const fs::path& file) {
+  std::string stamp = platform::os::fileStamp(file.string());
+  for (std::string_view e : {".dat", ".map", ".id", ".ind", ".mid"})
+    if (const auto part = companion(file, e)) stamp += "|" + platform::os::fileStamp(part->string());
+  return stamp;
+}
+
+// The stamps of the sets this process wrote without a deleted record, by path.
+class PackedSets {
+ public:
+  void note(const std::string& path, bool packed) {
+    std::string stamp = packed ? setStamp(fs::path(path)) : std::string();
+    const std::lock_guard<std::mutex> hold(guard_);
+    if (!packed) {
+      sets_.erase(path);
+      return;
+    }
+    if (sets_.size() >= 64) sets_.clear();
+    sets_[path] = std::move(stamp);
+  }
+  bool holds(const std::string& path) {
+    std::string stamp;
+    {
+      const std::lock_guard<std::mutex> hold(guard_);
+      const auto it = sets_.find(path);
+      if (it == sets_.end()) return false;
+      stamp = it->second;
+    }
+    return setStamp(fs::path(path)) == stamp;
+  }
+
+ private:
+  std::mutex guard_;
+  std::map<std::string, std::string> sets_;
+};
+
+PackedSets& packedSets() {
+  static PackedSets sets;
+  return sets;
+}
+
 }  // namespace
+
+bool writtenPacked(const std::string& path) { return packedSets().holds(path); }
 
 std::array<double, 4> writeTable(const Table& table, const std::string& path,
                                  const WriteOptions& options) {
@@ -1212,6 +1258,10 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   } catch (const platform::Error& e) {
     errors::cannotWrite(path, e.what());
   }
+  bool packed = true;  // no deleted record written
+  if (options.keepDeleted && !mif)
+    for (int32_t id = 1; id <= table.rowCount() && packed; ++id) packed = table.isLive(id);
+  packedSets().note(path, packed);
   if (options.writtenStamp) *options.writtenStamp = tableStamp(path);
   std::array<double, 4> bounds = table.coordBounds();
   if (!mif) readCoordBounds(target, bounds);

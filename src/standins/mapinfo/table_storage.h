@@ -57,6 +57,10 @@ struct WriteOptions {
 std::array<double, 4> writeTable(const Table& table, const std::string& path,
                                  const WriteOptions& options);
 
+// Whether the files of the table at path are, unchanged, the ones this process last wrote there
+// and held no deleted record: a Pack of the table as read from them would write the same.
+bool writtenPacked(const std::string& path);
+
 // Finishes a write of the table at path that a process left midway and removes the
 // temporaries of its writes (readTable and writeTable do it first); answers what the user is
 // told (a journal left as it is).

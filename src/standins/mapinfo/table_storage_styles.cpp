@@ -537,7 +537,9 @@ std::string clausesFromDriverStyle(std::string_view driverStyle) {
   return out;
 }
 
-std::string driverStyleFromClauses(std::string_view clauses, std::string_view original) {
+namespace {
+
+std::string workedOutDriverStyle(std::string_view clauses, std::string_view original) {
   if (!original.empty() && clausesFromDriverStyle(original) == clauses)
     return std::string(original);
   const std::vector<Tool> old = parseTools(original);
@@ -566,6 +568,30 @@ std::string driverStyleFromClauses(std::string_view clauses, std::string_view or
   for (size_t k = 0; k < old.size(); ++k)
     if (!used[k]) append(old[k].text);
   return out;
+}
+
+}  // namespace
+
+// A table's objects share a few styles, and each is asked again at every write of the table and
+// every restyled object: the last answers of the thread are kept.
+std::string driverStyleFromClauses(std::string_view clauses, std::string_view original) {
+  struct Answer {
+    std::string clauses, original, style;
+  };
+  constexpr size_t kKept = 32;
+  thread_local std::vector<Answer> answers;
+  thread_local size_t next = 0;
+  for (const Answer& a : answers)
+    if (a.clauses == clauses && a.original == original) return a.style;
+  std::string style = workedOutDriverStyle(clauses, original);
+  Answer answer{std::string(clauses), std::string(original), style};
+  if (answers.size() < kKept) {
+    answers.push_back(std::move(answer));
+  } else {
+    answers[next] = std::move(answer);
+    next = (next + 1) % kKept;
+  }
+  return style;
 }
 
 }  // namespace standins::mapinfo::storage

@@ -270,7 +270,12 @@ StatementPtr parsePackTable(Parser& p, Tables& tables) {
     t.checkEditable();
     if (base.edited()) errors::unsavedEdits(t.name());
     if (data) base.pack();
-    if (!base.path().empty()) writeInPlace(base);
+    // Files this process wrote without a deleted record, and the table as read from them
+    // since, are packed already: writing them again would give the same files.
+    const bool packedAlready = !base.path().empty() && !base.fileStamp().empty() &&
+                               storage::tableStamp(base.path()) == base.fileStamp() &&
+                               storage::writtenPacked(base.path());
+    if (!base.path().empty() && !packedAlready) writeInPlace(base);
     if (data && tables.shownInWindow(t)) {
       tables.notePacked(t);
       tables.moveToEnd(t);

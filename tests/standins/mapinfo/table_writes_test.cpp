@@ -331,6 +331,67 @@ TEST_F(TableWrites, WritesKeepModeAndLinksAndNeverFollowPlantedNames) {
   }
 }
 
+// A Pack of a table whose files this process wrote without a deleted record, and has not seen
+// change since, leaves them as they are: they hold what the Pack would write (a packed copy of
+// the table holds the same bytes). Files with deleted records, or changed since they were
+// written (by another process, or a metadata key written into the .tab), are written again.
+TEST_F(TableWrites, APackOfFilesAlreadyPackedLeavesThemAsTheyAre) {
+  const auto stamps = [&](const std::string& stem) {
+    std::string all;
+    for (const char* e : {".tab", ".dat", ".map", ".id"})
+      all += platform::os::fileStamp((dir_ / (stem + e)).string()) + " ";
+    return all;
+  };
+  const auto bytes = [&](const std::string& stem) {
+    std::string all;
+    for (const char* e : {".dat", ".map", ".id"}) all += fileText(dir_ / (stem + e)) + "|";
+    return all;
+  };
+  struct Case {
+    const char* name;
+    const char* pack;
+    std::function<void()> before;  // once the table is open again
+    bool written;                  // the Pack writes the files
+    int rows;                      // as the files hold them after
+  };
+  const Case cases[] = {
+      {"written packed", "Graphic Data", [] {}, false, 6},
+      {"graphic only", "Graphic", [] {}, false, 6},
+      {"a deleted record", "Graphic Data",
+       [&] { run("Delete From Sites Where RowID = 2 Commit Table Sites"); }, true, 5},
+      {"changed by another process", "Graphic Data",
+       [&] {
+         const fs::path map = dir_ / "sites.map";
+         const std::string text = fileText(map);
+         fs::remove(map);
+         std::ofstream(map, std::ios::binary) << text;
+       },
+       true, 6},
+      {"a metadata key written", "Graphic Data",
+       [&] { run("Metadata Table Sites SetKey \"\\Author\" to \"J. Smith\""); }, true, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("Close All");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    writeSamples();
+    run("Open Table \"" + path("States.tab") + "\"");
+    run("Commit Table States As \"" + path("sites.tab") + "\"");
+    run("Close All");
+    run("Open Table \"" + path("sites.tab") + "\" as Sites");
+    c.before();
+    const std::string before = stamps("sites");
+    run(std::string("Pack Table Sites ") + c.pack);
+    EXPECT_EQ(stamps("sites") != before, c.written);
+    // Whatever the Pack did, the table's files hold what a packed copy of it holds.
+    run("Commit Table Sites As \"" + path("copy.tab") + "\"");
+    EXPECT_EQ(bytes("sites"), bytes("copy"));
+    const std::string rows = rowsOf(path("sites.tab"));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), ';'), c.rows) << rows;
+  }
+}
+
 // A disk that takes no more (a file size limit): the commit fails with MapInfo's message, the
 // old files stay and nothing is left beside them.
 TEST_F(TableWrites, AFullDiskFailsTheCommitAndKeepsTheOldTable) {
