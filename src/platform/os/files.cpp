@@ -45,13 +45,18 @@ bool validUtf8(std::string_view s) {
 
 // The name in `folder` equal to `name` as sameName compares them (the first in name order when
 // several match).
+// The folder's own listing is read: a missing file is looked for at every write of a new one,
+// and a path made for each entry would cost more than the look itself.
 std::optional<fs::path> matchNoCase(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return std::nullopt;
   std::optional<std::string> best;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (sameName(entry, name) && (!best || entry < *best)) best = std::move(entry);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (sameName(entry, name) && (!best || entry < *best)) best = std::string(entry);
   }
+  ::closedir(dir);
   if (!best) return std::nullopt;
   return fs::path(*best);
 }

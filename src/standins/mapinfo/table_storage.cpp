@@ -18,12 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/error.h"
@@ -735,6 +737,63 @@ void checkValuesFit(const Table& table, const std::string& path, const WriteOpti
   }
 }
 
+// The files of a table without rows as the driver writes them (.tab, .dat, .map ... with their
+// bytes), kept by what decides those bytes: the kind of file, the encoding and charset, the
+// name the layer takes from the file, the columns, the coordsys and the bounds kept, and the
+// day (a .DAT header has room for the date of its write, should the driver date it). A
+// program's working tables are created anew, empty and alike, at each of its starts: the
+// driver builds each definition once a day, and a later write of it takes the same bytes. The
+// oldest definition goes once kKept are held.
+class EmptyTableFiles {
+ public:
+  using Files = std::vector<std::pair<std::string, std::string>>;  // extension, bytes
+  static constexpr size_t kKept = 32;
+
+  std::optional<Files> find(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [k, files] : kept_)
+      if (k == key) return files;
+    return std::nullopt;
+  }
+  void keep(std::string key, Files files) {
+    std::lock_guard lock(mutex_);
+    if (kept_.size() == kKept) kept_.erase(kept_.begin());
+    kept_.emplace_back(std::move(key), std::move(files));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, Files>> kept_;
+};
+
+EmptyTableFiles& emptyTableFiles() {
+  static EmptyTableFiles files;
+  return files;
+}
+
+// What the driver's files of table, empty, written at temp depend on (see EmptyTableFiles).
+std::string emptyTableKey(const Table& table, const fs::path& temp, bool mif,
+                          const std::string& encoding, const WriteOptions& options) {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  char text[160];
+  const auto& b = table.coordBounds();
+  std::snprintf(text, sizeof text, "%d-%d-%d|%d%d%d|%.17g,%.17g,%.17g,%.17g|", day.tm_year,
+                day.tm_mon, day.tm_mday, mif, options.keepBounds, options.keepDeleted, b[0], b[1],
+                b[2], b[3]);
+  std::string key = text;
+  for (const std::string& part :
+       {encoding, options.charset, temp.stem().string(), table.coordSys()})
+    key += std::to_string(part.size()) + ":" + part + "|";
+  for (const Column& c : table.columns())
+    key += std::to_string(c.name.size()) + ":" + c.name + "," +
+           std::to_string(static_cast<int>(c.type)) + "," + std::to_string(c.width) + "," +
+           std::to_string(c.decimals) + "," + std::to_string(c.indexed) + "," +
+           std::to_string(c.utf8) + "|";
+  return key;
+}
+
 // Writes the table's files at temp (their names with temp's stem). The driver seeks to and
 // reads back its index nodes and map blocks many times a record (an index of wide keys most of
 // all): it writes in GDAL's memory file system, and each file goes to disk once, whole.
@@ -742,33 +801,47 @@ void checkValuesFit(const Table& table, const std::string& path, const WriteOpti
 bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
                   const WriteOptions& options, const std::string& path, int& error) {
   checkValuesFit(table, path, options, mif);
-  const fs::path memory = fs::path("/vsimem/tessaly-write") / temp.filename();
+  const std::string key =
+      table.rowCount() == 0 ? emptyTableKey(table, temp, mif, encoding, options) : std::string();
+  std::optional<EmptyTableFiles::Files> files;
+  if (!key.empty()) files = emptyTableFiles().find(key);
   std::vector<GIntBig> deleted;
-  std::vector<int32_t> ids;
-  bool written = buildDataset(table, memory, mif, encoding, options, deleted, ids);
-  if (written && !mif) written = keepColumnTypes(table, memory, ids);
-  for (const char* e : {"tab", "dat", "map", "id", "ind", "mif", "mid"}) {
-    fs::path file = memory;
-    file.replace_extension(e);
-    VSIStatBufL stat;
-    if (VSIStatL(file.string().c_str(), &stat) != 0) continue;
-    vsi_l_offset length = 0;
-    // The memory file is taken out of GDAL's file system with its bytes (none when empty: the
-    // driver leaves an empty .id for a table without objects).
-    GByte* bytes = VSIGetMemFileBuffer(file.string().c_str(), &length, TRUE);
-    if (written) {
-      fs::path disk = temp;
-      disk.replace_extension(e);
-      std::ofstream out(disk, std::ios::binary | std::ios::trunc);
-      if (bytes)
-        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
-      written = static_cast<bool>(out.flush());
-      if (!written) error = errno;
+  if (!files) {
+    const fs::path memory = fs::path("/vsimem/tessaly-write") / temp.filename();
+    std::vector<int32_t> ids;
+    bool written = buildDataset(table, memory, mif, encoding, options, deleted, ids);
+    if (written && !mif) written = keepColumnTypes(table, memory, ids);
+    files.emplace();
+    for (const char* e : {"tab", "dat", "map", "id", "ind", "mif", "mid"}) {
+      fs::path file = memory;
+      file.replace_extension(e);
+      VSIStatBufL stat;
+      if (VSIStatL(file.string().c_str(), &stat) != 0) continue;
+      vsi_l_offset length = 0;
+      // The memory file is taken out of GDAL's file system with its bytes (none when empty:
+      // the driver leaves an empty .id for a table without objects).
+      GByte* bytes = VSIGetMemFileBuffer(file.string().c_str(), &length, TRUE);
+      if (written && bytes)
+        files->emplace_back(e, std::string(reinterpret_cast<const char*>(bytes),
+                                           static_cast<size_t>(length)));
+      else if (written)
+        files->emplace_back(e, std::string());
+      if (bytes) VSIFree(bytes);
+      VSIUnlink(file.string().c_str());
     }
-    if (bytes) VSIFree(bytes);
-    VSIUnlink(file.string().c_str());
+    if (!written) return false;
+    if (!key.empty()) emptyTableFiles().keep(key, *files);
   }
-  if (!written) return false;
+  for (const auto& [e, bytes] : *files) {
+    fs::path disk = temp;
+    disk.replace_extension(e);
+    std::ofstream out(disk, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      error = errno;
+      return false;
+    }
+  }
   fs::path dat = temp;
   dat.replace_extension("dat");
   return markDeleted(dat, deleted);

@@ -372,6 +372,53 @@ TEST_F(TableFiles, CreateOverwritesFreeFilesAndDropDeletesThem) {
   EXPECT_EQ(eval("NumTables()"), "0");
 }
 
+// The driver builds the files of an empty table once per definition: a later table of the same
+// definition gets the same bytes, and one that differs in anything its files say gets its own.
+TEST_F(TableFiles, EmptyTablesShareTheFilesOfTheirDefinitionOnly) {
+  const auto files = [&] {
+    std::string bytes;
+    for (const char* e : {"e.tab", "e.dat", "e.map", "e.id", "e.ind"})
+      bytes += std::string(e) + ":" + (fs::exists(dir_ / e) ? fileText(dir_ / e) : "-") + "|";
+    return bytes;
+  };
+  // A column name no other test gives: the first create goes through the driver.
+  run("Create Table A (Qz7w Char(12), N Integer) File \"e\"");
+  const std::string built = files();
+  run("Drop Table A");
+  run("Create Table A (Qz7w Char(12), N Integer) File \"e\"");
+  EXPECT_TRUE(files() == built) << "the second table's files differ from the first's";
+  run("Drop Table A");
+
+  struct Case {
+    const char* statements;
+    std::vector<std::string> fields;
+    const char* inTab;  // a line the .tab holds
+  };
+  const Case cases[] = {
+      {"Create Table A (Qz7w Char(13), N Integer) File \"e\"",
+       {"Qz7w String 13.0", "N Integer 0.0"}, "Qz7w Char (13)"},
+      {"Create Table A (Qz7w Char(12), N Float) File \"e\"", {"Qz7w String 12.0", "N Real 0.0"},
+       "N Float"},
+      {"Create Table A (Qz7v Char(12), N Integer) File \"e\"",
+       {"Qz7v String 12.0", "N Integer 0.0"}, "Qz7v Char (12)"},
+      {"Create Table A (Qz7w Char(12), N Integer) File \"e\" Charset \"Neutral\"",
+       {"Qz7w String 12.0", "N Integer 0.0"}, "Charset \"Neutral\""},
+      {"Create Table A (Qz7w Char(12), N Integer) File \"e\" Create Index On A (N)",
+       {"Qz7w String 12.0", "N Integer 0.0"}, "N Integer Index 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    // Once through the driver, then from what it built.
+    for (int pass = 0; pass < 2; ++pass) {
+      run(c.statements);
+      EXPECT_TRUE(files() != built) << "the files of the first definition";
+      EXPECT_EQ(readWithGdal(path("e.tab")).fields, c.fields);
+      EXPECT_NE(fileText(dir_ / "e.tab").find(c.inTab), std::string::npos);
+      run("Drop Table A");
+    }
+  }
+}
+
 // An object no table file can hold: its write fails half-way through the rows.
 class Unwritable final : public MapObject {
  public:
