@@ -68,6 +68,7 @@ class Outline {
   template <class Visit>
   bool join(const Outline& other, double tol, Visit visit) const {
     if (leaves_.empty() || other.leaves_.empty()) return true;
+    if (!bounds().meets(other.bounds(), tol)) return true;
     return joinNodes(other, levels_.size() - 1, 0, other.levels_.size() - 1, 0, tol, visit);
   }
   // Calls visit(k) for each segment whose box meets box within tol; visit returns false to stop.
@@ -94,29 +95,43 @@ class Outline {
     return {first, std::min(below, first + kRun)};
   }
 
+  // Node ia of level la and node ib of other's level lb, whose boxes meet within tol.
   template <class Visit>
   bool joinNodes(const Outline& other, size_t la, uint32_t ia, size_t lb, uint32_t ib, double tol,
                  Visit& visit) const {
-    if (!levels_[la][ia].meets(other.levels_[lb][ib], tol)) return true;
     if (la == 0 && lb == 0) {
       const Leaf& a = leaves_[ia];
       const Leaf& b = other.leaves_[ib];
+      const OutlineBox& leafB = other.levels_[0][ib];
+      // The other leaf's segment boxes, made once for all of this leaf's segments near it.
+      OutlineBox boxesB[kRun];
+      bool made = false;
       for (uint32_t k = a.first; k < a.first + a.count; ++k) {
         const OutlineBox s = segmentBox(k);
-        if (!s.meets(other.levels_[0][ib], tol)) continue;
-        for (uint32_t j = b.first; j < b.first + b.count; ++j)
-          if (s.meets(other.segmentBox(j), tol) && !visit(k, j)) return false;
+        if (!s.meets(leafB, tol)) continue;
+        if (!made) {
+          for (uint32_t j = 0; j < b.count; ++j) boxesB[j] = other.segmentBox(b.first + j);
+          made = true;
+        }
+        for (uint32_t j = 0; j < b.count; ++j)
+          if (s.meets(boxesB[j], tol) && !visit(k, b.first + j)) return false;
       }
       return true;
     }
     if (la >= lb && la > 0) {
+      const OutlineBox& boxB = other.levels_[lb][ib];
+      const std::vector<OutlineBox>& below = levels_[la - 1];
       const auto [from, to] = children(la, ia);
       for (uint32_t c = from; c < to; ++c)
-        if (!joinNodes(other, la - 1, c, lb, ib, tol, visit)) return false;
+        if (below[c].meets(boxB, tol) && !joinNodes(other, la - 1, c, lb, ib, tol, visit))
+          return false;
     } else {
+      const OutlineBox& boxA = levels_[la][ia];
+      const std::vector<OutlineBox>& below = other.levels_[lb - 1];
       const auto [from, to] = other.children(lb, ib);
       for (uint32_t c = from; c < to; ++c)
-        if (!joinNodes(other, la, ia, lb - 1, c, tol, visit)) return false;
+        if (boxA.meets(below[c], tol) && !joinNodes(other, la, ia, lb - 1, c, tol, visit))
+          return false;
     }
     return true;
   }

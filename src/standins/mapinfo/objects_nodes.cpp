@@ -43,6 +43,24 @@ double distanceToSegment(const Pt& p, const Segment& s) {
   return std::hypot(p.x - (s.a.x + t * dx), p.y - (s.a.y + t * dy));
 }
 
+// The same point to the last bit (0 and -0 told apart).
+bool identicalPoints(const Pt& p, const Pt& q) {
+  return p.x == q.x && p.y == q.y && std::signbit(p.x) == std::signbit(q.x) &&
+         std::signbit(p.y) == std::signbit(q.y);
+}
+
+// Adds p to the points found, but where it repeats one of the last few exactly (as the segments
+// either side of a shared node, and the stretches they share, find it again and again): sorted,
+// a repeat lands beside its twin and goes as a duplicate anyway, so dropping it early changes
+// nothing but the sort's work.
+inline void add(std::vector<Pt>& out, const Pt& p) {
+  constexpr size_t kLast = 4;
+  const size_t n = out.size();
+  for (size_t i = n; i > 0 && i + kLast > n; --i)
+    if (identicalPoints(out[i - 1], p)) return;
+  out.push_back(p);
+}
+
 bool boxesMeet(const Segment& s, const Segment& t, double tol) {
   return s.maxX >= t.minX - tol && t.maxX >= s.minX - tol && s.maxY >= t.minY - tol &&
          t.maxY >= s.minY - tol;
@@ -58,7 +76,7 @@ void meet(const Segment& s, const Segment& t, double tol, std::vector<Pt>& out) 
     // A degenerate segment meets the other where its point lies on it.
     const Pt& p = len == 0 ? s.a : t.a;
     const Segment& other = len == 0 ? t : s;
-    if (distanceToSegment(p, other) <= tol) out.push_back(p);
+    if (distanceToSegment(p, other) <= tol) add(out, p);
     return;
   }
   const double da = cross(dx, dy, t.a.x - s.a.x, t.a.y - s.a.y) / len;
@@ -70,8 +88,8 @@ void meet(const Segment& s, const Segment& t, double tol, std::vector<Pt>& out) 
     const double eps = tol / len;
     const double lo = std::max(0.0, std::min(ta, tb)), hi = std::min(1.0, std::max(ta, tb));
     if (lo > hi + eps) return;
-    out.push_back(Pt{s.a.x + lo * dx, s.a.y + lo * dy});
-    if (hi > lo) out.push_back(Pt{s.a.x + hi * dx, s.a.y + hi * dy});
+    add(out, Pt{s.a.x + lo * dx, s.a.y + lo * dy});
+    if (hi > lo) add(out, Pt{s.a.x + hi * dx, s.a.y + hi * dy});
     return;
   }
   const double denom = cross(dx, dy, ex, ey);
@@ -80,7 +98,7 @@ void meet(const Segment& s, const Segment& t, double tol, std::vector<Pt>& out) 
   const double v = cross(t.a.x - s.a.x, t.a.y - s.a.y, dx, dy) / denom;
   const double eu = tol / len, ev = tol / len2;
   if (u < -eu || u > 1 + eu || v < -ev || v > 1 + ev) return;
-  out.push_back(Pt{s.a.x + std::clamp(u, 0.0, 1.0) * dx, s.a.y + std::clamp(u, 0.0, 1.0) * dy});
+  add(out, Pt{s.a.x + std::clamp(u, 0.0, 1.0) * dx, s.a.y + std::clamp(u, 0.0, 1.0) * dy});
 }
 
 // Whether the node p lies on the segment s (within tol).
@@ -94,7 +112,7 @@ void loneNodesOn(const Outline& nodes, const Outline& segments, double tol, std:
   for (const Pt& p : nodes.loneNodes())
     segments.query(OutlineBox{p.x, p.y, p.x, p.y}, tol, [&](uint32_t k) {
       if (!nodeOnSegment(p, segmentOf(segments, k), tol)) return true;
-      out.push_back(p);
+      add(out, p);
       return false;
     });
 }
@@ -133,10 +151,10 @@ std::vector<std::pair<double, double>> intersectNodes(const GeometryObject& a,
     if (mode & 1) meet(s, t, tol, found);
     if (mode & 6) {
       // Each node as the start of its segment, a curve's last as the end of its last.
-      if (nodeOnSegment(s.a, t, tol)) found.push_back(s.a);
-      if (oa.endsCurve(k + 1) && nodeOnSegment(s.b, t, tol)) found.push_back(s.b);
-      if (nodeOnSegment(t.a, s, tol)) found.push_back(t.a);
-      if (ob.endsCurve(j + 1) && nodeOnSegment(t.b, s, tol)) found.push_back(t.b);
+      if (nodeOnSegment(s.a, t, tol)) add(found, s.a);
+      if (oa.endsCurve(k + 1) && nodeOnSegment(s.b, t, tol)) add(found, s.b);
+      if (nodeOnSegment(t.a, s, tol)) add(found, t.a);
+      if (ob.endsCurve(j + 1) && nodeOnSegment(t.b, s, tol)) add(found, t.b);
     }
     return true;
   });

@@ -8,6 +8,8 @@
 #include <cpl_vsi.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1094,6 +1096,118 @@ void checkTableFiles(const std::string& path) {
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
                                           bool recodeInDriver);
 
+// The bytes of every file a read of the table at path looks at: the .tab (or .mif) and each
+// companion in either letter case, each after its length ("-" for one that is not there, "?"
+// for one that is no file or cannot be read).
+// Two reads of the same path whose files hold the same bytes read the same table.
+std::string filesContents(const std::string& path) {
+  const fs::path file(path);
+  const std::vector<std::string_view> extensions =
+      hasExtension(file, ".mif") ? std::vector<std::string_view>{".mid"}
+                                 : std::vector<std::string_view>{".dat", ".map", ".id", ".ind"};
+  std::string contents;
+  const auto add = [&contents](const fs::path& part) {
+    // Not blocking: a FIFO in a companion's place is no file and is not waited on.
+    const int fd = ::open(part.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      contents += errno == ENOENT ? "-;" : "?;";
+      return;
+    }
+    struct stat st {};
+    std::string bytes;
+    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (whole) {
+      bytes.resize(static_cast<size_t>(st.st_size));
+      size_t at = 0;
+      while (at < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          whole = n == 0;
+          break;
+        }
+        at += static_cast<size_t>(n);
+      }
+      bytes.resize(at);
+    }
+    ::close(fd);
+    if (!whole) {
+      contents += "?;";
+      return;
+    }
+    contents += std::to_string(bytes.size()) + ";" + bytes;
+  };
+  add(file);
+  // Both letter cases of each companion: either may be the one read.
+  for (std::string_view e : extensions)
+    for (const std::string& written : {platform::lower(e), platform::upper(e)}) {
+      fs::path part = file;
+      add(part.replace_extension(written));
+    }
+  return contents;
+}
+
+// The last tables read through the driver, by path, each with the bytes of its files as they
+// were read (filesContents): a table opened again (a session reopening it, a later session on
+// the same files) whose files hold the same bytes is a copy of that read rather than a second
+// read through the driver. A copy's objects are objects of its own on copies of the
+// geometries, with nothing worked out of them yet, as a read makes them. Tables whose files
+// hold more than kBytesKept are read through the driver each time; the oldest read goes once
+// kKept are held.
+class LastReads {
+ public:
+  static constexpr size_t kKept = 16;
+  static constexpr size_t kBytesKept = size_t{1} << 20;
+
+  std::unique_ptr<BaseTable> copy(const std::string& path, const std::string& contents,
+                                  std::string name) {
+    std::lock_guard lock(mutex_);
+    for (const Read& read : reads_)
+      if (read.path == path && read.contents == contents)
+        return copyOf(*read.table, std::move(name));
+    return nullptr;
+  }
+  void keep(const std::string& path, std::string contents, const BaseTable& table) {
+    if (contents.size() > kBytesKept) return;
+    auto kept = copyOf(table, table.name());
+    std::lock_guard lock(mutex_);
+    std::erase_if(reads_, [&](const Read& read) { return read.path == path; });
+    if (reads_.size() == kKept) reads_.erase(reads_.begin());
+    reads_.push_back({path, std::move(contents), std::move(kept)});
+  }
+
+ private:
+  struct Read {
+    std::string path;
+    std::string contents;
+    std::unique_ptr<BaseTable> table;
+  };
+
+  // The table as readTableFiles made it, under another name.
+  static std::unique_ptr<BaseTable> copyOf(const BaseTable& read, std::string name) {
+    auto table = std::make_unique<BaseTable>(std::move(name), read.columns());
+    for (const BaseTable::Row& row : read.rows()) {
+      BaseTable::Row copy{row.values, nullptr, row.deleted};
+      if (const auto* object = dynamic_cast<const GeometryObject*>(row.object.get()))
+        copy.object = std::make_shared<GeometryObject>(
+            object->kind(), OGRGeometryUniquePtr(object->geometry().clone()), object->style(),
+            object->driverStyle());
+      table->loadRow(std::move(copy));
+    }
+    table->setMetadata(read.metadata());
+    table->setFile(read.path(), read.coordSys(), read.coordBounds(), read.charset());
+    return table;
+  }
+
+  std::mutex mutex_;
+  std::vector<Read> reads_;
+};
+
+LastReads& lastReads() {
+  static LastReads reads;
+  return reads;
+}
+
 }  // namespace
 
 std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
@@ -1107,9 +1221,16 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
   const platform::os::FolderLock lock(path, false);
   for (int tries = 0;; ++tries) {
     const std::string before = tableStamp(path);
+    const std::string files = filesContents(path);
+    if (auto table = lastReads().copy(path, files, name)) {
+      table->setFileStamp(before);
+      return table;
+    }
     platform::os::reachStep("read");
     auto table = readTableFiles(path, name, recodeInDriver);
     if (lock.held() || tableStamp(path) == before || tries == 3) {
+      // Kept for the next open only when no file changed during the read.
+      if (filesContents(path) == files) lastReads().keep(path, files, *table);
       table->setFileStamp(before);
       return table;
     }

@@ -38,9 +38,7 @@ template <class V>
 class TextCache {
  public:
   explicit TextCache(size_t capacity, size_t limit = 0)
-      : capacity_(capacity), limit_(std::max(capacity, limit)), index_(slotsFor(capacity), 0) {
-    entries_.reserve(capacity);
-  }
+      : capacity_(capacity), limit_(std::max(capacity, limit)), index_(slotsFor(capacity), 0) {}
 
   size_t size() const noexcept { return entries_.size(); }
   size_t capacity() const noexcept { return capacity_; }
@@ -183,7 +181,9 @@ class TextCache {
 
   size_t capacity_;
   size_t limit_;
-  std::vector<Entry> entries_;  // grows to capacity_, then entries are reused in place
+  // Grows as entries come, up to capacity_ (a session that sends few texts never holds room
+  // for all of them), then entries are reused in place.
+  std::vector<Entry> entries_;
   std::vector<uint32_t> index_;
   size_t hand_ = 0;
   std::vector<uint64_t> departed_;  // the filter of departed texts' hashes, made on first use

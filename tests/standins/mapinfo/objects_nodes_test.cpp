@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sql_fixture.h"
 
@@ -87,6 +89,41 @@ TEST_F(IntersectNodesTest, TextAndNoObjectGiveAnEmptyMultipoint) {
   run("Create Line into variable b (-1,0.5) (2,0.5)");
   EXPECT_EQ(count("a", "b", 1), "2");
   EXPECT_EQ(count("a", "b", 6), "0");
+}
+
+// A winding border the two regions draw the opposite ways round, one with nodes of its own
+// along it: every node on it once, in order of x then y, whichever region asks, however often
+// the segments either side of a node find it.
+TEST_F(IntersectNodesTest, AWindingBorderGivesEachNodeOnceInOrder) {
+  run("Create Table P (prid Integer) File \"p\"");
+  run("Dim sq As Object");
+  run("Create Region Into Variable sq 1 7 (0,0) (1,1) (2,0) (3,1) (4,0) (4,-2) (0,-2)");
+  run("Insert Into P (prid, obj) Values (1, sq)");
+  run("Create Region Into Variable sq 1 9 (4,0) (3,1) (2.5,0.5) (2,0) (1,1) (0.5,0.5) (0,0) (0,3) "
+      "(4,3)");
+  run("Insert Into P (prid, obj) Values (2, sq)");
+  const Table* p = tables_.find("P");
+  ASSERT_NE(p, nullptr);
+  const ObjectPtr oa = p->object(1), ob = p->object(2);
+  const auto* a = dynamic_cast<const GeometryObject*>(oa.get());
+  const auto* b = dynamic_cast<const GeometryObject*>(ob.get());
+  ASSERT_TRUE(a && b);
+  using Points = std::vector<std::pair<double, double>>;
+  const Points border = {{0, 0}, {0.5, 0.5}, {1, 1}, {2, 0}, {2.5, 0.5}, {3, 1}, {4, 0}};
+  // The points worked out along a shared stretch may be off by a rounding.
+  const auto expectBorder = [&](const Points& got, const char* what) {
+    ASSERT_EQ(got.size(), border.size()) << what;
+    for (size_t k = 0; k < border.size(); ++k) {
+      EXPECT_NEAR(got[k].first, border[k].first, 1e-12) << what << " " << k;
+      EXPECT_NEAR(got[k].second, border[k].second, 1e-12) << what << " " << k;
+    }
+  };
+  expectBorder(intersectNodes(*a, *b, 7), "a, b");
+  expectBorder(intersectNodes(*b, *a, 7), "b, a");
+  // The border is all shared stretches: their ends are both crossings (1) and nodes of one on
+  // the other (6).
+  expectBorder(intersectNodes(*a, *b, 1), "crossings");
+  expectBorder(intersectNodes(*a, *b, 6), "nodes");
 }
 
 TEST_F(IntersectNodesTest, TheShadingsNeighbourSelect) {

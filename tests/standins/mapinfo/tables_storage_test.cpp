@@ -1,6 +1,7 @@
 // Tables in files: the sample tables, Create/Commit/Pack/Rollback/Alter/Drop round trips read
 // back through GDAL itself, styles between the driver's strings and MapBasic clauses, and what
 // the driver keeps of column types and widths.
+#include <cpl_conv.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -538,6 +539,67 @@ TEST_F(TableFiles, UnreadableFilesFailToOpenAndLeaveTheSession) {
   EXPECT_EQ(eval("NumTables()"), "1");
 }
 
+// What a session sees of an open table: each row's values, object, its style and geometry.
+std::string contentsOf(Interpreter& in, std::string_view table) {
+  std::string rows;
+  const std::string t(table);
+  in.doStatements("Fetch first from " + t);
+  while (in.eval("EOT(" + t + ")") != "T") {
+    const auto* object =
+        dynamic_cast<const GeometryObject*>(in.evalValue(t + ".obj").object().get());
+    rows += in.eval(t + ".Col1") + " " + in.eval(t + ".Col2") + " " + in.eval(t + ".obj");
+    if (object) {
+      char* wkt = nullptr;
+      object->geometry().exportToWkt(&wkt);
+      rows += " " + object->style() + " " + wkt;
+      CPLFree(wkt);
+    }
+    rows += "\n";
+    in.doStatements("Fetch next from " + t);
+  }
+  return rows;
+}
+
+// Files opened again as they were read: the same table, with objects of its own. Files changed
+// since, however little and however soon: read anew.
+TEST_F(TableFiles, TableOpenedAgainIsReadAnewOnlyWhenItsFilesChanged) {
+  writeSamples();
+  for (const char* table : {"States", "Roads", "Cities"}) {
+    SCOPED_TRACE(table);
+    run(std::string("Open Table \"") + table + "\"");
+    const std::string first = contentsOf(in_, table);
+    run(std::string("Fetch first from ") + table);
+    const Value firstObject = in_.evalValue(std::string(table) + ".obj");
+    run(std::string("Close Table ") + table);
+    run(std::string("Open Table \"") + table + "\" As Again");
+    EXPECT_EQ(contentsOf(in_, "Again"), first);
+    run("Fetch first from Again");
+    EXPECT_NE(in_.evalValue("Again.obj").object(), firstObject.object());
+    run("Close Table Again");
+  }
+
+  // The first name of States written over in place, its size kept, at once.
+  run("Open Table \"States\"");
+  run("Close Table States");
+  std::string dat = fileText(dir_ / "States.dat");
+  const size_t at = dat.find("Arandel");
+  ASSERT_NE(at, std::string::npos);
+  dat.replace(at, 7, "Brandel");
+  std::fstream(dir_ / "States.dat", std::ios::in | std::ios::out | std::ios::binary) << dat;
+  run("Open Table \"States\" Fetch first from States");
+  EXPECT_EQ(eval("States.Name"), "Brandel");
+  run("Close Table States");
+
+  // A column renamed in the .tab.
+  std::string tab = fileText(dir_ / "States.tab");
+  const size_t name = tab.find("Name Char (24)");
+  ASSERT_NE(name, std::string::npos);
+  tab.replace(name, 4, "Land");
+  std::ofstream(dir_ / "States.tab", std::ios::binary) << tab;
+  run("Open Table \"States\"");
+  EXPECT_EQ(eval("ColumnInfo(\"States\", \"Col1\", 1)"), "Land");
+}
+
 // A copy of the sample States table with one of its files cut to `size(length)` bytes.
 struct CutFile {
   const char* extension;
@@ -567,7 +629,8 @@ TEST_P(CutTableFiles, FailToOpenWithMapInfosError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CutTableFiles,
-    testing::Values(CutFile{".map", "empty", [](uintmax_t) -> uintmax_t { return 0; }},
+    testing::Values(CutFile{".tab", "to half", [](uintmax_t n) { return n / 2; }},
+                    CutFile{".map", "empty", [](uintmax_t) -> uintmax_t { return 0; }},
                     CutFile{".map", "inside its header",
                             [](uintmax_t) -> uintmax_t { return 512; }},
                     CutFile{".map", "to half", [](uintmax_t n) { return n / 2; }},
