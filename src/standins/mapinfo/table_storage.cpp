@@ -1099,14 +1099,20 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
 // The bytes of every file a read of the table at path looks at: the .tab (or .mif) and each
 // companion in either letter case, each after its length ("-" for one that is not there, "?"
 // for one that is no file or cannot be read).
-// Two reads of the same path whose files hold the same bytes read the same table.
-std::string filesContents(const std::string& path) {
+// Two reads of the same path whose files hold the same bytes read the same table. Nothing when
+// the files hold more than kReadBytesKept together: such a table is never kept (LastReads), so
+// its files are not read a second and a third time for a comparison.
+constexpr size_t kReadBytesKept = size_t{1} << 20;
+
+std::optional<std::string> filesContents(const std::string& path) {
   const fs::path file(path);
   const std::vector<std::string_view> extensions =
       hasExtension(file, ".mif") ? std::vector<std::string_view>{".mid"}
                                  : std::vector<std::string_view>{".dat", ".map", ".id", ".ind"};
   std::string contents;
-  const auto add = [&contents](const fs::path& part) {
+  bool tooLarge = false;
+  const auto add = [&contents, &tooLarge](const fs::path& part) {
+    if (tooLarge) return;
     // Not blocking: a FIFO in a companion's place is no file and is not waited on.
     const int fd = ::open(part.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -1116,6 +1122,11 @@ std::string filesContents(const std::string& path) {
     struct stat st {};
     std::string bytes;
     bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (whole && contents.size() + static_cast<size_t>(st.st_size) > kReadBytesKept) {
+      ::close(fd);
+      tooLarge = true;
+      return;
+    }
     if (whole) {
       bytes.resize(static_cast<size_t>(st.st_size));
       size_t at = 0;
@@ -1144,6 +1155,7 @@ std::string filesContents(const std::string& path) {
       fs::path part = file;
       add(part.replace_extension(written));
     }
+  if (tooLarge) return std::nullopt;
   return contents;
 }
 
@@ -1152,12 +1164,11 @@ std::string filesContents(const std::string& path) {
 // the same files) whose files hold the same bytes is a copy of that read rather than a second
 // read through the driver. A copy's objects are objects of its own on copies of the
 // geometries, with nothing worked out of them yet, as a read makes them. Tables whose files
-// hold more than kBytesKept are read through the driver each time; the oldest read goes once
-// kKept are held.
+// hold more than kReadBytesKept are read through the driver each time; the oldest read goes
+// once kKept are held.
 class LastReads {
  public:
   static constexpr size_t kKept = 16;
-  static constexpr size_t kBytesKept = size_t{1} << 20;
 
   std::unique_ptr<BaseTable> copy(const std::string& path, const std::string& contents,
                                   std::string name) {
@@ -1168,7 +1179,6 @@ class LastReads {
     return nullptr;
   }
   void keep(const std::string& path, std::string contents, const BaseTable& table) {
-    if (contents.size() > kBytesKept) return;
     auto kept = copyOf(table, table.name());
     std::lock_guard lock(mutex_);
     std::erase_if(reads_, [&](const Read& read) { return read.path == path; });
@@ -1221,8 +1231,8 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
   const platform::os::FolderLock lock(path, false);
   for (int tries = 0;; ++tries) {
     const std::string before = tableStamp(path);
-    const std::string files = filesContents(path);
-    if (auto table = lastReads().copy(path, files, name)) {
+    const std::optional<std::string> files = filesContents(path);
+    if (auto table = files ? lastReads().copy(path, *files, name) : nullptr) {
       table->setFileStamp(before);
       return table;
     }
@@ -1230,7 +1240,7 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
     auto table = readTableFiles(path, name, recodeInDriver);
     if (lock.held() || tableStamp(path) == before || tries == 3) {
       // Kept for the next open only when no file changed during the read.
-      if (filesContents(path) == files) lastReads().keep(path, files, *table);
+      if (files && filesContents(path) == files) lastReads().keep(path, *files, *table);
       table->setFileStamp(before);
       return table;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/files.h"
 #include "standins/mapinfo/table_storage.h"
 #include "tables_fixture.h"
 
@@ -598,6 +599,34 @@ TEST_F(TableFiles, TableOpenedAgainIsReadAnewOnlyWhenItsFilesChanged) {
   std::ofstream(dir_ / "States.tab", std::ios::binary) << tab;
   run("Open Table \"States\"");
   EXPECT_EQ(eval("ColumnInfo(\"States\", \"Col1\", 1)"), "Land");
+}
+
+// Reads that reach the driver, counted by the reader's "read" step.
+int gDriverReads = 0;
+void countRead(std::string_view step) {
+  if (step == "read") ++gDriverReads;
+}
+
+// A table of more than a megabyte is read through the driver at every open (it is never kept
+// for a copy), and its later reads still see what was written.
+TEST_F(TableFiles, LargeTableIsReadThroughTheDriverAtEveryOpen) {
+  run("Create Table Big (Name Char(254)) File \"" + path("Big.tab") + "\"");
+  for (int i = 0; i < 4200; ++i)
+    run("Insert Into Big (Name) Values (\"row " + std::to_string(i) + "\")");
+  run("Commit Table Big");
+  run("Close Table Big");
+  ASSERT_GT(fs::file_size(dir_ / "Big.dat"), size_t{1} << 20);
+
+  gDriverReads = 0;
+  platform::os::setWriteStepHook(countRead);
+  for (int open = 0; open < 2; ++open) {
+    run("Open Table \"" + path("Big.tab") + "\"");
+    run("Fetch last from Big");
+    EXPECT_EQ(eval("Big.Name"), "row 4199");
+    run("Close Table Big");
+  }
+  platform::os::setWriteStepHook(nullptr);
+  EXPECT_EQ(gDriverReads, 2);
 }
 
 // A copy of the sample States table with one of its files cut to `size(length)` bytes.
