@@ -884,6 +884,16 @@ std::string emptyTableKey(const Table& table, const fs::path& temp, bool mif,
   return key;
 }
 
+// Whether every column name is ASCII: the driver recodes column names too, so a table written
+// or read past its recoding (as Neutral, the texts converted by the stand-in) must have none
+// beyond ASCII.
+bool asciiNames(const std::vector<Column>& columns) {
+  return std::all_of(columns.begin(), columns.end(), [](const Column& c) {
+    return std::all_of(c.name.begin(), c.name.end(),
+                       [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+  });
+}
+
 // Writes the table's files at temp (their names with temp's stem). The driver seeks to and
 // reads back its index nodes and map blocks many times a record (an index of wide keys most of
 // all): it writes in GDAL's memory file system, and each file goes to disk once, whole.
@@ -904,12 +914,7 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
     // table declared Neutral, which the driver does not recode; the .TAB then names the
     // table's own charset. The files are the same.
     bool cp1252 = !mif && !options.recodeInDriver && encoding == "CP1252" &&
-                  std::all_of(table.columns().begin(), table.columns().end(),
-                              [](const Column& c) {
-                                return std::all_of(c.name.begin(), c.name.end(), [](char b) {
-                                  return static_cast<unsigned char>(b) < 0x80;
-                                });
-                              });
+                  asciiNames(table.columns());
     bool written = buildDataset(table, memory, mif, encoding, cp1252, options, deleted, ids);
     if (!written && cp1252) {
       removeMemoryFiles(memory);
@@ -1260,10 +1265,7 @@ class NeutralCopy {
   NeutralCopy(const std::string& tab, const FileHeader& header) {
     if (!platform::iequals(header.charset, "WindowsLatin1") ||
         !hasExtension(fs::path(tab), ".tab") || header.columns.empty() ||
-        !std::all_of(header.columns.begin(), header.columns.end(), [](const Column& c) {
-          return std::all_of(c.name.begin(), c.name.end(),
-                             [](char b) { return static_cast<unsigned char>(b) < 0x80; });
-        }))
+        !asciiNames(header.columns))
       return;
     std::string text = wholeFile(tab);
     if (text.find("Type NATIVE Charset \"WindowsLatin1\"") == std::string::npos) return;
