@@ -370,7 +370,9 @@ void Form::popupMenu(MenuItem& menu) {
   if (chosen) chosen->click();
 }
 
-void Form::on(std::string name, Handler handler) { handlers_[std::move(name)] = std::move(handler); }
+void Form::on(std::string name, Handler handler) {
+  handlers_[std::move(name)] = std::make_shared<const Handler>(std::move(handler));
+}
 
 void Form::on(std::string name, std::function<void(EventArgs&)> handler) {
   on(std::move(name), Handler([h = std::move(handler)](EventArgs& a) {
@@ -391,8 +393,8 @@ bool Form::hasHandler(std::string_view name) const { return handlers_.contains(n
 bool Form::raise(std::string_view name, EventArgs& args) {
   auto it = handlers_.find(name);
   if (it == handlers_.end()) return false;
-  Handler handler = it->second;  // the handler may replace itself
-  handler(args);
+  const std::shared_ptr<const Handler> handler = it->second;  // the handler may replace itself
+  (*handler)(args);
   return true;
 }
 
@@ -400,9 +402,9 @@ Variant Form::call(std::string_view name, std::vector<Variant> args) {
   auto it = handlers_.find(name);
   if (it == handlers_.end())
     throw Error(err::kMemberNotSupported, errorText(err::kMemberNotSupported) + ": " + std::string(name));
-  Handler handler = it->second;
+  const std::shared_ptr<const Handler> handler = it->second;
   EventArgs a{std::move(args)};
-  return handler(a);
+  return (*handler)(a);
 }
 
 void Form::notifyChanged(Control* control, std::string_view property) {

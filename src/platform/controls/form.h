@@ -226,7 +226,10 @@ class Form {
   std::unordered_map<std::string, std::vector<Control*>, IHash, IEqual> byName_;
   std::vector<Control*> stacking_;  // back to front, all controls
   std::vector<std::unique_ptr<MenuItem>> menus_;
-  std::map<std::string, Handler, ILess> handlers_;
+  // Looked up at every event a control raises (a grid raises one at each cell it moves to).
+  // Held by shared_ptr so that a raise keeps the handler alive, should it replace itself,
+  // without copying it.
+  std::unordered_map<std::string, std::shared_ptr<const Handler>, IHash, IEqual> handlers_;
   std::unique_ptr<FormView> view_;
 };
 
