@@ -7,8 +7,6 @@
 
 namespace platform {
 
-char asciiLower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 static char asciiUpper(char c) noexcept {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
@@ -88,16 +86,21 @@ static void appendUtf8(std::string& out, char32_t cp) {
   if (cp >= 0x80) out += static_cast<char>(0x80 | (cp & 0x3F));
 }
 
+// The code point of a Windows-1252 byte.
+static char32_t ansiCodePoint(unsigned char code) noexcept {
+  return code >= 0x80 && code <= 0x9F ? kAnsiHigh[code - 0x80] : code;
+}
+
 std::string ansiToUtf8(unsigned char code) {
   std::string out;
-  appendUtf8(out, code >= 0x80 && code <= 0x9F ? kAnsiHigh[code - 0x80] : code);
+  appendUtf8(out, ansiCodePoint(code));
   return out;
 }
 
 std::string ansiToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) out += ansiToUtf8(static_cast<unsigned char>(c));
+  for (char c : bytes) appendUtf8(out, ansiCodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 

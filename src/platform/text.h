@@ -2,13 +2,27 @@
 // regard to case (ASCII letters, as the host compares names) and trimming.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-char asciiLower(char c) noexcept;
+namespace detail {
+// Each byte's ASCII lower case: a lookup, without a branch, for the name comparisons and
+// hashes of every case-blind lookup.
+inline constexpr std::array<char, 256> kAsciiLower = [] {
+  std::array<char, 256> table{};
+  for (int i = 0; i < 256; ++i)
+    table[i] = static_cast<char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+  return table;
+}();
+}  // namespace detail
+
+inline char asciiLower(char c) noexcept {
+  return detail::kAsciiLower[static_cast<unsigned char>(c)];
+}
 std::string lower(std::string_view s);
 std::string upper(std::string_view s);
 bool iequals(std::string_view a, std::string_view b) noexcept;
