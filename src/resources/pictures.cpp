@@ -3,8 +3,8 @@
 #include "resources/pictures.h"
 
 #include <charconv>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "platform/automation/error.h"
 #include "platform/controls/check_box.h"
@@ -21,9 +21,12 @@ namespace {
 using platform::controls::ControlDesign;
 using platform::controls::Kind;
 
-const std::map<std::string, PictureEntry, platform::ILess>& entries() {
+// Looked up by every picture control at each load of a window.
+using Entries = std::unordered_map<std::string, PictureEntry, platform::IHash, platform::IEqual>;
+
+const Entries& entries() {
   static const auto table = [] {
-    std::map<std::string, PictureEntry, platform::ILess> all;
+    Entries all;
     for (auto family : {headerPictures, cellPictures, overlayPictures})
       for (PictureEntry& entry : family()) all.emplace(std::string(entry.name), entry);
     return all;
@@ -147,9 +150,10 @@ platform::Picture namedPicture(const std::string& key, int32_t elementIndex) {
 }  // namespace
 
 platform::Picture resourcePicture(std::string_view name, int32_t index) {
-  static std::map<std::string, platform::Picture, platform::ILess> drawn;
+  static std::unordered_map<std::string, platform::Picture, platform::IHash, platform::IEqual>
+      drawn;
   const std::string_view base = splitIndex(name, index);
-  const auto it = entries().find(std::string(base));
+  const auto it = entries().find(base);
   if (it == entries().end()) return {};
   const PictureEntry& entry = it->second;
   if (entry.elements > 0 && (index < 0 || index >= entry.elements)) return {};
