@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/codes.h"
 #include "core/failure.h"
@@ -669,9 +670,16 @@ std::span<const CellRule> cellRules() {
 }
 
 const CellRule* findCellRule(std::string_view keyword) {
-  for (const CellRule& r : kRules)
-    if (r.keyword == keyword) return &r;
-  return nullptr;
+  // Looked up at every cell the setter shows.
+  using Rules = std::unordered_map<std::string_view, const CellRule*, platform::IHash,
+                                   platform::IEqual>;
+  static const Rules byKeyword = [] {
+    Rules rules;
+    for (const CellRule& r : kRules) rules.emplace(r.keyword, &r);
+    return rules;
+  }();
+  const auto it = byKeyword.find(keyword);
+  return it == byKeyword.end() ? nullptr : it->second;
 }
 
 bool runCellRule(const CellRule& r, CellCall& c) {

@@ -116,7 +116,7 @@ struct CellRule {
 // once, the columns without a rule among them.
 std::span<const CellRule> cellRules();
 
-// The row of a lower-cased keyword; nullptr when no column has it.
+// The row of a keyword, without regard to case; nullptr when no column has it.
 const CellRule* findCellRule(std::string_view keyword);
 
 // Runs a row on the call: enable, first test, second test, white, the Let while applying,

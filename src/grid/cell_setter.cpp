@@ -56,7 +56,7 @@ void setCell(CellCall& c) {
   c.text = valueText(c.value);
 
   bool stop = false;
-  if (const CellRule* rule = ruleOf(platform::lower(c.colname)))
+  if (const CellRule* rule = ruleOf(c.colname))
     stop = runCellRule(*rule, c);
   else
     writelog("unknown cell " + std::string(c.colname));

@@ -227,7 +227,7 @@ bool valueEdit(FlexGrid& grid, bool& editorShown) {
   }
   if (!s.gEditValue.empty()) {
     setpropandcell(checkedAt(s.gColNames, col), Variant(s.gEditValue), true);
-  } else if (const CellRule* r = findCellRule(platform::lower(checkedAt(s.gColNames, col)));
+  } else if (const CellRule* r = findCellRule(checkedAt(s.gColNames, col));
              r && r->let && r->back) {
     // An empty entry (a text the list does not hold) sends nothing: a cell of a member of the
     // layer shows what the layer holds, as after a refused value.
