@@ -75,11 +75,17 @@ void Form::buildFromDesign() {
     stacking_.push_back(controls_.back().get());
     byName_[controls_.back()->name()].push_back(controls_.back().get());
   }
+  // A container is the last control of that name that is no array element.
   for (size_t i = 0; i < controls_.size(); ++i) {
     const std::string& container = design_.controls[i].container;
     if (container.empty()) continue;
-    for (const auto& c : controls_)
-      if (c->index() < 0 && iequals(c->name(), container)) controls_[i]->setContainer(c.get());
+    const auto named = byName_.find(container);
+    if (named == byName_.end()) continue;
+    for (auto c = named->second.rbegin(); c != named->second.rend(); ++c)
+      if ((*c)->index() < 0) {
+        controls_[i]->setContainer(*c);
+        break;
+      }
   }
   // Containers before their children, so a child's window has its parent.
   std::vector<Control*> byDepth(stacking_);
