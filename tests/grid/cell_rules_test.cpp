@@ -59,6 +59,19 @@ TEST_P(CellRulesTest, EveryColumnHasOneRowOfItsGrid) {
   }
 }
 
+// Callers pass the column name as written: the rule is the same in any case.
+TEST(CellRuleLookupTest, AKeywordIsFoundInAnyCase) {
+  const CellRule* rule = findCellRule("zoom min");
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(rule->keyword, "zoom min");
+  for (std::string_view written : {"Zoom min", "ZOOM MIN", "zoom MIN"}) {
+    SCOPED_TRACE(written);
+    EXPECT_EQ(findCellRule(written), rule);
+  }
+  for (std::string_view unknown : {"zoom", "zoom min ", "", "zoom minimum"})
+    EXPECT_EQ(findCellRule(unknown), nullptr) << unknown;
+}
+
 INSTANTIATE_TEST_SUITE_P(Grids, CellRulesTest, ::testing::ValuesIn(kGrids),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -177,6 +177,37 @@ TEST_F(FormTest, HandlersAndProceduresAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(f.raise("Box_Click", none));  // an event without a handler does nothing
 }
 
+// The handler running is kept to its end when it puts another in its place; the next raise
+// runs the new one.
+TEST_F(FormTest, AHandlerThatReplacesItselfRunsToItsEnd) {
+  Form f(twoBoxes("Docked"));
+  const std::string first = "first handler";
+  f.on("Box_Click", [&f, first, this] {
+    f.on("box_click", [this] { events.push_back("second handler"); });
+    events.push_back(first);  // a capture of the handler replaced
+  });
+  EventArgs none;
+  EXPECT_TRUE(f.raise("BOX_CLICK", none));
+  EXPECT_TRUE(f.raise("Box_Click", none));
+  EXPECT_EQ(events, (Events{"first handler", "second handler"}));
+}
+
+// A control's container is named without regard to case; array elements of that name are
+// never containers.
+TEST_F(FormTest, ContainersAreFoundByNameWithoutRegardToCase) {
+  FormDesign d = twoBoxes("Docked");
+  d.controls.push_back({Kind::Frame, "Inner", -1, "BOX", 10, 10, 500, 500});
+  d.controls.push_back({Kind::Frame, "InCell", -1, "cell", 10, 10, 100, 100});
+  d.controls.push_back({Kind::Frame, "Loose", -1, "Nowhere", 10, 10, 100, 100});
+  Form f(std::move(d));
+  f.load();
+  EXPECT_EQ(f.control<Frame>("Inner").container(), &f.control<PictureBox>("Box"));
+  EXPECT_EQ(f.control<Frame>("InCell").container(), nullptr);
+  EXPECT_EQ(f.control<Frame>("Loose").container(), nullptr);
+  EXPECT_EQ(f.childrenOf(&f.control<PictureBox>("Box")),
+            (std::vector<Control*>{&f.control<Frame>("Inner")}));
+}
+
 TEST_F(FormTest, ControlArrayElementsPassTheirIndexFirst) {
   Form f(twoBoxes("Picker"));
   record(f, "Cell_MouseDown");
