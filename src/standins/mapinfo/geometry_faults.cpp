@@ -165,6 +165,8 @@ TallyTable::~TallyTable() {
 }
 
 GeometryTally takeGeometryTally() {
+  // Taken at the end of every call: most statements repair nothing.
+  if (tally.faultTable.empty() && tally.repaired.empty() && tally.skipped.empty()) return {};
   GeometryTally out;
   out.table = std::move(tally.faultTable);
   tally.faultTable.clear();
