@@ -3,6 +3,7 @@
 #include "platform/os/window_manager.h"
 
 #include <algorithm>
+#include <array>
 
 namespace platform::os {
 namespace {
@@ -408,7 +409,7 @@ int32_t WindowManager::ShowCursor(bool show) {
 }
 
 int32_t WindowManager::addObserver(Observer observer) {
-  observers_[nextObserver_] = std::move(observer);
+  observers_[nextObserver_] = std::make_shared<const Observer>(std::move(observer));
   return nextObserver_++;
 }
 
@@ -417,10 +418,20 @@ void WindowManager::removeObserver(int32_t id) {
 }
 
 void WindowManager::notify(const WindowChange& change) {
-  // Observers may remove themselves while they run.
-  std::vector<Observer> copy;
-  for (auto& [id, o] : observers_) copy.push_back(o);
-  for (auto& o : copy) o(change);
+  // The observers as they are now: they may remove themselves, or others, while they run.
+  // A few are held on the stack.
+  constexpr size_t kHeld = 8;
+  if (observers_.size() <= kHeld) {
+    std::array<std::shared_ptr<const Observer>, kHeld> held;
+    size_t n = 0;
+    for (const auto& [id, o] : observers_) held[n++] = o;
+    for (size_t i = 0; i < n; ++i) (*held[i])(change);
+    return;
+  }
+  std::vector<std::shared_ptr<const Observer>> held;
+  held.reserve(observers_.size());
+  for (const auto& [id, o] : observers_) held.push_back(o);
+  for (const auto& o : held) (*o)(change);
 }
 
 void WindowManager::reset() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -163,7 +164,9 @@ class WindowManager {
   std::map<HWND, WindowRecord> records_;
   std::vector<HWND> topMostBand_, ordinaryBand_;  // front first
   std::map<HWND, std::vector<HWND>> childOrder_;  // front first
-  std::map<int32_t, Observer> observers_;
+  // Shared so that a change hands each observer on without copying it (every control's
+  // window is made, shown, moved and destroyed through here).
+  std::map<int32_t, std::shared_ptr<const Observer>> observers_;
   int32_t nextObserver_ = 1;
 
   void notify(const WindowChange& change);
