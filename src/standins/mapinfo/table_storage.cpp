@@ -1180,18 +1180,20 @@ std::optional<std::string> filesContents(const std::string& path) {
       return;
     }
     struct stat st {};
-    std::string bytes;
     bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (whole && contents.size() + static_cast<size_t>(st.st_size) > kReadBytesKept) {
       ::close(fd);
       tooLarge = true;
       return;
     }
+    // The bytes are read in place, after room for their length.
+    const size_t mark = contents.size();
+    size_t at = 0;
     if (whole) {
-      bytes.resize(static_cast<size_t>(st.st_size));
-      size_t at = 0;
-      while (at < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+      const auto size = static_cast<size_t>(st.st_size);
+      contents.resize(mark + size);
+      while (at < size) {
+        const ssize_t n = ::read(fd, contents.data() + mark + at, size - at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
           whole = n == 0;
@@ -1199,14 +1201,14 @@ std::optional<std::string> filesContents(const std::string& path) {
         }
         at += static_cast<size_t>(n);
       }
-      bytes.resize(at);
     }
     ::close(fd);
+    contents.resize(whole ? mark + at : mark);
     if (!whole) {
       contents += "?;";
       return;
     }
-    contents += std::to_string(bytes.size()) + ";" + bytes;
+    contents.insert(mark, std::to_string(at) + ";");
   };
   add(file);
   // Both letter cases of each companion: either may be the one read.
