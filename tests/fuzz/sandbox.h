@@ -4,6 +4,7 @@
 // the file system.
 #pragma once
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,23 +52,44 @@ inline const fs::path& processFolder() {
 
 // A folder of the process's folder holding copies of files (a folder copied whole), as they
 // were when copied: `restore` puts them back when an input wrote, removed or added a file
-// there. Comparing names, sizes and times costs a few system calls an input.
+// there. The folder and each folder below it are watched (inotify) from the copy on: any
+// write, truncation, new name, removal, rename or change of mode or times there since then
+// counts, and reading the watch costs one system call an input. Without a watch (the system
+// refuses one) the names, sizes and times are compared, a few system calls a file.
 class CopiedFiles {
  public:
   CopiedFiles(std::string name, std::vector<fs::path> sources)
       : folder_(processFolder() / name), sources_(std::move(sources)) {
     copy();
   }
+  ~CopiedFiles() { unwatch(); }
+  CopiedFiles(const CopiedFiles&) = delete;
+  CopiedFiles& operator=(const CopiedFiles&) = delete;
   const fs::path& folder() const { return folder_; }
   // Copies the files anew when anything in the folder changed; true when it did.
   bool restore() {
-    if (stamps() == stamps_) return false;
+    if (!changed()) return false;
     copy();
     return true;
   }
 
  private:
   using Stamps = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
+
+  // What a watch hears: every change of a file's bytes, size, mode or times, and every name
+  // made, removed or moved, the watched folder's own included. Reads and opens are not heard.
+  static constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
+                                       IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                       IN_MOVE_SELF;
+
+  bool changed() {
+    if (watch_ < 0) return stamps() != stamps_;
+    // Any event since the copy, an overflow of the queue among them, is a change.
+    alignas(inotify_event) char events[4096];
+    bool heard = false;
+    while (::read(watch_, events, sizeof events) > 0) heard = true;
+    return heard;
+  }
   Stamps stamps() const {
     Stamps s;
     std::error_code ec;
@@ -79,18 +101,39 @@ class CopiedFiles {
     }
     return s;
   }
+  // Watches the folder and every folder below it; without a watch on each, none.
+  void watch() {
+    watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ < 0) return;
+    bool all = ::inotify_add_watch(watch_, folder_.c_str(), kChanges | IN_ONLYDIR) >= 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder_, ec);
+         all && !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      std::error_code e;
+      if (it->is_directory(e) && !it->is_symlink(e))
+        all = ::inotify_add_watch(watch_, it->path().c_str(), kChanges | IN_ONLYDIR) >= 0;
+    }
+    if (!all || ec) unwatch();
+  }
+  void unwatch() {
+    if (watch_ >= 0) ::close(watch_);
+    watch_ = -1;
+  }
   void copy() {
+    unwatch();
     std::error_code ec;
     fs::remove_all(folder_, ec);
     fs::create_directories(folder_);
     for (const fs::path& source : sources_)
       fs::copy(source, folder_ / source.filename(),
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    stamps_ = stamps();
+    watch();
+    stamps_ = watch_ < 0 ? stamps() : Stamps();
   }
 
   fs::path folder_;
   std::vector<fs::path> sources_;
+  int watch_ = -1;
   Stamps stamps_;
 };
 

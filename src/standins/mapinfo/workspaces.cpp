@@ -54,10 +54,8 @@ constexpr std::string_view kWorkspaceStatements[] = {"Open Table",
                                                      "Dim",
                                                      "Set Next Document"};
 
-// The first words of a statement joined by one blank, at most three.
-std::string leadingWords(std::string_view text, size_t count) {
-  std::vector<Token> tokens;
-  tokenize(text, tokens);
+// The first words of a statement (its tokens) joined by one blank, at most count.
+std::string leadingWords(std::string_view text, const std::vector<Token>& tokens, size_t count) {
   std::string out;
   for (size_t k = 0; k < tokens.size() && k < count && tokens[k].kind == TokenKind::Name; ++k) {
     if (!out.empty()) out += ' ';
@@ -66,10 +64,23 @@ std::string leadingWords(std::string_view text, size_t count) {
   return out;
 }
 
+std::string leadingWords(std::string_view text, size_t count) {
+  std::vector<Token> tokens;
+  tokenize(text, tokens);
+  return leadingWords(text, tokens, count);
+}
+
 bool inWorkspaceLanguage(std::string_view text) {
+  // The statement's first one, two and three words, read once for every allowed statement.
+  constexpr size_t kMostWords = 3;
+  std::vector<Token> tokens;
+  tokenize(text, tokens);
+  std::string leading[kMostWords + 1];
+  for (size_t words = 1; words <= kMostWords; ++words)
+    leading[words] = leadingWords(text, tokens, words);
   for (std::string_view allowed : kWorkspaceStatements) {
     const size_t words = static_cast<size_t>(std::count(allowed.begin(), allowed.end(), ' ')) + 1;
-    if (platform::iequals(leadingWords(text, words), allowed)) return true;
+    if (platform::iequals(leading[std::min(words, kMostWords)], allowed)) return true;
   }
   return false;
 }
