@@ -185,38 +185,33 @@ Picture decodeBmp(const std::vector<uint8_t>& data, const std::filesystem::path&
   const auto w = static_cast<size_t>(width), h = static_cast<size_t>(height);
   std::vector<uint32_t> argb(w * h);
   bool anyAlpha = false;  // a plain 32-bit file with every fourth byte 0 is opaque
+  // Every row lies whole inside the data (checked above): its bytes are read directly.
   for (size_t row = 0; row < h; ++row) {
-    const size_t line = dataOffset + row * stride;
+    const uint8_t* line = data.data() + dataOffset + row * stride;
     uint32_t* out = &argb[(topDown ? row : h - 1 - row) * w];
+    if (bpp == 24) {
+      for (const uint8_t* at = line; at != line + 3 * w; at += 3)
+        *out++ = opaque(at[2], at[1], at[0]);
+      continue;
+    }
     for (size_t x = 0; x < w; ++x) {
-      switch (bpp) {
-        case 1:
-        case 4:
-        case 8: {
-          const size_t bit = x * bpp;
-          const uint32_t index =
-              static_cast<uint32_t>(b.u8(line + bit / 8) >> (8 - bpp - bit % 8)) &
-              ((1u << bpp) - 1);
-          if (index >= palette.size()) unreadable();
-          out[x] = palette[index];
-          break;
-        }
-        case 24: {
-          const size_t at = line + 3 * x;
-          out[x] = opaque(b.u8(at + 2), b.u8(at + 1), b.u8(at));
-          break;
-        }
-        default: {
-          const uint32_t pixel = b.u32(line + 4 * x);
-          if (bitfields) {
-            out[x] = channel(pixel, masks[3], 255) << 24 | channel(pixel, masks[0], 0) << 16 |
-                     channel(pixel, masks[1], 0) << 8 | channel(pixel, masks[2], 0);
-          } else {
-            out[x] = pixel;
-            anyAlpha = anyAlpha || (pixel >> 24) != 0;
-          }
-          break;
-        }
+      if (bpp <= 8) {
+        const size_t bit = x * bpp;
+        const uint32_t index =
+            static_cast<uint32_t>(line[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+        if (index >= palette.size()) unreadable();
+        out[x] = palette[index];
+        continue;
+      }
+      const uint8_t* at = line + 4 * x;
+      const uint32_t pixel =
+          at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+      if (bitfields) {
+        out[x] = channel(pixel, masks[3], 255) << 24 | channel(pixel, masks[0], 0) << 16 |
+                 channel(pixel, masks[1], 0) << 8 | channel(pixel, masks[2], 0);
+      } else {
+        out[x] = pixel;
+        anyAlpha = anyAlpha || (pixel >> 24) != 0;
       }
     }
   }

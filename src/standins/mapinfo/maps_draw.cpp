@@ -445,27 +445,36 @@ void drawMap(Session& s, const MapWindow& map, QPainter& painter, const QRectF& 
            (!l.zoomLayering || inZoom(map.view.zoom, l.zoomMin, l.zoomMax));
   };
   // Places the coordinates of a layer's table.
-  std::string tableCs;
+  const std::string* tableCs = nullptr;
   bool convert = false;
   c.place = [&](double x, double y) {
-    if (convert) convertPoint(tableCs, mapCs, x, y);
+    if (convert) convertPoint(*tableCs, mapCs, x, y);
     return QPointF(target.left() + (x - b[0]) * scale, target.top() + (b[3] - y) * scale);
   };
-  auto placeFor = [&](const Table& t) {
-    tableCs = t.mapTable().coordSys();
-    convert = !tableCs.empty() && !platform::iequals(plainCoordSys(tableCs), plainCoordSys(mapCs));
+  // Whether a layer's table lies in another coordinate system than the map, worked out once a
+  // layer for the objects and the labels both.
+  const std::string plainMapCs = plainCoordSys(mapCs);
+  std::vector<signed char> converts(map.layers.size(), -1);
+  auto placeFor = [&](size_t k) {
+    tableCs = &map.layers[k].table->mapTable().coordSys();
+    if (converts[k] < 0)
+      converts[k] = !tableCs->empty() && !platform::iequals(plainCoordSys(*tableCs), plainMapCs);
+    convert = converts[k] != 0;
   };
   for (size_t k : order) {
     const Layer& l = map.layers[k];
     if (!shown(l)) continue;
     const Table& t = *l.table;
-    placeFor(t);
+    placeFor(k);
     Interpreter& in = s.interpreter();
+    // A layer shown in its global styles draws every object in them: the objects' own styles
+    // are not read.
+    const bool global = l.type != Layer::Type::Thematic && l.display == kDisplayGlobal;
     for (int32_t id = t.firstLiveRow(); id <= t.rowCount(); ++id) {
       if (!t.isLive(id)) continue;
       auto g = std::dynamic_pointer_cast<const GeometryObject>(t.object(id));
       if (!g) continue;
-      ObjectStyle style = styleOf(c, *g);
+      ObjectStyle style = global ? ObjectStyle{} : styleOf(c, *g);
       if (l.type == Layer::Type::Thematic) {
         Value v;
         try {
@@ -495,7 +504,7 @@ void drawMap(Session& s, const MapWindow& map, QPainter& painter, const QRectF& 
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const Layer& l = map.layers[*it];
     if (!shown(l) || l.type == Layer::Type::Thematic) continue;
-    placeFor(*l.table);
+    placeFor(*it);
     drawLabels(c, l, map.view.zoom, taken);
   }
   painter.restore();
@@ -634,14 +643,18 @@ bool writeBmp(const QImage& image, const fs::path& path) {
   put32(static_cast<uint32_t>(std::max(image.dotsPerMeterY(), 0)));
   put32(0);  // colours used
   put32(0);  // colours important
-  for (uint32_t y = height; y-- > 0;) {
+  // The rows go straight into their place, their padding zeroed with them.
+  const size_t pixelsAt = out.size();
+  out.resize(pixelsAt + size_t{rowBytes} * height, '\0');
+  auto* row = reinterpret_cast<unsigned char*>(out.data() + pixelsAt);
+  for (uint32_t y = height; y-- > 0; row += rowBytes) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
-    for (uint32_t x = 0; x < width; ++x) {
-      out.push_back(static_cast<char>(qBlue(line[x])));
-      out.push_back(static_cast<char>(qGreen(line[x])));
-      out.push_back(static_cast<char>(qRed(line[x])));
+    unsigned char* at = row;
+    for (const QRgb* pixel = line; pixel != line + width; ++pixel, at += 3) {
+      at[0] = static_cast<unsigned char>(qBlue(*pixel));
+      at[1] = static_cast<unsigned char>(qGreen(*pixel));
+      at[2] = static_cast<unsigned char>(qRed(*pixel));
     }
-    out.append(rowBytes - width * 3, '\0');
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
