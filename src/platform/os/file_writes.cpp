@@ -244,6 +244,7 @@ bool writeAll(int fd, std::string_view bytes) {
 // Whether two paths name one folder.
 bool sameFolder(const fs::path& a, const fs::path& b) {
   struct stat sa {}, sb {};
+  if (a == b) return ::stat(a.c_str(), &sa) == 0;
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -344,12 +345,12 @@ bool journalNames(const fs::path& journal, const std::string& privateFolder) {
   return text.find(std::string(1, '\0') + privateFolder + '\0') != std::string::npos;
 }
 
-// Removes the temporaries of `bases` in `folder` that are the process owner's, that no writer
-// holds, and that no journal still names.
-void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bases) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
+// The names of the temporaries of `bases` in `folder` (files and private folders of writers).
+std::vector<std::string> temporariesIn(const fs::path& folder,
+                                       const std::vector<std::string>& bases) {
   std::vector<std::string> found;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return found;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
     if (name.size() < 2 || name.front() != '.' || name.find(kTempMark) == std::string_view::npos)
@@ -358,7 +359,13 @@ void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bas
       if (isTempNameOf(name, base)) found.emplace_back(name);
   }
   ::closedir(dir);
-  for (const std::string& name : found) {
+  return found;
+}
+
+// Removes the temporaries of `bases` in `folder` that are the process owner's, that no writer
+// holds, and that no journal still names.
+void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bases) {
+  for (const std::string& name : temporariesIn(folder, bases)) {
     const fs::path path = folder / name;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid() ||
@@ -549,14 +556,7 @@ void settleJournal(const fs::path& first, const fs::path& journal,
 // are finished first, as an open of their first file would.
 void settlePointedJournals(const fs::path& folder, const std::vector<std::string>& bases,
                            std::vector<std::string>& notes) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  std::vector<std::string> found;
-  while (const dirent* e = ::readdir(dir))
-    for (const std::string& base : bases)
-      if (isTempNameOf(e->d_name, base)) found.emplace_back(e->d_name);
-  ::closedir(dir);
-  for (const std::string& name : found) {
+  for (const std::string& name : temporariesIn(folder, bases)) {
     if (!ownEntry(folder / name, S_IFDIR)) continue;
     std::ifstream pointer(folder / name / kJournalPointer, std::ios::binary);
     std::string journal;
@@ -596,8 +596,10 @@ void setLockWait(std::chrono::milliseconds wait) {
   lockWaitSetting() = wait;
 }
 
-fs::path writeTarget(std::string_view path) {
-  const fs::path named = resolvePath(path);
+namespace {
+
+// The file a write of `path`, resolved as `named`, replaces (writeTarget).
+fs::path followWriteLinks(const fs::path& named, std::string_view path) {
   fs::path p = named;
   for (int links = 0; links < 40; ++links) {
     struct stat st {};
@@ -630,6 +632,16 @@ fs::path writeTarget(std::string_view path) {
   }
   throw Error(kErrPathFileAccess, "Path/File access error: the links of " + std::string(path) +
                                       " go round in a loop");
+}
+
+}  // namespace
+
+fs::path writeTarget(std::string_view path) {
+  return followWriteLinks(resolvePath(path), path);
+}
+
+fs::path writeTarget(std::string_view path, FolderListing& listing) {
+  return followWriteLinks(resolvePath(path, listing), path);
 }
 
 std::string fileStamp(std::string_view path) {
@@ -718,7 +730,7 @@ FileSetReplacement::~FileSetReplacement() {
 }
 
 void FileSetReplacement::put(const std::string& name, std::string_view path) {
-  const fs::path named = resolvePath(path);
+  const fs::path named = resolvePath(path, listing_);
   if (!sameFolder(folderOf(named), folderOf(first_)))
     throw Error(kErrPathFileAccess, named.string() + " is not in the folder of " +
                                         first_.string() + ".");
@@ -750,7 +762,7 @@ void FileSetReplacement::commit() {
   // Each target through the links that may be followed, and nothing in the way of a rename:
   // a commit refused here has written nothing.
   for (Put& p : puts_) {
-    p.target = writeTarget(p.named.string());
+    p.target = writeTarget(p.named.string(), listing_);
     checkInTheWay(p.target);
   }
   std::vector<fs::path> drops;
@@ -910,7 +922,7 @@ std::vector<std::string> settleWrites(std::string_view path,
   std::vector<std::string> files{std::string(path)};
   files.insert(files.end(), companions.begin(), companions.end());
   for (const std::string& f : files) {
-    const fs::path named = resolvePath(f);
+    const fs::path named = &f == &files.front() ? first : resolvePath(f);
     note(named);
     // A set's private folders are named after its first file wherever they are made.
     if (named != first) note(named.parent_path() / base);
@@ -923,6 +935,11 @@ std::vector<std::string> settleWrites(std::string_view path,
       // A link that is not followed: nothing of it to clear.
     }
   }
+  // Folders without a temporary of any of these files have nothing to finish or clear: each is
+  // read once, and read again only when it has one.
+  if (std::none_of(folders.begin(), folders.end(),
+                   [](const auto& f) { return !temporariesIn(f.first, f.second).empty(); }))
+    return notes;
   for (const auto& [folder, bases] : folders) settlePointedJournals(folder, bases, notes);
   // A journal of the process owner's that still stands keeps its private folders.
   if (!ownEntry(journalOf(first), S_IFREG) && !ownEntry(ownJournalOf(first), S_IFREG))

@@ -47,15 +47,18 @@ bool validUtf8(std::string_view s) {
 // several match).
 // The folder's own listing is read: a missing file is looked for at every write of a new one,
 // and a path made for each entry would cost more than the look itself.
+// Keeps `entry` in `best` when it is the better match for `name`.
+void keepBetterMatch(std::string_view entry, const std::string& name,
+                     std::optional<std::string>& best) {
+  if (entry == "." || entry == "..") return;
+  if (sameName(entry, name) && (!best || entry < *best)) best = std::string(entry);
+}
+
 std::optional<fs::path> matchNoCase(const fs::path& folder, const std::string& name) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return std::nullopt;
   std::optional<std::string> best;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    if (sameName(entry, name) && (!best || entry < *best)) best = std::string(entry);
-  }
+  while (const dirent* e = ::readdir(dir)) keepBetterMatch(e->d_name, name, best);
   ::closedir(dir);
   if (!best) return std::nullopt;
   return fs::path(*best);
@@ -176,7 +179,7 @@ namespace {
 
 // A path that does not exist as written: each component that does not exist exactly is
 // matched without regard to case; from the first that matches nothing on, kept as written.
-fs::path resolveMissing(const fs::path& native) {
+fs::path resolveMissing(const fs::path& native, FolderListing* listing = nullptr) {
   std::error_code ec;
   // The usual case, a file missing from a folder that is there as written: every component
   // before the file exists exactly, and only the file's name is matched.
@@ -184,7 +187,9 @@ fs::path resolveMissing(const fs::path& native) {
   const fs::path file = native.filename();
   if (!folder.empty() && !file.empty() && file != "." && file != ".." &&
       fs::is_directory(folder, ec)) {
-    if (auto match = matchNoCase(folder, file.string())) return folder / *match;
+    if (auto match = listing ? listing->match(folder, file.string())
+                             : matchNoCase(folder, file.string()))
+      return folder / *match;
     return native;
   }
   fs::path resolved = native.root_path();
@@ -233,6 +238,28 @@ fs::path resolvePath(std::string_view path) {
   std::error_code ec;
   if (native.empty() || fs::exists(native, ec)) return native;
   return resolveMissing(native);
+}
+
+std::optional<fs::path> FolderListing::match(const fs::path& folder, const std::string& name) {
+  if (!names_ || folder_ != folder) {
+    folder_ = folder;
+    names_.emplace();
+    if (DIR* dir = ::opendir(folder.c_str())) {
+      while (const dirent* e = ::readdir(dir)) names_->emplace_back(e->d_name);
+      ::closedir(dir);
+    }
+  }
+  std::optional<std::string> best;
+  for (const std::string& entry : *names_) keepBetterMatch(entry, name, best);
+  if (!best) return std::nullopt;
+  return fs::path(*best);
+}
+
+fs::path resolvePath(std::string_view path, FolderListing& listing) {
+  fs::path native = nativePath(path);
+  std::error_code ec;
+  if (native.empty() || fs::exists(native, ec)) return native;
+  return resolveMissing(native, &listing);
 }
 
 std::optional<fs::path> findNoCase(std::string_view path) {

@@ -40,6 +40,21 @@ std::filesystem::path nativePath(std::string_view path);
 std::optional<std::filesystem::path> findNoCase(std::string_view path);
 // The native path, or the existing name that matches it without regard to case.
 std::filesystem::path resolvePath(std::string_view path);
+// The names of one folder's entries, read at the first look-up of a missing name in it and
+// kept: a writer that makes no entry there between its look-ups reads the folder once. A
+// look-up in another folder reads that one in its place.
+class FolderListing {
+ public:
+  // The entry of `folder` that `name` matches without regard to case, as resolvePath finds it.
+  std::optional<std::filesystem::path> match(const std::filesystem::path& folder,
+                                             const std::string& name);
+
+ private:
+  std::filesystem::path folder_;
+  std::optional<std::vector<std::string>> names_;
+};
+// resolvePath, a missing name looked for in `listing`'s names of its folder.
+std::filesystem::path resolvePath(std::string_view path, FolderListing& listing);
 // The form of a path that tells files apart as the file system does: the file it names (a
 // name that does not exist exactly matched without regard to case), made absolute, with "."
 // and ".." and links resolved. Two paths name one file when their forms are equal; "" for an
@@ -167,6 +182,7 @@ void copyModeAndOwner(std::string_view from, std::string_view to);
 // else may write) and leads to an existing file the process may write; otherwise 75, the text
 // naming the link: a link that leads nowhere, another user's link, a link round in a loop.
 std::filesystem::path writeTarget(std::string_view path);
+std::filesystem::path writeTarget(std::string_view path, FolderListing& listing);
 
 // An identity of the file at path as the disk holds it now (device, inode, size, times): it
 // changes with every write of the file. "" when there is no file.
@@ -260,6 +276,9 @@ class FileSetReplacement {
   std::vector<int> folderFds_;
   std::vector<Put> puts_;
   std::vector<std::filesystem::path> drops_;
+  // The names of the first file's folder, for the look-ups of put and commit: the set makes no
+  // entry there before its renames.
+  FolderListing listing_;
   bool committed_ = false;
 };
 

@@ -128,14 +128,42 @@ std::optional<Column> parseColumnLine(std::string_view line) {
   return c;
 }
 
-FileHeader readHeader(const fs::path& path) {
+// The bytes of a file, read whole; empty when it cannot be read.
+std::string wholeFile(const fs::path& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The next line of text from `at` (as getline gives it, without its "\n"); false at the end.
+bool nextLine(std::string_view text, size_t& at, std::string& line) {
+  if (at >= text.size()) return false;
+  const size_t end = text.find('\n', at);
+  line.assign(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+  at = end == std::string_view::npos ? text.size() : end + 1;
+  return true;
+}
+
+// The header of the table file at path, whose bytes are `text`.
+FileHeader readHeader(const fs::path& path, std::string_view text) {
   FileHeader h;
-  std::ifstream in(path, std::ios::binary);
   std::string line;
   const bool mif = hasExtension(path, ".mif");
   size_t wanted = 0;
   bool inColumns = false;
-  for (int lines = 0; std::getline(in, line) && lines < 10000; ++lines) {
+  size_t at = 0;
+  for (int lines = 0; nextLine(text, at, line) && lines < 10000; ++lines) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string_view t = platform::trim(line);
     if (inColumns) {
@@ -232,12 +260,21 @@ std::optional<fs::path> companion(const fs::path& tab, std::string_view ext) {
   return std::nullopt;
 }
 
-bool readCoordBounds(const fs::path& tab, std::array<double, 4>& out) {
-  const auto map = companion(tab, ".map");
+// The bounds the .MAP at `map` (none: the table has none) gives.
+bool readMapBounds(const std::optional<fs::path>& map, std::array<double, 4>& out) {
   if (!map) return false;
-  std::ifstream in(*map, std::ios::binary);
   unsigned char h[0x190];
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  const int fd = ::open(map->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t got = 0;
+  while (got < sizeof h) {
+    const ssize_t n = ::read(fd, h + got, sizeof h - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got < sizeof h) return false;
   if (readInt32(h + 0x100) != 42424242) return false;
   const int version = h[0x104] | h[0x105] << 8;
   const int quadrant = h[0x161];
@@ -255,6 +292,10 @@ bool readCoordBounds(const fs::path& tab, std::array<double, 4>& out) {
   const double x1 = x(-1e9), x2 = x(1e9), y1 = y(-1e9), y2 = y(1e9);
   out = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   return true;
+}
+
+bool readCoordBounds(const fs::path& tab, std::array<double, 4>& out) {
+  return readMapBounds(companion(tab, ".map"), out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -949,9 +990,23 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
   for (const auto& [e, bytes] : *files) {
     fs::path disk = temp;
     disk.replace_extension(e);
-    std::ofstream out(disk, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
+    const int fd = ::open(disk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = errno;
+      return false;
+    }
+    std::string_view rest(bytes);
+    while (!rest.empty()) {
+      const ssize_t n = ::write(fd, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n == 0 ? ENOSPC : errno;
+        ::close(fd);
+        return false;
+      }
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    if (::close(fd) != 0) {
       error = errno;
       return false;
     }
@@ -1018,12 +1073,12 @@ std::vector<std::vector<int64_t>> readLargeIntColumns(const fs::path& tab,
 // tables.
 class SheetListCopy {
  public:
-  explicit SheetListCopy(const std::string& tab) : path_(tab) {
-    std::ifstream in(tab, std::ios::binary);
+  // tab: the table's file, whose bytes are `bytes`.
+  SheetListCopy(const std::string& tab, std::string_view bytes) : path_(tab) {
     std::string text, line;
     bool changed = false;
     const bool tabText = hasExtension(fs::path(tab), ".tab");
-    while (std::getline(in, line)) {
+    for (size_t at = 0; nextLine(bytes, at, line);) {
       if (platform::ifind(line, "\"\\IsSeamless\"") != std::string_view::npos) {
         changed = true;
         continue;
@@ -1125,18 +1180,20 @@ std::optional<std::string> filesContents(const std::string& path) {
       return;
     }
     struct stat st {};
-    std::string bytes;
     bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (whole && contents.size() + static_cast<size_t>(st.st_size) > kReadBytesKept) {
       ::close(fd);
       tooLarge = true;
       return;
     }
+    // The bytes are read in place, after room for their length.
+    const size_t mark = contents.size();
+    size_t at = 0;
     if (whole) {
-      bytes.resize(static_cast<size_t>(st.st_size));
-      size_t at = 0;
-      while (at < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+      const auto size = static_cast<size_t>(st.st_size);
+      contents.resize(mark + size);
+      while (at < size) {
+        const ssize_t n = ::read(fd, contents.data() + mark + at, size - at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
           whole = n == 0;
@@ -1144,14 +1201,14 @@ std::optional<std::string> filesContents(const std::string& path) {
         }
         at += static_cast<size_t>(n);
       }
-      bytes.resize(at);
     }
     ::close(fd);
+    contents.resize(whole ? mark + at : mark);
     if (!whole) {
       contents += "?;";
       return;
     }
-    contents += std::to_string(bytes.size()) + ";" + bytes;
+    contents.insert(mark, std::to_string(at) + ";");
   };
   add(file);
   // Both letter cases of each companion: either may be the one read.
@@ -1262,12 +1319,13 @@ namespace {
 // another type than NATIVE): the driver reads those from the disk.
 class NeutralCopy {
  public:
-  NeutralCopy(const std::string& tab, const FileHeader& header) {
-    if (!platform::iequals(header.charset, "WindowsLatin1") ||
+  // tab: the table's .tab (none when the driver reads the disk), whose bytes are `bytes`.
+  NeutralCopy(const std::string& tab, const FileHeader& header, std::string_view bytes) {
+    if (tab.empty() || !platform::iequals(header.charset, "WindowsLatin1") ||
         !hasExtension(fs::path(tab), ".tab") || header.columns.empty() ||
         !asciiNames(header.columns))
       return;
-    std::string text = wholeFile(tab);
+    std::string text(bytes);
     if (text.find("Type NATIVE Charset \"WindowsLatin1\"") == std::string::npos) return;
     for (const auto& [named, neutral] :
          {std::pair<std::string_view, std::string_view>{"!charset WindowsLatin1", "!charset Neutral"},
@@ -1283,7 +1341,7 @@ class NeutralCopy {
     files_.push_back({folder_ + "/" + stem + ".tab", std::move(text)});
     for (const char* e : {".dat", ".map", ".id", ".ind"})
       if (const auto part = companion(fs::path(tab), e))
-        files_.push_back({folder_ + "/" + stem + e, wholeFile(part->string())});
+        files_.push_back({folder_ + "/" + stem + e, wholeFile(*part)});
     for (const auto& [name, bytes] : files_) {
       VSILFILE* f = VSIFileFromMemBuffer(
           name.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(bytes.data())), bytes.size(),
@@ -1303,11 +1361,6 @@ class NeutralCopy {
   const std::string& path() const noexcept { return path_; }
 
  private:
-  static std::string wholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
   std::string folder_;
   std::string path_;
   std::vector<std::pair<std::string, std::string>> files_;  // memory file name, bytes
@@ -1317,10 +1370,12 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
                                           bool recodeInDriver) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
-  const SheetListCopy gdalFile(path);
-  FileHeader header = readHeader(fs::path(path));
+  // The table's own file, read once for its header, its sheet list and the driver's copy.
+  const std::string text = wholeFile(fs::path(path));
+  const SheetListCopy gdalFile(path, text);
+  FileHeader header = readHeader(fs::path(path), text);
   const NeutralCopy neutral(gdalFile.path() == path && !recodeInDriver ? path : std::string(),
-                            header);
+                            header, text);
   DatasetPtr ds(static_cast<GDALDataset*>(
       GDALOpenEx(neutral.held() ? neutral.path().c_str() : gdalFile.path().c_str(),
                  GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
@@ -1400,25 +1455,39 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
 
 // The stamps of every file of the table at path: a change to any of them (a metadata block
 // written into the .tab alone) changes it.
-std::string setStamp(const fs::path& file) {
+// tableStamp of the table at path whose .dat (none for an interchange file) was found already.
+std::string stampOfTable(const std::string& path, const std::optional<fs::path>& dat) {
+  return platform::os::fileStamp(dat ? dat->string() : path);
+}
+
+constexpr std::string_view kStampedCompanions[] = {".dat", ".map", ".id", ".ind", ".mid"};
+
+// The same, the companions (of kStampedCompanions, in order) found already.
+std::string setStamp(const fs::path& file, const std::vector<std::optional<fs::path>>& parts) {
   std::string stamp = platform::os::fileStamp(file.string());
-  for (std::string_view e : {".dat", ".map", ".id", ".ind", ".mid"})
-    if (const auto part = companion(file, e)) stamp += "|" + platform::os::fileStamp(part->string());
+  for (const auto& part : parts)
+    if (part) stamp += "|" + platform::os::fileStamp(part->string());
   return stamp;
+}
+
+std::string setStamp(const fs::path& file) {
+  std::vector<std::optional<fs::path>> parts;
+  for (std::string_view e : kStampedCompanions) parts.push_back(companion(file, e));
+  return setStamp(file, parts);
 }
 
 // The stamps of the sets this process wrote without a deleted record, by path.
 class PackedSets {
  public:
-  void note(const std::string& path, bool packed) {
-    std::string stamp = packed ? setStamp(fs::path(path)) : std::string();
+  // stamp: the set's stamp when it was written packed.
+  void note(const std::string& path, std::optional<std::string> stamp) {
     const std::lock_guard<std::mutex> hold(guard_);
-    if (!packed) {
+    if (!stamp) {
       sets_.erase(path);
       return;
     }
     if (sets_.size() >= 64) sets_.clear();
-    sets_[path] = std::move(stamp);
+    sets_[path] = std::move(*stamp);
   }
   bool holds(const std::string& path) {
     std::string stamp;
@@ -1468,16 +1537,21 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     errors::cannotWrite(path, "Its folder is locked by another process: " +
                                   target.parent_path().string() + ".");
   settleTableFiles(path);
+  // The files of the old set, each in either letter case, looked for once: the write makes
+  // nothing in their folder but its private folder before it replaces them.
+  std::vector<std::optional<fs::path>> olds;
+  for (const std::string& e : extensions) olds.push_back(companion(target, "." + e));
   // A file of the table that is a link the write may not follow is named first.
-  for (const std::string& e : extensions)
-    if (const auto old = companion(target, "." + e)) {
+  for (const auto& old : olds)
+    if (old) {
       try {
         platform::os::writeTarget(old->string());
       } catch (const platform::Error& error) {
         errors::cannotWrite(path, error.what());
       }
     }
-  if (!options.readStamp.empty() && tableStamp(path) != options.readStamp)
+  if (!options.readStamp.empty() &&
+      stampOfTable(path, mif ? std::nullopt : olds.front()) != options.readStamp)
     errors::cannotWrite(path, "The table changed on disk since it was read.");
   std::optional<platform::os::FileSetReplacement> set;
   try {
@@ -1503,10 +1577,11 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   // set the new one lacks (an index no longer kept) go.
   const bool upper = target.extension().string() == platform::upper(target.extension().string());
   try {
-    for (const std::string& e : extensions) {
+    for (size_t k = 0; k < extensions.size(); ++k) {
+      const std::string& e = extensions[k];
       fs::path from = temp;
       from.replace_extension(e);
-      const std::optional<fs::path> old = companion(target, "." + e);
+      const std::optional<fs::path>& old = olds[k];
       fs::path to = target;
       to.replace_extension(upper ? platform::upper(e) : e);
       if (e == "tab" || e == "mif") to = target;
@@ -1522,18 +1597,20 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   bool packed = true;  // no deleted record written
   if (options.keepDeleted && !mif)
     for (int32_t id = 1; id <= table.rowCount() && packed; ++id) packed = table.isLive(id);
-  packedSets().note(path, packed);
-  if (options.writtenStamp) *options.writtenStamp = tableStamp(path);
+  // The new set's files, looked for once for its stamps and bounds.
+  std::vector<std::optional<fs::path>> parts;
+  for (std::string_view e : kStampedCompanions) parts.push_back(companion(target, e));
+  packedSets().note(path, packed ? std::optional(setStamp(target, parts)) : std::nullopt);
+  if (options.writtenStamp)
+    *options.writtenStamp = stampOfTable(path, mif ? std::nullopt : parts.front());
   std::array<double, 4> bounds = table.coordBounds();
-  if (!mif) readCoordBounds(target, bounds);
+  if (!mif) readMapBounds(parts[1], bounds);
   return bounds;
 }
 
 std::string tableStamp(const std::string& path) {
   const fs::path file(path);
-  if (hasExtension(file, ".mif")) return platform::os::fileStamp(path);
-  const auto dat = companion(file, ".dat");
-  return platform::os::fileStamp(dat ? dat->string() : path);
+  return stampOfTable(path, hasExtension(file, ".mif") ? std::nullopt : companion(file, ".dat"));
 }
 
 std::vector<std::string> settleTableFiles(const std::string& path) {

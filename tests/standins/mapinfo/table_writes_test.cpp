@@ -392,6 +392,30 @@ TEST_F(TableWrites, APackOfFilesAlreadyPackedLeavesThemAsTheyAre) {
   }
 }
 
+// Files of the table's name in another letter case than either the table's or its upper case
+// (left by another program): a new table written over them takes their names, each one, and
+// leaves no second file beside it; so does a second write of the same files.
+TEST_F(TableWrites, FilesInAnotherLetterCaseAreReplacedUnderTheirOwnNames) {
+  const std::set<std::string> names{"Mixed.Dat", "Mixed.Map", "Mixed.Id", "mixed.tab"};
+  for (const char* name : {"Mixed.Dat", "Mixed.Map", "Mixed.Id"})
+    std::ofstream(dir_ / name, std::ios::binary) << "left by another program";
+  run("Create Table Mixed (Name Char(10)) File \"" + path("mixed.tab") + "\"");
+  const auto listed = [&] {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().stem() == "Mixed" || e.path().stem() == "mixed")
+        found.insert(e.path().filename().string());
+    return found;
+  };
+  EXPECT_EQ(listed(), names);
+  const std::string empty = fileText(dir_ / "Mixed.Dat");
+  EXPECT_NE(empty, "left by another program");
+  run("Insert Into Mixed (Name) Values (\"one\") Commit Table Mixed");
+  EXPECT_EQ(listed(), names);
+  // The record went into the file of the other letter case.
+  EXPECT_GT(fileText(dir_ / "Mixed.Dat").size(), empty.size());
+}
+
 // A disk that takes no more (a file size limit): the commit fails with MapInfo's message, the
 // old files stay and nothing is left beside them.
 TEST_F(TableWrites, AFullDiskFailsTheCommitAndKeepsTheOldTable) {
