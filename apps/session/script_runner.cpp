@@ -161,10 +161,11 @@ std::string onOff(bool on) {
 
 // A transcript entry without its sequence number and time.
 std::string entryText(const mi::TranscriptEntry& entry) {
-  const std::string text = mi::describe(entry);
+  std::string text = mi::describe(entry);
   const size_t first = text.find(' ');
   const size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
-  return second == std::string::npos ? text : text.substr(second + 1);
+  if (second != std::string::npos) text.erase(0, second + 1);
+  return text;
 }
 
 // The expression MapInfo labels the layer with (LayerInfo 15); none for the layers that

@@ -133,20 +133,49 @@ std::vector<std::string> Transcript::texts(Channel channel,
 }
 
 std::string describe(const TranscriptEntry& e) {
-  std::string s = "#" + std::to_string(e.sequence) + " " + std::to_string(e.timeMs) + "ms " +
-                  e.origin.text() + " " + std::string(channelName(e.channel)) + " \"" + e.text +
-                  "\"";
-  if (e.channel == Channel::Dialog)
-    s += " preset \"" + e.preset + "\" owner " + std::to_string(e.owner);
+  // Written into one string: a long print of the transcript describes thousands of entries.
+  std::string s;
+  s.reserve(40 + e.origin.file.size() + e.text.size() + e.preset.size() + e.answer.size() +
+            e.errorText.size());
+  s += '#';
+  s += std::to_string(e.sequence);
+  s += ' ';
+  s += std::to_string(e.timeMs);
+  s += "ms ";
+  s += e.origin.text();
+  s += ' ';
+  s += channelName(e.channel);
+  s += " \"";
+  s += e.text;
+  s += '"';
+  if (e.channel == Channel::Dialog) {
+    s += " preset \"";
+    s += e.preset;
+    s += "\" owner ";
+    s += std::to_string(e.owner);
+  }
   switch (e.outcome) {
     case Outcome::Pending:
-      return s + " (running)";
+      s += " (running)";
+      break;
     case Outcome::Done:
-      return e.answer.empty() ? s + " ok" : s + " -> " + e.answer;
+      if (e.answer.empty()) {
+        s += " ok";
+      } else {
+        s += " -> ";
+        s += e.answer;
+      }
+      break;
     case Outcome::Failed:
-      return s + " failed " + std::to_string(e.errorCode) + " " + e.errorText;
+      s += " failed ";
+      s += std::to_string(e.errorCode);
+      s += ' ';
+      s += e.errorText;
+      break;
     case Outcome::Dropped:
-      return s + " dropped: " + e.answer;
+      s += " dropped: ";
+      s += e.answer;
+      break;
   }
   return s;
 }
