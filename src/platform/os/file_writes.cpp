@@ -228,19 +228,6 @@ int createTempFolder(const fs::path& folder, const std::string& base, fs::path& 
   throw Error(kErrPathFileAccess, "No temporary name is free in " + folder.string());
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // Whether two paths name one folder.
 bool sameFolder(const fs::path& a, const fs::path& b) {
   struct stat sa {}, sb {};
@@ -577,6 +564,19 @@ bool isLink(const fs::path& path) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
 
 void setWritesDurable(bool durable) { gDurable = durable; }
 

@@ -177,6 +177,10 @@ void copyModeAndOwner(std::string_view from, std::string_view to);
 // flushed after. A writer holds a lock on its temporary while it lives, so that settleWrites
 // never takes a temporary that is still being written.
 
+// Writes all of `bytes` at fd's position, again after an interrupted or short write; false on
+// a failure, errno telling it (ENOSPC for a write that made no progress).
+bool writeAll(int fd, std::string_view bytes);
+
 // The file a write of `path` replaces: a link followed to the end, else the path resolved. A
 // link is followed when it is the process owner's or root's (or its owner's in a folder no one
 // else may write) and leads to an existing file the process may write; otherwise 75, the text

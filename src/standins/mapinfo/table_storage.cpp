@@ -995,16 +995,10 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
       error = errno;
       return false;
     }
-    std::string_view rest(bytes);
-    while (!rest.empty()) {
-      const ssize_t n = ::write(fd, rest.data(), rest.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = n == 0 ? ENOSPC : errno;
-        ::close(fd);
-        return false;
-      }
-      rest.remove_prefix(static_cast<size_t>(n));
+    if (!platform::os::writeAll(fd, bytes)) {
+      error = errno;
+      ::close(fd);
+      return false;
     }
     if (::close(fd) != 0) {
       error = errno;
