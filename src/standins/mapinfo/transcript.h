@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,7 +91,9 @@ class Transcript {
   TranscriptEntry& add(const Origin& origin, Channel channel, std::string_view text,
                        Outcome outcome, std::string answer = {});
 
-  const std::vector<TranscriptEntry>& entries() const noexcept { return entries_; }
+  // Entries stay where they are while later ones are added: a long session's transcript
+  // grows without moving what it holds.
+  const std::deque<TranscriptEntry>& entries() const noexcept { return entries_; }
   // The entry of that sequence number; nullptr once cleared away.
   TranscriptEntry* find(uint64_t sequence) noexcept;
   size_t size() const noexcept { return entries_.size(); }
@@ -116,7 +119,7 @@ class Transcript {
   void forgetThrough(uint64_t sequence);
 
  private:
-  std::vector<TranscriptEntry> entries_;
+  std::deque<TranscriptEntry> entries_;
   uint64_t firstSequence_ = 1;  // of entries_.front()
   uint64_t nextSequence_ = 1;
   size_t keep_ = 0;
