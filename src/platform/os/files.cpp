@@ -43,10 +43,6 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
-// The name in `folder` equal to `name` as sameName compares them (the first in name order when
-// several match).
-// The folder's own listing is read: a missing file is looked for at every write of a new one,
-// and a path made for each entry would cost more than the look itself.
 // Keeps `entry` in `best` when it is the better match for `name`.
 void keepBetterMatch(std::string_view entry, const std::string& name,
                      std::optional<std::string>& best) {
@@ -54,6 +50,10 @@ void keepBetterMatch(std::string_view entry, const std::string& name,
   if (sameName(entry, name) && (!best || entry < *best)) best = std::string(entry);
 }
 
+// The name in `folder` equal to `name` as sameName compares them (the first in name order when
+// several match).
+// The folder's own listing is read: a missing file is looked for at every write of a new one,
+// and a path made for each entry would cost more than the look itself.
 std::optional<fs::path> matchNoCase(const fs::path& folder, const std::string& name) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return std::nullopt;
@@ -231,14 +231,17 @@ Resolved resolveWithStatus(std::string_view path) {
   return r;
 }
 
-}  // namespace
-
-fs::path resolvePath(std::string_view path) {
+// resolvePath, a missing name looked for in `listing` when there is one, else in its folder.
+fs::path resolveIn(std::string_view path, FolderListing* listing) {
   fs::path native = nativePath(path);
   std::error_code ec;
   if (native.empty() || fs::exists(native, ec)) return native;
-  return resolveMissing(native);
+  return resolveMissing(native, listing);
 }
+
+}  // namespace
+
+fs::path resolvePath(std::string_view path) { return resolveIn(path, nullptr); }
 
 std::optional<fs::path> FolderListing::match(const fs::path& folder, const std::string& name) {
   if (!names_ || folder_ != folder) {
@@ -256,10 +259,7 @@ std::optional<fs::path> FolderListing::match(const fs::path& folder, const std::
 }
 
 fs::path resolvePath(std::string_view path, FolderListing& listing) {
-  fs::path native = nativePath(path);
-  std::error_code ec;
-  if (native.empty() || fs::exists(native, ec)) return native;
-  return resolveMissing(native, &listing);
+  return resolveIn(path, &listing);
 }
 
 std::optional<fs::path> findNoCase(std::string_view path) {

@@ -3,7 +3,6 @@
 #include "platform/os/window_manager.h"
 
 #include <algorithm>
-#include <array>
 
 namespace platform::os {
 namespace {
@@ -419,15 +418,6 @@ void WindowManager::removeObserver(int32_t id) {
 
 void WindowManager::notify(const WindowChange& change) {
   // The observers as they are now: they may remove themselves, or others, while they run.
-  // A few are held on the stack.
-  constexpr size_t kHeld = 8;
-  if (observers_.size() <= kHeld) {
-    std::array<std::shared_ptr<const Observer>, kHeld> held;
-    size_t n = 0;
-    for (const auto& [id, o] : observers_) held[n++] = o;
-    for (size_t i = 0; i < n; ++i) (*held[i])(change);
-    return;
-  }
   std::vector<std::shared_ptr<const Observer>> held;
   held.reserve(observers_.size());
   for (const auto& [id, o] : observers_) held.push_back(o);

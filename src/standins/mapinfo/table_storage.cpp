@@ -128,6 +128,20 @@ std::optional<Column> parseColumnLine(std::string_view line) {
   return c;
 }
 
+// Reads up to `size` bytes at fd's position into `into`, again after an interrupted or short
+// read, stopping early only at the file's end; `got` the bytes read. False on a failure.
+bool readUpTo(int fd, char* into, size_t size, size_t& got) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, into + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 // The bytes of a file, read whole; empty when it cannot be read.
 std::string wholeFile(const fs::path& path) {
   std::string bytes;
@@ -267,14 +281,9 @@ bool readMapBounds(const std::optional<fs::path>& map, std::array<double, 4>& ou
   const int fd = ::open(map->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   size_t got = 0;
-  while (got < sizeof h) {
-    const ssize_t n = ::read(fd, h + got, sizeof h - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  const bool read = readUpTo(fd, reinterpret_cast<char*>(h), sizeof h, got);
   ::close(fd);
-  if (got < sizeof h) return false;
+  if (!read || got < sizeof h) return false;
   if (readInt32(h + 0x100) != 42424242) return false;
   const int version = h[0x104] | h[0x105] << 8;
   const int quadrant = h[0x161];
@@ -1033,8 +1042,7 @@ std::vector<std::vector<int64_t>> readLargeIntColumns(const fs::path& tab,
     return out;
   const auto datPath = companion(tab, ".dat");
   if (!datPath) return {};
-  std::ifstream in(*datPath, std::ios::binary);
-  const std::string dat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string dat = wholeFile(*datPath);
   if (dat.size() < 32) return {};
   const auto le = [&](size_t at, int bytes) {
     uint64_t v = 0;
@@ -1186,15 +1194,7 @@ std::optional<std::string> filesContents(const std::string& path) {
     if (whole) {
       const auto size = static_cast<size_t>(st.st_size);
       contents.resize(mark + size);
-      while (at < size) {
-        const ssize_t n = ::read(fd, contents.data() + mark + at, size - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          whole = n == 0;
-          break;
-        }
-        at += static_cast<size_t>(n);
-      }
+      whole = readUpTo(fd, contents.data() + mark, size, at);
     }
     ::close(fd);
     contents.resize(whole ? mark + at : mark);
