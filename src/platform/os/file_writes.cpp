@@ -4,13 +4,22 @@
 //
 // What it promises.
 //
+// Where it writes. A write resolves the folder its files really live in once (the file's links
+// followed as below, a link to a folder on the path by the system) and opens that folder; every
+// later step (its temporaries, its journal, its renames, its removals) goes through that open
+// folder by name, never again through the path. A folder renamed or swapped, or a link
+// changed, after that moment cannot redirect a write: the write lands in the files it resolved,
+// wherever their folder went, or is refused. The lock of a set is held on that same real folder,
+// so every path to the same files (the folder, a link to it, a folder of links to its files)
+// meets the same lock.
+//
 // Files it touches. A write touches the files it was given, each through a link only when the
 // link may be followed (below), its own temporaries ("." + the file's name + ".~w" + six
 // characters) and its journal (".<first file>.~journal", or ".<first file>.~journal<uid>" when
-// another user's entry holds that name). The recovery touches only what a journal beside the
-// file being opened names, in that folder and in the folders its links lead to; it never acts
-// on a journal or a temporary that is not the process owner's, and never removes a private
-// folder whose journal still stands.
+// another user's entry holds that name) in the real folder. The recovery touches only what a
+// journal beside the file being opened (or beside the file its link leads to) names, in that
+// folder and in folders named relative to it; it never acts on a journal or a temporary that is
+// not the process owner's, and never removes a private folder whose journal still stands.
 //
 // Whose links it follows. A link is followed when it is the process owner's or root's, or its
 // owner's in a folder no one else may write, and when it leads to an existing file the process
@@ -18,15 +27,16 @@
 // an entry that is not a file (a folder, a FIFO) is refused, naming it; a new file is never
 // made through a link.
 //
-// What a crash leaves. A set commit writes the new files into a private folder (0700) beside
-// the first file, then a journal that names them by their names in the first file's folder,
-// then renames them into place, the first file (a table's .tab) last, then removes the journal
-// and the private folder.
+// What a crash leaves. A set commit writes the new files into a private folder (0700) in the
+// real folder, then a journal there that names them by their names in that folder (a file in
+// another folder, by that folder relative to it), then renames them into place, the first file
+// (a table's .tab) last, then removes the journal and the private folder.
 //   - before the journal: the old files, whole; the private folder is a leftover the next open
 //     removes;
-//   - after the journal: the next open of the first file, wherever its folder was moved or
-//     copied to, finishes the set beside it (every file still staged goes into place, the first
-//     file last) or, when the new set can no longer be made whole, leaves the old one;
+//   - after the journal: the next open of the first file by any path, wherever its folders were
+//     moved or copied to together, finishes the set beside the real files (every file still
+//     staged goes into place, the first file last) or, when the new set can no longer be made
+//     whole, leaves the old one; a copy's open finishes the copy's set, never the original's;
 //   - a rename the file system refuses stops the finish before the first file: the old first
 //     file stays, the journal stays for the next open, and the caller is told which file is in
 //     the way and whose it is. Before any rename, every file in the way is looked at, so that
@@ -38,6 +48,16 @@
 //
 // Waits. A lock is taken only on an entry that is the process owner's; every wait for a lock
 // is bounded (lockWait()), after which the caller is told.
+//
+// What remains possible for another user, and why it is accepted. A user who may read a folder
+// may take a shared lock on it and hold it: writers wait lockWait() and refuse, naming the
+// folder (a refusal, never a lost or mixed write; the same holds for any reader the system
+// lets lock). In a folder others may write (a group folder, a sticky one), another user may
+// swap a folder or a link before a write resolves it: the write then goes where the user's own
+// path led at that moment, through links the rule above allows, and never into a file she may
+// not write. A name another user plants where a journal would go holds the shared name only:
+// the user's journal takes her own name beside it. Temporary and private folder names are
+// unpredictable, and each is made new and exclusively, never through a link.
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -82,11 +102,15 @@ std::chrono::milliseconds& lockWaitSetting() {
 constexpr std::string_view kTempMark = ".~w";
 constexpr size_t kTempSuffix = 6;
 constexpr std::string_view kJournalMark = ".~journal";
-// Version 2 names files relative to the first file's folder; version 1 named them by absolute
-// paths and is read for the files of the first file's own folder alone.
-constexpr std::string_view kJournalHead = "tessaly write journal 2\n";
+// Version 3 stands in the set's real folder and names files by their names in it, and files of
+// other folders by their folder relative to it; version 2 named files relative to the first
+// file's folder as named; version 1 named them by absolute paths and is read for the files of
+// the first file's own folder alone.
+constexpr std::string_view kJournalHead = "tessaly write journal 3\n";
+constexpr std::string_view kJournalHeadV2 = "tessaly write journal 2\n";
 constexpr std::string_view kJournalHeadV1 = "tessaly write journal 1\n";
-// In a private folder made in another folder than the journal's: where the journal stands.
+// In a private folder made in another folder than the journal's: where the journal stands,
+// relative to that other folder (an absolute path in older ones).
 constexpr std::string_view kJournalPointer = "journal-at";
 
 // Six characters no one can guess, as mkstemp gives them.
@@ -194,13 +218,14 @@ void takeModeAndOwner(int fd, const struct stat& old) {
   }
 }
 
-// Makes a temporary file for `base` in `folder`, new and exclusively, locked while it lives.
-int createTempFile(const fs::path& folder, const std::string& base, mode_t mode,
-                   std::string& path) {
+// Makes a temporary file for `base` in the open folder `folderFd` (shown as `folder`), new and
+// exclusively, locked while it lives; its name there in `name`.
+int createTempFileAt(int folderFd, const fs::path& folder, const std::string& base, mode_t mode,
+                     std::string& name) {
   for (int tried = 0; tried < 100; ++tried) {
-    path = (folder / tempNameOf(base)).string();
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    name = tempNameOf(base);
+    const int fd = ::openat(folderFd, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (fd >= 0) {
       ::flock(fd, LOCK_EX | LOCK_NB);
       return fd;
@@ -210,15 +235,19 @@ int createTempFile(const fs::path& folder, const std::string& base, mode_t mode,
   throw Error(kErrPathFileAccess, "No temporary file name is free in " + folder.string());
 }
 
-// Makes a private folder (0700) for `base` in `folder`, locked while it lives; its descriptor.
-int createTempFolder(const fs::path& folder, const std::string& base, fs::path& path) {
+// Makes a private folder (0700) for `base` in the open folder `folderFd` (shown as `folder`),
+// locked while it lives; its descriptor, its name there in `name`.
+int createTempFolderAt(int folderFd, const fs::path& folder, const std::string& base,
+                       std::string& name) {
   for (int tried = 0; tried < 100; ++tried) {
-    path = folder / tempNameOf(base);
-    if (::mkdir(path.c_str(), 0700) == 0) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    name = tempNameOf(base);
+    if (::mkdirat(folderFd, name.c_str(), 0700) == 0) {
+      const int fd =
+          ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) {
-        ::rmdir(path.c_str());
-        refusedFolder(errno, folder);
+        const int error = errno;
+        ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+        refusedFolder(error, folder);
       }
       ::flock(fd, LOCK_EX | LOCK_NB);
       return fd;
@@ -226,6 +255,59 @@ int createTempFolder(const fs::path& folder, const std::string& base, fs::path& 
     if (errno != EEXIST) refusedFolder(errno, folder);
   }
   throw Error(kErrPathFileAccess, "No temporary name is free in " + folder.string());
+}
+
+// Removes the private folder `name` of the open folder `folderFd`, with the files it holds.
+void removeTempFolderAt(int folderFd, const std::string& name) {
+  const int fd =
+      ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    std::vector<std::string> names;
+    const int listed = ::dup(fd);
+    if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+      while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+          names.emplace_back(e->d_name);
+      ::closedir(dir);
+    } else if (listed >= 0) {
+      ::close(listed);
+    }
+    for (const std::string& n : names) ::unlinkat(fd, n.c_str(), 0);
+    ::close(fd);
+  }
+  ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+}
+
+// Opens a folder for the steps that work through it; -1 with errno.
+int openFolder(const fs::path& folder) {
+  return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Whether two open files are one.
+bool sameFile(int a, int b) {
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Whether the open folder `fd` is the folder at `path` now.
+bool isFolder(int fd, const fs::path& path) {
+  struct stat sa {}, sb {};
+  return ::fstat(fd, &sa) == 0 && ::stat(path.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// A path that reaches the open folder `fd` through its descriptor, so that a rename or a swap
+// of any folder on `path` cannot redirect what is written there; `path` itself where the system
+// has no such paths.
+fs::path pathThrough(int fd, const fs::path& path) {
+  static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+  return procFds ? fs::path("/proc/self/fd") / std::to_string(fd) : path;
+}
+
+// Flushes an open folder's entries to disk.
+void syncFolderFd(int fd) {
+  if (gDurable && fd >= 0) ::fsync(fd);
 }
 
 // Whether two paths name one folder.
@@ -246,11 +328,14 @@ bool ownEntry(const fs::path& path, mode_t kind) {
 // Whether an entry of `folder` owned by `owner` may be replaced or removed by the process: in
 // a folder with the sticky bit (a shared 1777 folder) only its owner, the folder's owner or
 // root may.
-bool mayReplace(const fs::path& folder, uid_t owner) {
-  struct stat dir {};
-  if (::stat(folder.c_str(), &dir) != 0) return true;
+bool mayReplaceIn(const struct stat& dir, uid_t owner) {
   const uid_t me = ::geteuid();
   return !(dir.st_mode & S_ISVTX) || owner == me || dir.st_uid == me || me == 0;
+}
+
+bool mayReplace(const fs::path& folder, uid_t owner) {
+  struct stat dir {};
+  return ::stat(folder.c_str(), &dir) != 0 || mayReplaceIn(dir, owner);
 }
 
 // Refuses an existing entry at `path` the process may not replace: not a file, or another
@@ -264,6 +349,18 @@ void checkInTheWay(const fs::path& path) {
   if (!mayReplace(folderOf(path), st.st_uid))
     throw Error(kErrPathFileAccess,
                 path.string() + " is in the way: it belongs to " + ownerName(st.st_uid) + ".");
+}
+
+// The same for the entry `name` of the open folder `folderFd`, `shown` naming it.
+void checkInTheWayAt(int folderFd, const std::string& name, const fs::path& shown) {
+  struct stat st {}, dir {};
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    throw Error(kErrPathFileAccess, shown.string() + " is in the way: it is not a file (it is " +
+                                        ownerName(st.st_uid) + "'s).");
+  if (::fstat(folderFd, &dir) == 0 && !mayReplaceIn(dir, st.st_uid))
+    throw Error(kErrPathFileAccess,
+                shown.string() + " is in the way: it belongs to " + ownerName(st.st_uid) + ".");
 }
 
 void appendField(std::string& out, std::string_view field) {
@@ -280,7 +377,8 @@ std::vector<std::vector<std::string>> journalRecords(const std::string& text,
                                                      const fs::path& folder) {
   std::vector<std::vector<std::string>> records;
   const bool v1 = text.starts_with(kJournalHeadV1);
-  if (!v1 && !text.starts_with(kJournalHead)) return records;
+  const bool v3 = text.starts_with(kJournalHead);
+  if (!v1 && !v3 && !text.starts_with(kJournalHeadV2)) return records;
   std::vector<std::string> fields;
   for (size_t at = kJournalHead.size(); at < text.size();) {
     const size_t end = text.find('\0', at);
@@ -291,6 +389,7 @@ std::vector<std::vector<std::string>> journalRecords(const std::string& text,
   const auto width = [&](const std::string& kind) -> size_t {
     if (kind == "F" || kind == "D") return 2;
     if (kind == "P") return v1 ? 4 : 5;
+    if (kind == "O" && v3) return 6;
     return 0;
   };
   for (size_t i = 0; i < fields.size();) {
@@ -301,12 +400,17 @@ std::vector<std::vector<std::string>> journalRecords(const std::string& text,
     i += w;
   }
   if (!v1) {
-    // Names alone: nothing may lead out of the folder.
+    // Names alone: nothing may lead out of the folder but an "O" record's folder, relative.
     for (const auto& r : records)
-      for (size_t k = 1; k < r.size(); ++k)
-        if ((k != 1 || r[0] != "P") && (r[k].empty() || r[k].find('/') != std::string::npos ||
-                                        r[k] == "." || r[k] == ".."))
+      for (size_t k = 1; k < r.size(); ++k) {
+        if (k == 1 && (r[0] == "P" || r[0] == "O")) continue;
+        if (k == 2 && r[0] == "O") {
+          if (r[k].empty() || r[k].front() == '/') return {};
+          continue;
+        }
+        if (r[k].empty() || r[k].find('/') != std::string::npos || r[k] == "." || r[k] == "..")
           return {};
+      }
     return records;
   }
   const auto here = [&](const fs::path& p) { return sameFolder(folderOf(p), folder); };
@@ -330,6 +434,17 @@ bool journalNames(const fs::path& journal, const std::string& privateFolder) {
   if (!in) return false;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return text.find(std::string(1, '\0') + privateFolder + '\0') != std::string::npos;
+}
+
+// The journal the pointer in the private folder `privateFolder` names: a path relative to the
+// private folder's own folder (so that it leads to the same journal after the folders moved or
+// were copied together), or an absolute one an older writer gave; "" without a pointer.
+fs::path pointedJournal(const fs::path& privateFolder) {
+  std::ifstream pointer(privateFolder / kJournalPointer, std::ios::binary);
+  std::string journal;
+  if (!pointer || !std::getline(pointer, journal) || journal.empty()) return {};
+  const fs::path at(journal);
+  return at.is_absolute() ? at : (privateFolder.parent_path() / at).lexically_normal();
 }
 
 // The names of the temporaries of `bases` in `folder` (files and private folders of writers).
@@ -359,11 +474,10 @@ void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bas
         !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
       continue;
     if (S_ISDIR(st.st_mode)) {
-      // A private folder of a set whose journal stands elsewhere (the set's first file is a
-      // link into this folder): kept for that journal's recovery.
-      std::ifstream pointer(path / kJournalPointer, std::ios::binary);
-      std::string journal;
-      if (pointer && std::getline(pointer, journal) && journalNames(journal, name)) continue;
+      // A private folder of a set whose journal stands elsewhere (a file of the set lives in
+      // this folder, its first file in another): kept for that journal's recovery.
+      const fs::path journal = pointedJournal(path);
+      if (!journal.empty() && journalNames(journal, name)) continue;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
@@ -426,17 +540,23 @@ Finish finishJournal(const std::string& text, const fs::path& first) {
       folders.push_back(f);
     } else if (r[0] == "D") {
       drops.push_back(folder / r[1]);
-    } else if (r[0] == "P") {
+    } else if (r[0] == "P" || r[0] == "O") {
+      // "P": size, private folder, staged name, name here; "O": size, folder relative to
+      // here, private folder there, staged name, name there.
+      const bool here = r[0] == "P";
+      const std::string& privateName = here ? r[2] : r[3];
+      const std::string& stagedName = here ? r[3] : r[4];
       fs::path target;
       try {
-        target = writeTarget((folder / r[4]).string());
+        target = here ? writeTarget((folder / r[4]).string())
+                      : (folder / r[2]).lexically_normal() / r[5];
       } catch (const Error& e) {
         out.done = false;
         out.note = e.what();
         return out;
       }
-      const fs::path privateFolder = folderOf(target) / r[2];
-      if (!isTempNameOf(r[2], base)) {
+      const fs::path privateFolder = folderOf(target) / privateName;
+      if (!isTempNameOf(privateName, base)) {
         out.done = false;
         out.note = journalOf(first).string() + " names a folder that is not its own.";
         return out;
@@ -445,7 +565,7 @@ Finish finishJournal(const std::string& text, const fs::path& first) {
           ownEntry(privateFolder, S_IFDIR))
         folders.push_back(privateFolder);
       touched.push_back(folderOf(target));
-      const fs::path staged = privateFolder / r[3];
+      const fs::path staged = privateFolder / stagedName;
       struct stat st {};
       if (ownEntry(privateFolder, S_IFDIR) && ownEntry(staged, S_IFREG)) {
         pending.push_back({staged, target});
@@ -545,10 +665,8 @@ void settlePointedJournals(const fs::path& folder, const std::vector<std::string
                            std::vector<std::string>& notes) {
   for (const std::string& name : temporariesIn(folder, bases)) {
     if (!ownEntry(folder / name, S_IFDIR)) continue;
-    std::ifstream pointer(folder / name / kJournalPointer, std::ios::binary);
-    std::string journal;
-    if (!pointer || !std::getline(pointer, journal) || !journalNames(journal, name)) continue;
-    const fs::path at(journal);
+    const fs::path at = pointedJournal(folder / name);
+    if (at.empty() || !journalNames(at, name)) continue;
     std::string first = at.filename().string();
     const size_t mark = first.rfind(kJournalMark);
     if (first.size() < 2 || first.front() != '.' || mark == std::string::npos) continue;
@@ -654,8 +772,16 @@ std::string fileStamp(std::string_view path) {
 }
 
 FolderLock::FolderLock(std::string_view file, bool exclusive) {
-  const fs::path folder = folderOf(resolvePath(file));
-  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The folder the file really lives in: a link to it followed (a link to a folder on its path
+  // the system follows).
+  const fs::path named = resolvePath(file);
+  fs::path folder = folderOf(named);
+  if (isLink(named)) {
+    std::error_code ec;
+    const fs::path target = fs::canonical(named, ec);
+    if (!ec) folder = folderOf(target);
+  }
+  fd_ = openFolder(folder);
   if (fd_ < 0) {
     held_ = true;  // a folder that cannot be read has no lock to take
     return;
@@ -669,29 +795,35 @@ FolderLock::~FolderLock() {
 
 FileReplacement::FileReplacement(std::string_view path) : target_(writeTarget(path)) {
   const fs::path folder = folderOf(target_);
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) throw Error(kErrPathNotFound, "Path not found");
-  struct stat old {};
-  const bool existed = ::stat(target_.c_str(), &old) == 0;
-  if (existed && !S_ISREG(old.st_mode))
-    throw Error(kErrPathFileAccess, "Path/File access error: " + target_.string());
-  writeStep("create");
-  fd_ = createTempFile(folder, target_.filename().string(), existed ? old.st_mode : 0666, temp_);
-  if (existed) {
-    otherNames_ = old.st_nlink > 1 ? old.st_nlink - 1 : 0;
-    try {
+  folderFd_ = openFolder(folder);
+  if (folderFd_ < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw Error(kErrPathNotFound, "Path not found");
+    refusedFolder(errno, folder);
+  }
+  try {
+    const std::string name = target_.filename().string();
+    struct stat old {};
+    const bool existed = ::fstatat(folderFd_, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (existed && !S_ISREG(old.st_mode))
+      throw Error(kErrPathFileAccess, "Path/File access error: " + target_.string());
+    writeStep("create");
+    fd_ = createTempFileAt(folderFd_, folder, name, existed ? old.st_mode : 0666, temp_);
+    if (existed) {
+      otherNames_ = old.st_nlink > 1 ? old.st_nlink - 1 : 0;
       takeModeAndOwner(fd_, old);
-    } catch (...) {
-      ::close(fd_);
-      ::unlink(temp_.c_str());
-      throw;
     }
+  } catch (...) {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlinkat(folderFd_, temp_.c_str(), 0);
+    ::close(folderFd_);
+    throw;
   }
 }
 
 FileReplacement::~FileReplacement() {
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) ::unlinkat(folderFd_, temp_.c_str(), 0);
   if (fd_ >= 0) ::close(fd_);
+  if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 void FileReplacement::write(std::string_view bytes) {
@@ -703,30 +835,56 @@ void FileReplacement::commit() {
   writeStep("sync");
   if (fd_ < 0 || syncFile(fd_) != 0) failedWrite(errno);
   writeStep("rename");
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) failedWrite(errno);
+  if (::renameat(folderFd_, temp_.c_str(), folderFd_, target_.filename().c_str()) != 0)
+    failedWrite(errno);
   temp_.clear();
   const int fd = std::exchange(fd_, -1);
   const bool closed = ::close(fd) == 0;
-  syncFolder(folderOf(target_));
+  syncFolderFd(folderFd_);
   if (!closed) failedWrite(errno);
 }
 
-FileSetReplacement::FileSetReplacement(std::string_view first) : first_(resolvePath(first)) {
-  const fs::path folder = folderOf(first_);
+FileSetReplacement::FileSetReplacement(std::string_view first, const FolderLock* lock)
+    : first_(resolvePath(first)) {
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) throw Error(kErrPathNotFound, "Path not found");
-  writeStep("create");
-  folderFd_ = createTempFolder(folder, first_.filename().string(), folder_);
-  folders_.push_back(folder_);
-  folderFds_.push_back(folderFd_);
+  if (!fs::is_directory(folderOf(first_), ec)) throw Error(kErrPathNotFound, "Path not found");
+  // The set's real folder, resolved once and opened: every later step works through it.
+  realFirst_ = followWriteLinks(first_, first);
+  const fs::path real = folderOf(realFirst_);
+  realFd_ = openFolder(real);
+  if (realFd_ < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw Error(kErrPathNotFound, "Path not found");
+    refusedFolder(errno, real);
+  }
+  try {
+    // The name still leads into the folder opened, and it is the folder locked.
+    if (!isFolder(realFd_, folderOf(followWriteLinks(first_, first))) ||
+        (lock && lock->folderFd() >= 0 && !sameFile(lock->folderFd(), realFd_)))
+      throw Error(kErrPathFileAccess, "The folder of " + first_.string() +
+                                          " changed while it was being saved: nothing was "
+                                          "written.");
+    writeStep("resolved");
+    writeStep("create");
+    folderFd_ = createTempFolderAt(realFd_, real, realFirst_.filename().string(), privateName_);
+  } catch (...) {
+    ::close(realFd_);
+    throw;
+  }
+  folder_ = pathThrough(folderFd_, real / privateName_);
 }
 
 FileSetReplacement::~FileSetReplacement() {
   if (!committed_) {
-    std::error_code ec;
-    for (const fs::path& f : folders_) fs::remove_all(f, ec);
+    if (folderFd_ >= 0) removeTempFolderAt(realFd_, privateName_);
+    for (const Other& o : others_)
+      if (o.fd >= 0) removeTempFolderAt(o.folderFd, o.name);
   }
-  for (int fd : folderFds_) ::close(fd);
+  for (const Other& o : others_) {
+    if (o.fd >= 0) ::close(o.fd);
+    ::close(o.folderFd);
+  }
+  if (folderFd_ >= 0) ::close(folderFd_);
+  ::close(realFd_);
 }
 
 void FileSetReplacement::put(const std::string& name, std::string_view path) {
@@ -734,7 +892,7 @@ void FileSetReplacement::put(const std::string& name, std::string_view path) {
   if (!sameFolder(folderOf(named), folderOf(first_)))
     throw Error(kErrPathFileAccess, named.string() + " is not in the folder of " +
                                         first_.string() + ".");
-  Put p{(folder_ / name).string(), named, named};
+  Put p{name, named, named, -1, -1, {}};
   // The first file goes in last.
   if (named.filename() == first_.filename() || puts_.empty() ||
       puts_.back().named.filename() != first_.filename())
@@ -752,63 +910,112 @@ void FileSetReplacement::takeModeOf(std::string_view source) {
 }
 
 void FileSetReplacement::commit() {
-  const std::string base = first_.filename().string();
-  const fs::path folder = folderOf(first_);
+  const std::string base = realFirst_.filename().string();
+  const fs::path real = folderOf(realFirst_);
   // The mode a file new to the set takes: the set's first file's, else its source's.
   struct stat modeFrom {};
-  bool haveMode = ::stat(first_.c_str(), &modeFrom) == 0 && S_ISREG(modeFrom.st_mode);
+  bool haveMode = ::fstatat(realFd_, base.c_str(), &modeFrom, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISREG(modeFrom.st_mode);
   if (!haveMode && !modeSource_.empty())
     haveMode = ::stat(modeSource_.c_str(), &modeFrom) == 0 && S_ISREG(modeFrom.st_mode);
-  // Each target through the links that may be followed, and nothing in the way of a rename:
-  // a commit refused here has written nothing.
+  // Each target through the links that may be followed, its folder opened once (the real
+  // folder, or another a link leads into, or the first file's folder for a file new beside
+  // links), and nothing in the way of a rename: a commit refused here has written nothing.
+  const auto otherFolder = [&](const fs::path& folder) -> Other& {
+    for (Other& o : others_)
+      if (isFolder(o.folderFd, folder)) return o;
+    const int fd = openFolder(folder);
+    if (fd < 0) failedSetWrite(errno, folder);
+    others_.push_back({folder, fd, {}, -1});
+    return others_.back();
+  };
   for (Put& p : puts_) {
     p.target = writeTarget(p.named.string(), listing_);
-    checkInTheWay(p.target);
+    p.targetName = p.target.filename().string();
+    const fs::path folder = folderOf(p.target);
+    p.folderFd = isFolder(realFd_, folder) ? realFd_ : otherFolder(folder).folderFd;
+    checkInTheWayAt(p.folderFd, p.targetName, p.target);
   }
-  std::vector<fs::path> drops;
+  // Files the new set lacks: the file a name leads to (in the real folder, named in the
+  // journal), and the link itself when the name is a link.
+  struct Drop {
+    int folderFd;
+    std::string name;
+    bool journaled;
+  };
+  std::vector<Drop> drops;
   for (const fs::path& d : drops_) {
     struct stat st {};
     // Another user's file the process may not remove is no part of the new set: it stays.
-    if (::lstat(d.c_str(), &st) == 0 && mayReplace(folderOf(d), st.st_uid)) drops.push_back(d);
-  }
-  // Each new file in a private folder of its target's real folder, with the old file's mode
-  // and owner (a new file's with the mode above), flushed.
-  std::vector<std::string> sizes, privateNames;
-  for (Put& p : puts_) {
-    const fs::path real = folderOf(p.target);
-    struct stat old {};
-    const bool existed = ::stat(p.target.c_str(), &old) == 0;
-    if (!sameFolder(real, folder)) {
-      // Another folder (the file is a link into it): the new file is copied to a private
-      // folder there, so that its rename stays within one file system.
-      fs::path other;
-      auto it = std::find_if(folders_.begin(), folders_.end(),
-                             [&](const fs::path& f) { return sameFolder(f.parent_path(), real); });
-      if (it != folders_.end()) {
-        other = *it;
-      } else {
-        writeStep("create");
-        folderFds_.push_back(createTempFolder(real, base, other));
-        folders_.push_back(other);
-        // Where the journal will stand, so that an open of the files there keeps the folder.
-        const fs::path pointer = other / kJournalPointer;
-        std::ofstream(pointer, std::ios::binary)
-            << fs::absolute(journalOf(first_)).lexically_normal().string() << '\n';
+    if (::lstat(d.c_str(), &st) != 0 || !mayReplace(folderOf(d), st.st_uid)) continue;
+    fs::path target = d;
+    if (S_ISLNK(st.st_mode)) {
+      try {
+        target = writeTarget(d.string());
+      } catch (const Error&) {
+        target = d;  // a link not followed: the link alone goes
       }
-      std::ifstream in(p.staged, std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const std::string copy = (other / fs::path(p.staged).filename()).string();
-      const int fd =
-          ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd < 0) failedSetWrite(errno, copy);
+    }
+    if (isFolder(realFd_, folderOf(target))) {
+      drops.push_back({realFd_, target.filename().string(), true});
+    } else if (target != d) {
+      drops.push_back({otherFolder(folderOf(target)).folderFd, target.filename().string(),
+                       false});
+    }
+    if (target != d || !isFolder(realFd_, folderOf(d)))
+      drops.push_back({otherFolder(folderOf(d)).folderFd, d.filename().string(), false});
+  }
+  // Each new file in a private folder of its target's folder, with the old file's mode and
+  // owner (a new file's with the mode above), flushed.
+  std::vector<std::string> sizes;
+  const fs::path journalAt = fs::absolute(real / ("." + base + std::string(kJournalMark)));
+  for (Put& p : puts_) {
+    struct stat old {};
+    const bool existed =
+        ::fstatat(p.folderFd, p.targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode);
+    p.stagedFolderFd = folderFd_;
+    if (p.folderFd != realFd_) {
+      // Another folder: the new file is copied to a private folder there, so that its rename
+      // stays within one file system.
+      Other& o = otherFolder(folderOf(p.target));
+      if (o.fd < 0) {
+        writeStep("create");
+        o.fd = createTempFolderAt(o.folderFd, o.folder, base, o.name);
+        // Where the journal will stand, relative to this folder, so that an open of the files
+        // here keeps the private folder wherever the two folders go together.
+        fs::path pointer =
+            journalAt.lexically_relative(fs::absolute(o.folder).lexically_normal());
+        if (pointer.empty()) pointer = journalAt;
+        const int fd = ::openat(o.fd, std::string(kJournalPointer).c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) failedSetWrite(errno, o.folder);
+        const bool written = writeAll(fd, pointer.string() + "\n");
+        const int error = errno;
+        ::close(fd);
+        if (!written) failedSetWrite(error, o.folder);
+      }
+      const int in = ::openat(folderFd_, p.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (in < 0) failedSetWrite(errno, p.target);
+      std::string bytes;
+      char buffer[65536];
+      ssize_t n;
+      while ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
+      const int readError = n < 0 ? errno : 0;
+      ::close(in);
+      if (readError) failedSetWrite(readError, p.target);
+      const int fd = ::openat(o.fd, p.staged.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) failedSetWrite(errno, p.target);
       writeStep("write");
-      const bool written = in.good() || in.eof() ? writeAll(fd, bytes) : false;
+      const bool written = writeAll(fd, bytes);
       const int error = errno;
       ::close(fd);
       if (!written) failedSetWrite(error, p.target);
-      p.staged = copy;
+      p.stagedFolderFd = o.fd;
     }
-    const int fd = ::open(p.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(p.stagedFolderFd, p.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) failedSetWrite(errno, p.target);
     struct stat now {};
     try {
@@ -825,75 +1032,96 @@ void FileSetReplacement::commit() {
     }
     ::close(fd);
     sizes.push_back(std::to_string(now.st_size));
-    privateNames.push_back(fs::path(p.staged).parent_path().filename().string());
   }
-  for (const fs::path& f : folders_) {
+  writeStep("sync");
+  syncFolderFd(folderFd_);
+  for (const Other& o : others_) {
+    if (o.fd < 0) continue;
     writeStep("sync");
-    syncFolder(f);
+    syncFolderFd(o.fd);
   }
   std::string journal(kJournalHead);
   appendField(journal, "F");
-  appendField(journal, folder_.filename().string());
+  appendField(journal, privateName_);
   for (size_t i = 0; i < puts_.size(); ++i) {
-    appendField(journal, "P");
-    appendField(journal, sizes[i]);
-    appendField(journal, privateNames[i]);
-    appendField(journal, fs::path(puts_[i].staged).filename().string());
-    appendField(journal, puts_[i].named.filename().string());
+    const Put& p = puts_[i];
+    if (p.folderFd == realFd_) {
+      appendField(journal, "P");
+      appendField(journal, sizes[i]);
+      appendField(journal, privateName_);
+    } else {
+      const Other& o = otherFolder(folderOf(p.target));
+      const fs::path relative = fs::absolute(o.folder).lexically_normal().lexically_relative(
+          fs::absolute(real).lexically_normal());
+      if (relative.empty() || relative.is_absolute())
+        failedSetWrite(EXDEV, p.target);  // a folder the journal cannot name from here
+      appendField(journal, "O");
+      appendField(journal, sizes[i]);
+      appendField(journal, relative.string());
+      appendField(journal, o.name);
+    }
+    appendField(journal, p.staged);
+    appendField(journal, p.targetName);
   }
-  for (const fs::path& d : drops) {
-    appendField(journal, "D");
-    appendField(journal, d.filename().string());
-  }
+  for (const Drop& d : drops)
+    if (d.journaled) {
+      appendField(journal, "D");
+      appendField(journal, d.name);
+    }
 
-  // The journal: written whole in the private folder, then put beside the first file (at the
-  // user's own name when another user's entry holds the shared one).
-  const fs::path written = folder_ / "journal";
+  // The files as they were read, looked at under the lock just before anything is put in place.
+  if (check_) check_();
+
+  // The journal: written whole in the private folder, then put beside the first file in the
+  // real folder (at the user's own name when another user's entry holds the shared one).
+  const char* const written = "journal";
   const int jfd =
-      ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (jfd < 0) failedSetWrite(errno, written);
+      ::openat(folderFd_, written, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (jfd < 0) failedSetWrite(errno, folder_ / written);
   struct JournalFd {
     int fd;
     ~JournalFd() { ::close(fd); }
   } held{jfd};
   ::flock(jfd, LOCK_EX | LOCK_NB);
   writeStep("write");
-  if (!writeAll(jfd, journal)) failedSetWrite(errno, first_);
+  if (!writeAll(jfd, journal)) failedSetWrite(errno, realFirst_);
   writeStep("sync");
-  if (syncFile(jfd) != 0) failedSetWrite(errno, first_);
-  fs::path published = journalOf(first_);
+  if (syncFile(jfd) != 0) failedSetWrite(errno, realFirst_);
+  std::string published = journalOf(realFirst_).filename().string();
   struct stat there {};
-  if (::lstat(published.c_str(), &there) == 0 &&
+  if (::fstatat(realFd_, published.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
       (there.st_uid != ::geteuid() || !S_ISREG(there.st_mode)))
-    published = ownJournalOf(first_);
-  checkInTheWay(published);
+    published = ownJournalOf(realFirst_).filename().string();
+  checkInTheWayAt(realFd_, published, real / published);
   writeStep("journal");
-  if (::rename(written.c_str(), published.c_str()) != 0) failedSetWrite(errno, published);
+  if (::renameat(folderFd_, written, realFd_, published.c_str()) != 0)
+    failedSetWrite(errno, real / published);
   committed_ = true;
-  syncFolder(folder);
+  syncFolderFd(realFd_);
 
   // From here the set is whole on disk: a rename refused (nothing in the way was seen above,
   // so a failing disk) stops before the first file and leaves the rest to the next open.
-  std::vector<fs::path> touched{folder};
   for (const Put& p : puts_) {
     writeStep("rename");
-    if (::rename(p.staged.c_str(), p.target.c_str()) != 0) failedSetWrite(errno, p.target);
-    touched.push_back(folderOf(p.target));
+    if (::renameat(p.stagedFolderFd, p.staged.c_str(), p.folderFd, p.targetName.c_str()) != 0)
+      failedSetWrite(errno, p.target);
   }
   // The set is in place: what follows is tidying, whose failure is no failure of the write.
-  for (const fs::path& d : drops) {
+  for (const Drop& d : drops) {
     writeStep("unlink");
-    ::unlink(d.c_str());
-    touched.push_back(folderOf(d));
+    ::unlinkat(d.folderFd, d.name.c_str(), 0);
   }
-  syncFolders(touched);
+  syncFolderFd(realFd_);
+  for (const Other& o : others_) syncFolderFd(o.folderFd);
   writeStep("unlink");
-  ::unlink(published.c_str());
-  syncFolder(folder);
-  std::error_code ec;
-  for (const fs::path& f : folders_) {
+  ::unlinkat(realFd_, published.c_str(), 0);
+  syncFolderFd(realFd_);
+  writeStep("unlink");
+  removeTempFolderAt(realFd_, privateName_);
+  for (const Other& o : others_) {
+    if (o.fd < 0) continue;
     writeStep("unlink");
-    fs::remove_all(f, ec);
+    removeTempFolderAt(o.folderFd, o.name);
   }
 }
 
@@ -901,36 +1129,52 @@ std::vector<std::string> settleWrites(std::string_view path,
                                       const std::vector<std::string>& companions) {
   const fs::path first = resolvePath(path);
   const std::string base = first.filename().string();
+  // The file the first file's name leads to: a set written through links journals beside it.
+  fs::path realFirst = first;
+  if (isLink(first)) {
+    try {
+      realFirst = writeTarget(first.string());
+    } catch (const Error&) {
+      // A link that is not followed: no set was written through it.
+    }
+  }
+  const std::string realBase = realFirst.filename().string();
   std::vector<std::string> notes;
   settleJournal(first, journalOf(first), notes);
   settleJournal(first, ownJournalOf(first), notes);
+  if (realFirst != first) {
+    settleJournal(realFirst, journalOf(realFirst), notes);
+    settleJournal(realFirst, ownJournalOf(realFirst), notes);
+  }
   // The temporaries of the file and its companions, in their folders and in the folders
   // their links lead to.
   std::vector<std::pair<fs::path, std::vector<std::string>>> folders;
-  const auto note = [&](const fs::path& file) {
-    const fs::path folder = folderOf(file);
+  const auto note = [&](const fs::path& folder, const std::string& name) {
     auto it = std::find_if(folders.begin(), folders.end(),
                            [&](const auto& f) { return f.first == folder; });
     if (it == folders.end()) {
       folders.emplace_back(folder, std::vector<std::string>{});
       it = std::prev(folders.end());
     }
-    const std::string name = file.filename().string();
     if (std::find(it->second.begin(), it->second.end(), name) == it->second.end())
       it->second.push_back(name);
+  };
+  // A file, and the private folders of a set, named after its first file (by either name)
+  // wherever they are made.
+  const auto noteWithSets = [&](const fs::path& file) {
+    const fs::path folder = folderOf(file);
+    note(folder, file.filename().string());
+    note(folder, base);
+    note(folder, realBase);
   };
   std::vector<std::string> files{std::string(path)};
   files.insert(files.end(), companions.begin(), companions.end());
   for (const std::string& f : files) {
     const fs::path named = &f == &files.front() ? first : resolvePath(f);
-    note(named);
-    // A set's private folders are named after its first file wherever they are made.
-    if (named != first) note(named.parent_path() / base);
+    noteWithSets(named);
     if (!isLink(named)) continue;
     try {
-      const fs::path target = writeTarget(f);
-      note(target);
-      note(target.parent_path() / base);
+      noteWithSets(writeTarget(f));
     } catch (const Error&) {
       // A link that is not followed: nothing of it to clear.
     }
@@ -942,8 +1186,9 @@ std::vector<std::string> settleWrites(std::string_view path,
     return notes;
   for (const auto& [folder, bases] : folders) settlePointedJournals(folder, bases, notes);
   // A journal of the process owner's that still stands keeps its private folders.
-  if (!ownEntry(journalOf(first), S_IFREG) && !ownEntry(ownJournalOf(first), S_IFREG))
-    for (const auto& [folder, bases] : folders) removeLeftovers(folder, bases);
+  for (const fs::path& f : {first, realFirst})
+    if (ownEntry(journalOf(f), S_IFREG) || ownEntry(ownJournalOf(f), S_IFREG)) return notes;
+  for (const auto& [folder, bases] : folders) removeLeftovers(folder, bases);
   return notes;
 }
 

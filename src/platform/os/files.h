@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -193,8 +194,10 @@ std::filesystem::path writeTarget(std::string_view path, FolderListing& listing)
 std::string fileStamp(std::string_view path);
 
 // The lock readers and writers of a folder's tables take while they read or write a set:
-// shared for a reader, exclusive for a writer. The wait for it is bounded by lockWait();
-// held() tells whether it was given.
+// shared for a reader, exclusive for a writer, held on the folder the file really lives in (a
+// link to the file, or to a folder on its path, followed), so that every path to the same files
+// meets the same lock. The wait for it is bounded by lockWait(); held() tells whether it was
+// given.
 class FolderLock {
  public:
   FolderLock(std::string_view file, bool exclusive);
@@ -202,6 +205,8 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   bool held() const noexcept { return held_; }
+  // The locked folder, open; -1 when it could not be opened.
+  int folderFd() const noexcept { return fd_; }
 
  private:
   int fd_ = -1;
@@ -213,7 +218,7 @@ std::chrono::milliseconds lockWait();
 void setLockWait(std::chrono::milliseconds wait);
 
 // One file replaced in one step: the old content or the new, never a mix, whatever stops the
-// process. The constructor makes the temporary (76 when the folder is missing, 70 when the
+// process. The target's folder is opened once and the temporary made and renamed through it. The constructor makes the temporary (76 when the folder is missing, 70 when the
 // folder may not be written, 75 for a link that may not be followed); a temporary not
 // committed is removed with the object.
 class FileReplacement {
@@ -233,25 +238,31 @@ class FileReplacement {
 
  private:
   std::filesystem::path target_;
-  std::string temp_;
+  int folderFd_ = -1;  // the target's folder, opened once: the temporary and the rename in it
+  std::string temp_;   // the temporary's name in that folder
   int fd_ = -1;
   uint64_t otherNames_ = 0;
 };
 
-// A set of files replaced together (a table's .tab, .dat, .map, .id, .ind), all in the folder
-// of the set's first file: after a commit interrupted at any moment the next settleWrites of
-// the first file, in that folder or in a copy of it, gives either all the old files or all the
-// new ones. The new files are written into a private folder (0700) made beside the first file;
-// commit writes a journal beside it that names the new set by names in that folder, renames
-// the files into place, the first file last, then removes the journal and the private folder.
+// A set of files replaced together (a table's .tab, .dat, .map, .id, .ind). The set's real
+// folder is the folder its first file really lives in (its links followed once, as writeTarget
+// follows them); it is opened at construction and every step after works through that open
+// folder: a rename or a swap of a folder or a link on the path afterwards cannot redirect a
+// write. After a commit interrupted at any moment the next settleWrites of the first file (by
+// any path to it, in its folder or in a copy of it) gives either all the old files or all the
+// new ones. The new files are written into a private folder (0700) made in the real folder;
+// commit writes a journal there that names the new set by names in that folder, renames the
+// files into place, the first file last, then removes the journal and the private folder.
 class FileSetReplacement {
  public:
-  // 76 when the folder is missing, 70 when it may not be written.
-  explicit FileSetReplacement(std::string_view first);
+  // 76 when the folder is missing, 70 when it may not be written, 75 for a link that may not
+  // be followed. With a lock: the lock's folder must be the set's real folder (75 otherwise).
+  explicit FileSetReplacement(std::string_view first, const FolderLock* lock = nullptr);
   ~FileSetReplacement();
   FileSetReplacement(const FileSetReplacement&) = delete;
   FileSetReplacement& operator=(const FileSetReplacement&) = delete;
-  // The private folder the new files are written into.
+  // The private folder the new files are written into (a path that leads to it through the
+  // open folder, whatever is renamed meanwhile).
   const std::filesystem::path& folder() const noexcept { return folder_; }
   // The file `name` of the private folder replaces `path` (a file of the first file's folder).
   void put(const std::string& name, std::string_view path);
@@ -260,6 +271,9 @@ class FileSetReplacement {
   // Files new to a set take the first file's mode; for a set whose first file is new too (a
   // copy), the mode of `source`.
   void takeModeOf(std::string_view source);
+  // Runs in commit once every new file is written and flushed, just before the first rename:
+  // it raises to refuse the commit (the files changed since they were read).
+  void checkBeforeRenames(std::function<void()> check) { check_ = std::move(check); }
   // 75 (57 for a full disk) when the set cannot be put in place, the text giving the system's
   // reason or the file in the way and whose it is. Every file in the way is looked at before
   // anything is written; once the journal is written, a failure leaves the rest to the next
@@ -268,18 +282,32 @@ class FileSetReplacement {
 
  private:
   struct Put {
-    std::string staged;  // a file of a private folder
+    std::string staged;   // its name in the private folder
     std::filesystem::path named;   // its name in the first file's folder
     std::filesystem::path target;  // the file that name leads to
+    int stagedFolderFd = -1;       // the private folder holding it at the rename
+    int folderFd = -1;             // the folder of the target
+    std::string targetName;        // the target's name in it
   };
-  std::filesystem::path first_;
+  // A private folder made in another folder than the real one (a file of the set that is a
+  // link into it, or a new file beside the links).
+  struct Other {
+    std::filesystem::path folder;  // as resolved
+    int folderFd = -1;
+    std::string name;  // of the private folder
+    int fd = -1;
+  };
+  std::filesystem::path first_;      // as named
+  std::filesystem::path realFirst_;  // the file the first file's name leads to
+  int realFd_ = -1;                  // its folder, open
+  std::string privateName_;          // the private folder's name in it
+  int folderFd_ = -1;
   std::filesystem::path folder_;
   std::filesystem::path modeSource_;
-  int folderFd_ = -1;
-  std::vector<std::filesystem::path> folders_;  // the private folders made
-  std::vector<int> folderFds_;
+  std::vector<Other> others_;
   std::vector<Put> puts_;
   std::vector<std::filesystem::path> drops_;
+  std::function<void()> check_;
   // The names of the first file's folder, for the look-ups of put and commit: the set makes no
   // entry there before its renames.
   FolderListing listing_;
@@ -287,7 +315,7 @@ class FileSetReplacement {
 };
 
 // Before a file is opened: a set replacement of it that a process left midway, whose journal
-// stands beside it, is finished, and the temporaries of every writer of the file and of
+// stands beside it or beside the file its links lead to, is finished, and the temporaries of every writer of the file and of
 // `companions` (their folders, through links) that are no longer being written and that no
 // journal names are removed. A leftover or a journal that is not the process owner's, or a
 // link, is left alone. Answers what the user should be told: a journal left as it is (another

@@ -18,6 +18,7 @@
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/parser.h"
 #include "standins/mapinfo/registry.h"
+#include "standins/mapinfo/table_storage.h"
 #include "standins/mapinfo/tables_internal.h"
 #include "standins/mapinfo/value.h"
 
@@ -264,11 +265,24 @@ BaseTable& metadataTable(Tables& tables, Interpreter& interp, const TableRef& re
 
 // The table's keys changed: written into its .TAB file's block first, so that a file that
 // cannot be written leaves the keys as they were. A table without a .TAB keeps them in memory.
+// The .TAB is one of the table's set: it is written as a commit writes, under the folder's
+// exclusive lock, after a commit a process left midway is finished, and not over files that
+// changed since the table read them (another process's commit or key); the table's stamp then
+// takes in its own write.
 void store(BaseTable& t, BaseTable::Metadata keys) {
   const std::string& path = t.path();
-  if (!path.empty() && platform::lower(fs::path(path).extension().string()) == ".tab" &&
-      !metadata::writeBlock(path, keys, t.charset()))
-    errors::cannotWrite(path);
+  if (!path.empty() && platform::lower(fs::path(path).extension().string()) == ".tab") {
+    const platform::os::FolderLock lock(path, true);
+    if (!lock.held())
+      errors::cannotWrite(path, "Its folder is locked by another process: " +
+                                    fs::path(path).parent_path().string() + ".");
+    storage::settleTableFiles(path);
+    const bool stamped = !t.fileStamp().empty();
+    if (stamped && storage::tableStamp(path) != t.fileStamp())
+      errors::cannotWrite(path, "The table changed on disk since it was read.");
+    if (!metadata::writeBlock(path, keys, t.charset())) errors::cannotWrite(path);
+    if (stamped) t.setFileStamp(storage::tableStamp(path));
+  }
   t.setMetadata(std::move(keys));
 }
 

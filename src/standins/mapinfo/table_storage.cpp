@@ -299,6 +299,10 @@ bool readMapBounds(const std::optional<fs::path>& map, std::array<double, 4>& ou
   const auto x = [&](double n) { return flipX ? -(n + xDispl) / xScale : (n - xDispl) / xScale; };
   const auto y = [&](double n) { return flipY ? -(n + yDispl) / yScale : (n - yDispl) / yScale; };
   const double x1 = x(-1e9), x2 = x(1e9), y1 = y(-1e9), y2 = y(1e9);
+  // A scale so small (or odd) that the bounds are not finite gives none: they are worked out
+  // of the objects when the table is written, as for a new table.
+  if (!std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) || !std::isfinite(y2))
+    return false;
   out = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   return true;
 }
@@ -544,8 +548,10 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   }
   char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", cp1252 ? "" : encoding.c_str());
-  if (mappable && options.keepBounds && !mif) {
-    const auto& b = table.coordBounds();
+  const auto& kept = table.coordBounds();
+  if (mappable && options.keepBounds && !mif &&
+      std::all_of(kept.begin(), kept.end(), [](double v) { return std::isfinite(v); })) {
+    const auto& b = kept;
     char bounds[128];
     std::snprintf(bounds, sizeof bounds, "%.17g,%.17g,%.17g,%.17g", b[0], b[1], b[2], b[3]);
     layerOptions = CSLSetNameValue(layerOptions, "BOUNDS", bounds);
@@ -1159,8 +1165,8 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
                                           bool recodeInDriver);
 
 // The bytes of every file a read of the table at path looks at: the .tab (or .mif) and each
-// companion in either letter case, each after its length ("-" for one that is not there, "?"
-// for one that is no file or cannot be read).
+// companion the folder holds in any letter case, by its name, each after its length ("?" for
+// one that is no file or cannot be read).
 // Two reads of the same path whose files hold the same bytes read the same table. Nothing when
 // the files hold more than kReadBytesKept together: such a table is never kept (LastReads), so
 // its files are not read a second and a third time for a comparison.
@@ -1205,12 +1211,26 @@ std::optional<std::string> filesContents(const std::string& path) {
     contents.insert(mark, std::to_string(at) + ";");
   };
   add(file);
-  // Both letter cases of each companion: either may be the one read.
-  for (std::string_view e : extensions)
-    for (const std::string& written : {platform::lower(e), platform::upper(e)}) {
-      fs::path part = file;
-      add(part.replace_extension(written));
-    }
+  // Every companion in the folder, whatever its letter case ("t.Dat" as well as "t.dat" and
+  // "t.DAT"): any of them may be the one read. A folder that cannot be listed proves nothing.
+  std::error_code ec;
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  const std::string stem = file.stem().string();
+  std::vector<std::string> parts;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path name = it->path().filename();
+    if (!platform::iequals(name.stem().string(), stem)) continue;
+    const std::string ext = name.extension().string();
+    if (std::any_of(extensions.begin(), extensions.end(),
+                    [&](std::string_view e) { return platform::iequals(ext, e); }))
+      parts.push_back(name.string());
+  }
+  if (ec) return std::nullopt;
+  std::sort(parts.begin(), parts.end());
+  for (const std::string& part : parts) {
+    contents += part + ":";
+    add(folder / part);
+  }
   if (tooLarge) return std::nullopt;
   return contents;
 }
@@ -1447,16 +1467,11 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   return table;
 }
 
-// The stamps of every file of the table at path: a change to any of them (a metadata block
-// written into the .tab alone) changes it.
-// tableStamp of the table at path whose .dat (none for an interchange file) was found already.
-std::string stampOfTable(const std::string& path, const std::optional<fs::path>& dat) {
-  return platform::os::fileStamp(dat ? dat->string() : path);
-}
-
 constexpr std::string_view kStampedCompanions[] = {".dat", ".map", ".id", ".ind", ".mid"};
 
-// The same, the companions (of kStampedCompanions, in order) found already.
+// The stamps of every file of the table at `file` (its .tab or .mif and each companion of
+// kStampedCompanions, in order, found already): a change to any of them (a metadata block
+// written into the .tab alone) changes it.
 std::string setStamp(const fs::path& file, const std::vector<std::optional<fs::path>>& parts) {
   std::string stamp = platform::os::fileStamp(file.string());
   for (const auto& part : parts)
@@ -1504,6 +1519,41 @@ PackedSets& packedSets() {
   return sets;
 }
 
+// How many records the files written for table hold: every row id when deleted rows are kept
+// as deleted records, else the live rows.
+int64_t writtenRecords(const Table& table, const WriteOptions& options) {
+  const int32_t n = table.rowCount();
+  if (options.keepDeleted) return n;
+  int64_t live = 0;
+  for (int32_t id = 1; id <= n; ++id) live += table.isLive(id) ? 1 : 0;
+  return live;
+}
+
+// Why the files written at `file` (a .tab, or a .mif) do not read back: the driver does not
+// open them, or a native table holds another number of records than `records`; "" when they
+// read back.
+std::string readBackFault(const fs::path& file, bool mif, int64_t records) {
+  QuietGdal quiet;
+  const char* const drivers[] = {"MapInfo File", nullptr};
+  const SheetListCopy gdalFile(file.string(), mif ? std::string() : wholeFile(file));
+  DatasetPtr ds(static_cast<GDALDataset*>(GDALOpenEx(gdalFile.path().c_str(),
+                                                     GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
+                                                     nullptr, nullptr)));
+  const auto reason = [](const char* fallback) {
+    const char* message = CPLGetLastErrorMsg();
+    return std::string(message && *message ? message : fallback);
+  };
+  if (!ds || ds->GetLayerCount() < 1) return reason("the driver does not open them");
+  if (!mif) {
+    const GIntBig found = ds->GetLayer(0)->GetFeatureCount(FALSE);
+    if (found != records)
+      return std::to_string(found) + " records where " + std::to_string(records) +
+             " were written";
+  }
+  if (quiet.failures() > 0) return reason("the driver reports a failure");
+  return {};
+}
+
 }  // namespace
 
 bool writtenPacked(const std::string& path) { return packedSets().holds(path); }
@@ -1544,12 +1594,16 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
         errors::cannotWrite(path, error.what());
       }
     }
-  if (!options.readStamp.empty() &&
-      stampOfTable(path, mif ? std::nullopt : olds.front()) != options.readStamp)
-    errors::cannotWrite(path, "The table changed on disk since it was read.");
+  // The files as they were read: looked at first, and again just before the new set is put in
+  // place (the lock held all along, so that no writer by any path to them comes between).
+  const auto unchanged = [&] {
+    if (!options.readStamp.empty() && setStamp(target) != options.readStamp)
+      errors::cannotWrite(path, "The table changed on disk since it was read.");
+  };
+  unchanged();
   std::optional<platform::os::FileSetReplacement> set;
   try {
-    set.emplace(path);
+    set.emplace(path, &lock);
   } catch (const platform::Error& e) {
     errors::cannotWrite(path, e.what());
   }
@@ -1566,6 +1620,12 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     if (!metadata::writeBlock(tab.string(), base->metadata(), options.charset))
       errors::cannotWrite(path);
   }
+  platform::os::reachStep("written");
+  // The new set is put in place only when it reads back: it opens, with the rows written.
+  if (const std::string why = readBackFault(temp, mif, writtenRecords(table, options));
+      !why.empty())
+    errors::cannotWrite(path, "The new files do not read back (" + why +
+                                  "): the old files are kept.");
 
   // The new files replace the old ones (a companion keeps its letter case); files of the old
   // set the new one lacks (an index no longer kept) go.
@@ -1584,6 +1644,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
       else if (old && e != "tab" && e != "mif")
         set->drop(old->string());
     }
+    set->checkBeforeRenames(unchanged);
     set->commit();
   } catch (const platform::Error& e) {
     errors::cannotWrite(path, e.what());
@@ -1595,17 +1656,13 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   std::vector<std::optional<fs::path>> parts;
   for (std::string_view e : kStampedCompanions) parts.push_back(companion(target, e));
   packedSets().note(path, packed ? std::optional(setStamp(target, parts)) : std::nullopt);
-  if (options.writtenStamp)
-    *options.writtenStamp = stampOfTable(path, mif ? std::nullopt : parts.front());
+  if (options.writtenStamp) *options.writtenStamp = setStamp(target, parts);
   std::array<double, 4> bounds = table.coordBounds();
   if (!mif) readMapBounds(parts[1], bounds);
   return bounds;
 }
 
-std::string tableStamp(const std::string& path) {
-  const fs::path file(path);
-  return stampOfTable(path, hasExtension(file, ".mif") ? std::nullopt : companion(file, ".dat"));
-}
+std::string tableStamp(const std::string& path) { return setStamp(fs::path(path)); }
 
 std::vector<std::string> settleTableFiles(const std::string& path) {
   const fs::path file(path);

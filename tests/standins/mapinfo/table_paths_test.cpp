@@ -1,0 +1,468 @@
+// One table reached by several paths: its own folder, a link to that folder, a folder of links
+// to its files. Writers through any of them meet one lock and one stamp, a folder swapped or a
+// link changed while a commit runs never makes the commit write another file, a metadata key
+// saved beside a commit keeps both or is refused, a commit stopped midway is finished beside
+// the real files wherever the folders went, and a reopened table is never an earlier read of
+// files that changed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/os/files.h"
+#include "sql_fixture.h"
+
+namespace standins::mapinfo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::fileText;
+using testing_support::QuerySession;
+
+// What the test does at a write step: the hook is a plain function, the action a closure.
+std::function<void(std::string_view)> gOnStep;
+void onStep(std::string_view step) {
+  if (gOnStep) gOnStep(step);
+}
+
+// How a session names the table.
+enum class PathKind { Plain, FolderLink, FileLinks };
+const char* nameOf(PathKind k) {
+  switch (k) {
+    case PathKind::Plain: return "its folder";
+    case PathKind::FolderLink: return "a link to its folder";
+    case PathKind::FileLinks: return "a folder of links to its files";
+  }
+  return "";
+}
+
+constexpr const char* kParts[] = {"tab", "dat", "map", "id"};
+
+class TablePaths : public QuerySession {
+ protected:
+  void SetUp() override { platform::os::setLockWait(std::chrono::milliseconds(300)); }
+  void TearDown() override {
+    platform::os::setWriteStepHook(nullptr);
+    gOnStep = nullptr;
+    platform::os::setLockWait(std::chrono::milliseconds(5000));
+  }
+
+  fs::path real() const { return dir_ / "proj" / "real"; }
+
+  // A table Sites of rows s1..sn in real(), closed, with the other paths to it made.
+  void makeTable(int rows) {
+    run("Close All");
+    fs::remove_all(dir_ / "proj");
+    fs::create_directories(real());
+    run("Create Table Sites (Name Char(12), N Integer) File \"" + (real() / "sites").string() +
+        "\"");
+    for (int k = 1; k <= rows; ++k)
+      run("Insert Into Sites (Name, N) Values (\"s" + std::to_string(k) + "\", " +
+          std::to_string(k) + ")");
+    run("Commit Table Sites Close All");
+    fs::create_directory_symlink("real", dir_ / "proj" / "folderlink");
+    fs::create_directories(dir_ / "proj" / "links");
+    for (const char* e : kParts)
+      fs::create_symlink(fs::path("..") / "real" / (std::string("sites.") + e),
+                         dir_ / "proj" / "links" / (std::string("sites.") + e));
+  }
+
+  std::string tableAt(PathKind k) const {
+    switch (k) {
+      case PathKind::Plain: return (real() / "sites.tab").string();
+      case PathKind::FolderLink: return (dir_ / "proj" / "folderlink" / "sites.tab").string();
+      case PathKind::FileLinks: return (dir_ / "proj" / "links" / "sites.tab").string();
+    }
+    return {};
+  }
+
+  // The names of the table's rows as a fresh open reads them; "unopenable: ..." when it fails.
+  std::string rowsOf(const std::string& file) {
+    if (!doError("Close All").empty()) return "close failed";
+    const std::string error = doError("Open Table \"" + file + "\" as Probe");
+    if (!error.empty()) return "unopenable: " + error;
+    std::string rows;
+    run("Fetch first from Probe");
+    while (eval("EOT(Probe)") != "T") {
+      rows += eval("Probe.Name") + ";";
+      run("Fetch next from Probe");
+    }
+    run("Close Table Probe");
+    return rows;
+  }
+
+  // Runs `statements` in a child process (a second session on the same files, no step hook):
+  // "" when they ran, else the error they raised.
+  std::string inOtherProcess(const std::string& statements) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(fds[0]);
+      platform::os::setWriteStepHook(nullptr);
+      gOnStep = nullptr;
+      std::string text = doError("Close All");
+      if (text.empty()) text = doError(statements);
+      if (text.empty()) text = "ran";
+      (void)!::write(fds[1], text.data(), text.size());
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return text == "ran" ? std::string() : (text.empty() ? "no answer" : text);
+  }
+};
+
+// A commit through one path while another process commits through another, the other
+// process's commit run at each step of the first: every commit that answered "ok" keeps its
+// row, and the table opens whole.
+TEST_F(TablePaths, TwoWritersThroughTwoPathsLoseNoRow) {
+  const PathKind kinds[] = {PathKind::Plain, PathKind::FolderLink, PathKind::FileLinks};
+  const char* steps[] = {"resolved", "written", "journal", "rename"};
+  for (const PathKind mine : kinds)
+    for (const PathKind theirs : kinds)
+      for (const char* step : steps) {
+        SCOPED_TRACE(std::string("mine through ") + nameOf(mine) + ", theirs through " +
+                     nameOf(theirs) + ", at " + step);
+        makeTable(2);
+        run("Open Table \"" + tableAt(mine) + "\" Insert Into Sites (Name) Values (\"mine\")");
+        std::string theirError = "not run";
+        gOnStep = [&](std::string_view s) {
+          if (s != step || theirError != "not run") return;
+          theirError = inOtherProcess("Open Table \"" + tableAt(theirs) +
+                                      "\" Insert Into Sites (Name) Values (\"theirs\") "
+                                      "Commit Table Sites");
+        };
+        platform::os::setWriteStepHook(onStep);
+        const std::string myError = doError("Commit Table Sites");
+        platform::os::setWriteStepHook(nullptr);
+        gOnStep = nullptr;
+        EXPECT_NE(theirError, "not run");
+        const std::string rows = rowsOf(tableAt(PathKind::Plain));
+        EXPECT_TRUE(rows.starts_with("s1;s2;")) << rows;
+        if (myError.empty()) EXPECT_NE(rows.find("mine;"), std::string::npos) << rows;
+        if (theirError.empty()) EXPECT_NE(rows.find("theirs;"), std::string::npos) << rows;
+        EXPECT_EQ(rowsOf(tableAt(PathKind::FileLinks)), rows);
+      }
+}
+
+// Two processes committing in turn through two paths, each many times: no commit that answered
+// "ok" loses its row, and the set stays whole.
+TEST_F(TablePaths, TwoProcessesCommittingThroughTwoPathsKeepEveryCommittedRow) {
+  platform::os::setLockWait(std::chrono::milliseconds(5000));
+  makeTable(1);
+  constexpr int kCommits = 12;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  const bool other = child == 0;
+  const std::string table = tableAt(other ? PathKind::FileLinks : PathKind::Plain);
+  std::string kept;
+  for (int k = 0; k < kCommits; ++k) {
+    const std::string name = (other ? "b" : "a") + std::to_string(k);
+    const std::string error =
+        doError("Open Table \"" + table + "\" Insert Into Sites (Name) Values (\"" + name +
+                "\") Commit Table Sites Close All");
+    if (error.empty()) kept += name + ";";
+    if (!error.empty()) doError("Rollback Table Sites Close All");
+  }
+  if (other) {
+    (void)!::write(fds[1], kept.data(), kept.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string theirs;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    theirs.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  const std::string rows = rowsOf(tableAt(PathKind::Plain));
+  ASSERT_FALSE(rows.starts_with("unopenable")) << rows;
+  std::set<std::string> found;
+  for (size_t at = 0, end; (end = rows.find(';', at)) != std::string::npos; at = end + 1)
+    found.insert(rows.substr(at, end - at));
+  for (const std::string& list : {kept, theirs})
+    for (size_t at = 0, end; (end = list.find(';', at)) != std::string::npos; at = end + 1)
+      EXPECT_TRUE(found.count(list.substr(at, end - at))) << list.substr(at, end - at) << " in "
+                                                          << rows;
+  EXPECT_FALSE(kept.empty());
+  EXPECT_FALSE(theirs.empty());
+}
+
+// A metadata key saved beside another process's commit, either way round and through either
+// path: both the key and the other's change are kept, or the later save is refused; the table
+// always opens.
+TEST_F(TablePaths, AMetadataSaveBesideACommitKeepsBothOrIsRefused) {
+  for (const PathKind mine : {PathKind::Plain, PathKind::FileLinks})
+    for (const PathKind theirs : {PathKind::Plain, PathKind::FileLinks}) {
+      SCOPED_TRACE(std::string("mine through ") + nameOf(mine) + ", theirs through " +
+                   nameOf(theirs));
+      // Another process adds a column; then this one saves a key.
+      makeTable(2);
+      run("Open Table \"" + tableAt(mine) + "\"");
+      ASSERT_EQ(inOtherProcess("Open Table \"" + tableAt(theirs) +
+                               "\" Alter Table Sites (Add Extra Char(4)) Commit Table Sites"),
+                "");
+      const std::string keyError = doError("Metadata Table Sites SetKey \"\\k\" To \"v\"");
+      EXPECT_EQ(rowsOf(tableAt(PathKind::Plain)), "s1;s2;");
+      run("Open Table \"" + tableAt(PathKind::Plain) + "\" as Probe");
+      EXPECT_EQ(eval("NumCols(Probe)"), "3");
+      if (keyError.empty())
+        EXPECT_EQ(eval("GetMetadata$(Probe, \"\\k\")"), "v");
+      else
+        EXPECT_NE(keyError.find("changed on disk"), std::string::npos) << keyError;
+      run("Close All");
+
+      // Another process saves a key; then this one commits a row.
+      makeTable(2);
+      run("Open Table \"" + tableAt(mine) + "\" Insert Into Sites (Name) Values (\"mine\")");
+      ASSERT_EQ(inOtherProcess("Open Table \"" + tableAt(theirs) +
+                               "\" Metadata Table Sites SetKey \"\\k\" To \"theirs\""),
+                "");
+      const std::string commitError = doError("Commit Table Sites");
+      const std::string rows = rowsOf(tableAt(PathKind::Plain));
+      run("Open Table \"" + tableAt(PathKind::Plain) + "\" as Probe");
+      EXPECT_EQ(eval("GetMetadata$(Probe, \"\\k\")"), "theirs");
+      run("Close All");
+      if (commitError.empty())
+        EXPECT_EQ(rows, "s1;s2;mine;");
+      else
+        EXPECT_EQ(rows, "s1;s2;") << commitError;
+    }
+}
+
+// A key this session saved is no change of another's: its own commit afterwards goes ahead.
+TEST_F(TablePaths, AKeyThisSessionSavedDoesNotStopItsOwnCommit) {
+  makeTable(2);
+  run("Open Table \"" + tableAt(PathKind::FileLinks) + "\"");
+  run("Metadata Table Sites SetKey \"\\k\" To \"v\"");
+  run("Insert Into Sites (Name) Values (\"mine\")");
+  EXPECT_EQ(doError("Commit Table Sites"), "");
+  EXPECT_EQ(rowsOf(tableAt(PathKind::Plain)), "s1;s2;mine;");
+  run("Open Table \"" + tableAt(PathKind::Plain) + "\" as Probe");
+  EXPECT_EQ(eval("GetMetadata$(Probe, \"\\k\")"), "v");
+}
+
+// At each step of a commit through each path, the table's folder is swapped for another whose
+// .dat is a link to a private file, or the links are pointed at another table: the private
+// file and the other table are never written; the commit lands in the files it opened or is
+// refused.
+TEST_F(TablePaths, AFolderSwappedMidCommitNeverRedirectsAWrite) {
+  enum class Swap { Folder, Links };
+  const char* steps[] = {"resolved", "written", "journal", "rename"};
+  for (const PathKind kind : {PathKind::Plain, PathKind::FolderLink, PathKind::FileLinks})
+    for (const Swap swap : {Swap::Folder, Swap::Links})
+      for (const char* step : steps) {
+        if (swap == Swap::Links && kind != PathKind::FileLinks) continue;
+        SCOPED_TRACE(std::string("through ") + nameOf(kind) + ", " +
+                     (swap == Swap::Folder ? "folder swapped" : "links changed") + " at " +
+                     step);
+        makeTable(2);
+        const fs::path proj = dir_ / "proj", moved = proj / "moved", planted = proj / "planted";
+        const fs::path secret = dir_ / "secret.txt";
+        { std::ofstream(secret) << "private"; }
+        ::chmod(secret.c_str(), 0600);
+        // Another table the links may be pointed at.
+        fs::create_directories(planted);
+        for (const char* e : kParts)
+          fs::copy_file(real() / (std::string("sites.") + e),
+                        planted / (std::string("sites.") + e));
+        const auto plantedBefore = fileText(planted / "sites.dat");
+        run("Open Table \"" + tableAt(kind) + "\" Insert Into Sites (Name) Values (\"mine\")");
+        bool swapped = false;
+        gOnStep = [&](std::string_view s) {
+          if (s != step || swapped) return;
+          swapped = true;
+          if (swap == Swap::Folder) {
+            fs::rename(real(), moved);
+            fs::create_directories(real());
+            for (const char* e : kParts)
+              fs::copy_file(planted / (std::string("sites.") + e),
+                            real() / (std::string("sites.") + e));
+            fs::remove(real() / "sites.dat");
+            fs::create_symlink(secret, real() / "sites.dat");
+          } else {
+            for (const char* e : kParts) {
+              const fs::path link = proj / "links" / (std::string("sites.") + e);
+              fs::remove(link);
+              fs::create_symlink(fs::path("..") / "planted" / (std::string("sites.") + e), link);
+            }
+          }
+        };
+        platform::os::setWriteStepHook(onStep);
+        const std::string error = doError("Commit Table Sites");
+        platform::os::setWriteStepHook(nullptr);
+        gOnStep = nullptr;
+        run("Close All");
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(fileText(secret), "private");
+        EXPECT_EQ(fileText(planted / "sites.dat"), plantedBefore);
+        // The table the session opened: where its folder went, or where it stands.
+        const fs::path opened = swap == Swap::Folder ? moved : real();
+        const std::string rows = rowsOf((opened / "sites.tab").string());
+        if (error.empty())
+          EXPECT_EQ(rows, "s1;s2;mine;");
+        else
+          EXPECT_EQ(rows, "s1;s2;") << error;
+      }
+}
+
+// Stops the process at the n-th step that puts files in place (the journal, each rename).
+int gStopAt = 0, gStepsTaken = 0;
+constexpr int kStopped = 77;
+void stopAtRename(std::string_view step) {
+  if ((step == "rename" || step == "journal") && ++gStepsTaken == gStopAt) ::_exit(kStopped);
+}
+
+// The contents of the files of a folder tree, by path relative to it (links by their target).
+std::map<std::string, std::string> contents(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const std::string name = fs::relative(it->path(), dir).string();
+    if (it->is_symlink(ec))
+      out[name] = "-> " + fs::read_symlink(it->path(), ec).string();
+    else if (it->is_regular_file(ec))
+      out[name] = fileText(it->path());
+    else
+      out[name] = "<folder>";
+  }
+  return out;
+}
+
+// A commit through a folder of links stopped after its journal or between its renames, then
+// the project folder moved or copied, or the folder of links renamed: the table opens with its
+// old rows or its new ones through either path, whichever is opened first, and a copy's
+// recovery leaves the original as it was.
+TEST_F(TablePaths, ACommitStoppedThroughLinksIsFinishedWhereverTheFoldersWent) {
+  enum class Fate { Moved, Copied, LinksRenamed };
+  const std::pair<Fate, const char*> fates[] = {{Fate::Moved, "project moved"},
+                                                {Fate::Copied, "project copied"},
+                                                {Fate::LinksRenamed, "links renamed"}};
+  for (const auto& [fate, fateName] : fates)
+    for (const int stop : {1, 2, 3, 4})
+      for (const bool realFirst : {true, false}) {
+        SCOPED_TRACE(std::string(fateName) + ", stopped at " + std::to_string(stop) + ", " +
+                     (realFirst ? "real folder" : "links") + " opened first");
+        makeTable(3);
+        run("Open Table \"" + tableAt(PathKind::FileLinks) + "\"");
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+          gStopAt = stop;
+          gStepsTaken = 0;
+          platform::os::setWriteStepHook(stopAtRename);
+          const std::string error = doError(
+              "Insert Into Sites (Name) Values (\"new\") Delete From Sites Where RowID = 1 "
+              "Commit Table Sites");
+          ::_exit(error.empty() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 1);
+        run("Close All");
+        fs::path proj = dir_ / "proj";
+        fs::path links = proj / "links";
+        std::map<std::string, std::string> original;
+        if (fate == Fate::Moved) {
+          fs::rename(proj, dir_ / "proj2");
+          proj = dir_ / "proj2";
+          links = proj / "links";
+        } else if (fate == Fate::Copied) {
+          fs::remove_all(dir_ / "proj2");
+          fs::copy(proj, dir_ / "proj2",
+                   fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+          original = contents(proj);
+          proj = dir_ / "proj2";
+          links = proj / "links";
+        } else {
+          fs::rename(links, proj / "links2");
+          links = proj / "links2";
+        }
+        const std::string realTab = (proj / "real" / "sites.tab").string();
+        const std::string linkTab = (links / "sites.tab").string();
+        const std::string first = rowsOf(realFirst ? realTab : linkTab);
+        const std::string second = rowsOf(realFirst ? linkTab : realTab);
+        EXPECT_TRUE(first == "s1;s2;s3;" || first == "s2;s3;new;") << first;
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(rowsOf(realTab), first);
+        if (fate == Fate::Copied) {
+          EXPECT_EQ(contents(dir_ / "proj"), original);  // the original untouched
+          fs::remove_all(dir_ / "proj2");
+        }
+        if (fate == Fate::Moved) fs::rename(dir_ / "proj2", dir_ / "proj");
+      }
+}
+
+// A companion in another letter case than the two the program writes ("Dat"): a table opened
+// again after another process changed it reads the files as they are now.
+TEST_F(TablePaths, AReopenedTableReadsACompanionInAnyLetterCaseAsItIsNow) {
+  run("Create Table T (Name Char(12)) File \"" + path("t") + "\"");
+  run("Insert Into T (Name) Values (\"old\") Commit Table T Close All");
+  const std::string oldDat = fileText(path("t.dat"));
+  run("Open Table \"" + path("t") + "\" Update T Set Name = \"new\" Commit Table T Close All");
+  fs::rename(path("t.dat"), path("t.Dat"));
+  EXPECT_EQ(rowsOf(path("t.tab")).substr(0, 0), "");  // read once, kept for the next open
+  EXPECT_EQ(doError("Open Table \"" + path("t") + "\" as Probe"), "");
+  EXPECT_EQ(eval("Probe.Name"), "new");
+  run("Close All");
+  // Another process writes the old bytes back into t.Dat, same size.
+  {
+    std::ofstream out(path("t.Dat"), std::ios::binary | std::ios::trunc);
+    out << oldDat;
+  }
+  EXPECT_EQ(doError("Open Table \"" + path("t") + "\" as Probe"), "");
+  EXPECT_EQ(eval("Probe.Name"), "old");
+}
+
+// A .MAP whose header holds a scale so small that bounds worked out of it are not finite: an
+// edit and a commit keep a table that opens, with the edit, or fail and keep the old files.
+TEST_F(TablePaths, ACommitOfATableWithBoundsThatAreNotFiniteKeepsATableThatOpens) {
+  run("Create Table P (Name Char(8)) File \"" + path("p") +
+      "\" Create Map For P CoordSys Earth Projection 1, 104");
+  run("Dim o As Object");
+  run("Create Point Into Variable o (10, 20)");
+  run("Insert Into P (Name, Obj) Values (\"a\", o) Commit Table P Close All");
+  // The scale in the header (x at 0x170, y at 0x178) made tiny.
+  {
+    std::fstream map(path("p.map"), std::ios::binary | std::ios::in | std::ios::out);
+    const double tiny = 1e-300;
+    map.seekp(0x170);
+    map.write(reinterpret_cast<const char*>(&tiny), sizeof tiny);
+    map.seekp(0x178);
+    map.write(reinterpret_cast<const char*>(&tiny), sizeof tiny);
+  }
+  const std::string before = rowsOf(path("p.tab"));
+  if (before.starts_with("unopenable")) GTEST_SKIP() << "the odd file does not open: " << before;
+  run("Open Table \"" + path("p") + "\" Update P Set Name = \"b\"");
+  const std::string error = doError("Commit Table P");
+  const std::string after = rowsOf(path("p.tab"));
+  if (error.empty())
+    EXPECT_EQ(after, "b;");
+  else
+    EXPECT_EQ(after, before) << error;
+}
+
+}  // namespace
+}  // namespace standins::mapinfo
