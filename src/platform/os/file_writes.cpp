@@ -863,14 +863,72 @@ FileSetReplacement::FileSetReplacement(std::string_view first, const FolderLock*
       throw Error(kErrPathFileAccess, "The folder of " + first_.string() +
                                           " changed while it was being saved: nothing was "
                                           "written.");
+    // Each file of the first file's folder named like it, resolved now: the set's renames go
+    // where these lead, whatever the names lead to later.
+    const fs::path named = folderOf(first_);
+    namedFd_ = folderAt(named);
+    const std::string stem = first_.stem().string();
+    std::vector<std::string> names;
+    const int listed = ::dup(namedFd_);
+    if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+      while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name.size() > stem.size() && name[stem.size()] == '.' &&
+            std::equal(stem.begin(), stem.end(), name.begin(), [](char a, char b) {
+              return std::tolower(static_cast<unsigned char>(a)) ==
+                     std::tolower(static_cast<unsigned char>(b));
+            }))
+          names.emplace_back(name);
+      }
+      ::closedir(dir);
+    } else {
+      if (listed >= 0) ::close(listed);
+      refusedFolder(errno, named);
+    }
+    for (const std::string& name : names) {
+      Target t{namedFd_, name, named / name, {}};
+      struct stat st {};
+      if (::fstatat(namedFd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        try {
+          const fs::path to = followWriteLinks(named / name, (named / name).string());
+          t = {folderAt(folderOf(to)), to.filename().string(), to, {}};
+        } catch (const Error& e) {
+          t.refused = e.what();
+        }
+      }
+      targets_.emplace_back(name, std::move(t));
+    }
     writeStep("resolved");
     writeStep("create");
     folderFd_ = createTempFolderAt(realFd_, real, realFirst_.filename().string(), privateName_);
   } catch (...) {
+    for (const Other& o : others_) ::close(o.folderFd);
     ::close(realFd_);
     throw;
   }
   folder_ = pathThrough(folderFd_, real / privateName_);
+}
+
+int FileSetReplacement::folderAt(const fs::path& folder) {
+  if (isFolder(realFd_, folder)) return realFd_;
+  for (const Other& o : others_)
+    if (isFolder(o.folderFd, folder)) return o.folderFd;
+  const int fd = openFolder(folder);
+  if (fd < 0) failedSetWrite(errno, folder);
+  others_.push_back({folder, fd, {}, -1});
+  return fd;
+}
+
+FileSetReplacement::Other& FileSetReplacement::otherOf(int folderFd) {
+  for (Other& o : others_)
+    if (o.folderFd == folderFd) return o;
+  throw Error(kErrPathFileAccess, "Path/File access error: " + first_.string());
+}
+
+FileSetReplacement::Target FileSetReplacement::targetOf(const std::string& name) const {
+  for (const auto& [n, t] : targets_)
+    if (n == name) return t;
+  return {namedFd_, name, folderOf(first_) / name, {}};
 }
 
 FileSetReplacement::~FileSetReplacement() {
@@ -918,22 +976,14 @@ void FileSetReplacement::commit() {
                   S_ISREG(modeFrom.st_mode);
   if (!haveMode && !modeSource_.empty())
     haveMode = ::stat(modeSource_.c_str(), &modeFrom) == 0 && S_ISREG(modeFrom.st_mode);
-  // Each target through the links that may be followed, its folder opened once (the real
-  // folder, or another a link leads into, or the first file's folder for a file new beside
-  // links), and nothing in the way of a rename: a commit refused here has written nothing.
-  const auto otherFolder = [&](const fs::path& folder) -> Other& {
-    for (Other& o : others_)
-      if (isFolder(o.folderFd, folder)) return o;
-    const int fd = openFolder(folder);
-    if (fd < 0) failedSetWrite(errno, folder);
-    others_.push_back({folder, fd, {}, -1});
-    return others_.back();
-  };
+  // Each target as the names led at construction (through the links that may be followed),
+  // and nothing in the way of a rename: a commit refused here has written nothing.
   for (Put& p : puts_) {
-    p.target = writeTarget(p.named.string(), listing_);
-    p.targetName = p.target.filename().string();
-    const fs::path folder = folderOf(p.target);
-    p.folderFd = isFolder(realFd_, folder) ? realFd_ : otherFolder(folder).folderFd;
+    const Target t = targetOf(p.named.filename().string());
+    if (!t.refused.empty()) throw Error(kErrPathFileAccess, t.refused);
+    p.target = t.shown;
+    p.targetName = t.name;
+    p.folderFd = t.folderFd;
     checkInTheWayAt(p.folderFd, p.targetName, p.target);
   }
   // Files the new set lacks: the file a name leads to (in the real folder, named in the
@@ -945,25 +995,19 @@ void FileSetReplacement::commit() {
   };
   std::vector<Drop> drops;
   for (const fs::path& d : drops_) {
-    struct stat st {};
+    const std::string name = d.filename().string();
+    const Target t = targetOf(name);
+    struct stat st {}, dir {};
     // Another user's file the process may not remove is no part of the new set: it stays.
-    if (::lstat(d.c_str(), &st) != 0 || !mayReplace(folderOf(d), st.st_uid)) continue;
-    fs::path target = d;
-    if (S_ISLNK(st.st_mode)) {
-      try {
-        target = writeTarget(d.string());
-      } catch (const Error&) {
-        target = d;  // a link not followed: the link alone goes
-      }
+    if (::fstatat(namedFd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (::fstat(namedFd_, &dir) == 0 && !mayReplaceIn(dir, st.st_uid)))
+      continue;
+    if (!t.refused.empty()) {
+      drops.push_back({namedFd_, name, false});  // a link not followed: it alone goes
+      continue;
     }
-    if (isFolder(realFd_, folderOf(target))) {
-      drops.push_back({realFd_, target.filename().string(), true});
-    } else if (target != d) {
-      drops.push_back({otherFolder(folderOf(target)).folderFd, target.filename().string(),
-                       false});
-    }
-    if (target != d || !isFolder(realFd_, folderOf(d)))
-      drops.push_back({otherFolder(folderOf(d)).folderFd, d.filename().string(), false});
+    drops.push_back({t.folderFd, t.name, t.folderFd == realFd_});
+    if (t.folderFd != namedFd_ || t.name != name) drops.push_back({namedFd_, name, false});
   }
   // Each new file in a private folder of its target's folder, with the old file's mode and
   // owner (a new file's with the mode above), flushed.
@@ -978,7 +1022,7 @@ void FileSetReplacement::commit() {
     if (p.folderFd != realFd_) {
       // Another folder: the new file is copied to a private folder there, so that its rename
       // stays within one file system.
-      Other& o = otherFolder(folderOf(p.target));
+      Other& o = otherOf(p.folderFd);
       if (o.fd < 0) {
         writeStep("create");
         o.fd = createTempFolderAt(o.folderFd, o.folder, base, o.name);
@@ -1050,7 +1094,7 @@ void FileSetReplacement::commit() {
       appendField(journal, sizes[i]);
       appendField(journal, privateName_);
     } else {
-      const Other& o = otherFolder(folderOf(p.target));
+      const Other& o = otherOf(p.folderFd);
       const fs::path relative = fs::absolute(o.folder).lexically_normal().lexically_relative(
           fs::absolute(real).lexically_normal());
       if (relative.empty() || relative.is_absolute())

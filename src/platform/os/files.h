@@ -218,9 +218,10 @@ std::chrono::milliseconds lockWait();
 void setLockWait(std::chrono::milliseconds wait);
 
 // One file replaced in one step: the old content or the new, never a mix, whatever stops the
-// process. The target's folder is opened once and the temporary made and renamed through it. The constructor makes the temporary (76 when the folder is missing, 70 when the
-// folder may not be written, 75 for a link that may not be followed); a temporary not
-// committed is removed with the object.
+// process. The target's folder is opened once and the temporary made and renamed through it. The
+// constructor makes the temporary (76 when the folder is missing, 70 when the folder may not be
+// written, 75 for a link that may not be followed); a temporary not committed is removed with the
+// object.
 class FileReplacement {
  public:
   explicit FileReplacement(std::string_view path);
@@ -244,15 +245,16 @@ class FileReplacement {
   uint64_t otherNames_ = 0;
 };
 
-// A set of files replaced together (a table's .tab, .dat, .map, .id, .ind). The set's real
-// folder is the folder its first file really lives in (its links followed once, as writeTarget
-// follows them); it is opened at construction and every step after works through that open
-// folder: a rename or a swap of a folder or a link on the path afterwards cannot redirect a
-// write. After a commit interrupted at any moment the next settleWrites of the first file (by
-// any path to it, in its folder or in a copy of it) gives either all the old files or all the
-// new ones. The new files are written into a private folder (0700) made in the real folder;
-// commit writes a journal there that names the new set by names in that folder, renames the
-// files into place, the first file last, then removes the journal and the private folder.
+// A set of files replaced together (a table's .tab, .dat, .map, .id, .ind). The set's real folder
+// is the folder its first file really lives in (its links followed once, as writeTarget follows
+// them); it is opened at construction, and so is what each file of the first file's folder named
+// like it leads to: every step after works through those open folders, by name, so a rename or a
+// swap of a folder or a link on the path afterwards cannot redirect a write. After a commit
+// interrupted at any moment the next settleWrites of the first file (by any path to it, in its
+// folder or in a copy of it) gives either all the old files or all the new ones. The new files are
+// written into a private folder (0700) made in the real folder; commit writes a journal there that
+// names the new set by names in that folder, renames the files into place, the first file last,
+// then removes the journal and the private folder.
 class FileSetReplacement {
  public:
   // 76 when the folder is missing, 70 when it may not be written, 75 for a link that may not
@@ -289,8 +291,15 @@ class FileSetReplacement {
     int folderFd = -1;             // the folder of the target
     std::string targetName;        // the target's name in it
   };
-  // A private folder made in another folder than the real one (a file of the set that is a
-  // link into it, or a new file beside the links).
+  // What a name of the first file's folder leads to, resolved at construction.
+  struct Target {
+    int folderFd = -1;  // the folder it lives in, open
+    std::string name;   // its name there
+    std::filesystem::path shown;  // its path, for messages
+    std::string refused;  // why its link may not be followed ("" when it may)
+  };
+  // Another folder than the real one (the first file's folder of links, or a folder a link
+  // leads into), open, and the private folder made in it for the files going there.
   struct Other {
     std::filesystem::path folder;  // as resolved
     int folderFd = -1;
@@ -305,6 +314,13 @@ class FileSetReplacement {
   std::filesystem::path folder_;
   std::filesystem::path modeSource_;
   std::vector<Other> others_;
+  int namedFd_ = -1;  // the first file's folder, open (the real folder, or one of others_)
+  std::vector<std::pair<std::string, Target>> targets_;  // by name in the first file's folder
+  // The folder at `folder` among the real one and others_, opened when it is new; its fd.
+  int folderAt(const std::filesystem::path& folder);
+  Other& otherOf(int folderFd);
+  // What the name `name` of the first file's folder leads to (a new file: itself).
+  Target targetOf(const std::string& name) const;
   std::vector<Put> puts_;
   std::vector<std::filesystem::path> drops_;
   std::function<void()> check_;
@@ -314,11 +330,11 @@ class FileSetReplacement {
   bool committed_ = false;
 };
 
-// Before a file is opened: a set replacement of it that a process left midway, whose journal
-// stands beside it or beside the file its links lead to, is finished, and the temporaries of every writer of the file and of
-// `companions` (their folders, through links) that are no longer being written and that no
-// journal names are removed. A leftover or a journal that is not the process owner's, or a
-// link, is left alone. Answers what the user should be told: a journal left as it is (another
+// Before a file is opened: a set replacement of it that a process left midway, whose journal stands
+// beside it or beside the file its links lead to, is finished, and the temporaries of every writer
+// of the file and of `companions` (their folders, through links) that are no longer being written
+// and that no journal names are removed. A leftover or a journal that is not the process owner's,
+// or a link, is left alone. Answers what the user should be told: a journal left as it is (another
 // user's, one held past lockWait(), a set whose file is in the way).
 std::vector<std::string> settleWrites(std::string_view path,
                                       const std::vector<std::string>& companions = {});

@@ -548,9 +548,13 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   }
   char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", cp1252 ? "" : encoding.c_str());
+  // Bounds kept only when they make a box (finite, wider and higher than nothing): others would
+  // give the .MAP no scale, and the driver chooses them for the coordsys, as for a new table.
   const auto& kept = table.coordBounds();
-  if (mappable && options.keepBounds && !mif &&
-      std::all_of(kept.begin(), kept.end(), [](double v) { return std::isfinite(v); })) {
+  const bool box =
+      std::all_of(kept.begin(), kept.end(), [](double v) { return std::isfinite(v); }) &&
+      kept[0] < kept[2] && kept[1] < kept[3];
+  if (mappable && options.keepBounds && !mif && box) {
     const auto& b = kept;
     char bounds[128];
     std::snprintf(bounds, sizeof bounds, "%.17g,%.17g,%.17g,%.17g", b[0], b[1], b[2], b[3]);

@@ -5,6 +5,8 @@
 // the real files wherever the folders went, and a reopened table is never an earlier read of
 // files that changed.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,10 +14,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,7 +27,7 @@
 #include "platform/os/files.h"
 #include "sql_fixture.h"
 
-namespace standins::mapinfo {
+namespace standins::mapinfo::table_paths {
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,8 +161,12 @@ TEST_F(TablePaths, TwoWritersThroughTwoPathsLoseNoRow) {
         EXPECT_NE(theirError, "not run");
         const std::string rows = rowsOf(tableAt(PathKind::Plain));
         EXPECT_TRUE(rows.starts_with("s1;s2;")) << rows;
-        if (myError.empty()) EXPECT_NE(rows.find("mine;"), std::string::npos) << rows;
-        if (theirError.empty()) EXPECT_NE(rows.find("theirs;"), std::string::npos) << rows;
+        if (myError.empty()) {
+          EXPECT_NE(rows.find("mine;"), std::string::npos) << rows;
+        }
+        if (theirError.empty()) {
+          EXPECT_NE(rows.find("theirs;"), std::string::npos) << rows;
+        }
         EXPECT_EQ(rowsOf(tableAt(PathKind::FileLinks)), rows);
       }
 }
@@ -181,8 +189,11 @@ TEST_F(TablePaths, TwoProcessesCommittingThroughTwoPathsKeepEveryCommittedRow) {
     const std::string error =
         doError("Open Table \"" + table + "\" Insert Into Sites (Name) Values (\"" + name +
                 "\") Commit Table Sites Close All");
-    if (error.empty()) kept += name + ";";
-    if (!error.empty()) doError("Rollback Table Sites Close All");
+    if (error.empty()) {
+      kept += name + ";";
+    } else {
+      doError("Close All");
+    }
   }
   if (other) {
     (void)!::write(fds[1], kept.data(), kept.size());
@@ -225,11 +236,12 @@ TEST_F(TablePaths, AMetadataSaveBesideACommitKeepsBothOrIsRefused) {
       const std::string keyError = doError("Metadata Table Sites SetKey \"\\k\" To \"v\"");
       EXPECT_EQ(rowsOf(tableAt(PathKind::Plain)), "s1;s2;");
       run("Open Table \"" + tableAt(PathKind::Plain) + "\" as Probe");
-      EXPECT_EQ(eval("NumCols(Probe)"), "3");
-      if (keyError.empty())
+      EXPECT_EQ(eval("TableInfo(Probe, 4)"), "3");
+      if (keyError.empty()) {
         EXPECT_EQ(eval("GetMetadata$(Probe, \"\\k\")"), "v");
-      else
+      } else {
         EXPECT_NE(keyError.find("changed on disk"), std::string::npos) << keyError;
+      }
       run("Close All");
 
       // Another process saves a key; then this one commits a row.
@@ -243,10 +255,11 @@ TEST_F(TablePaths, AMetadataSaveBesideACommitKeepsBothOrIsRefused) {
       run("Open Table \"" + tableAt(PathKind::Plain) + "\" as Probe");
       EXPECT_EQ(eval("GetMetadata$(Probe, \"\\k\")"), "theirs");
       run("Close All");
-      if (commitError.empty())
+      if (commitError.empty()) {
         EXPECT_EQ(rows, "s1;s2;mine;");
-      else
+      } else {
         EXPECT_EQ(rows, "s1;s2;") << commitError;
+      }
     }
 }
 
@@ -319,11 +332,135 @@ TEST_F(TablePaths, AFolderSwappedMidCommitNeverRedirectsAWrite) {
         // The table the session opened: where its folder went, or where it stands.
         const fs::path opened = swap == Swap::Folder ? moved : real();
         const std::string rows = rowsOf((opened / "sites.tab").string());
-        if (error.empty())
+        if (error.empty()) {
           EXPECT_EQ(rows, "s1;s2;mine;");
-        else
+        } else {
           EXPECT_EQ(rows, "s1;s2;") << error;
+        }
       }
+}
+
+// A user of the machine for the tests, made when missing (tests run as root); none when it
+// cannot be made.
+std::optional<std::pair<uid_t, gid_t>> testUser(const std::string& name) {
+  for (int tries = 0; tries < 2; ++tries) {
+    if (const passwd* pw = ::getpwnam(name.c_str())) return std::pair(pw->pw_uid, pw->pw_gid);
+    const std::string command = "useradd -M -N -s /usr/sbin/nologin " + name + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 && !::getpwnam(name.c_str())) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Becomes the user (in a child process).
+bool become(const std::pair<uid_t, gid_t>& user) {
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(user.second, user.second, user.second) == 0 &&
+         ::setresuid(user.first, user.first, user.first) == 0;
+}
+
+// Two users of one group: her table in a folder R of a group folder G (2775), her links to its
+// files in G/L. While her commit through L runs, he renames R away and puts his own folder in
+// its place, whose sites.dat is a link to her private file: her private file is never written,
+// and her commit lands in her own files (where R went) or is refused.
+TEST_F(TablePaths, AnotherUsersSwapOfTheFolderNeverWritesHerPrivateFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make and act as two users";
+  const auto her = testUser("tessaly-her"), him = testUser("tessaly-him");
+  struct Cleanup {
+    ~Cleanup() {
+      (void)!std::system("userdel tessaly-her >/dev/null 2>&1");
+      (void)!std::system("userdel tessaly-him >/dev/null 2>&1");
+    }
+  } cleanup;
+  if (!her || !him || her->second != him->second)
+    GTEST_SKIP() << "two users of one group cannot be made here";
+  for (const char* step : {"resolved", "written", "journal", "rename"}) {
+    SCOPED_TRACE(std::string("swapped at ") + step);
+    run("Close All");
+    const fs::path group = dir_ / "g", home = dir_ / "home";
+    fs::remove_all(group);
+    fs::remove_all(home);
+    fs::create_directories(group / "R");
+    fs::create_directories(home);
+    run("Create Table Sites (Name Char(12)) File \"" + (group / "R" / "sites").string() +
+        "\" Insert Into Sites (Name) Values (\"s1\") Commit Table Sites Close All");
+    fs::create_directories(group / "L");
+    for (const char* e : kParts)
+      fs::create_symlink(fs::path("..") / "R" / (std::string("sites.") + e),
+                         group / "L" / (std::string("sites.") + e));
+    const fs::path secret = home / "secret.txt";
+    { std::ofstream(secret) << "private"; }
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    ASSERT_EQ(::chown(group.c_str(), 0, her->second), 0);
+    ASSERT_EQ(::chmod(group.c_str(), 02775), 0);
+    for (const auto& e : fs::recursive_directory_iterator(group))
+      ASSERT_EQ(::lchown(e.path().c_str(), her->first, her->second), 0);
+    ASSERT_EQ(::chown(home.c_str(), her->first, her->second), 0);
+    ASSERT_EQ(::chown(secret.c_str(), her->first, her->second), 0);
+    std::fflush(nullptr);
+    // He swaps the folder when she tells him (go), and tells her when he is done.
+    int go[2], done[2], fds[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+      ::close(go[1]);
+      ::close(done[0]);
+      char byte = 0;
+      bool ok = ::read(go[0], &byte, 1) == 1 && become(*him);
+      if (ok) {
+        std::error_code ec;
+        fs::rename(group / "R", group / "R-hers", ec);
+        if (!ec) fs::create_directories(group / "R", ec);
+        for (const char* e : {"tab", "map", "id"})
+          if (!ec)
+            fs::copy_file(group / "R-hers" / (std::string("sites.") + e),
+                          group / "R" / (std::string("sites.") + e), ec);
+        if (!ec) fs::create_symlink(secret, group / "R" / "sites.dat", ec);
+        ok = !ec;
+      }
+      (void)!::write(done[1], ok ? "y" : "n", 1);
+      ::_exit(0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(fds[0]);
+      std::string answer = "could not become her";
+      if (become(*her)) {
+        bool swapped = false;
+        gOnStep = [&](std::string_view s) {
+          if (s != step || swapped) return;
+          char byte = 0;
+          swapped = ::write(go[1], "g", 1) == 1 && ::read(done[0], &byte, 1) == 1 && byte == 'y';
+        };
+        platform::os::setWriteStepHook(onStep);
+        const std::string error =
+            doError("Open Table \"" + (group / "L" / "sites.tab").string() +
+                    "\" Insert Into Sites (Name) Values (\"mine\") Commit Table Sites");
+        platform::os::setWriteStepHook(nullptr);
+        answer = std::string(swapped ? "swapped;" : "not swapped;") + error;
+      }
+      (void)!::write(fds[1], answer.data(), answer.size());
+      ::_exit(0);
+    }
+    for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+    ::close(fds[1]);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+      answer.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    ::waitpid(swapper, nullptr, 0);
+    ASSERT_TRUE(answer.starts_with("swapped;")) << answer;
+    const std::string error = answer.substr(std::string("swapped;").size());
+    EXPECT_EQ(fileText(secret), "private");
+    const std::string rows = rowsOf((group / "R-hers" / "sites.tab").string());
+    if (error.empty()) {
+      EXPECT_EQ(rows, "s1;mine;");
+    } else {
+      EXPECT_EQ(rows, "s1;") << error;
+    }
+  }
 }
 
 // Stops the process at the n-th step that puts files in place (the journal, each rename).
@@ -418,32 +555,32 @@ TEST_F(TablePaths, ACommitStoppedThroughLinksIsFinishedWhereverTheFoldersWent) {
 // A companion in another letter case than the two the program writes ("Dat"): a table opened
 // again after another process changed it reads the files as they are now.
 TEST_F(TablePaths, AReopenedTableReadsACompanionInAnyLetterCaseAsItIsNow) {
-  run("Create Table T (Name Char(12)) File \"" + path("t") + "\"");
+  // A charset the driver reads from the disk itself, finding a companion in any letter case.
+  run("Create Table T (Name Char(12)) File \"" + path("t") + "\" Charset \"Neutral\"");
   run("Insert Into T (Name) Values (\"old\") Commit Table T Close All");
   const std::string oldDat = fileText(path("t.dat"));
   run("Open Table \"" + path("t") + "\" Update T Set Name = \"new\" Commit Table T Close All");
-  fs::rename(path("t.dat"), path("t.Dat"));
-  EXPECT_EQ(rowsOf(path("t.tab")).substr(0, 0), "");  // read once, kept for the next open
-  EXPECT_EQ(doError("Open Table \"" + path("t") + "\" as Probe"), "");
+  fs::rename(path("t.dat"), path("T.Dat"));
+  // Read once, kept for the next open.
+  EXPECT_EQ(doError("Open Table \"" + path("t") + "\" as Probe Fetch First From Probe"), "");
   EXPECT_EQ(eval("Probe.Name"), "new");
   run("Close All");
-  // Another process writes the old bytes back into t.Dat, same size.
+  // Another process writes the old bytes back into T.Dat, same size.
   {
-    std::ofstream out(path("t.Dat"), std::ios::binary | std::ios::trunc);
+    std::ofstream out(path("T.Dat"), std::ios::binary | std::ios::trunc);
     out << oldDat;
   }
-  EXPECT_EQ(doError("Open Table \"" + path("t") + "\" as Probe"), "");
+  EXPECT_EQ(doError("Open Table \"" + path("t") + "\" as Probe Fetch First From Probe"), "");
   EXPECT_EQ(eval("Probe.Name"), "old");
 }
 
 // A .MAP whose header holds a scale so small that bounds worked out of it are not finite: an
 // edit and a commit keep a table that opens, with the edit, or fail and keep the old files.
 TEST_F(TablePaths, ACommitOfATableWithBoundsThatAreNotFiniteKeepsATableThatOpens) {
-  run("Create Table P (Name Char(8)) File \"" + path("p") +
-      "\" Create Map For P CoordSys Earth Projection 1, 104");
-  run("Dim o As Object");
-  run("Create Point Into Variable o (10, 20)");
-  run("Insert Into P (Name, Obj) Values (\"a\", o) Commit Table P Close All");
+  // A copy of the sample Cities (points) as p.
+  for (const char* e : kParts)
+    fs::copy_file(fs::path(TESSALY_SAMPLE_DIR) / (std::string("Cities.") + e),
+                  path(std::string("p.") + e));
   // The scale in the header (x at 0x170, y at 0x178) made tiny.
   {
     std::fstream map(path("p.map"), std::ios::binary | std::ios::in | std::ios::out);
@@ -455,14 +592,15 @@ TEST_F(TablePaths, ACommitOfATableWithBoundsThatAreNotFiniteKeepsATableThatOpens
   }
   const std::string before = rowsOf(path("p.tab"));
   if (before.starts_with("unopenable")) GTEST_SKIP() << "the odd file does not open: " << before;
-  run("Open Table \"" + path("p") + "\" Update P Set Name = \"b\"");
+  run("Open Table \"" + path("p") + "\" as P Update P Set Name = \"b\" Where RowID = 1");
   const std::string error = doError("Commit Table P");
   const std::string after = rowsOf(path("p.tab"));
-  if (error.empty())
-    EXPECT_EQ(after, "b;");
-  else
+  if (error.empty()) {
+    EXPECT_EQ(after, "b;" + before.substr(before.find(';') + 1));
+  } else {
     EXPECT_EQ(after, before) << error;
+  }
 }
 
 }  // namespace
-}  // namespace standins::mapinfo
+}  // namespace standins::mapinfo::table_paths
