@@ -283,6 +283,14 @@ int openFolder(const fs::path& folder) {
   return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// Opens the folder a write works through: 76 when it is missing, 70 or 75 when it is refused.
+int openWrittenFolder(const fs::path& folder) {
+  const int fd = openFolder(folder);
+  if (fd >= 0) return fd;
+  if (errno == ENOENT || errno == ENOTDIR) throw Error(kErrPathNotFound, "Path not found");
+  refusedFolder(errno, folder);
+}
+
 // Whether two open files are one.
 bool sameFile(int a, int b) {
   struct stat sa {}, sb {};
@@ -795,11 +803,7 @@ FolderLock::~FolderLock() {
 
 FileReplacement::FileReplacement(std::string_view path) : target_(writeTarget(path)) {
   const fs::path folder = folderOf(target_);
-  folderFd_ = openFolder(folder);
-  if (folderFd_ < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw Error(kErrPathNotFound, "Path not found");
-    refusedFolder(errno, folder);
-  }
+  folderFd_ = openWrittenFolder(folder);
   try {
     const std::string name = target_.filename().string();
     struct stat old {};
@@ -851,11 +855,7 @@ FileSetReplacement::FileSetReplacement(std::string_view first, const FolderLock*
   // The set's real folder, resolved once and opened: every later step works through it.
   realFirst_ = followWriteLinks(first_, first);
   const fs::path real = folderOf(realFirst_);
-  realFd_ = openFolder(real);
-  if (realFd_ < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw Error(kErrPathNotFound, "Path not found");
-    refusedFolder(errno, real);
-  }
+  realFd_ = openWrittenFolder(real);
   try {
     // The name still leads into the folder opened, and it is the folder locked.
     if (!isFolder(realFd_, folderOf(followWriteLinks(first_, first))) ||

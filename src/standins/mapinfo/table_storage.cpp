@@ -1598,13 +1598,12 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
         errors::cannotWrite(path, error.what());
       }
     }
-  // The files as they were read: looked at first, and again just before the new set is put in
-  // place (the lock held all along, so that no writer by any path to them comes between).
+  // The files as they were read: looked at under the lock just before the new set is put in
+  // place, once every file in the way was looked at (so that a refusal names such a file first).
   const auto unchanged = [&] {
     if (!options.readStamp.empty() && setStamp(target) != options.readStamp)
       errors::cannotWrite(path, "The table changed on disk since it was read.");
   };
-  unchanged();
   std::optional<platform::os::FileSetReplacement> set;
   try {
     set.emplace(path, &lock);

@@ -196,6 +196,8 @@ TEST_F(MetadataTest, AFailedWriteLeavesTheTabWhole) {
   const std::string tabPath = path("states.tab");
   run("Metadata Table States SetKey \"\\Author\" to \"J. Smith\"");
   fs::permissions(tabPath, fs::perms::owner_read | fs::perms::owner_write);
+  // A mode changed is a change of the .TAB: the table is read again before the next key.
+  run("Close Table States Open Table \"" + tabPath + "\"");
   run("Metadata Table States SetKey \"\\Author\" to \"R. Jones\"");
   EXPECT_EQ(fs::status(tabPath).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 

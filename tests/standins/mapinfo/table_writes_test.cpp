@@ -365,6 +365,8 @@ TEST_F(TableWrites, APackOfFilesAlreadyPackedLeavesThemAsTheyAre) {
          const std::string text = fileText(map);
          fs::remove(map);
          std::ofstream(map, std::ios::binary) << text;
+         // Read again: a table read before the change would be refused as changed on disk.
+         run("Close All Open Table \"" + path("sites.tab") + "\" as Sites");
        },
        true, 6},
       {"a metadata key written", "Graphic Data",
