@@ -1600,9 +1600,11 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     }
   // The files as they were read: looked at under the lock just before the new set is put in
   // place, once every file in the way was looked at (so that a refusal names such a file first).
+  // (Raised inside the set's commit, whose refusals the caller words as this write's.)
   const auto unchanged = [&] {
     if (!options.readStamp.empty() && setStamp(target) != options.readStamp)
-      errors::cannotWrite(path, "The table changed on disk since it was read.");
+      throw platform::Error(platform::os::kErrPathFileAccess,
+                            "The table changed on disk since it was read.");
   };
   std::optional<platform::os::FileSetReplacement> set;
   try {
