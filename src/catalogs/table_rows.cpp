@@ -279,7 +279,6 @@ void insertrowclick() {
           return;
         }
         if (s.gSelCount <= 0) return;
-        if (!tableOfTheMoment()) return;
         // The rows are checked against MapInfo before anything is asked or sent.
         if (gridShowsBrowsed())
           for (const int32_t row : rowsToActOn())
@@ -287,6 +286,7 @@ void insertrowclick() {
               followTableChange(changed);
               return;
             }
+        if (!tableOfTheMoment()) return;
         const int32_t before = s.gTableId;
         std::vector<int32_t> rowids;
         for (const int32_t row : rowsToActOn()) rowids.push_back(rowidOf(row));

@@ -113,8 +113,9 @@ bool reloadFollowing() {
   }
   FlexGrid& grid = lyrGrid();
   const int32_t top = grid.topRow();
+  // Rows picked together (a plainly clicked row is listed, not picked, and is left as it is).
   std::vector<std::vector<std::string>> picked;
-  for (int32_t i = 1; i <= s.gSelCount; ++i) {
+  for (int32_t i = 1; s.gSelCount > 1 && i <= s.gSelCount; ++i) {
     const int32_t row = checkedAt(s.gSelRows, i);
     if (row >= 1 && row < grid.rows()) picked.push_back(rowTexts(grid, row));
   }
@@ -137,7 +138,7 @@ bool reloadFollowing() {
         again.push_back(r);
         break;
       }
-  selectgridrows(again);
+  if (!picked.empty()) selectgridrows(again);
   grid.setRedraw(true);
   return true;
 }

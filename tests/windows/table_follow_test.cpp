@@ -100,9 +100,9 @@ void deleteRow3(TableFollowTest&) {
   deleterowclick();
 }
 
+// The refusal comes before the insert's question.
 void insertBeforeRow3(TableFollowTest&) {
   selectgridrows({3});
-  platform::os::scriptedDialogs().answer("yes", "Do you wish to continue with the insert?");
   insertrowclick();
 }
 
