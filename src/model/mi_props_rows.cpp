@@ -59,9 +59,13 @@ std::string cutToWidth(std::string_view value, int32_t width) {
 // a new row holds there in MapInfo, one the column's type takes (0 in a number, F in a logical
 // column, an empty text in the others).
 std::string blankRowInsert(const std::string& table) {
-  const auto type = static_cast<int64_t>(
-      readNumber(eval("ColumnInfo(" + table + ",\"Col1\"," + S(kColumnInfoType) + ")"))
-          .value_or(0));
+  // A type MapInfo does not give is taken as text: the Insert then tells what is wrong.
+  int64_t type = 0;
+  goOn([&] {
+    type = static_cast<int64_t>(
+        readNumber(eval("ColumnInfo(" + table + ",\"Col1\"," + S(kColumnInfoType) + ")"))
+            .value_or(0));
+  });
   std::string blank = "\"\"";
   switch (type) {
     case kColumnTypeDecimal:
