@@ -116,6 +116,11 @@ class TraversalVariables {
 void buildView(Node& node, TraversalVariables& traversal) {
   SharedState& s = state;
   PickedTable table = pickedTable(node, PickedRoots::kTablesOrCatalog);
+  // An open table by its name and file: another file opened under its name is not it.
+  if (node.parent() && node.parent()->key() == "Tables") {
+    table.name = openTableOfPick(node);
+    if (table.name.empty()) return;
+  }
   openCatalogued(table);
   const std::string& name = table.name;
   if (name.empty()) return;
@@ -157,6 +162,8 @@ void buildView(Node& node, TraversalVariables& traversal) {
         "Metadata Traverse vq_i_traversal Next Into Key vq_s_keyname  Into Value vq_s_keyvalue");
   }
   if (!notWhole.empty()) state.gMetaNotWhole[viewKey(view)] = notWhole;
+  state.gMetaSource[viewKey(view)] =
+      mapInfo().Eval("TableInfo(" + name + "," + mbSigned(kTableInfoFile) + ")");
 
   // The view of a read-only table is read-only too.
   const int32_t tableId = evalLong("TableInfo(" + name + "," + mbSigned(kTableInfoNumber) + ")");
@@ -240,7 +247,15 @@ void SaveMetadata() {
     // The view the grid shows: a table clicked in the tree meanwhile is browsed beside it.
     const std::string view = state.gFrameTable;
     const std::string table = view.size() > 7 ? view.substr(3, view.size() - 7) : std::string();
-    if (table.empty() || !tableOpen(view) || boundMIProps().ttype(table) != kTableTypeBase) return;
+    if (table.empty() || !tableOpen(view)) return;
+    // The table the view was built from, by its file: another file opened under its name since
+    // gets nothing of the view.
+    if (const auto it = state.gMetaSource.find(viewKey(view));
+        it != state.gMetaSource.end() && openTableNumber(table, it->second) == 0) {
+      okMessage("Table " + table + " is no longer open in MapInfo: its metadata was not saved");
+      return;
+    }
+    if (boundMIProps().ttype(table) != kTableTypeBase) return;
 
     // A view that does not hold the table's keys whole is never saved.
     if (const auto it = state.gMetaNotWhole.find(viewKey(view)); it != state.gMetaNotWhole.end()) {

@@ -58,7 +58,9 @@ void walkOpenTables(const char* failed, Act act) {
   }
   bool any = false;
   forEachPicked(tables, [&](Node& node) {
-    const std::string name = entries ? openTableOfEntry(node) : node.text();
+    // An open table is found by its name and file as it acts: another file opened under its
+    // name meanwhile is not the table picked.
+    const std::string name = entries ? openTableOfEntry(node) : openTableOfPick(node);
     if (name.empty() || !tableOpen(name)) return;
     any = true;
     trapped([&] { act(name); },
@@ -115,7 +117,12 @@ void TablesShadeSelected() {
   leaveOnError([&] {
     bars.off();
     forEachPicked(pickParent(), [](Node& node) {
-      if (tableOpen(node.text())) fourcolour(node.text());
+      const Node* parent = node.parent();
+      if (parent && parent->key() == "Tables") {
+        if (const std::string name = openTableOfPick(node); !name.empty()) fourcolour(name);
+      } else if (tableOpen(node.text())) {
+        fourcolour(node.text());
+      }
     });
   });
 }

@@ -166,6 +166,16 @@ PickedTable pickedTable(const Node& node, PickedRoots roots) {
   return {node.text(), before};
 }
 
+std::string openTableOfPick(const Node& node) {
+  const int32_t number = openTableNumber(node.text(), node.tag());
+  if (number == 0) {
+    okMessage("Table " + node.text() + " is no longer open in MapInfo");
+    return {};
+  }
+  return mapInfo().Eval("TableInfo(" + platform::mbPlain(int64_t{number}) + "," +
+                        platform::mbSigned(kTableInfoName) + ")");
+}
+
 bool isTableName(std::string_view name) {
   if (name.empty()) return false;
   size_t characters = 0;

@@ -29,6 +29,11 @@ enum class PickedRoots {
 // table path" is checked. Raises 5 for a catalog entry whose tag holds no ";".
 PickedTable pickedTable(const platform::controls::Node& node, PickedRoots roots);
 
+// The open table a picked node under "Tables" stands for, found as it acts by the node's name
+// and file as MapInfo holds them now: its name, or "" once the user was told that it is no
+// longer open (closed, or another file opened under its name meanwhile).
+std::string openTableOfPick(const platform::controls::Node& node);
+
 // True for a name MapInfo takes as a table name: a letter, "_" or "~" first, then letters,
 // digits and "_", 31 characters at most.
 bool isTableName(std::string_view name);

@@ -241,6 +241,14 @@ void deleterowclick() {
   if (s.gSelCount <= 0 || s.gLayerCount <= 0) return;
   trapped(
       [&] {
+        // Every row is checked against MapInfo before the first is deleted: a row whose record
+        // MapInfo deleted, renumbered or changed deletes nothing.
+        if (gridShowsBrowsed())
+          for (const int32_t row : rowsToActOn())
+            if (const std::string changed = tableRowChanged(row); !changed.empty()) {
+              followTableChange(changed);
+              return;
+            }
         for (const int32_t row : rowsToActOn()) {
           if (platform::trim(lyrGrid().textMatrix(row, 0)) == kDeletedRow) {
             // The rows deleted before it stay deleted; the grid shows them until a reload.
@@ -271,6 +279,13 @@ void insertrowclick() {
           return;
         }
         if (s.gSelCount <= 0) return;
+        // The rows are checked against MapInfo before anything is asked or sent.
+        if (gridShowsBrowsed())
+          for (const int32_t row : rowsToActOn())
+            if (const std::string changed = tableRowChanged(row); !changed.empty()) {
+              followTableChange(changed);
+              return;
+            }
         if (!tableOfTheMoment()) return;
         const int32_t before = s.gTableId;
         std::vector<int32_t> rowids;
@@ -280,9 +295,13 @@ void insertrowclick() {
         // One question for the whole run: every insert saves and packs the table.
         if (!MIProps::InsertConfirmed(s.gBrowseTable)) return;
         const bool mapped = istablemapped(s.gBrowseTable);
+        // An insert that fails puts the table back as it was and says so; the inserts after it
+        // are not tried.
         for (const int32_t rowid : rowids)
-          if (!boundMIProps().InsertTableRow(rowid, true))
+          if (!boundMIProps().InsertTableRow(rowid, true)) {
             writelog("Couldnt insert row " + sig(rowid));
+            break;
+          }
         if (gridShowsBrowsed()) {
           renewTableId(before);
           reloadGrid(true);

@@ -138,6 +138,15 @@ inline constexpr int64_t kColumnInfoName = 1;
 inline constexpr int64_t kColumnInfoType = 3;
 inline constexpr int64_t kColumnInfoWidth = 4;
 inline constexpr int64_t kColumnInfoDecimals = 5;
+// ColumnInfo's column types (code 3).
+inline constexpr int64_t kColumnTypeChar = 1;
+inline constexpr int64_t kColumnTypeDecimal = 2;
+inline constexpr int64_t kColumnTypeFloat = 3;
+inline constexpr int64_t kColumnTypeInteger = 4;
+inline constexpr int64_t kColumnTypeSmallint = 5;
+inline constexpr int64_t kColumnTypeDate = 6;
+inline constexpr int64_t kColumnTypeLogical = 7;
+inline constexpr int64_t kColumnTypeLargeInt = 9;
 
 // --- ObjectInfo codes ---
 inline constexpr int64_t kObjInfoType = 1;

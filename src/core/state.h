@@ -251,6 +251,9 @@ struct SharedState {
   // or value cut or stripped of its trailing blanks by the view, a key the view would not
   // take), naming the key: its save would lose them and is refused. Absent when it does.
   std::map<std::string, std::string> gMetaNotWhole;
+  // The file of the table each metadata view was built from, keyed as gMetaNotWhole: the save
+  // writes to that table only while it is open under its name.
+  std::map<std::string, std::string> gMetaSource;
   // The five file extensions of a MapInfo table ("tab", "map", "id", "ind", "dat"); empty
   // until setfileexts runs.
   std::vector<std::string> gFileExts;

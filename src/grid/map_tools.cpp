@@ -247,6 +247,13 @@ void viewEntire(ToolEnd& end) {
   if (!MIactive(kProbeMessage) || s.gLayerCount == 0) return;
   const bool tableGrid = s.gGridKind == kTableGrid && s.gBrowseMappable;
   if (s.gGridKind != kLayerGrid && !tableGrid) return;
+  // The picked rows of a table grid still stand for their records, or nothing is zoomed to.
+  if (tableGrid)
+    for (int32_t i = 1; i <= s.gSelCount; ++i)
+      if (const std::string changed = tableRowChanged(checkedAt(s.gSelRows, i)); !changed.empty()) {
+        followTableChange(changed);
+        return;
+      }
   end.tookMap();
   FlexGrid& grid = lyrGrid();
   MIProps& props = boundMIProps();

@@ -234,6 +234,19 @@ bool showbounds();
 // numbers: a deleted record shows "Deleted" in column 0 of its row. A failure is shown in a
 // message box and ends the load; the rows loaded so far stay.
 void LoadTableRows(int32_t first, int32_t last);
+// Why the table grid's table is not the one it loaded ("" while MapInfo holds a table of its
+// name and, for a user's table, its file).
+std::string tableGridGone();
+// Why grid row `row` of a table grid no longer stands for what it shows: its table gone, its
+// record deleted, or the record no longer holding the row's values (a pack or an edit in
+// MapInfo). "" while it does; also for a row showing no record.
+std::string tableRowChanged(int32_t row);
+// After tableGridGone or tableRowChanged found a change: the grid read again as MapInfo holds
+// it (greyed when its table is gone), the user told `what` in one line.
+void followTableChange(const std::string& what);
+// The window activated again: a table grid whose table MapInfo closed, replaced or changed
+// the row count of meanwhile is greyed or read again.
+void followTableOnActivate();
 void filluserinfolist();
 // A MapBasic script or program picked by the user, or "" on Cancel.
 std::string AddMapBasicFile();

@@ -43,11 +43,15 @@ int32_t recordOfRow(const FlexGrid& grid, int32_t row) {
 
 // The field edit, once a click: the clicked row's cell in the editor (after a typed key), the
 // value stored in the clicked row's record; a value the member refuses or shortens puts its
-// text back in the cell.
-void fieldEdit(FlexGrid& grid, int32_t clickedRow) {
+// text back in the cell. The row is checked against MapInfo before the editor opens and again
+// before the value is stored: a row whose record MapInfo changed, deleted or renumbered stores
+// nothing, and `changed` says what changed.
+void fieldEdit(FlexGrid& grid, int32_t clickedRow, std::string& changed) {
   SharedState& s = state;
   const int32_t record = recordOfRow(grid, clickedRow);
   if (record <= 0) return;
+  changed = tableRowChanged(clickedRow);
+  if (!changed.empty()) return;
   const int16_t col = s.gEditCol;
   s.gEditRow = clickedRow;
   s.gEditLayer = record;
@@ -60,6 +64,8 @@ void fieldEdit(FlexGrid& grid, int32_t clickedRow) {
   s.gEditCancelled = true;  // an editor that cannot open stores nothing
   showOverLayerWindow(EditCell, true);
   if (s.gEditCancelled || s.gEditValue == old) return;
+  changed = tableRowChanged(clickedRow);
+  if (!changed.empty()) return;
   grid.setTextMatrix(clickedRow, col, s.gEditValue);
   bool refused = true;
   std::string value = s.gEditValue;
@@ -94,10 +100,10 @@ void tableClick(GridClickEnd& end) {
     platform::os::dialogs().MsgBox("Unsort to edit grid", platform::os::kMbOk);
     return;
   }
-  std::string table = s.gFrameTable, path;
-  if (!findtable(table, path)) {
-    disablegrid();
-    buildtree();
+  // The grid's table by its name and file: closed, or another file opened under its name, it
+  // gets nothing.
+  if (const std::string gone = tableGridGone(); !gone.empty()) {
+    followTableChange(gone);
     return;
   }
 
@@ -107,7 +113,8 @@ void tableClick(GridClickEnd& end) {
   grid.setRedraw(false);
   s.gInGridClick = true;
   const int16_t flags = checkedAt(s.gColFlags, s.gEditCol);
-  for (int32_t i = 1; i <= s.gSelCount; ++i) {
+  std::string changed;  // what MapInfo changed under a row: nothing more is done
+  for (int32_t i = 1; i <= s.gSelCount && changed.empty(); ++i) {
     s.gEditRow = checkedAt(s.gSelRows, i);
     grid.setRow(s.gEditRow);
     s.gEditLayer = recordOfRow(grid, s.gEditRow);
@@ -116,7 +123,8 @@ void tableClick(GridClickEnd& end) {
     const platform::Variant noselect[] = {platform::Variant("Noselect")};
     s.gFrameType = currentProps().get("frametype", noselect).toString();
     if (flags == kClickObjectFlag) {
-      SetTableOStyle(true);
+      changed = tableRowChanged(s.gEditRow);
+      if (changed.empty()) SetTableOStyle(true);
       continue;
     }
     if (symbols) {
@@ -125,8 +133,12 @@ void tableClick(GridClickEnd& end) {
     }
     if (!cellEnabled(0, s.gEditCol) || (flags & kClickNoClickBit) != 0) continue;
     // One row is edited however many are listed: the clicked one.
-    fieldEdit(grid, clickedRow);
+    fieldEdit(grid, clickedRow, changed);
     break;
+  }
+  if (!changed.empty()) {
+    followTableChange(changed);
+    return;
   }
   if (s.gSelCount > 1) s.gToggleState = static_cast<int16_t>((s.gToggleState + 1) % kClickToggleSteps);
 }

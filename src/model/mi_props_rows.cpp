@@ -55,6 +55,35 @@ std::string cutToWidth(std::string_view value, int32_t width) {
   return platform::ansiToUtf8(bytes);
 }
 
+// The statement that adds an empty row at the end of a table: its first column given the value
+// a new row holds there in MapInfo, one the column's type takes (0 in a number, F in a logical
+// column, an empty text in the others).
+std::string blankRowInsert(const std::string& table) {
+  // A type MapInfo does not give is taken as text: the Insert then tells what is wrong.
+  int64_t type = 0;
+  goOn([&] {
+    type = static_cast<int64_t>(
+        readNumber(eval("ColumnInfo(" + table + ",\"Col1\"," + S(kColumnInfoType) + ")"))
+            .value_or(0));
+  });
+  std::string blank = "\"\"";
+  switch (type) {
+    case kColumnTypeDecimal:
+    case kColumnTypeFloat:
+    case kColumnTypeInteger:
+    case kColumnTypeSmallint:
+    case kColumnTypeLargeInt:
+      blank = "0";
+      break;
+    case kColumnTypeLogical:
+      blank = "\"F\"";
+      break;
+    default:
+      break;
+  }
+  return "Insert into " + table + " (Col1) Values (" + blank + ")";
+}
+
 void tellUser(const std::string& text) {
   platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
 }
@@ -158,7 +187,7 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
 bool MIProps::AppendTableRow() {
   bool added = false;
   leaveOnError("AppendTableRow", [&] {
-    send("Insert into " + state.gBrowseTable + " (Col1) Values (\"\")");
+    send(blankRowInsert(state.gBrowseTable));
     added = true;
   });
   return added;
@@ -180,10 +209,10 @@ bool MIProps::InsertConfirmed(const std::string& table) {
     if (istablemapped(table)) {
       question = "Table " + table + " is mapped." + "\r\n" +
                  "Inserting a row requires a table pack which will drop the table from the " +
-                 "map. " + "\r\n";
+                 "map. " + "\r\n" + proceed;
       if (const std::vector<std::string> maps = mapsOfTable(table); !maps.empty())
-        question += "The pack drops it from " + mapsNamed(maps) + "." + "\r\n";
-      question += proceed + "\r\n" + saves;
+        question += "\r\n" + std::string("The pack drops it from ") + mapsNamed(maps) + ".";
+      question += "\r\n" + saves;
     }
     go = platform::os::dialogs().MsgBox(question, platform::os::kMbYesNo) ==
          platform::os::kIdYes;
@@ -193,12 +222,16 @@ bool MIProps::InsertConfirmed(const std::string& table) {
 
 // Lifts the rows from editrow on out of the table, appends an empty row and the lifted rows
 // again, and packs the table so that the rows are renumbered. Nothing is committed unless the
-// rows were lifted: a query left in place of the lifted copy would append them twice.
+// rows were lifted: a query left in place of the lifted copy would append them twice. All or
+// nothing: the table's own unsaved edits are saved first (the insert saves them anyway), so
+// that a failure before the insert is committed rolls the table back to just what it was.
 bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
   const std::string table = state.gBrowseTable;
   if (!asked && !InsertConfirmed(table)) return false;
 
   bool inserted = false;
+  bool changing = false;   // the table holds a part of the insert, not yet committed
+  bool committed = false;  // the insert is saved; only the pack is left
   // The workspace view's rows keep the lines they were loaded from through the pack.
   const bool view = isWorkspaceView(table);
   std::optional<std::vector<WorkspaceViewRow>> viewRows;
@@ -206,10 +239,13 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
     if (view) viewRows = workspaceViewRows();
     send("set progressbars off");
     closedeltemp("~vqtemp");
+    const std::string blankRow = blankRowInsert(table);
     send("Select * from " + table + " where rowid >= " + S(int64_t{editrow}) +
          "  into ~vqtemp noselect");
     const int32_t lifted = rowsOfTemp();
     if (lifted > 0) {
+      if (Edited(table)) send("Commit table " + table);
+      changing = true;
       const bool copied =
           saveopentempdel("~vqtemp") &&
           longOf(eval("TableInfo(~vqtemp," + S(kTableInfoType) + ")")) == kTableTypeBase &&
@@ -217,9 +253,11 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
       if (!copied)
         refuse("The rows from row " + platform::mbPlain(int64_t{editrow}) +
                " on could not be lifted out of " + table);
-      send("Insert into " + table + " (Col1) Values (\"\")");
+      send(blankRow);
       send("Insert into " + table + " Select * from ~vqtemp");
       send("Commit table " + table);
+      changing = false;
+      committed = true;
       send("Pack table " + table + " graphic data");
     }
     closedeltemp("~vqtemp");
@@ -227,11 +265,30 @@ bool MIProps::InsertTableRow(int32_t editrow, bool asked) {
     state.gTableId = propsGet("tableid", name).toLong();
     inserted = true;
   });
-  if (viewRows) workspaceViewPacked(*viewRows, inserted ? editrow : 0);
   if (error) {
     writelog("InsertTableRow" + *error);
-    tellUser("Row insert abandoned: " + *error);
+    if (committed) {
+      // The row and the rows after it are saved in the table, at its end until it is packed.
+      inserted = true;
+      goOn([&] {
+        const platform::Variant name[] = {platform::Variant(table)};
+        state.gTableId = propsGet("tableid", name).toLong();
+      });
+      tellUser("The row was inserted into table " + table +
+               ", but the table could not be packed: " + *error + "\r\n" +
+               "The rows from row " + platform::mbPlain(int64_t{editrow}) +
+               " on stand at its end until it is packed.");
+    } else {
+      // What the insert changed is taken back: the table holds what it held before.
+      const bool back = !changing || goOn([&] { send("Rollback table " + table); });
+      goOn([] { closedeltemp("~vqtemp"); });
+      tellUser("Row insert abandoned: " + *error + "\r\n" +
+               (back ? "Table " + table + " is as it was before this insert."
+                     : "Table " + table + " could not be put back: close it without saving " +
+                           "to keep its file as it was."));
+    }
   }
+  if (viewRows) workspaceViewPacked(*viewRows, inserted ? editrow : 0);
   leaveOnError([] { send("set progressbars on"); });
   return inserted;
 }

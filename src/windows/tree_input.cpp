@@ -7,6 +7,7 @@
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
 #include "core/state.h"
+#include "grid/services.h"
 #include "platform/controls/control.h"
 #include "platform/controls/form.h"
 #include "platform/text.h"
@@ -65,10 +66,13 @@ void registerDockedTreeHandlers(Form& form) {
   });
   form.on("DragBar_DragOver", [] {});
   // The user comes back to the window, perhaps after closing or opening tables and windows in
-  // MapInfo: the tree shows what MapInfo holds before anything is clicked. A window still
+  // MapInfo: the tree shows what MapInfo holds before anything is clicked, and a table grid
+  // whose table MapInfo closed, replaced or packed is greyed or read again. A window still
   // loading, or at work, follows MapInfo itself.
   form.on("Form_Activate", [] {
-    if (state.gGridReady && state.gMapInfo) followMapInfo(nullptr);
+    if (!state.gGridReady || !state.gMapInfo) return;
+    followMapInfo(nullptr);
+    followTableOnActivate();
   });
 }
 

@@ -146,7 +146,7 @@ class InsertRow : public RowChecks {
 
 // The insert saves and packs the table: the user is asked every time and told what the save and
 // the pack do to the table's edits and deleted rows; a mapped table is asked in the fixed words
-// about its map, the save told after them.
+// about its map, whole and first, the maps it leaves and the save told after them.
 TEST_F(InsertRow, AsksEveryTimeAndNoSendsNothing) {
   const std::string saves =
       "Inserting a row saves table States and packs it:\r\nits unsaved edits will be saved and "
@@ -159,9 +159,9 @@ TEST_F(InsertRow, AsksEveryTimeAndNoSendsNothing) {
   EXPECT_FALSE(props->InsertTableRow(1));
   EXPECT_EQ(messages(), (Strings{saves + "\r\n" + proceed,
                                  "Table States is mapped.\r\nInserting a row requires a table pack "
-                                 "which will drop the table from the map. \r\n"
-                                 "The pack drops it from the map \"States Map\".\r\n" +
-                                     proceed + "\r\n" + saves}));
+                                 "which will drop the table from the map. \r\n" +
+                                     proceed + "\r\nThe pack drops it from the map \"States Map\"." +
+                                     "\r\n" + saves}));
   EXPECT_TRUE(dos().empty());
 }
 
@@ -174,7 +174,8 @@ TEST_F(InsertRow, FailureTellsTheUserAndTurnsTheProgressBarsBackOn) {
                             "Select * from States where rowid >=  3  into ~vqtemp noselect",
                             "set progressbars on"}));
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages().back(), "Row insert abandoned: refused");
+  EXPECT_EQ(messages().back(),
+            "Row insert abandoned: refused\r\nTable States is as it was before this insert.");
   const Strings log = logTexts();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "InsertTableRowrefused");

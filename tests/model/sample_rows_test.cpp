@@ -307,7 +307,8 @@ TEST_F(SampleRows, InsertTableRowStopsWhenTheRowsWereNotLifted) {
   EXPECT_TRUE(session().progressBars());
   EXPECT_EQ(
       messages(),
-      Strings{"Row insert abandoned: The rows from row 2 on could not be lifted out of States"});
+      Strings{"Row insert abandoned: The rows from row 2 on could not be lifted out of States\r\n"
+              "Table States is as it was before this insert."});
   EXPECT_EQ(rows("States"), 6);
   EXPECT_EQ(ask("TableInfo(States, 9)"), "F");
   EXPECT_EQ(logTexts().front(), "Error Reported (saveopentempdel) - ~vqtemp Unable to write file.");
