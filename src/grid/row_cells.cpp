@@ -148,6 +148,38 @@ void setdisplaycells() {
   setpropandcell("Selectable", Variant(l.selectable()), true);
 }
 
+void showRowAsHeld() {
+  SharedState& s = state;
+  if (!s.gMapInfoMode || s.gGridKind != kLayerGrid || s.gCurLayer < 0) return;
+  FlexGrid& grid = lyrGrid();
+  const int32_t row = grid.row();
+  const int32_t col = grid.col();
+  const bool apply = s.gApplyEdits;
+  const bool inClick = s.gInGridClick;
+  const int16_t kind = s.gLayerKind;
+  const int16_t featureType = s.gFeatureType;
+  // The Gets answer for the row's own layer, never for a clicked layer a pick keeps.
+  s.gApplyEdits = false;
+  s.gInGridClick = true;
+  leaveOnError("Error from showRowAsHeld ", [&] {
+    s.gLayerKind = currentProps().get("ltype").toInteger();
+    setdisplaycells();
+    if (s.gLayerKind != kLayerKindNormal || s.gCurLayer < 1) return;
+    const bool overridden = currentProps().overrideStyle();
+    bool& shown = checkedAt(s.gOverrideFlags, s.gCurLayer);
+    if (overridden == shown) return;
+    shown = overridden;
+    grid.setRow(row);
+    showStyleGlyph(GetFeatureType(), overridden);
+  });
+  s.gApplyEdits = apply;
+  s.gInGridClick = inClick;
+  s.gLayerKind = kind;
+  s.gFeatureType = featureType;
+  grid.setRow(row);
+  grid.setCol(col);
+}
+
 void seteditcells() {
   if (state.gLayerKind != kLayerKindNormal) return;
   platform::mapx::LayerProps& l = currentLayerObject();
