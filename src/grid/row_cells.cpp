@@ -166,9 +166,8 @@ void showRowAsHeld() {
     setdisplaycells();
     if (s.gLayerKind != kLayerKindNormal || s.gCurLayer < 1) return;
     const bool overridden = currentProps().overrideStyle();
-    bool& shown = checkedAt(s.gOverrideFlags, s.gCurLayer);
-    if (overridden == shown) return;
-    shown = overridden;
+    if (overridden == checkedAt(s.gOverrideFlags, s.gCurLayer)) return;
+    checkedAt(s.gOverrideFlags, s.gCurLayer) = overridden;
     grid.setRow(row);
     showStyleGlyph(GetFeatureType(), overridden);
   });

@@ -53,6 +53,7 @@
 #include "platform/qt/screenshot.h"
 #include "server/registration.h"
 #include "standins/companion/companion.h"
+#include "standins/mapinfo/application.h"
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
