@@ -164,7 +164,8 @@ void showRowAsHeld() {
   leaveOnError("Error from showRowAsHeld ", [&] {
     s.gLayerKind = currentProps().get("ltype").toInteger();
     setdisplaycells();
-    if (s.gLayerKind != kLayerKindNormal || s.gCurLayer < 1) return;
+    // A hidden layer keeps its override with the program, which shows it again with the layer.
+    if (s.gLayerKind != kLayerKindNormal || s.gCurLayer < 1 || !currentProps().visible()) return;
     const bool overridden = currentProps().overrideStyle();
     if (overridden == checkedAt(s.gOverrideFlags, s.gCurLayer)) return;
     checkedAt(s.gOverrideFlags, s.gCurLayer) = overridden;

@@ -588,9 +588,9 @@ class ZoomRefusalTest : public GridClickTest,
 
 TEST_P(ZoomRefusalTest, RefusedWithTheRangeAndNothingSent) {
   const ZoomRefusalCase& c = GetParam();
-  session().doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2500) Units \"km\" On");
+  session().doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2500) Units \"mi\" On");
   session().doStatements(
-      "Set Map Window 4101 Layer 2 Label Visibility Zoom (100, 2500) Units \"km\"");
+      "Set Map Window 4101 Layer 2 Label Visibility Zoom (100, 2500) Units \"mi\"");
   loadGrid();
   const auto cellBefore = grid().cell(layertorow(2), getcolnum(c.column));
   session().transcript().clear();
@@ -633,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The ends themselves are taken: a minimum equal to the maximum, 0, and a maximum equal to
 // the minimum.
 TEST_F(GridClickTest, ZoomValuesAtTheEndsOfTheRangeAreTaken) {
-  session().doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2500) Units \"km\" On");
+  session().doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2500) Units \"mi\" On");
   loadGrid();
   for (const auto& [column, typed] : std::vector<std::pair<const char*, const char*>>{
            {"zoom min", "2500"}, {"zoom min", "0"}, {"zoom max", "0"}}) {
@@ -813,7 +813,7 @@ TEST_F(GridClickTest, StyleOnSeveralRowsFollowsTheAnchorsOverride) {
 }
 
 // Beside MapInfo a layer's display and its style override are one setting: an override picked
-// for a hidden layer shows it again, and hiding an overridden layer drops the override. After
+// for a hidden layer shows it again in MapInfo. After
 // each command the row shows what MapInfo holds: the visible cell, the cells it greys, and the
 // style glyph.
 TEST_F(GridClickTest, RowShowsWhatMapInfoHoldsAfterEachDisplayCommand) {
@@ -839,13 +839,15 @@ TEST_F(GridClickTest, RowShowsWhatMapInfoHoldsAfterEachDisplayCommand) {
   EXPECT_TRUE(state.gOverrideFlags[2]);
   EXPECT_NE(styleGlyph(), glyphOff);
 
-  // Hidden again: MapInfo keeps no override, and the style glyph says so.
+  // Hidden again and shown again: the override comes back with the layer.
   clickCell(2, "visible");
   ASSERT_FALSE(layerShown(2));
-  EXPECT_EQ(session().eval("LayerInfo(4101, 2, 9)"), "0");
-  EXPECT_FALSE(state.gOverrideFlags[2]);
-  EXPECT_EQ(styleGlyph(), glyphOff);
   EXPECT_FALSE(cellEnabled(layertorow(2), getcolnum("selectable")));
+  clickCell(2, "visible");
+  EXPECT_EQ(session().eval("LayerInfo(4101, 2, 9)"), "2");  // global display
+  EXPECT_TRUE(cellShows(2, "visible", "Image1"));
+  EXPECT_TRUE(state.gOverrideFlags[2]);
+  EXPECT_NE(styleGlyph(), glyphOff);
   expectClickEnded();
 }
 
