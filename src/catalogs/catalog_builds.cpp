@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogs/services.h"
+#include "catalogs/tree_nodes.h"
 #include "core/failure.h"
 #include "core/program_files.h"
 #include "core/query_functions.h"
@@ -393,7 +394,7 @@ void BuildTableCat() {
     // windows and tables.
     if (state.gMapWin != 0) goOn([] { disablegrid(); });
     goOn([] { greyGridWhenGone(); });
-    goOn([] { buildtree(); });
+    goOn([] { rebuildTreeAsShown(); });
     if (userTableOpen()) {
       platform::os::dialogs().MsgBox(
           "Table catalog build abandoned: tables with unsaved edits are still open",
@@ -413,7 +414,7 @@ void BuildTableCat() {
     }
     end.progressBarsOn();
     // The tables the build opened.
-    goOn([] { buildtree(); });
+    goOn([] { rebuildTreeAsShown(); });
   });
 }
 

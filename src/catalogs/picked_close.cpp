@@ -36,7 +36,7 @@ class TablesWalkEnd {
   ~TablesWalkEnd() {
     goOn([] { mapInfo().Do("set progressbars on"); });
     goOn([] {
-      buildtree();
+      rebuildTreeAsShown();
       treeView().nodes().item(platform::Variant("Tables")).setExpanded(true);
     });
     goOn([] { greyGridWhenGone(); });

@@ -366,14 +366,19 @@ void fourcolour(const std::string& table) {
         mapInfo().Do("update tpolys set " + colour + "=5");
         mapInfo().Do("rbrush = gShade5");
         mapInfo().Do("Fetch first from tpolys");
-        const auto leftovers =
-            static_cast<int32_t>(evalWhole("TableInfo(tpolys," + mbSigned(kTableInfoRows) + ")"));
+        // The rows left without a colour: the regions take the fifth shade; points, lines, the
+        // other objects and rows without one have no brush and stay as they were, and the
+        // closing lines say which is which.
+        int32_t fifthShaded = 0, unshadable = 0;
         while (evalText("Eot(tPolys)") != "T") {
           mapInfo().Do("trid = atrid");
           mapInfo().Do("robj = tpolys.obj");
           if (robjKind() == kObjTypeRegion) {
             paint("rbrush");
             mapInfo().Do("update vqpolys set obj=robj where rowid=trid");
+            ++fifthShaded;
+          } else {
+            ++unshadable;
           }
           mapInfo().Do("Fetch next from tpolys");
         }
@@ -385,8 +390,13 @@ void fourcolour(const std::string& table) {
         mapInfo().Do("Alter Table vqpolys (drop " + prid + ", " + colour + ")");
         mapInfo().Do("Map from " + copy);
         mapInfo().Do("Print time(24) & " +
-                     mbQuote(" Completed 5th colour fill-in for " + mbSigned(int64_t{leftovers}) +
+                     mbQuote(" Completed 5th colour fill-in for " + mbSigned(int64_t{fifthShaded}) +
                              " unshaded boundaries"));
+        if (unshadable > 0) {
+          mapInfo().Do("Print time(24) & " +
+                       mbQuote(" Left unshaded:" + mbSigned(int64_t{unshadable}) +
+                               " rows without a region (points, lines, other objects or none)"));
+        }
         mapInfo().Do("Commit Table vqpolys");
         mapInfo().Do("Print time(24) + " + mbQuote(" Completed boundary shades"));
         mapInfo().Do("Set ProgressBars On");

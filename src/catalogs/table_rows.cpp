@@ -159,7 +159,7 @@ std::string lastMapInfoError() {
 // maps' layers as MapInfo holds them now.
 void followDroppedLayers() {
   if (isTableGrid(state.gGridKind))
-    buildtree();
+    rebuildTreeAsShown();
   else
     RefreshMap();
 }

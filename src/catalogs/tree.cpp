@@ -419,7 +419,7 @@ Node* followMapInfo(Node* node) {
 void rebuildTreeAsShown() {
   TreeView* tvp = nullptr;
   goOn([&] { tvp = &treeView(); });
-  if (tvp) rebuildKeeping(*tvp, nullptr);
+  if (tvp) rebuildKeeping(*tvp, tvp->selectedItem());
 }
 
 Node* nodeToActOn(Node* node) {

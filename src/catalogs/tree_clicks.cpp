@@ -99,14 +99,13 @@ void windowClick(TreeView& tv, const std::string& key) {
 
 // The "Tables" root: the tree already follows MapInfo's windows and tables (tv1click rebuilt it
 // before dispatching, keeping what was expanded); it is rebuilt as well when MapInfo's count of
-// tables changed since the last build (the running applications are read again then).
-void tablesRootClick(TreeView& tv) {
+// tables changed since the last build (the running applications are read again then), keeping
+// what was expanded, picked and selected.
+void tablesRootClick() {
   companion().Do("selhandler on");
   const auto tables = platform::leadingNumber(mapInfo().Eval("Numtables()"));
   if (tables == state.gNumTables) return;
-  const bool expanded = tv.nodes().item(Variant("Tables")).expanded();
-  buildtree();
-  if (expanded) tv.nodes().item(Variant("Tables")).setExpanded(true);
+  rebuildTreeAsShown();
 }
 
 // True while the layout's table `table` still holds frame `frame`: a frame deleted in MapInfo
@@ -219,7 +218,7 @@ void topLevelClick(TreeView& tv, const std::string& key) {
   if (key.starts_with("K")) {
     windowClick(tv, key);
   } else if (key.starts_with("T")) {
-    tablesRootClick(tv);
+    tablesRootClick();
   } else if (key.starts_with("C")) {
     showpopup("catalog");
   } else if (key.starts_with("W")) {

@@ -112,7 +112,7 @@ bool tableDblClick(const Node& node) {
     tableId = IsUserTable(table) ? tableIdAsInTableGrid(table) : 0;
   }
   if (!IsUserTable(table)) {
-    buildtree();
+    rebuildTreeAsShown();
     return false;
   }
   s.gTableId = tableId;

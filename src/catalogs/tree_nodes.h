@@ -65,8 +65,10 @@ bool treeShowsMapInfo();
 // (the same one when the tree still showed MapInfo), or nullptr when `node` is nullptr or what
 // it stood for is gone. A look MapInfo fails leaves the tree as it is.
 platform::controls::Node* followMapInfo(platform::controls::Node* node);
-// The tree built again at once, the nodes expanded or picked before staying so where MapInfo
-// still holds them: after a click found that what a node stood for is gone.
+// The tree built again at once, the nodes expanded or picked before, and the selected node,
+// staying so where MapInfo still holds them, so that no node moves under the pointer: after a
+// click found that what a node stood for is gone, and after every command that changes
+// MapInfo's windows or tables.
 void rebuildTreeAsShown();
 // The number MapInfo gives now to the table of a node under "Tables", found by the node's name
 // and file; 0 when that table is no longer open.

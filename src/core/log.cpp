@@ -1,6 +1,8 @@
-// Writing the log: one quoted line per entry, CR LF, Windows-1252.
+// Writing the log: one quoted line per entry, CR LF, Windows-1252 (characters the code page
+// lacks written as their code points).
 #include "core/log.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "core/program_files.h"
@@ -25,8 +27,30 @@ platform::os::AppendFile openForAppend() {
   return out;
 }
 
+// The line in Windows-1252, as the log has always been written; a character that code page
+// lacks is kept as its code point, "<U+03A9>", so that nothing the user typed is lost.
 std::string logLine(std::string_view msg) {
-  return "\"" + platform::utf8ToAnsi(msg) + "\"\r\n";
+  std::string line = "\"";
+  line.reserve(msg.size() + 4);
+  size_t i = 0;
+  char32_t cp = 0;
+  while (i < msg.size()) {
+    const size_t start = i;
+    if (!platform::nextCharacter(msg, i, cp) || cp < 0x80) {
+      line += platform::utf8ToAnsi(msg.substr(start, i - start));
+      continue;
+    }
+    const std::string ansi = platform::utf8ToAnsi(msg.substr(start, i - start));
+    if (ansi != "?") {
+      line += ansi;
+      continue;
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(cp));
+    line += code;
+  }
+  line += "\"\r\n";
+  return line;
 }
 
 }  // namespace

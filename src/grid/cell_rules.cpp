@@ -669,6 +669,58 @@ std::span<const CellRule> cellRules() {
   return kRules;
 }
 
+std::string refusedTypedValue(std::string_view keyword, std::string_view typed) {
+  // The ranges of the layer and the label zoom: a layer or its labels are drawn between two
+  // widths from 0 up, the minimum not above the maximum. The other end is the row's own.
+  struct ZoomEnd {
+    std::string_view keyword, caption, other;
+    bool minimum;
+  };
+  static constexpr ZoomEnd kZoomEnds[] = {
+      {"zoom min", "Minimum zoom", "zoom max", true},
+      {"zoom max", "Maximum zoom", "zoom min", false},
+      {"label zoom min", "Label minimum zoom", "label zoom max", true},
+      {"label zoom max", "Label maximum zoom", "label zoom min", false},
+  };
+  const ZoomEnd* end = nullptr;
+  for (const ZoomEnd& e : kZoomEnds)
+    if (platform::iequals(keyword, e.keyword)) end = &e;
+  if (!end) return {};
+
+  // The other end as the row shows it; a layer that cannot answer leaves the range from 0.
+  std::string otherText;
+  double other = end->minimum ? HUGE_VAL : 0;
+  try {
+    const Variant otherValue = findCellRule(end->other)->back();
+    other = otherValue.toDouble();
+    otherText = otherValue.toString();
+  } catch (const std::exception&) {
+    other = end->minimum ? HUGE_VAL : 0;
+  }
+  // A maximum of 0 is a range not yet set (a MapX layer's start): it bounds no minimum.
+  const bool knownOther = !otherText.empty() && std::isfinite(other) &&
+                          (end->minimum ? other > 0 : other >= 0);
+  std::string range;
+  if (end->minimum) {
+    range = knownOther ? "a number from 0 to " + otherText : "a number from 0 up";
+  } else {
+    range = knownOther ? "a number from " + otherText + " up" : "a number from 0 up";
+  }
+
+  double number = 0;
+  bool taken = true;
+  try {
+    number = strictNumber(Variant(std::string(typed)));
+  } catch (const std::exception&) {
+    taken = false;
+  }
+  if (taken && number < 0) taken = false;
+  if (taken && knownOther && (end->minimum ? number > other : number < other)) taken = false;
+  if (taken) return {};
+  return std::string(end->caption) + " \"" + std::string(typed) + "\" cannot be used: enter " + range +
+         ".";
+}
+
 const CellRule* findCellRule(std::string_view keyword) {
   // Looked up at every cell the setter shows.
   using Rules = std::unordered_map<std::string_view, const CellRule*, platform::IHash,

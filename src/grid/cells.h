@@ -32,6 +32,17 @@ inline constexpr int32_t kCellGrey = static_cast<int32_t>(0x80000004u);
 // failed (each failure logged).
 bool setpropandcell(std::string_view colname, const platform::Variant& value, bool showcell);
 
+// Beside MapInfo, after a command on the layer of the grid's current row: the cells that follow
+// the layer's display mode (visibility and what it greys, the style override: one setting in
+// MapInfo, so that a style override shows a hidden layer and a visibility switch drops the
+// override) shown again from what MapInfo now holds, written nowhere. The row, the column and
+// the shared layer state are left as they were.
+void showRowAsHeld();
+
+// The "style" glyph of the grid's current row alone: the feature type's style-on or style-off
+// picture. Nothing for a type without a style cell.
+void showStyleGlyph(int16_t ftype, bool on);
+
 // The rows a style pick beside MapInfo is asked for, kept with what the grid and each row show
 // now, so that the companion's answer reaches them only while the grid still shows them.
 void keepPickRows(std::vector<int32_t> rows);

@@ -25,6 +25,7 @@
 #include "platform/controls/map_control.h"
 #include "platform/controls/menu.h"
 #include "platform/mapx.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "windows/services.h"
@@ -207,8 +208,9 @@ void applyPickedStyle(const std::vector<int32_t>& rows, size_t from) {
 }
 
 // The value edit: the editor opens once, for the first row that gets here; the other rows take
-// its value. Answers false when the user left the editor without a value.
-bool valueEdit(FlexGrid& grid, bool& editorShown) {
+// its value. Answers false when the user left the editor without a value. A value a row cannot
+// take is refused with a message, shown once however many rows refuse it.
+bool valueEdit(FlexGrid& grid, bool& editorShown, bool& refusalShown) {
   SharedState& s = state;
   const int32_t row = grid.row();
   const int16_t col = s.gEditCol;
@@ -225,15 +227,23 @@ bool valueEdit(FlexGrid& grid, bool& editorShown) {
     grid.setTextMatrix(clickedRow, col, s.gEditValue);
     grid.setTextMatrix(row, col, s.gEditValue);
   }
-  if (!s.gEditValue.empty()) {
-    setpropandcell(checkedAt(s.gColNames, col), Variant(s.gEditValue), true);
-  } else if (const CellRule* r = findCellRule(checkedAt(s.gColNames, col));
-             r && r->let && r->back) {
+  const std::string& colname = checkedAt(s.gColNames, col);
+  // A value out of the column's range (a pasted one, or one a row of several cannot take) is
+  // refused with its message, once for the edit; the row shows what its layer holds.
+  const std::string refusal =
+      s.gEditValue.empty() ? std::string() : refusedTypedValue(colname, s.gEditValue);
+  if (!refusal.empty() && !refusalShown) {
+    refusalShown = true;
+    platform::os::dialogs().MsgBox(refusal);
+  }
+  if (!s.gEditValue.empty() && refusal.empty()) {
+    setpropandcell(colname, Variant(s.gEditValue), true);
+  } else if (const CellRule* r = findCellRule(colname); r && r->let && r->back) {
     // An empty entry (a text the list does not hold) sends nothing: a cell of a member of the
     // layer shows what the layer holds, as after a refused value.
     const bool apply = s.gApplyEdits;
     s.gApplyEdits = false;
-    setpropandcell(checkedAt(s.gColNames, col), r->back(), true);
+    setpropandcell(colname, r->back(), true);
     s.gApplyEdits = apply;
   }
   if (col == getcolnum("group")) checkedAt(s.gGroupNames, s.gEditLayer) = grid.textMatrix(row, col);
@@ -285,7 +295,7 @@ void click(ClickEnd& end) {
   const int16_t styleColumn = getcolnum("style");
   // Known only once the first row is reached; a first row without a style leaves it off.
   s.gAnchorOverride = false;
-  bool editorShown = false;
+  bool editorShown = false, refusalShown = false;
   for (size_t k = 0; k < rows.size(); ++k) {
     s.gEditLayer = rowtolayer(rows[k]);
     grid.setRow(layertorow(s.gEditLayer));
@@ -296,6 +306,7 @@ void click(ClickEnd& end) {
       continue;
     if (flags == kToggleFlag) {
       dotoggles();
+      showRowAsHeld();
       continue;
     }
     const bool normal = s.gLayerKind == kLayerKindNormal;
@@ -306,7 +317,11 @@ void click(ClickEnd& end) {
     if (s.gEditCol == styleColumn) {
       if (!normal) continue;
       s.gPickRows.clear();
-      if (togglestyle()) continue;
+      const bool carryOn = togglestyle();
+      // Switching the override off shows a hidden layer again; switched on beside MapInfo, the
+      // companion's answer applies it and its row follows then.
+      if (!checkedAt(s.gOverrideFlags, s.gCurLayer)) showRowAsHeld();
+      if (carryOn) continue;
       if (s.gMapInfoMode) {
         // The companion's answer completes the pick; without one the click ends as usual.
         if (!s.gPickRows.empty()) end.pickPending();
@@ -315,7 +330,8 @@ void click(ClickEnd& end) {
       if (currentProps().overrideStyle()) applyPickedStyle(rows, k + 1);
       break;
     }
-    if (!valueEdit(grid, editorShown)) break;
+    if (!valueEdit(grid, editorShown, refusalShown)) break;
+    showRowAsHeld();
   }
 
   if (grid.colPos(grid.cols() - 1) != s.gLastLeftCol) setcolglyph(0, false);
@@ -333,7 +349,6 @@ void showOverLayerWindow(Form& (*window)(), bool unloadAfter) {
   Form& owner = layerForm();
   auto& windows = platform::os::windowManager();
   constexpr uint32_t kKeepPlace = platform::os::SWP_NOMOVE | platform::os::SWP_NOSIZE;
-  windows.SetWindowPos(owner.hWnd(), platform::os::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
   Form* shown = nullptr;
   // A window that cannot open, or unloads itself while it loads, shows nothing.
   goOn([&] {
@@ -341,7 +356,14 @@ void showOverLayerWindow(Form& (*window)(), bool unloadAfter) {
     shown->load();
     // A window that unloaded itself while it loaded (the editor when it cannot prepare) stays
     // closed: showing it would load it, and prepare it, a second time.
-    if (shown->loaded()) shown->show(true, &owner);
+    if (!shown->loaded()) return;
+    // The layer window leaves the top band for the window shown over it, unless that window is
+    // top-most itself (the cell editor): then both stay there, the shown window above, so that
+    // a click on MapInfo meanwhile never puts the layer window under MapInfo's.
+    const platform::os::WindowRecord* record = windows.find(shown->hWnd());
+    if (!record || !record->topMost)
+      windows.SetWindowPos(owner.hWnd(), platform::os::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
+    shown->show(true, &owner);
   });
   // A window already gone is passed over.
   if (unloadAfter && shown) goOn([&] { shown->unload(); });

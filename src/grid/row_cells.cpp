@@ -148,6 +148,38 @@ void setdisplaycells() {
   setpropandcell("Selectable", Variant(l.selectable()), true);
 }
 
+void showRowAsHeld() {
+  SharedState& s = state;
+  if (!s.gMapInfoMode || s.gGridKind != kLayerGrid || s.gCurLayer < 0) return;
+  FlexGrid& grid = lyrGrid();
+  const int32_t row = grid.row();
+  const int32_t col = grid.col();
+  const bool apply = s.gApplyEdits;
+  const bool inClick = s.gInGridClick;
+  const int16_t kind = s.gLayerKind;
+  const int16_t featureType = s.gFeatureType;
+  // The Gets answer for the row's own layer, never for a clicked layer a pick keeps.
+  s.gApplyEdits = false;
+  s.gInGridClick = true;
+  leaveOnError("Error from showRowAsHeld ", [&] {
+    s.gLayerKind = currentProps().get("ltype").toInteger();
+    setdisplaycells();
+    // A hidden layer keeps its override with the program, which shows it again with the layer.
+    if (s.gLayerKind != kLayerKindNormal || s.gCurLayer < 1 || !currentProps().visible()) return;
+    const bool overridden = currentProps().overrideStyle();
+    if (overridden == checkedAt(s.gOverrideFlags, s.gCurLayer)) return;
+    checkedAt(s.gOverrideFlags, s.gCurLayer) = overridden;
+    grid.setRow(row);
+    showStyleGlyph(GetFeatureType(), overridden);
+  });
+  s.gApplyEdits = apply;
+  s.gInGridClick = inClick;
+  s.gLayerKind = kind;
+  s.gFeatureType = featureType;
+  grid.setRow(row);
+  grid.setCol(col);
+}
+
 void seteditcells() {
   if (state.gLayerKind != kLayerKindNormal) return;
   platform::mapx::LayerProps& l = currentLayerObject();

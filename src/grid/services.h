@@ -77,6 +77,12 @@ void LoadFrameRow();
 void LoadTableGrid(bool flag);
 
 // --- Cells ---
+// The message that refuses a value typed into a column whose member cannot take it, naming the
+// value and the range the column takes; empty when the value is taken. The zoom columns take a
+// number from 0, the minimum not above the row's maximum and the maximum not below its
+// minimum; every other column takes what its member takes.
+std::string refusedTypedValue(std::string_view keyword, std::string_view typed);
+
 // gCellEnabled, (row, column) from 0; a cell outside the table raises 9.
 bool cellEnabled(int32_t row, int32_t col);
 void setCellEnabled(int32_t row, int32_t col, bool enabled);

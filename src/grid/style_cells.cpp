@@ -165,6 +165,11 @@ void applySample(int16_t ftype, std::string clause, bool apply, const std::vecto
       if (overrideColumn) {
         if (!s.gProps) platform::raise(platform::err::kObjectNotSet);
         s.gProps->setOverrideStyle(true);
+        // The override shows a hidden layer again: its row follows.
+        if (apply) {
+          showRowAsHeld();
+          grid.setCol(col);
+        }
       } else if (apply) {
         s.gClickedLayer = rowtolayer(rows.front());
         if (!s.gLabelProps || !s.gLabelPropsSrc) platform::raise(platform::err::kObjectNotSet);
@@ -262,6 +267,14 @@ void updateMicell(int16_t ftype, std::string clause, bool apply) {
   std::vector<int32_t> rows;
   if (!leaveOnError("Error from updateMicell ", [&] { rows = sampleRows(); })) return;
   applySample(ftype, std::move(clause), apply, rows);
+}
+
+void showStyleGlyph(int16_t ftype, bool on) {
+  const StylePictures* pictures = picturesOf(ftype);
+  if (!pictures) return;
+  FlexGrid& grid = lyrGrid();
+  grid.setCol(getcolnum("Style"));
+  grid.setCellPicture(holderPicture(layerControl(on ? pictures->on : pictures->off)));
 }
 
 void setoridestylecell(int16_t ftype, bool on, bool pick) {

@@ -25,6 +25,7 @@
 #include "platform/controls/text_box.h"
 #include "platform/mapx.h"
 #include "platform/mbtext.h"
+#include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "windows/cell_paste.h"
@@ -290,6 +291,28 @@ void editorFormLoad(Form& form) {
 
 void listClick(Form& form);
 
+// The message refusing text typed into the layer grid's edited column, "" when it is taken.
+std::string refusalOf(std::string_view typed) {
+  if (state.gGridKind != kLayerGrid || state.gEditCol < 0 ||
+      static_cast<size_t>(state.gEditCol) >= state.gColNames.size())
+    return {};
+  return refusedTypedValue(state.gColNames[static_cast<size_t>(state.gEditCol)], typed);
+}
+
+// The typed text committed, unless the column cannot take it: then the message says why and
+// which values it takes, and the editor stays open on the text for its correction.
+void commitTyped(Form& form) {
+  auto& text = form.control<TextBox>("ecell");
+  if (const std::string refusal = refusalOf(text.text()); !refusal.empty()) {
+    platform::os::dialogs().MsgBox(refusal);
+    text.setSelStart(0);
+    text.setSelLength(static_cast<int32_t>(text.text().size()));
+    text.setFocus();
+    return;
+  }
+  commit(form, text.text());
+}
+
 // Tab and Enter commit: the text box its text; the list, once Up or Down stepped it, the entry
 // it shows as a pick by the mouse takes it (the user-info list forms its entry); without a step
 // an empty value, which clears the cell.
@@ -299,7 +322,7 @@ void keyDown(Form& form, EventArgs& e, bool fromList) {
     if (fromList && (key == platform::controls::kKeyDown || key == platform::controls::kKeyUp)) {
       listStepped = true;
     } else if (key == kKeyTab || key == kKeyEnter) {
-      if (!fromList) return commit(form, form.control<TextBox>("ecell").text());
+      if (!fromList) return commitTyped(form);
       if (listStepped && form.control<ComboBox>("EditList").listIndex() >= 0)
         return listClick(form);
       commit(form, std::string());
@@ -325,8 +348,28 @@ void listClick(Form& form) {
   });
 }
 
+// A click outside the editor ends it as an item view's editor ends, and the click then acts:
+// the typed text is committed, or, when the column cannot take it, the message says why and the
+// edit is cancelled; a list commits the entry Up or Down stepped to, and without a step leaves
+// the cell as it was.
+void clickElsewhere(Form& form) {
+  leaveOnError("Error from editcell ", [&] {
+    auto& text = form.control<TextBox>("ecell");
+    auto& list = form.control<ComboBox>("EditList");
+    if (text.visible()) {
+      const std::string refusal = refusalOf(text.text());
+      if (refusal.empty()) return commit(form, text.text());
+      platform::os::dialogs().MsgBox(refusal + " The cell keeps its value.");
+      return cancel(form);
+    }
+    if (list.visible() && listStepped && list.listIndex() >= 0) return listClick(form);
+    cancel(form);
+  });
+}
+
 void registerEditCellHandlers(Form& form) {
   form.on("Form_Load", [&form] { editorFormLoad(form); });
+  form.on("Form_ClickElsewhere", [&form] { clickElsewhere(form); });
   form.on("ecell_KeyDown", [&form](EventArgs& e) { keyDown(form, e, false); });
   form.on("EditList_KeyDown", [&form](EventArgs& e) { keyDown(form, e, true); });
   form.on("EditList_Click", [&form] { listClick(form); });

@@ -42,7 +42,29 @@ TEST_F(LogTest, TextIsWrittenInWindows1252) {
   writelog("a\xC3(b \xC0\xAF \xFF");
   EXPECT_EQ(readBytes(logPath()),
             "\"Caf\xE9 \x80"
-            "5 ?\"\r\n\"a?(b ?? ?\"\r\n");
+            "5 <U+4E2D>\"\r\n\"a?(b ?? ?\"\r\n");
+}
+
+// A character the code page lacks is kept as its code point, never as a bare "?" that reads
+// the same as a typed question mark.
+TEST_F(LogTest, CharactersTheCodePageLacksKeepTheirCodePoints) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"Refused value \u03A9", "Refused value <U+03A9>"},
+      {"?\u03A9?", "?<U+03A9>?"},
+      {"\xF0\x9F\x98\x80 emoji", "<U+1F600> emoji"},
+      {"\u00e9\u20ac", "\xE9\x80"},
+  };
+  openLog();
+  std::string expected;
+  for (const Case& c : cases) {
+    writelog(c.text);
+    expected += std::string("\"") + c.written + "\"\r\n";
+  }
+  EXPECT_EQ(readBytes(logPath()), expected);
 }
 
 TEST_F(LogTest, TheLogIsAppendedToAndNeverTruncated) {

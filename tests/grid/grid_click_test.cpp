@@ -1,5 +1,6 @@
 // The layer grid's click on the sample map in the simulated MapInfo: one-row toggles, the
 // multi-row toggle cycle, the cell editor's value, and what every way out of a click leaves.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 namespace tessaly::testing {
 namespace {
 
+using platform::Variant;
 using standins::mapinfo::Channel;
 using standins::mapinfo::OriginKind;
 
@@ -131,6 +133,23 @@ class GridClickTest : public SampleMapGridTest {
       platform::controls::input::type(box, text.c_str());
       platform::controls::input::key(box, key);
     });
+  }
+
+  // Esc in the editor once it is open again after a refusal, its text kept in `kept`.
+  void escapeEditor(std::string& kept) {
+    platform::headlessLoop().enqueueAction("esc", [&kept] {
+      auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+      kept = EditCell().visible() ? box.text() : "(the editor was closed)";
+      platform::controls::input::key(box, kEsc);
+    });
+  }
+
+  // The prompt of the last message box shown, "" for none.
+  std::string lastMessage() const {
+    std::string prompt;
+    for (const auto& r : platform::os::scriptedDialogs().requests())
+      if (r.kind == platform::os::DialogKind::MessageBox) prompt = r.prompt;
+    return prompt;
   }
 
   std::string editorStart;  // the text the editor opened with
@@ -533,19 +552,97 @@ TEST_F(GridClickTest, GreyedRowAmongSeveralIsSkippedAndTheCycleMovesOn) {
   expectClickEnded();
 }
 
-// A typed zoom that is no number reaches no layer; the setter's refusal is logged and the
-// click still ends with the grid ready.
-// Typed text that is no number, or that would carry MapBasic of its own, reaches no statement.
+// Typed text that is no number, or that would carry MapBasic of its own, reaches no statement:
+// Enter is refused with a message, the editor stays open on the text, and Esc then ends the
+// click with the grid ready.
 TEST_F(GridClickTest, ZoomThatIsNoNumberSendsNothing) {
   loadGrid();
   for (const char* typed : {"ten", "5\" Display Off", "5 Display Off", "5,5", "1e999", "nan"}) {
     SCOPED_TRACE(typed);
     const size_t logged = logLines().size();
+    platform::os::scriptedDialogs().answer("ok");
     answerEditor(typed, kEnter);
+    std::string keptForCorrection;
+    escapeEditor(keptForCorrection);
     clickCell(2, "zoom min");
+    EXPECT_EQ(keptForCorrection, typed);
     EXPECT_TRUE(layerStatements().empty()) << layerStatements().front();
-    ASSERT_EQ(logLines().size(), logged + 1);
-    EXPECT_TRUE(logLines().back().starts_with("\"Error from setpropandcell ")) << logLines().back();
+    EXPECT_EQ(logLines().size(), logged);
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    EXPECT_THAT(lastMessage(), ::testing::HasSubstr(std::string("\"") + typed + "\""));
+    expectClickEnded();
+  }
+}
+
+// A zoom value MapInfo cannot use: no number, no finite number, below 0, or a minimum above
+// the row's maximum (a maximum below its minimum). The message names the value and the range;
+// nothing reaches MapInfo, and the cell shows the layer's own value.
+struct ZoomRefusalCase {
+  const char* column;
+  const char* typed;
+  const char* message;
+};
+
+class ZoomRefusalTest : public GridClickTest,
+                        public ::testing::WithParamInterface<ZoomRefusalCase> {};
+
+TEST_P(ZoomRefusalTest, RefusedWithTheRangeAndNothingSent) {
+  const ZoomRefusalCase& c = GetParam();
+  session().doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2500) Units \"mi\" On");
+  session().doStatements(
+      "Set Map Window 4101 Layer 2 Label Visibility Zoom (100, 2500) Units \"mi\"");
+  loadGrid();
+  const auto cellBefore = grid().cell(layertorow(2), getcolnum(c.column));
+  session().transcript().clear();
+  platform::os::scriptedDialogs().answer("ok");
+  answerEditor(c.typed, kEnter);
+  std::string keptForCorrection;
+  escapeEditor(keptForCorrection);
+
+  clickCell(2, c.column);
+
+  EXPECT_EQ(lastMessage(), c.message);
+  EXPECT_EQ(keptForCorrection, c.typed);
+  EXPECT_TRUE(layerStatements().empty()) << layerStatements().front();
+  EXPECT_EQ(grid().cell(layertorow(2), getcolnum(c.column)).text, cellBefore.text);
+  EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+  expectClickEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ZoomRefusalTest,
+    ::testing::Values(
+        ZoomRefusalCase{"zoom max", "1e400",
+                        "Maximum zoom \"1e400\" cannot be used: enter a number from 100 up."},
+        ZoomRefusalCase{"zoom max", "nan",
+                        "Maximum zoom \"nan\" cannot be used: enter a number from 100 up."},
+        ZoomRefusalCase{"zoom max", "50",
+                        "Maximum zoom \"50\" cannot be used: enter a number from 100 up."},
+        ZoomRefusalCase{"zoom min", "-1e30",
+                        "Minimum zoom \"-1e30\" cannot be used: enter a number from 0 to 2500."},
+        ZoomRefusalCase{"zoom min", "3000",
+                        "Minimum zoom \"3000\" cannot be used: enter a number from 0 to 2500."},
+        ZoomRefusalCase{"zoom min", "inf",
+                        "Minimum zoom \"inf\" cannot be used: enter a number from 0 to 2500."},
+        ZoomRefusalCase{"label zoom min", "3000",
+                        "Label minimum zoom \"3000\" cannot be used: enter a number from 0 to "
+                        "2500."},
+        ZoomRefusalCase{"label zoom max", "-5",
+                        "Label maximum zoom \"-5\" cannot be used: enter a number from 100 up."}));
+
+// The ends themselves are taken: a minimum equal to the maximum, 0, and a maximum equal to
+// the minimum.
+TEST_F(GridClickTest, ZoomValuesAtTheEndsOfTheRangeAreTaken) {
+  session().doStatements("Set Map Window 4101 Layer 2 Zoom (100, 2500) Units \"mi\" On");
+  loadGrid();
+  for (const auto& [column, typed] : std::vector<std::pair<const char*, const char*>>{
+           {"zoom min", "2500"}, {"zoom min", "0"}, {"zoom max", "0"}}) {
+    SCOPED_TRACE(std::string(column) + " " + typed);
+    session().transcript().clear();
+    answerEditor(typed, kEnter);
+    clickCell(2, column);
+    EXPECT_EQ(layerStatements().size(), 1u);
+    EXPECT_EQ(grid().textMatrix(layertorow(2), getcolnum(column)), typed);
     expectClickEnded();
   }
 }
@@ -619,8 +716,8 @@ TEST_P(RefusedValueTest, CellShowsTheLayersValueAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RefusedValueTest,
-    ::testing::Values(RefusedValueCase{"ZoomMinThatIsNoNumber", "zoom min", "abc", nullptr,
-                                       kLayerInfoZoomMin, false},
+    ::testing::Values(RefusedValueCase{"LabelOffsetThatIsNoNumber", "label offset", "abc",
+                                       nullptr, kLayerInfoLabelOffset, false},
                       RefusedValueCase{"LabelCountBelowZero", "label count", "-3", nullptr,
                                        kLayerInfoLabelMax, true},
                       RefusedValueCase{"ZoomMaxStatementFails", "zoom max", "5000", " Zoom (",
@@ -664,19 +761,25 @@ TEST_F(GridClickTest, OrientationPickerOpensForEachSelectedRow) {
   expectClickEnded();
 }
 
-TEST_F(GridClickTest, LayerWindowLeavesTheTopBandWhileTheEditorIsOpen) {
+// "Keep ... on top" holds while the cell editor is open: the editor, top-most itself, shows
+// above the layer window, which stays in the top band, so that a click on MapInfo's map
+// meanwhile never puts the layer window under MapInfo's.
+TEST_F(GridClickTest, LayerWindowStaysOnTopBelowTheEditorWhileTheEditorIsOpen) {
   loadGrid();
   state.gOnTop = true;
   auto& windows = platform::os::windowManager();
   const auto hwnd = form().hWnd();
   windows.SetWindowPos(hwnd, platform::os::HWND_TOPMOST, 0, 0, 0, 0,
                        platform::os::SWP_NOMOVE | platform::os::SWP_NOSIZE);
-  bool topMostWhileEditing = true;
-  platform::headlessLoop().enqueueAction(
-      "look", [&] { topMostWhileEditing = windows.find(hwnd)->topMost; });
+  bool topMostWhileEditing = false, editorTopMost = false;
+  platform::headlessLoop().enqueueAction("look", [&] {
+    topMostWhileEditing = windows.find(hwnd)->topMost;
+    editorTopMost = windows.find(EditCell().hWnd())->topMost;
+  });
   answerEditor("250", kEnter);
   clickCell(2, "zoom min");
-  EXPECT_FALSE(topMostWhileEditing);
+  EXPECT_TRUE(topMostWhileEditing);
+  EXPECT_TRUE(editorTopMost);
   EXPECT_TRUE(windows.find(hwnd)->topMost);
 }
 
@@ -707,6 +810,45 @@ TEST_F(GridClickTest, StyleOnSeveralRowsFollowsTheAnchorsOverride) {
   EXPECT_FALSE(state.gInGridClick);
   EXPECT_FALSE(grid().redraw());
   EXPECT_EQ(state.gClickedLayer, 1);
+}
+
+// Beside MapInfo a layer's display and its style override are one setting: an override picked
+// for a hidden layer shows it again in MapInfo. After
+// each command the row shows what MapInfo holds: the visible cell, the cells it greys, and the
+// style glyph.
+TEST_F(GridClickTest, RowShowsWhatMapInfoHoldsAfterEachDisplayCommand) {
+  const auto styleGlyph = [this] {
+    return grid().cell(layertorow(2), getcolnum("style")).picture;
+  };
+  loadGrid();
+  const auto glyphOff = styleGlyph();
+  clickCell(2, "visible");
+  ASSERT_FALSE(layerShown(2));
+  ASSERT_TRUE(cellShows(2, "visible", "Image2"));
+  ASSERT_FALSE(cellEnabled(layertorow(2), getcolnum("selectable")));
+
+  // A region style picked for the hidden layer: MapInfo draws it again.
+  clickCell(2, "style");
+  ASSERT_FALSE(companion->messages.empty());
+  ASSERT_TRUE(companion->messages.back().starts_with("Dialog ")) << companion->messages.back();
+  companion->globals->Item("currstyle")->SetValue(Variant("Brush (5,255,0)"));
+  updateMicellfromPick();
+  ASSERT_TRUE(layerShown(2));
+  EXPECT_TRUE(cellShows(2, "visible", "Image1"));
+  EXPECT_TRUE(cellEnabled(layertorow(2), getcolnum("selectable")));
+  EXPECT_TRUE(state.gOverrideFlags[2]);
+  EXPECT_NE(styleGlyph(), glyphOff);
+
+  // Hidden again and shown again: the override comes back with the layer.
+  clickCell(2, "visible");
+  ASSERT_FALSE(layerShown(2));
+  EXPECT_FALSE(cellEnabled(layertorow(2), getcolnum("selectable")));
+  clickCell(2, "visible");
+  EXPECT_EQ(session().eval("LayerInfo(4101, 2, 9)"), "2");  // global display
+  EXPECT_TRUE(cellShows(2, "visible", "Image1"));
+  EXPECT_TRUE(state.gOverrideFlags[2]);
+  EXPECT_NE(styleGlyph(), glyphOff);
+  expectClickEnded();
 }
 
 TEST_F(GridClickTest, StylePickRefusedByABusyMapInfoEndsTheClick) {

@@ -215,8 +215,13 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
                                         "Close Table intersetx",
                                         "Alter Table vqpolys (drop prid, colour)",
                                         "Map from Shaded_Boundaries",
-                                        "Print time(24) & \" Completed 5th colour fill-in for  3 "
+                                        // The three rows left are the line, the point and
+                                        // the row without an object: no region took the
+                                        // fifth shade.
+                                        "Print time(24) & \" Completed 5th colour fill-in for  0 "
                                         "unshaded boundaries\"",
+                                        "Print time(24) & \" Left unshaded:  3 rows without a "
+                                        "region (points, lines, other objects or none)\"",
                                         "Commit Table vqpolys",
                                         "Print time(24) + \" Completed boundary shades\"",
                                         "Set ProgressBars On",

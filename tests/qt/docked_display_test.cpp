@@ -53,6 +53,7 @@
 #include "platform/qt/screenshot.h"
 #include "server/registration.h"
 #include "standins/companion/companion.h"
+#include "standins/mapinfo/application.h"
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
 #include "standins/mapinfo/transcript.h"
@@ -372,6 +373,77 @@ TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollow
     EXPECT_FALSE(followedWhileOpen);
     EXPECT_FALSE(EditCell().visible());
     expectAlongTheBottomSoon();
+  });
+}
+
+// A click on the tree while the cell editor is open, as in any item view: the editor commits
+// its text to MapInfo and closes, and the click then acts on the tree (a table's node greys the
+// grid, which no longer edits the map). A value MapInfo cannot use is refused with its message
+// instead, and the click acts all the same.
+TEST_F(DockedDisplayTest, AClickOnTheTreeWhileTheCellEditorIsOpenEndsTheEditorAndActs) {
+  startMapInfo();
+  const std::string map = session_->application()->Eval("FrontWindow()");
+  session_->application()->Do("Set Distance Units \"km\"");
+  session_->application()->Do("Set Map Window " + map + " Distance Units \"km\"");
+  session_->application()->Do("Set Map Window " + map + " Layer 3 Zoom (0, 5000) Units \"km\" On");
+  whileShown([&] {
+    auto& tv = window().control<platform::controls::TreeView>("TV1");
+    platform::controls::Node& tables = tv.nodes().item(platform::Variant(std::string("Tables")));
+    tables.setExpanded(true);
+    platform::controls::Node* states = nullptr;
+    for (platform::controls::Node* node : tables.childNodes())
+      if (node->text() == "States") states = node;
+    ASSERT_NE(states, nullptr);
+    auto* treeWidget = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tv));
+    ASSERT_NE(treeWidget, nullptr);
+    FlexGrid& g = grid();
+    const int16_t col = getcolnum("zoom max");
+    if (g.colWidth(col) == 0) g.setColWidth(col, 900);
+    g.setLeftCol(col);
+    platform::eventLoop().doEvents();
+    const QRect cell = gridWidget().cellRect(kCitiesRow, col);
+    ASSERT_FALSE(cell.isEmpty());
+    const std::string zoomMax = "LayerInfo(" + map + ", 3, 6)";
+
+    for (const char* typed : {"2500", "nan"}) {
+      SCOPED_TRACE(typed);
+      enablegrid();
+      const std::string before = session_->application()->Eval(zoomMax);
+      const size_t boxes = os::scriptedDialogs().requests().size();
+      // Once the editor shows, the person types the value and clicks States in the tree.
+      bool clicked = false;
+      QTimer person;
+      person.setInterval(20);
+      QObject::connect(&person, &QTimer::timeout, [&] {
+        if (clicked || qt::QtEventLoop::drawingDuringWork()) return;
+        if (!EditCell().loaded() || !EditCell().visible()) return;
+        clicked = true;
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        qt::QtEventLoop::guard([&] { box.setText(typed); });
+        platform::qt::testing_support::clickAt(treeWidget, treeWidget->rowRect(*states).center());
+      });
+      person.start();
+      platform::eventLoop().waitMs(700);  // no double click with the click before
+      platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
+      for (int k = 0; k < 40 && (EditCell().loaded() && EditCell().visible()); ++k)
+        platform::eventLoop().waitMs(50);
+      platform::eventLoop().waitMs(100);
+      person.stop();
+      ASSERT_TRUE(clicked) << "the click opened no editor";
+      EXPECT_FALSE(EditCell().loaded() && EditCell().visible());
+      EXPECT_FALSE(grid().enabled()) << "the tree's click did not act";
+      EXPECT_EQ(tv.selectedItem(), states);
+      if (std::string(typed) == "2500") {
+        EXPECT_EQ(session_->application()->Eval(zoomMax), "2500");
+        EXPECT_EQ(os::scriptedDialogs().requests().size(), boxes);
+      } else {
+        EXPECT_EQ(session_->application()->Eval(zoomMax), before);
+        ASSERT_EQ(os::scriptedDialogs().requests().size(), boxes + 1);
+        EXPECT_NE(os::scriptedDialogs().requests().back().prompt.find("\"nan\""),
+                  std::string::npos);
+      }
+    }
+    enablegrid();
   });
 }
 

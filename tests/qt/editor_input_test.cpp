@@ -262,5 +262,20 @@ TEST_F(DropDownTest, KeysStepDropAndPick) {
   EXPECT_EQ(events, (Events{"EditList_KeyDown 115 0"}));
 }
 
+// Up or Down, then Tab: the keys reach the model, Tab among them, as they do headless; the
+// focus stays on the list until the model's handler acts on the Tab.
+TEST_F(DropDownTest, TabAfterAStepReachesTheModel) {
+  for (const auto step : {Qt::Key_Down, Qt::Key_Up}) {
+    events.clear();
+    QTest::keyClick(combo_, step);
+    QTest::keyClick(combo_, Qt::Key_Tab);
+    const std::string code = step == Qt::Key_Down ? "40" : "38";
+    EXPECT_EQ(events, (Events{"EditList_KeyDown " + code + " 0", "EditList_KeyDown 9 0"}));
+    EXPECT_EQ(list_->text(), step == Qt::Key_Down ? "Rivers" : "Roads");
+    EXPECT_EQ(combo_->currentText(), QString::fromStdString(list_->text()));
+    EXPECT_TRUE(combo_->hasFocus());
+  }
+}
+
 }  // namespace
 }  // namespace platform::qt::testing_support

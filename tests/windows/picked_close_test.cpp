@@ -78,6 +78,29 @@ TEST_F(ClosePickedTables, RefusedCommitIsToldAndEndsTheWalk) {
   });
 }
 
+// Saving or closing from the tree keeps what the tree showed: the map's node stays expanded and
+// the node the user had selected stays selected, so nothing below moves under the pointer.
+TEST_F(ClosePickedTables, SaveAndCloseKeepTheExpandedAndSelectedNodes) {
+  whileShown([&] {
+    platform::controls::Node* map = nullptr;
+    for (platform::controls::Node* root : tv().nodes().roots())
+      if (root->key().starts_with("K") && root->children() > 0) map = root;
+    ASSERT_NE(map, nullptr);
+    const std::string mapKey = map->key();
+    for (auto* run : {&TableSaveSelected, &TablesCloseSelected}) {
+      map = &node(mapKey);
+      map->setExpanded(true);
+      pickUnder("Tables", {"Roads"});
+      tv().setSelectedItem(&child("Tables", "States"));
+      run();
+      EXPECT_TRUE(node(mapKey).expanded());
+      ASSERT_NE(tv().selectedItem(), nullptr);
+      EXPECT_EQ(tv().selectedItem()->text(), "States");
+      EXPECT_TRUE(node("Tables").expanded());
+    }
+  });
+}
+
 TEST_F(ClosePickedTables, NoOpenTablesIsTold) {
   whileShown([&] {
     session().doStatements("Close All");

@@ -18,11 +18,13 @@
 
 #include "core/state.h"
 #include "grid/services.h"
+#include "host/services.h"
 #include "platform/app.h"
 #include "platform/automation/factory.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
 #include "platform/controls/headless_loop.h"
+#include "platform/controls/treeview.h"
 #include "platform/controls/input.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
@@ -30,6 +32,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/grid_widget.h"
 #include "platform/qt/record_window.h"
+#include "platform/qt/tree_widget.h"
 #include "server/registration.h"
 #include "standins/companion/companion.h"
 #include "standins/mapinfo/application.h"
@@ -169,6 +172,38 @@ class CellEditorX11Test : public ::testing::Test {
     return widget->mapToGlobal(cell.center());
   }
 
+  // The cell of Roads in a column, on the screen, its column unfolded and scrolled into sight.
+  QPoint roadsCell(std::string_view column) {
+    FlexGrid& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
+    auto* widget = dynamic_cast<qt::GridWidget*>(qt::widgetOf(grid));
+    EXPECT_NE(widget, nullptr);
+    if (!widget) return {};
+    const int16_t col = getcolnum(column);
+    if (grid.colWidth(col) == 0) grid.setColWidth(col, 1200);
+    grid.setLeftCol(col);
+    platform::eventLoop().waitMs(100);
+    const QRect cell = widget->cellRect(kRoadsRow, col);
+    EXPECT_FALSE(cell.isEmpty()) << "the cell is not in sight";
+    return widget->mapToGlobal(cell.center());
+  }
+
+  // The node of the table under "Tables" in the tree, expanded into sight, and where it is on
+  // the screen.
+  std::pair<platform::controls::Node*, QPoint> tableNode(const std::string& table) {
+    auto& tv = ztLayerDocked().control<platform::controls::TreeView>("TV1");
+    platform::controls::Node& tables = tv.nodes().item(platform::Variant(std::string("Tables")));
+    tables.setExpanded(true);
+    platform::eventLoop().waitMs(100);
+    for (platform::controls::Node* node : tables.childNodes()) {
+      if (node->text() != table) continue;
+      auto* widget = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tv));
+      if (!widget) break;
+      return {node, widget->mapToGlobal(widget->rowRect(*node).center())};
+    }
+    ADD_FAILURE() << "no node of " << table;
+    return {nullptr, {}};
+  }
+
   // What MapInfo holds as Roads' largest zoom.
   std::string zoomMax() {
     return session_->application()->Eval("LayerInfo(" + mapWindow_ + ", " +
@@ -203,6 +238,41 @@ TEST_F(CellEditorX11Test, SelectAndTypeReplacesTheZoomAndEachKeyActsOnce) {
     EXPECT_EQ(zoomMax(), "250") << "End, Left, Backspace, Return on 2500";
     edit({"key", "--delay", "60", "ctrl+a", "1", "2", "3", "4", "Return"});
     EXPECT_EQ(zoomMax(), "1234") << "Ctrl+A, 1234, Return on 250";
+  });
+}
+
+// With the cell editor open, a click on a table in the tree ends the editor as any item view
+// does, its value committed to MapInfo, and the click then acts: the tree's node is selected
+// and the grid, which no longer edits the map, is greyed.
+TEST_F(CellEditorX11Test, AClickOnTheTreeWhileTheEditorIsOpenCommitsAndActs) {
+  ASSERT_EQ(zoomMax(), "5000");
+  whileShown([&] {
+    const QPoint at = zoomMaxCell();
+    const auto [states, node] = tableNode("States");
+    ASSERT_NE(states, nullptr);
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
+             "1", "sleep", "0.8", "key", "--delay", "60", "ctrl+a", "2", "5", "0", "0", "sleep",
+             "0.3", "mousemove", "--sync", QString::number(node.x()), QString::number(node.y()),
+             "click", "1", "sleep", "0.5"});
+    EXPECT_FALSE(EditCell().loaded() && EditCell().visible()) << "the editor stayed open";
+    EXPECT_EQ(zoomMax(), "2500") << "the editor's value was not committed";
+    auto& tv = ztLayerDocked().control<platform::controls::TreeView>("TV1");
+    EXPECT_EQ(tv.selectedItem(), states) << "the click on the tree did not act";
+    EXPECT_FALSE(ztLayerDocked().control<FlexGrid>("LyrGrid").enabled());
+    enablegrid();
+  });
+}
+
+// In a drop-down cell, Up or Down and then Tab pick the entry stepped to, on the display as
+// headless: Down, Down, Tab on Roads' user info list stores the list's second entry.
+TEST_F(CellEditorX11Test, DownThenTabPicksInADropDownCell) {
+  whileShown([&] {
+    const QPoint at = roadsCell("user info");
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
+             "1", "sleep", "0.8", "key", "--delay", "80", "Down", "Down", "Tab"});
+    EXPECT_FALSE(EditCell().loaded() && EditCell().visible()) << "Tab left the list open";
+    FlexGrid& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
+    EXPECT_EQ(grid.textMatrix(kRoadsRow, getcolnum("user info")), "TableInfo(%LAYERNAME%, 1)");
   });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/controls/control.h"
 #include "platform/controls/event_loop.h"
@@ -27,6 +28,9 @@ struct State {
   // Where the pointer was last seen.
   Control* pointerControl = nullptr;
   int32_t pointerX = 0, pointerY = 0;
+  // The button whose press ended a modal form by a click elsewhere: its release belongs to
+  // the click that acts once the form's wait is over.
+  int16_t releaseTaken = 0;
 };
 
 State& state() {
@@ -47,12 +51,44 @@ void drop(Control& target, int32_t x, int32_t y) {
   if (source && target.takesInput()) target.onDragDrop(*source, x, y);
 }
 
+// A press on a window that the innermost modal form holds back, when that form ends by a
+// click elsewhere as an in-place editor does (its handler "Form_ClickElsewhere" commits or
+// cancels it): the form is told first, and once it has closed the press and its release act
+// on the control, after the form's wait is over. True when the press was taken that way; a
+// form that stays open keeps the click from acting.
+bool endModalFormFirst(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y) {
+  const std::vector<Form*>& stack = Forms::modalStack();
+  if (stack.empty()) return false;
+  Form* modal = stack.back();
+  Form* form = &target.form();
+  if (modal == form || !modal->loaded() || !modal->hasHandler("Form_ClickElsewhere")) return false;
+  state().releaseTaken = button;
+  // A form already closed whose wait has not yet ended is told nothing again.
+  if (modal->visible()) {
+    EventArgs none;
+    modal->raise("Form_ClickElsewhere", none);
+    if (modal->loaded() && modal->visible()) return true;
+  }
+  Control* control = &target;
+  eventLoop().post("the click that ended " + modal->name(),
+                   [form, control, button, shift, x, y] {
+                     if (!form->loaded()) return;
+                     press(*control, button, shift, x, y);
+                     release(*control, button, shift, x, y);
+                   });
+  return true;
+}
+
 }  // namespace
 
 void press(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y) {
   State& s = state();
   s.pointerControl = &target, s.pointerX = x, s.pointerY = y;
-  if (!target.takesInput()) return;
+  s.releaseTaken = 0;
+  if (!target.takesInput()) {
+    endModalFormFirst(target, button, shift, x, y);
+    return;
+  }
   const int64_t now = eventLoop().nowMs();
   const bool isDouble = button == kLeftButton && s.lastPressControl == &target &&
                         now - s.lastPressTime <= kDoubleClickMs &&
@@ -94,6 +130,10 @@ void moveTo(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y
 void release(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y) {
   State& s = state();
   s.pointerControl = &target, s.pointerX = x, s.pointerY = y;
+  if (s.releaseTaken == button && !s.captured && !s.dragSource) {
+    s.releaseTaken = 0;
+    return;
+  }
   Control* receiver = s.captured;
   const bool endsDouble = s.pressEndsDoubleClick;
   s.captured = nullptr;

@@ -548,7 +548,8 @@ class PlainTextWidget : public QPlainTextEdit, public ControlHost {
 };
 
 // --- Combo box (drop-down list) ---
-// The keys go to the model, which steps the entry shown and drops the list; the widget shows
+// The keys, Tab among them, go to the model, which steps the entry shown and drops the list;
+// the widget shows
 // the dropped list as the model has it, and a press on the box drops it at once. In the
 // dropped list Qt's own keys and clicks pick, and the pick goes to the model.
 
@@ -583,6 +584,8 @@ class ComboWidget : public QComboBox, public ControlHost {
   }
   // A press opens the list; the model's events come from the pick.
   bool routesMouse() const override { return false; }
+  // Tab is the model's key here as in a text box (the cell editor's list commits on it).
+  bool takesTab() const override { return true; }
 
   void showPopup() override {
     QComboBox::showPopup();
