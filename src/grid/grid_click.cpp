@@ -222,6 +222,8 @@ bool valueEdit(FlexGrid& grid, bool& editorShown) {
     s.gEditCancelled = true;  // an editor that cannot open leaves the value alone
     showOverLayerWindow(EditCell, true);
     if (s.gEditCancelled) return false;
+    // MapInfo may have changed the map while the editor was open.
+    if (!rowsStillHold()) return false;
     grid.setTextMatrix(clickedRow, col, s.gEditValue);
     grid.setTextMatrix(row, col, s.gEditValue);
   }
@@ -261,6 +263,8 @@ void click(ClickEnd& end) {
   }
 
   s.gEditCol = static_cast<int16_t>(grid.col());
+  // Rows that no longer name MapInfo's layers are loaded again instead.
+  if (!rowsStillHold()) return;
   s.gGridReady = false;
   end.tookGrid();
   disableLayerMenuItems();

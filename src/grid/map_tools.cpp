@@ -247,6 +247,7 @@ void viewEntire(ToolEnd& end) {
   if (!MIactive(kProbeMessage) || s.gLayerCount == 0) return;
   const bool tableGrid = s.gGridKind == kTableGrid && s.gBrowseMappable;
   if (s.gGridKind != kLayerGrid && !tableGrid) return;
+  if (s.gGridKind == kLayerGrid && !rowsStillHold()) return;
   end.tookMap();
   FlexGrid& grid = lyrGrid();
   MIProps& props = boundMIProps();
@@ -283,7 +284,7 @@ void viewEntireEarlier(ToolEnd& end) {
   SharedState& s = state;
   if (!s.gMapInfoMode) return viewEntireMapX(end);
   if (s.gGridKind != kLayerGrid || s.gLayerCount == 0) return;
-  if (!MIactive(kProbeMessage)) return;
+  if (!MIactive(kProbeMessage) || !rowsStillHold()) return;
   end.tookMap();
   FlexGrid& grid = lyrGrid();
   const int32_t first = std::min(grid.row(), grid.rowSel());
@@ -416,6 +417,7 @@ void selectlayer(bool select) {
     return;
   }
   if (s.gSelCount != 1) return;
+  if (s.gGridKind == kLayerGrid && !rowsStillHold()) return;
   const std::string table = layerTable(rowtolayer(checkedAt(s.gSelRows, 1)));
   if (table.empty()) return;
   mapInfo().Do("Select * from " + table);

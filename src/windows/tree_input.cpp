@@ -1,12 +1,13 @@
 // The tree TV1 and the splitter DragBar of the docked window. A release on the tree records
 // its button and keys for the click that follows it; clicks, double-clicks and Enter go to
 // the tree procedures; the splitter is dragged by hand and dropped on the tree or the grid.
-// The window activated again brings the tree in step with MapInfo.
+// The window activated again brings the tree and the grid in step with MapInfo.
 #include "windows/tree_input.h"
 
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
 #include "core/state.h"
+#include "grid/services.h"
 #include "platform/controls/control.h"
 #include "platform/controls/form.h"
 #include "platform/text.h"
@@ -68,7 +69,9 @@ void registerDockedTreeHandlers(Form& form) {
   // MapInfo: the tree shows what MapInfo holds before anything is clicked. A window still
   // loading, or at work, follows MapInfo itself.
   form.on("Form_Activate", [] {
-    if (state.gGridReady && state.gMapInfo) followMapInfo(nullptr);
+    if (!state.gGridReady || !state.gMapInfo) return;
+    followMapInfo(nullptr);
+    gridFollowsMapInfo();
   });
 }
 
