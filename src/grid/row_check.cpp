@@ -353,19 +353,19 @@ bool rowsStillHold() {
 
 void gridFollowsMapInfo() {
   SharedState& s = state;
-  if (!s.gMapInfoMode || !s.gGridReady || s.gMapWin == 0 || !lyrGrid().enabled()) return;
-  if (s.gGridKind == kLayerGrid || platform::App::isEarlierBuild()) {
-    const Look look = lookAtLayers();
-    if (look.verdict == Verdict::kChanged)
-      goOn("Error from reloadLayerRows ", [&] { reloadLayerRows(look.now); });
-  } else if (s.gGridKind == kLayoutGrid && !s.gSorted) {
-    // Frames added (rows of the layout's table) or deleted (frames in place) in MapInfo.
-    int32_t rows = 0, frames = 0;
-    if (!goOn([&] { rows = frameRows(); }) || !goOn([&] { frames = boundMapper().FrameCount(); }))
-      return;
-    if (rows == s.gLayerCount && frames == framesShown()) return;
-    goOn("Error from reloadFrames ", [] { reloadFrames(); });
-  }
+  if (!s.gMapInfoMode || !s.gGridReady || s.gMapWin == 0 || !s.gLayerForm) return;
+  // A question MapInfo fails leaves the grid as it is; the next notice or command asks again.
+  goOn("Error from gridFollowsMapInfo ", [&s] {
+    if (!lyrGrid().enabled()) return;
+    if (s.gGridKind == kLayerGrid || platform::App::isEarlierBuild()) {
+      const Look look = lookAtLayers();
+      if (look.verdict == Verdict::kChanged) reloadLayerRows(look.now);
+    } else if (s.gGridKind == kLayoutGrid && !s.gSorted) {
+      // Frames added (rows of the layout's table) or deleted (frames in place) in MapInfo.
+      if (frameRows() == s.gLayerCount && boundMapper().FrameCount() == framesShown()) return;
+      reloadFrames();
+    }
+  });
 }
 
 void rebuildlayergrid() {

@@ -1,7 +1,8 @@
 // Row commands on the layer grid and the layout grid after MapInfo changed the map or layout
-// behind the layer window: each command, after each change, in each build, sends nothing to
-// MapInfo, tells the user in one line what changed and shows the grid reloaded; and the grid
-// follows a change when the window becomes active again.
+// behind the layer window without a notice (a MapBasic program with MapInfo's event processing
+// off): each command, after each change, in each build, sends nothing to MapInfo, tells the
+// user in one line what changed and shows the grid reloaded. With MapInfo's notice, or when
+// the window becomes active again, the grid follows the change by itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -138,7 +139,8 @@ TEST_P(MapChanges, RowCommandsAfterAChangeInMapInfoSendNothingAndReload) {
       const std::string expected =
           std::string(change.told) + std::string(kMap) + "; the grid was reloaded";
       const std::string state = mapState(change.layersAfter);
-      const std::string text = "mapinfo activate 4101\nstart\nmapinfo do \"" +
+      const std::string text = "mapinfo activate 4101\nstart\n"
+                               "mapinfo do \"Set Event Processing Off\"\nmapinfo do \"" +
                                std::string(change.statement) + "\"\nprint eval \"" + state +
                                "\"\nanswer ok \"" + expected + "\"\n" + command.lines +
                                "print eval \"" + state + "\"\nprint cell order Roads\n" +
@@ -162,13 +164,31 @@ TEST_P(MapChanges, RowCommandsAfterAChangeInMapInfoSendNothingAndReload) {
 // After the reload the same command acts on the layer the user clicked.
 TEST_P(MapChanges, TheCommandAfterTheReloadActsOnTheClickedLayer) {
   const std::string text =
-      "mapinfo activate 4101\nstart\nmapinfo do \"Close Table Cities\"\n"
+      "mapinfo activate 4101\nstart\nmapinfo do \"Set Event Processing Off\"\n"
+      "mapinfo do \"Close Table Cities\"\n"
       "answer ok \"Layer Cities is no longer in map\"\nclick visible Roads\nwait 600\n"
       "click visible Roads\nprint layer Roads display\nprint layer States display\npress OK\n";
   std::string out;
   const std::vector<std::string> failures = run(text, out);
   EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
   EXPECT_EQ(out, "off\nglobal\n");
+}
+
+// MapInfo's notice of the change brings the grid in step before the click, which then acts on
+// the layer clicked without a word.
+TEST_P(MapChanges, MapInfosNoticeBringsTheGridInStep) {
+  for (const Change& change : kChanges) {
+    SCOPED_TRACE(change.name);
+    const std::string text = "mapinfo activate 4101\nstart\nmapinfo do \"" +
+                             std::string(change.statement) +
+                             "\"\nclick visible Roads\nprint layer Roads display\n"
+                             "print layer States display\npress OK\n";
+    std::string out;
+    const std::vector<std::string> failures = run(text, out);
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+    EXPECT_EQ(out, "off\nglobal\n");
+    EXPECT_TRUE(told().empty());
+  }
 }
 
 // The window activated again after a change in MapInfo: the grid follows without a word,
@@ -196,7 +216,7 @@ TEST_P(MapChanges, FrameCommandsAfterTheFrameWasDeletedSayItAndReload) {
   for (const char* command : commands) {
     SCOPED_TRACE(command);
     const std::string text =
-        "start\ntree double-click \"Layout:1\"\n"
+        "start\ntree double-click \"Layout:1\"\nmapinfo do \"Set Event Processing Off\"\n"
         "mapinfo do \"Delete From Layout1 Where rowid = 1\"\n"
         "answer ok \"Frame 1 is no longer in layout\"\n" + std::string(command) +
         "print transcript Do\nprint grid\npress OK\n";
@@ -211,6 +231,35 @@ TEST_P(MapChanges, FrameCommandsAfterTheFrameWasDeletedSayItAndReload) {
     EXPECT_EQ(boxes[0].rfind("Frame 1 is no longer in layout ", 0), 0u) << boxes[0];
     EXPECT_TRUE(boxes[0].ends_with("; the grid was reloaded")) << boxes[0];
   }
+}
+
+// TessalyX floating over a copy of the user's map: a layer the user adds to the map in MapInfo
+// meanwhile is still in the map that takes its place at OK.
+TEST(FloatingOk, KeepsTheLayersTheUserAddedInMapInfoMeanwhile) {
+  const fs::path folder = fs::temp_directory_path() / "map-changes-floating";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "program");
+  {
+    SessionOptions options;
+    options.build = platform::Build::TessalyX;
+    options.programFolder = folder / "program";
+    options.tempRoot = folder;
+    options.files.push_back(sampleWorkspace());
+    HostSession session(options);
+    session.bringFirstMapForward();
+    platform::os::scriptedDialogs().reset();
+    const std::string text =
+        "mapinfo activate 4101\nstart\nmapinfo do \"Add Map Window 4101 Layer Provinces\"\n"
+        "press OK\nprint eval \"MapperInfo(FrontWindow(), 9)\"\n"
+        "print eval \"LayerInfo(FrontWindow(), 1, 1) + LayerInfo(FrontWindow(), 2, 1) + "
+        "LayerInfo(FrontWindow(), 3, 1) + LayerInfo(FrontWindow(), 4, 1)\"\n";
+    std::ostringstream printed;
+    ScriptRunner runner(session, parseScript(text, "floating_ok.tvs"), printed, nullptr);
+    const std::vector<std::string> failures = runner.run();
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+    EXPECT_EQ(printed.str(), "4\nProvincesCitiesRoadsStates\n");
+  }
+  fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, MapChanges,
