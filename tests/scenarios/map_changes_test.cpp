@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/controls/headless_loop.h"
 #include "platform/os/dialogs.h"
 #include "session/host_session.h"
 #include "session/script.h"
@@ -106,8 +107,14 @@ class MapChanges : public ::testing::TestWithParam<platform::Build> {
     session.bringFirstMapForward();
     platform::os::scriptedDialogs().reset();
     std::ostringstream printed;
-    ScriptRunner runner(session, parseScript(text, "map_changes.tvs"), printed, nullptr);
-    std::vector<std::string> failures = runner.run();
+    const Script script = parseScript(text, "map_changes.tvs");
+    std::vector<std::string> failures;
+    {
+      ScriptRunner runner(session, script, printed, nullptr);
+      failures = runner.run();
+    }
+    // A run that failed half way leaves none of its steps for the next.
+    platform::headlessLoop().reset();
     out = printed.str();
     return failures;
   }
@@ -175,19 +182,22 @@ TEST_P(MapChanges, TheCommandAfterTheReloadActsOnTheClickedLayer) {
 }
 
 // MapInfo's notice of the change brings the grid in step before the click, which then acts on
-// the layer clicked without a word.
+// the layer clicked without a word. TessalyX's callback follows no notice but the scale's: its
+// click finds the change itself, says so and acts on nothing.
 TEST_P(MapChanges, MapInfosNoticeBringsTheGridInStep) {
   for (const Change& change : kChanges) {
     SCOPED_TRACE(change.name);
-    const std::string text = "mapinfo activate 4101\nstart\nmapinfo do \"" +
-                             std::string(change.statement) +
-                             "\"\nclick visible Roads\nprint layer Roads display\n"
-                             "print layer States display\npress OK\n";
+    const std::string click = "click visible Roads\n";
+    const std::string text =
+        "mapinfo activate 4101\nstart\nmapinfo do \"" + std::string(change.statement) + "\"\n" +
+        (earlier() ? "answer ok \"" + std::string(change.told) + "\"\n" + click + "wait 600\n"
+                   : std::string()) +
+        click + "print layer Roads display\nprint layer States display\npress OK\n";
     std::string out;
     const std::vector<std::string> failures = run(text, out);
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
     EXPECT_EQ(out, "off\nglobal\n");
-    EXPECT_TRUE(told().empty());
+    EXPECT_EQ(told().size(), earlier() ? 1u : 0u);
   }
 }
 
@@ -254,7 +264,8 @@ TEST(FloatingOk, KeepsTheLayersTheUserAddedInMapInfoMeanwhile) {
         "print eval \"LayerInfo(FrontWindow(), 1, 1) + LayerInfo(FrontWindow(), 2, 1) + "
         "LayerInfo(FrontWindow(), 3, 1) + LayerInfo(FrontWindow(), 4, 1)\"\n";
     std::ostringstream printed;
-    ScriptRunner runner(session, parseScript(text, "floating_ok.tvs"), printed, nullptr);
+    const Script script = parseScript(text, "floating_ok.tvs");
+    ScriptRunner runner(session, script, printed, nullptr);
     const std::vector<std::string> failures = runner.run();
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
     EXPECT_EQ(printed.str(), "4\nProvincesCitiesRoadsStates\n");
