@@ -63,13 +63,14 @@ const Command kCommands[] = {
 };
 
 // What MapInfo holds of the map's layers and view: each layer's name, display, selectability,
-// zoom layering and automatic labels, the layer count, the view and the selection's size.
+// zoom layering and automatic labels, the layer count, the view and the selection's size; as
+// a word of a script line, its quotes escaped.
 std::string mapState(int layers) {
-  std::string e = "Str$(MapperInfo(4101, 9)) + \"|\" + Str$(MapperInfo(4101, 1)) + \"|\" + "
-                  "Str$(MapperInfo(4101, 3)) + \"|\" + Str$(SelectionInfo(3))";
+  std::string e = "Str$(MapperInfo(4101, 9)) + \\\"|\\\" + Str$(MapperInfo(4101, 1)) + "
+                  "\\\"|\\\" + Str$(MapperInfo(4101, 3)) + \\\"|\\\" + Str$(SelectionInfo(3))";
   for (int l = 1; l <= layers; ++l) {
     const std::string at = "LayerInfo(4101, " + std::to_string(l) + ", ";
-    e += " + \"|\" + " + at + "1) + Str$(" + at + "9)) + Str$(" + at + "3)) + Str$(" + at +
+    e += " + \\\"|\\\" + " + at + "1) + Str$(" + at + "9)) + Str$(" + at + "3)) + Str$(" + at +
          "4)) + Str$(" + at + "28))";
   }
   return e;
@@ -143,8 +144,13 @@ TEST_P(MapChanges, RowCommandsAfterAChangeInMapInfoSendNothingAndReload) {
     for (const Command& command : kCommands) {
       if (earlier() && !command.earlier) continue;
       SCOPED_TRACE(std::string(change.name) + " then " + command.name);
-      const std::string expected =
-          std::string(change.told) + std::string(kMap) + "; the grid was reloaded";
+      // A layer the command is about is told first: with States among the selected rows, the
+      // reorder's line is States'.
+      const bool withStates = std::string_view(command.lines).find("States") != std::string_view::npos;
+      const std::string told = withStates && std::string_view(change.name) == "reorder"
+                                   ? "Layer States is now layer 1 in map "
+                                   : change.told;
+      const std::string expected = told + std::string(kMap) + "; the grid was reloaded";
       const std::string state = mapState(change.layersAfter);
       const std::string text = "mapinfo activate 4101\nstart\n"
                                "mapinfo do \"Set Event Processing Off\"\nmapinfo do \"" +
@@ -189,10 +195,10 @@ TEST_P(MapChanges, MapInfosNoticeBringsTheGridInStep) {
     SCOPED_TRACE(change.name);
     const std::string click = "click visible Roads\n";
     const std::string text =
-        "mapinfo activate 4101\nstart\nmapinfo do \"" + std::string(change.statement) + "\"\n" +
-        (earlier() ? "answer ok \"" + std::string(change.told) + "\"\n" + click + "wait 600\n"
-                   : std::string()) +
-        click + "print layer Roads display\nprint layer States display\npress OK\n";
+        "mapinfo activate 4101\nstart\n" +
+        (earlier() ? "answer ok \"" + std::string(change.told) + "\"\n" : std::string()) +
+        "mapinfo do \"" + std::string(change.statement) + "\"\n" +
+        (earlier() ? click + "wait 600\n" : std::string()) + click + "print layer Roads display\nprint layer States display\npress OK\n";
     std::string out;
     const std::vector<std::string> failures = run(text, out);
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
@@ -214,7 +220,7 @@ TEST_P(MapChanges, TheGridFollowsMapInfoWhenTheWindowIsActivated) {
   std::string out;
   const std::vector<std::string> failures = run(text, out);
   EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
-  EXPECT_EQ(out, " 3\nGroup 3\n\nGroup 3\n");
+  EXPECT_EQ(out, " 3\nGroup 4\n\nGroup 4\n");
   EXPECT_TRUE(told().empty());
 }
 
