@@ -147,10 +147,10 @@ TEST_P(MapChanges, RowCommandsAfterAChangeInMapInfoSendNothingAndReload) {
       // A layer the command is about is told first: with States among the selected rows, the
       // reorder's line is States'.
       const bool withStates = std::string_view(command.lines).find("States") != std::string_view::npos;
-      const std::string told = withStates && std::string_view(change.name) == "reorder"
+      const std::string line = withStates && std::string_view(change.name) == "reorder"
                                    ? "Layer States is now layer 1 in map "
                                    : change.told;
-      const std::string expected = told + std::string(kMap) + "; the grid was reloaded";
+      const std::string expected = line + std::string(kMap) + "; the grid was reloaded";
       const std::string state = mapState(change.layersAfter);
       const std::string text = "mapinfo activate 4101\nstart\n"
                                "mapinfo do \"Set Event Processing Off\"\nmapinfo do \"" +
