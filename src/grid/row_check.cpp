@@ -151,6 +151,8 @@ std::string whatChanged(const std::vector<LayerId>& now) {
   const auto describe = [&](int32_t layer, bool gone) -> std::string {
     if (layer < 1 || static_cast<size_t>(layer) >= was.size()) return {};
     const LayerId& id = was[static_cast<size_t>(layer)];
+    // A row the load never read names no layer to tell of.
+    if (id.name == "\t") return {};
     if (static_cast<size_t>(layer) < now.size() && now[static_cast<size_t>(layer)] == id) return {};
     const size_t at = positionOf(now, id);
     if (gone != (at == 0)) return {};
