@@ -157,6 +157,19 @@ struct SharedState {
   std::vector<bool> gGroupExpanded = std::vector<bool>(kGroupSlots);
   platform::Variant gOverrideStyle;
   std::vector<bool> gOverrideFlags;  // by layer, from 0
+  // What the layer grid's rows stood for when it was loaded beside MapInfo: by layer number
+  // (0 the cosmetic layer) the layer's name and its table's file ("" for the cosmetic layer),
+  // read from map window gRowsWin; on the layout grid each frame's type by its row id. The row
+  // commands check them against MapInfo before acting; "\t" marks a row not read.
+  int32_t gRowsWin = 0;
+  std::vector<std::string> gRowNames;
+  std::vector<std::string> gRowFiles;
+  // The layers (name, file; from layer 1) of the user's map gOrigWin when a working copy of it
+  // was made, so that OK can tell the layers the user added to it in MapInfo meanwhile;
+  // gOrigLayersKnown False when MapInfo did not tell them.
+  bool gOrigLayersKnown = false;
+  std::vector<std::string> gOrigLayerNames;
+  std::vector<std::string> gOrigLayerFiles;
   std::string gBorderPen;
   std::string gZoomLayerOnOff;
   int16_t gLabelOrient = 0;

@@ -224,6 +224,8 @@ bool valueEdit(FlexGrid& grid, bool& editorShown, bool& refusalShown) {
     s.gEditCancelled = true;  // an editor that cannot open leaves the value alone
     showOverLayerWindow(EditCell, true);
     if (s.gEditCancelled) return false;
+    // MapInfo may have changed the map while the editor was open.
+    if (!rowsStillHold()) return false;
     grid.setTextMatrix(clickedRow, col, s.gEditValue);
     grid.setTextMatrix(row, col, s.gEditValue);
   }
@@ -271,6 +273,8 @@ void click(ClickEnd& end) {
   }
 
   s.gEditCol = static_cast<int16_t>(grid.col());
+  // Rows that no longer name MapInfo's layers are loaded again instead.
+  if (!rowsStillHold()) return;
   s.gGridReady = false;
   end.tookGrid();
   disableLayerMenuItems();

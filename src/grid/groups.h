@@ -20,6 +20,10 @@ void insertGroupEntry(int32_t position);
 // the layers listed went (gLayerCount still counts them).
 void removeGroupEntries(const std::vector<int32_t>& layers);
 
+// The whole layer grid loaded again from the map (gLayerCount layers), the map's redraw off
+// meanwhile, the layer groups then shown for the layers they belong to.
+void rebuildlayergrid();
+
 // After the grid was rebuilt from the map: each layer's group name in the group column, and
 // each collapsed group shown collapsed under its top-most member.
 void showlayergroups();

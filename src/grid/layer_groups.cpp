@@ -95,6 +95,7 @@ void groupselected() {
     writelog("Select multiple layers to group");
     return;
   }
+  if (!rowsStillHold()) return;
   std::string name;
   for (const int32_t r : rows) {
     const std::string_view text = withoutLeadingBlanks(grid.textMatrix(r, c));
@@ -134,6 +135,7 @@ void ungrouplayers() {
     writelog("No group name in selected layers");
     return;
   }
+  if (!rowsStillHold()) return;
   for (int32_t r = from;; r += step) {
     if (grid.textMatrix(r, c) == name) {
       checkedAt(s.gGroupNames, rowtolayer(r)).clear();

@@ -142,26 +142,12 @@ bool insertForMapX() {
   return true;
 }
 
-// Puts the whole layer grid together again from the map after its layer list changed, the
-// layer groups' names and collapsed rows shown again for the layers they now belong to.
-void rebuildlayergrid() {
-  FlexGrid& grid = lyrGrid();
-  grid.setVisible(false);
-  grid.setRedraw(false);
-  setredraw("off");
-  LoadMapGrid(false);
-  showlayergroups();
-  setredraw("on");
-  grid.setRedraw(true);
-  grid.setVisible(true);
-}
-
 }  // namespace
 
 void addlayerclick() {
   SharedState& s = state;
   if (isTableGrid(s.gGridKind)) return AppendRowClick();
-  if (s.gGridKind != kLayerGrid) return;
+  if (s.gGridKind != kLayerGrid || !rowsStillHold()) return;
   // A cancelled pick and a refused statement end it without a word.
   leaveOnError([&] {
     FlexGrid& grid = lyrGrid();
@@ -174,8 +160,9 @@ void addlayerclick() {
 
 void removelayerclick() {
   SharedState& s = state;
+  if (s.gGridKind == kLayoutGrid && !rowsStillHold()) return;
   if (s.gGridKind == kLayoutGrid || isTableGrid(s.gGridKind)) return deleterowclick();
-  if (s.gGridKind != kLayerGrid) return;
+  if (s.gGridKind != kLayerGrid || !rowsStillHold()) return;
   // The view map's layers removed so far, should a later removal fail.
   std::vector<int32_t> removed;
   const auto remove = [&] {
@@ -242,6 +229,7 @@ void lyrgridDragdrop(platform::controls::Control&, float, float y) {
     const int32_t target = s.gDragLayer > layer ? layer + 1 : layer;
     grid.drag(platform::controls::kDragEnd);
     if (s.gDragLayer == layer || s.gDragLayer <= 0) return;
+    if (!rowsStillHold()) return;
     if (moveLayer(s.gDragLayer, target)) rebuildlayergrid();
   });
 }
@@ -252,7 +240,7 @@ void switchlayers() {
   const int32_t first = checkedAt(s.gSelRows, 1), second = checkedAt(s.gSelRows, 2);
   const int32_t a = rowtolayer(Min(first, second));
   const int32_t b = rowtolayer(Max(first, second));
-  if (a < 1) return;
+  if (a < 1 || !rowsStillHold()) return;
   moveLayer(b, a);
   moveLayer(a + 1, b);
   rebuildlayergrid();

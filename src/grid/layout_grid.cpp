@@ -129,6 +129,8 @@ void frameClick(GridClickEnd& end) {
     platform::os::dialogs().MsgBox("Unsort to edit grid", platform::os::kMbOk);
     return;
   }
+  // A frame deleted in MapInfo is told, and the grid loaded again, instead of edited.
+  if (!rowsStillHold()) return;
 
   end.tookGrid();
   s.gGridReady = false;
@@ -195,6 +197,7 @@ void LoadLayoutGrid(bool) {
     layoutEventsAndBars("off");
     s.gApplyEdits = false;
     s.gClickedLayer = 0;
+    forgetLayerRows(frames);
 
     for (int32_t i = 1; i <= frames; ++i) {
       s.gCurLayer = i;
@@ -202,6 +205,7 @@ void LoadLayoutGrid(bool) {
       grid.setRow(layertorow(i));
       s.gErrMark = platform::mbSigned(int64_t{i}) + ".0051 ";
       s.gFrameType = frameMember("frametype").toString();
+      recordLayerRow(i, s.gFrameType, {});
       s.gRowFetched = true;
       setpropandcell("Frame Number", Variant(platform::mbSigned(int64_t{i})), true);
       grid.setDragMode(0);

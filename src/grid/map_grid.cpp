@@ -76,7 +76,8 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   const int32_t row = layertorow(i);
   grid.setRow(row);
   grid.setCol(0);
-  grid.setText(s.gProps->name());
+  const std::string name = s.gProps->name();
+  grid.setText(name);
   setEditedcell();
   s.gErrMark = ".0057 ";
   grid.setDragMode(0);
@@ -94,7 +95,9 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   setpropandcell("Zoom max", Variant(currentLayerObject().zoomMax()), true);
   s.gErrMark = "3";
   setpropandcell("Info", Variant(""), true);
-  setpropandcell("Table Path", Variant(currentLayerObject().fileSpec()), true);
+  const std::string file = currentLayerObject().fileSpec();
+  setpropandcell("Table Path", Variant(file), true);
+  if (s.gMapInfoMode) recordLayerRow(i, name, file);
   if (s.gMapInfoMode) {
     const Variant kind(s.gLayerKind);
     setpropandcell("Coordsys",
@@ -148,6 +151,8 @@ void LoadMapGrid(bool apply) {
   const std::string from = earlier ? "From load_grid " : "From LoadMapGrid ";
   s.gGridReady = false;
   s.gSorted = false;
+  // Until a row is read, it stands for nothing MapInfo could still hold.
+  forgetLayerRows(s.gLayerCount);
   // Rows still painted as selected would keep their colours over the new rows.
   if (s.gSelCount > 0) UpdateGridSelection(-1);
   // Several cells of a row ask whether the layer's table file is read-only.

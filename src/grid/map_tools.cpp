@@ -254,6 +254,7 @@ void viewEntire(ToolEnd& end) {
         followTableChange(changed);
         return;
       }
+  if (s.gGridKind == kLayerGrid && !rowsStillHold()) return;
   end.tookMap();
   FlexGrid& grid = lyrGrid();
   MIProps& props = boundMIProps();
@@ -290,7 +291,7 @@ void viewEntireEarlier(ToolEnd& end) {
   SharedState& s = state;
   if (!s.gMapInfoMode) return viewEntireMapX(end);
   if (s.gGridKind != kLayerGrid || s.gLayerCount == 0) return;
-  if (!MIactive(kProbeMessage)) return;
+  if (!MIactive(kProbeMessage) || !rowsStillHold()) return;
   end.tookMap();
   FlexGrid& grid = lyrGrid();
   const int32_t first = std::min(grid.row(), grid.rowSel());
@@ -423,6 +424,7 @@ void selectlayer(bool select) {
     return;
   }
   if (s.gSelCount != 1) return;
+  if (s.gGridKind == kLayerGrid && !rowsStillHold()) return;
   const std::string table = layerTable(rowtolayer(checkedAt(s.gSelRows, 1)));
   if (table.empty()) return;
   mapInfo().Do("Select * from " + table);

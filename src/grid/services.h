@@ -42,6 +42,36 @@ int16_t findcolumn(std::string_view colname);
 // the name cell of a grouped layer collapses or expands the layer group's rows.
 void dblclick(bool forceCollapse);
 
+// --- The grid's rows against MapInfo ---
+// A layer of a MapInfo map: its name (the table's, "Cosmetic<k>" for layer 0) and its table's
+// file ("" for the cosmetic layer and a thematic one).
+struct MapLayer {
+  std::string name;
+  std::string file;
+  bool operator==(const MapLayer&) const = default;
+};
+// The layers 0 to n of map window `win` as MapInfo holds them now, in a few questions. MapInfo's
+// failures reach the caller.
+std::vector<MapLayer> mapLayersNow(int32_t win);
+// Beside MapInfo a layer row stands for the layer whose name and table file it showed at its
+// position of the map window gRowsWin (gRowNames, gRowFiles); a layout row for the frame of its
+// row id, of the type it showed (gRowNames). The loaders forget the rows of a map of `count`
+// layers (a layout of `count` rows) and record each row as they read it.
+void forgetLayerRows(int32_t count);
+void recordLayerRow(int32_t layer, const std::string& name, const std::string& file);
+// Asked by every command on layer or layout rows at the moment it acts, before it sends
+// anything: True when the rows still name what MapInfo holds (on the layer grid every layer of
+// the map, by its name and table file at its position; on the layout grid the listed frames,
+// by row id, in an open layout). Otherwise the user is told in one line what changed, the grid
+// is loaded again from MapInfo as it is (a map or layout no longer open greys it), and the
+// answer is False. A question MapInfo fails or refuses as busy: the user is told, the grid
+// stays, False. True at once for a MapX host and for the table-like grids.
+bool rowsStillHold();
+// The grid follows MapInfo without a word: a layer or layout grid whose map or layout changed
+// in MapInfo is loaded again, keeping the scroll position, the picked rows still there and each
+// layer's group and user info. Nothing while the grid is at work or greyed, or for a MapX host.
+void gridFollowsMapInfo();
+
 // --- Click procedures of the three grid kinds, on the grid's current cell ---
 void Layergridclick();
 void Framegridclick();

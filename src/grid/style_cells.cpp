@@ -452,6 +452,8 @@ void updateMicellfromPick() {
       platform::os::dialogs().MsgBox(std::string(kPickTargetGone));
       return;
     }
+    // MapInfo may have changed the map or layout while its dialog was open.
+    if (!rowsStillHold()) return;
     applySample(s.gPickFeatureType, clause, true, rows);
   });
   s.gPickRows.clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogs/picked_tables.h"
 #include "catalogs/services.h"
 #include "core/codes.h"
 #include "core/failure.h"
@@ -184,6 +185,48 @@ std::vector<std::string> repointFrames(const std::vector<LayoutFrame>& frames, i
 }
 
 // The attach of MapInfo's front map window itself.
+// The user's map's layers as the working copy was made of it (for OK, which replaces the map by
+// the copy); a map MapInfo does not tell about is not known.
+void recordOrigLayers() {
+  SharedState& s = state;
+  s.gOrigLayersKnown = false;
+  s.gOrigLayerNames.clear();
+  s.gOrigLayerFiles.clear();
+  if (!usesWorkingCopy() || s.gImmediate) return;
+  goOn("Error from recordOrigLayers ", [&s] {
+    const std::vector<MapLayer> layers = mapLayersNow(s.gOrigWin);
+    for (size_t k = 1; k < layers.size(); ++k) {
+      s.gOrigLayerNames.push_back(layers[k].name);
+      s.gOrigLayerFiles.push_back(layers[k].file);
+    }
+    s.gOrigLayersKnown = true;
+  });
+}
+
+// The layers the user added in MapInfo to the user's map while its copy was edited go into the
+// copy as well, each as MapInfo adds a layer, so that the copy taking the map's place at OK
+// keeps them. Layers without a table file of their own (thematic ones) are not carried; a layer
+// MapInfo will not add is logged and left.
+void keepLayersAddedMeanwhile() {
+  const SharedState& s = state;
+  if (!s.gOrigLayersKnown) return;
+  std::vector<MapLayer> now;
+  if (!goOn("Error from keepLayersAddedMeanwhile ", [&] { now = mapLayersNow(s.gOrigWin); }))
+    return;
+  // From the bottom up: each goes on top, so the added layers keep their order.
+  for (size_t k = now.size(); k-- > 1;) {
+    const MapLayer& layer = now[k];
+    if (layer.file.empty() || !isTableName(layer.name)) continue;
+    bool known = false;
+    for (size_t j = 0; j < s.gOrigLayerNames.size() && !known; ++j)
+      known = s.gOrigLayerNames[j] == layer.name && s.gOrigLayerFiles[j] == layer.file;
+    if (known) continue;
+    goOn("Error from keepLayersAddedMeanwhile ", [&] {
+      mapInfo().Do("Add Map Window " + sig(s.gMapWin) + " Layer " + layer.name);
+    });
+  }
+}
+
 void attachFrontMap() {
   state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
   if (usesWorkingCopy()) mapInfo().Do("Set Map Window " + sig(state.gOrigWin) + " redraw off");
@@ -217,6 +260,7 @@ void attachFrontMap() {
       static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers, "Mapperinfo("));
   if (frame) frame->setVisible(true);
   readOrigView();
+  recordOrigLayers();
 }
 
 }  // namespace
@@ -341,6 +385,7 @@ void saveclosemap() {
         bool cloned = false;
         std::vector<std::string> lostLayouts;
         if (ownwindowexists(state.gMapWin) && !state.gImmediate) {
+          keepLayersAddedMeanwhile();
           const std::string win = sig(state.gMapWin);
           mapInfo().Do("Set window " + win + " front");
           mapInfo().Do("Set window " + win + " Position (" + mbSigned(double{state.gOrigLeft}) +

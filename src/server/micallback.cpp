@@ -250,6 +250,7 @@ void MICallback::RunCommand(std::string msg) {
 
 void MICallback::WindowContentsChanged(int32_t winId) {
   if (!state.gGridReady) return;
+  bool shownInGrid = false;
   const auto body = [&] {
     if (platform::App::isEarlierBuild()) {
       // Only the floating window shows the scale captions.
@@ -272,10 +273,13 @@ void MICallback::WindowContentsChanged(int32_t winId) {
     const int16_t type = getOf(mapper(), "wintype", Variant(winId)).toInteger();
     if (type == kWinTypeMap && winId == state.gOrigWin && !state.gDocked)
       setmapcaptions(static_cast<float>(mapper().zoom()));
+    shownInGrid = winId == state.gMapWin;
   };
   trapped(body, [](const std::string& error) {
     writelog("Error from Windowcontentschanged " + error + mapInfoLastError());
   });
+  // The grid follows a change of the map or layout it shows, once it is ready again.
+  if (shownInGrid) gridFollowsMapInfo();
 }
 
 platform::Variant MICallback::call(std::string_view method, std::span<const Variant> args) {

@@ -332,6 +332,10 @@ void registerGridInputHandlers(Form& form) {
   form.on("LyrGrid_MouseUp", [&form](EventArgs& e) { mouseUp(form, e); });
   form.on("LyrGrid_DragDrop", [&form](EventArgs& e) { dragDrop(form, e); });
   form.on("LyrGrid_Scroll", [&form] { scroll(form); });
+  // The user comes back to the window, perhaps after changing the map or layout in MapInfo:
+  // the grid shows it as MapInfo holds it before anything is clicked. (The docked window of the
+  // current build does this beside bringing its tree in step.)
+  form.on("Form_Activate", [] { gridFollowsMapInfo(); });
   // The current build's windows do nothing on a selection change; TessalyX's enable their
   // layer items from it.
   form.on("LyrGrid_SelChange", [&form] {

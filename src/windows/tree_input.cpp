@@ -1,7 +1,7 @@
 // The tree TV1 and the splitter DragBar of the docked window. A release on the tree records
 // its button and keys for the click that follows it; clicks, double-clicks and Enter go to
 // the tree procedures; the splitter is dragged by hand and dropped on the tree or the grid.
-// The window activated again brings the tree in step with MapInfo.
+// The window activated again brings the tree and the grid in step with MapInfo.
 #include "windows/tree_input.h"
 
 #include "catalogs/services.h"
@@ -73,6 +73,7 @@ void registerDockedTreeHandlers(Form& form) {
     if (!state.gGridReady || !state.gMapInfo) return;
     followMapInfo(nullptr);
     followTableOnActivate();
+    gridFollowsMapInfo();
   });
 }
 
