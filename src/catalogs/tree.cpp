@@ -378,8 +378,8 @@ bool treeShowsMapInfo() {
 namespace {
 
 // The tree built again, showing what it showed before as far as MapInfo still holds it (the
-// nodes expanded and picked stay so); answers `node` found again by what it stands for, selected
-// again when it was the selected node, or nullptr.
+// nodes expanded, picked and selected stay so); answers `node` found again by what it stands
+// for, or nullptr.
 Node* rebuildKeeping(TreeView& tv, Node* node) {
   std::vector<NodeIdentity> expanded, picked;
   for (int32_t i = 1; i <= tv.nodes().count(); ++i) {
@@ -387,18 +387,18 @@ Node* rebuildKeeping(TreeView& tv, Node* node) {
     if (n.expanded()) expanded.emplace_back(n);
     if (isPicked(n)) picked.emplace_back(n);
   }
-  const bool wasSelected = node && tv.selectedItem() == node;
-  std::optional<NodeIdentity> wanted;
+  std::optional<NodeIdentity> wanted, selected;
   if (node) wanted.emplace(*node);
+  if (const Node* shown = tv.selectedItem()) selected.emplace(*shown);
   buildtree();
   // The tree shows what it showed before, as far as MapInfo still holds it.
   for (const NodeIdentity& identity : expanded)
     if (Node* n = nodeOf(tv, identity)) n->setExpanded(true);
   for (const NodeIdentity& identity : picked)
     if (Node* n = nodeOf(tv, identity)) pick(*n);
-  Node* found = wanted ? nodeOf(tv, *wanted) : nullptr;
-  if (found && wasSelected) tv.setSelectedItem(found);
-  return found;
+  if (selected)
+    if (Node* n = nodeOf(tv, *selected)) tv.setSelectedItem(n);
+  return wanted ? nodeOf(tv, *wanted) : nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -183,9 +184,14 @@ class RecordingMapInfo final : public platform::mapinfo::Application {
                                path);
     }
   }
+  // Computed answers, asked before the scripted ones: empty leaves the expression to them.
+  std::function<std::optional<std::string>(std::string_view)> compute;
+
   std::string Eval(std::string_view expression) override {
     transcript.push_back("Eval " + std::string(expression));
     if (expression == "WindowInfo( 1008, 11)") return infoOpen ? "T" : "F";
+    if (compute)
+      if (std::optional<std::string> answer = compute(expression)) return *answer;
     const auto it = answers.find(std::string(expression));
     return it == answers.end() ? std::string() : it->second;
   }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,26 @@ TEST(StyleClauseTest, OnlyALeadingPenBecomesLine) {
   }
 }
 
+// MapInfo holding the map as the grid last loaded it: the layer count and the layers' names
+// and table files that a row command asks about before it acts.
+std::optional<std::string> mapAsTheGridLoadedIt(std::string_view expression) {
+  const std::string text(expression);
+  static const std::regex count(R"(MapperInfo\( *-?\d+, *9\))");
+  if (std::regex_match(text, count))
+    return std::to_string(state.gRowNames.empty() ? 0 : state.gRowNames.size() - 1);
+  static const std::regex name(R"(LayerInfo\( *-?\d+, *(\d+), *1\))");
+  std::string answer;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator();
+       ++it) {
+    const size_t layer = std::stoul((*it)[1].str());
+    if (layer >= state.gRowNames.size()) return std::nullopt;
+    answer += state.gRowNames[layer] + "\t" +
+              (layer < state.gRowFiles.size() ? state.gRowFiles[layer] : std::string()) + "\t";
+  }
+  if (answer.empty() || text.find("Chr$(9)") == std::string::npos) return std::nullopt;
+  return answer;
+}
+
 class StyleSampleTest : public GridTest {
  protected:
   void SetUp() override {
@@ -81,6 +103,7 @@ class StyleSampleTest : public GridTest {
     state.gLayerCount = 3;
     mapinfo->answers["WindowID(frontwindow())"] = "7";
     mapinfo->answers["LayerInfo( 7, 0, 1)"] = "Cosmetic2";
+    mapinfo->compute = mapAsTheGridLoadedIt;
     platform::os::setTempFolder(std::filesystem::temp_directory_path());
     setMapcolatts();
     labelgrid();
