@@ -414,4 +414,26 @@ std::vector<std::string> editedMetadataViews() {
   return edited;
 }
 
+// OK's question about the views whose edits only the program holds: a metadata view's rows
+// not yet written to its table's keys and the workspace view's lines not yet written to its
+// file. The view tables go with the layer window, so their edits would go without a word. The
+// question is MapInfo's for an edited table it closes: Yes saves, No drops, Cancel keeps.
+bool viewEditsSettled() {
+  const auto settled = [](const std::string& what, const auto& save) {
+    const int32_t answer = platform::os::dialogs().MsgBox(
+        "Do you want to save the changes to " + what + "?", platform::os::kMbYesNoCancel);
+    if (answer == platform::os::kIdNo) return true;
+    if (answer != platform::os::kIdYes) return false;
+    return save();
+  };
+  for (const std::string& view : editedMetadataViews()) {
+    const std::string table = view.substr(3, view.size() - 7);
+    if (!settled("the metadata of " + table, [&] { return saveMetadataView(view); })) return false;
+  }
+  if (workspaceViewEdited() &&
+      !settled("workspace " + state.gWorPath, [] { return SaveWorkspaceView(); }))
+    return false;
+  return true;
+}
+
 }  // namespace tessaly
