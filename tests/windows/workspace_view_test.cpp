@@ -594,10 +594,11 @@ TEST_F(WorkspaceViewTest, ASaveOverAFileChangedOnDiskIsRefused) {
       platform::os::scriptedDialogs().answer("no", "The workspace changed on disk");
       EXPECT_FALSE(SaveWorkspaceView());
       EXPECT_TRUE(asked(refusal));
-      if (c.theirs)
+      if (c.theirs) {
         EXPECT_EQ(readBytes(file), *c.theirs);
-      else
+      } else {
         EXPECT_FALSE(fs::exists(file));
+      }
       EXPECT_EQ(viewLines().back(), "Map From States, Roads");
       EXPECT_TRUE(workspaceViewEdited());
 
@@ -606,7 +607,9 @@ TEST_F(WorkspaceViewTest, ASaveOverAFileChangedOnDiskIsRefused) {
       platform::os::scriptedDialogs().answer(copy.string(), "Save the workspace as:");
       EXPECT_TRUE(SaveWorkspaceView());
       EXPECT_EQ(readBytes(copy), edited);
-      if (c.theirs) EXPECT_EQ(readBytes(file), *c.theirs);
+      if (c.theirs) {
+        EXPECT_EQ(readBytes(file), *c.theirs);
+      }
       EXPECT_EQ(state.gWorPath, copy.string());
       EXPECT_FALSE(workspaceViewEdited());
       session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From Roads\" where rowid = 3");
