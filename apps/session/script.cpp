@@ -47,6 +47,7 @@ const Form kForms[] = {
     {"mapinfo activate", {Arg::Number}},
     {"mapinfo select", {Arg::Text, Arg::Number}, 99},
     {"mapinfo do", {Arg::Text}},
+    {"mapinfo quit", {}},
     {"scroll", {Arg::Number}},
     {"host refuse", {Arg::Text, Arg::Text}},
     {"host accept", {}},

@@ -452,6 +452,11 @@ void ScriptRunner::execute(const Command& command) {
     } catch (const platform::Error& e) {
       throw CommandFailure{"MapInfo refused \"" + args[0] + "\": " + e.text()};
     }
+  } else if (verb == "mapinfo quit") {
+    // The user quits MapInfo: it asks about each table with unsaved edits first, and a Cancel
+    // keeps it running.
+    session_.mapInfo().quitAsked();
+    platform::eventLoop().doEvents();
   } else if (verb == "host refuse" || verb == "host accept") {
     hostRefusal(command);
   } else if (verb == "scroll") {

@@ -267,8 +267,13 @@ int interactive(const Arguments& args, SessionOptions options, int argc, char** 
   session.mapInfo().transcript().keepLast(kTranscriptKept);
   session.bringFirstMapForward();
   const std::unique_ptr<QWidget> frame = showMapInfoFrame(session.mapInfo());
-  const std::string answer = session.startProgram();
-  std::cout << "RunMapInfoLayer: " << answer << "\n";
+  // The layer window's end ends MapInfo, which first asks about each table left with unsaved
+  // edits; a Cancel keeps MapInfo and its tables, and the layer window comes back.
+  std::string answer;
+  do {
+    answer = session.startProgram();
+    std::cout << "RunMapInfoLayer: " << answer << "\n";
+  } while (!session.mapInfo().quitAsked());
   return answer == "ok" || answer == "cancel" ? kPassed : kFailed;
 }
 

@@ -130,6 +130,7 @@ void buildView(Node& node, TraversalVariables& traversal) {
     return;
   }
   closedeltemp(view);
+  state.gMetaShown.erase(viewKey(view));
   mapInfo().Do("Create Table " + mbQuote(view) + " (Key Char(256), KeyValue Char(256))  File " +
                "TempFileName$(\"\")");
   rememberscratch(mapInfo().Eval("TableInfo(" + view + "," + mbSigned(kTableInfoFile) + ")"));
@@ -149,6 +150,8 @@ void buildView(Node& node, TraversalVariables& traversal) {
   // The first key the view does not hold as the table does: the save is refused for it.
   std::string notWhole;
   state.gMetaNotWhole.erase(viewKey(view));
+  Keys& shownRows = state.gMetaShown[viewKey(view)];
+  shownRows.clear();
   for (std::string key = mapInfo().Eval("vq_s_keyname"); !key.empty();
        key = mapInfo().Eval("vq_s_keyname")) {
     const std::string value = mapInfo().Eval("vq_s_keyvalue");
@@ -158,6 +161,7 @@ void buildView(Node& node, TraversalVariables& traversal) {
                    mbQuote(value) + ")");
     });
     if (!shown && notWhole.empty()) notWhole = "the key " + key + " could not be shown";
+    if (shown) shownRows.emplace_back(key, value);
     mapInfo().Do(
         "Metadata Traverse vq_i_traversal Next Into Key vq_s_keyname  Into Value vq_s_keyvalue");
   }
@@ -193,13 +197,13 @@ struct ViewRow {
 };
 
 // The key a row is written under: a leading "\" given, a leading "/" taken for it (with the
-// user told of the correction). Empty when no key can be made of it.
-std::string correctedKey(std::string key) {
+// user told of the correction when `tell`). Empty when no key can be made of it.
+std::string correctedKey(std::string key, bool tell = true) {
   if (key.starts_with("\\")) return key;
   std::string corrected = key.starts_with("/") ? key.substr(1, kCorrectedKeyWidth) : key;
   const std::string written = "\\" + corrected;
   if (written == "\\" || written.ends_with("\\")) return {};
-  okMessage("Invalid Meta key '" + corrected + "' corrected to '\\" + corrected + "'");
+  if (tell) okMessage("Invalid Meta key '" + corrected + "' corrected to '\\" + corrected + "'");
   return written;
 }
 
@@ -217,6 +221,36 @@ template <typename KeyList>
 auto valueOf(KeyList& keys, const std::string& key) -> decltype(&keys.front().second) {
   for (auto& [k, v] : keys)
     if (k == key) return &v;
+  return nullptr;
+}
+
+// The rows as the save writes them: "\IsReadOnly" left out, each key as corrected, quietly.
+Keys written(const Keys& rows) {
+  Keys keys;
+  for (const auto& [key, value] : rows) {
+    if (key == kReadOnlyKey) continue;
+    std::string k = correctedKey(key, false);
+    if (!keyRefused(k)) keys.emplace_back(std::move(k), value);
+  }
+  return keys;
+}
+
+// Each key once, with the value of its last row.
+Keys lastOf(const Keys& rows) {
+  Keys last;
+  for (const auto& [key, value] : rows) {
+    if (std::string* v = valueOf(last, key))
+      *v = value;
+    else
+      last.emplace_back(key, value);
+  }
+  return last;
+}
+
+// The entry of the same key to MapInfo, whatever its letter case.
+const std::pair<std::string, std::string>* sameKey(const Keys& keys, const std::string& key) {
+  for (const auto& kv : keys)
+    if (platform::iequals(kv.first, key)) return &kv;
   return nullptr;
 }
 
@@ -240,12 +274,11 @@ void TablesMetaSelected() {
   });
 }
 
-void SaveMetadata() {
+bool saveMetadataView(const std::string& view) {
+  bool saved = false;
   ProgressBarsBack bars;
   leaveOnError([&] {
     bars.off();
-    // The view the grid shows: a table clicked in the tree meanwhile is browsed beside it.
-    const std::string view = state.gFrameTable;
     const std::string table = view.size() > 7 ? view.substr(3, view.size() - 7) : std::string();
     if (table.empty() || !tableOpen(view)) return;
     // The table the view was built from, by its file: another file opened under its name since
@@ -264,10 +297,12 @@ void SaveMetadata() {
       return;
     }
     // Every row is checked before anything is written.
-    Keys rows;
+    Keys shownNow, rows;
     mapInfo().Do("Fetch first from " + view);
     while (mapInfo().Eval("Eot(" + view + ")") != "T") {
       const std::string given = mapInfo().Eval(view + ".key");
+      const std::string value = mapInfo().Eval(view + ".keyvalue");
+      shownNow.emplace_back(given, value);
       if (given != kReadOnlyKey) {
         const std::string key = correctedKey(given);
         if (keyRefused(key)) {
@@ -275,7 +310,7 @@ void SaveMetadata() {
                     ": '" + given + "' is no metadata key. Nothing was saved.");
           return;
         }
-        rows.emplace_back(key, mapInfo().Eval(view + ".keyvalue"));
+        rows.emplace_back(key, value);
       }
       mapInfo().Do("Fetch next from " + view);
     }
@@ -291,35 +326,55 @@ void SaveMetadata() {
         return;
       }
 
-    // Only what the user changed: the keys added or given another value are written first and
-    // the keys no row holds any more dropped after, so that a save stopped between them leaves
-    // a renamed key under both names, never under none. A key whose letter case alone changed
+    // Only what the user changed since the view read the keys (or last saved them), onto the
+    // keys as the table holds them now: a key the view left alone keeps whatever the table
+    // holds, set meanwhile or not. Keys added or given another value are written first and the
+    // keys the user deleted dropped after, so that a save stopped between them leaves a
+    // renamed key under both names, never under none. A key whose letter case alone changed
     // is the same key to MapInfo: it is dropped before it is written under its new case.
-    Keys last;  // each key once, with the value of its last row
-    for (const auto& [key, value] : rows) {
-      if (std::string* v = valueOf(last, key))
-        *v = value;
-      else
-        last.emplace_back(key, value);
-    }
+    const auto shownIt = state.gMetaShown.find(viewKey(view));
+    const Keys base = lastOf(written(shownIt == state.gMetaShown.end() ? Keys() : shownIt->second));
+    const Keys now = lastOf(rows);
     Keys recased, changed, dropped;
-    for (const auto& kv : stored) {
-      if (valueOf(rows, kv.first)) continue;
-      const bool sameKey = std::any_of(last.begin(), last.end(), [&](const auto& row) {
-        return platform::iequals(row.first, kv.first);
-      });
-      (sameKey ? recased : dropped).push_back(kv);
+    // Keys the user changed that the table no longer holds as the view read them.
+    std::vector<std::string> meanwhile;
+    const auto tell = [&](const std::string& key) {
+      const auto* at = sameKey(stored, key);
+      meanwhile.push_back(key + (at ? " (now '" + at->second + "')" : std::string(" (now removed)")));
+    };
+    for (const auto& kv : now) {
+      if (const std::string* was = valueOf(base, kv.first); was && *was == kv.second) continue;
+      changed.push_back(kv);
+      const auto* read = sameKey(base, kv.first);
+      const auto* at = sameKey(stored, kv.first);
+      const bool asRead = read && at ? *read == *at : !read && !at;
+      const bool already = at && *at == kv;
+      if (!asRead && !already) tell(kv.first);
+      if (at && at->first != kv.first) recased.push_back(*at);
     }
-    for (const auto& kv : last) {
-      const std::string* now = valueOf(stored, kv.first);
-      if (!now || *now != kv.second) changed.push_back(kv);
+    for (const auto& kv : base) {
+      if (sameKey(now, kv.first)) continue;
+      const auto* at = sameKey(stored, kv.first);
+      if (!at) continue;
+      if (*at != kv) tell(kv.first);
+      dropped.push_back(*at);
     }
-    if (dropped.empty() && changed.empty()) return;
+    if (!meanwhile.empty()) {
+      std::string list;
+      for (const std::string& key : meanwhile) list += (list.empty() ? "" : ", ") + key;
+      if (platform::os::dialogs().MsgBox(
+              "Since the metadata view of " + table + " was read, " +
+                  (meanwhile.size() == 1 ? "this key of the table was" : "these keys of the table were") +
+                  " changed: " + list + ".\r\nSave the view's values over " +
+                  (meanwhile.size() == 1 ? "it?" : "them?"),
+              platform::os::kMbYesNo) != platform::os::kIdYes)
+        return;
+    }
     const auto dropKeys = [&](const Keys& keys) {
       for (const auto& kv : keys)
         mapInfo().Do("Metadata Table " + table + " DropKey " + mbQuote(kv.first));
     };
-    trapped(
+    saved = trapped(
         [&] {
           dropKeys(recased);
           writeKeys(table, changed);
@@ -332,7 +387,68 @@ void SaveMetadata() {
           });
           saveFailed(table, error, putBack);
         });
+    if (saved) state.gMetaShown[viewKey(view)] = std::move(shownNow);
   });
+  return saved;
+}
+
+void SaveMetadata() {
+  // The view the grid shows: a table clicked in the tree meanwhile is browsed beside it.
+  saveMetadataView(state.gFrameTable);
+}
+
+std::vector<std::string> editedMetadataViews() {
+  std::vector<std::string> edited, gone;
+  for (const auto& [key, shown] : state.gMetaShown) {
+    // The view by its own name, as MapInfo lists it.
+    std::string view;
+    bool differs = false;
+    const bool read = goOn([&] {
+      const int32_t n = evalLong("NumTables()");
+      for (int32_t i = 1; i <= n && view.empty(); ++i) {
+        const std::string name = mapInfo().Eval("TableInfo(" + mbSigned(int64_t{i}) + "," +
+                                                mbSigned(kTableInfoName) + ")");
+        if (viewKey(name) == key) view = name;
+      }
+      if (view.empty()) return;
+      Keys rows;
+      mapInfo().Do("Fetch first from " + view);
+      while (mapInfo().Eval("Eot(" + view + ")") != "T") {
+        std::string k = mapInfo().Eval(view + ".key");
+        rows.emplace_back(std::move(k), mapInfo().Eval(view + ".keyvalue"));
+        mapInfo().Do("Fetch next from " + view);
+      }
+      differs = rows != shown;
+    });
+    // A view whose rows cannot be read is asked about: its edits may be there.
+    if (!view.empty() && (differs || !read)) edited.push_back(view);
+    if (view.empty() && read) gone.push_back(key);
+  }
+  // Views closed since (with the layer window that made them) are forgotten.
+  for (const std::string& key : gone) state.gMetaShown.erase(key);
+  return edited;
+}
+
+// OK's question about the views whose edits only the program holds: a metadata view's rows
+// not yet written to its table's keys and the workspace view's lines not yet written to its
+// file. The view tables go with the layer window, so their edits would go without a word. The
+// question is MapInfo's for an edited table it closes: Yes saves, No drops, Cancel keeps.
+bool viewEditsSettled() {
+  const auto settled = [](const std::string& what, const auto& save) {
+    const int32_t answer = platform::os::dialogs().MsgBox(
+        "Do you want to save the changes to " + what + "?", platform::os::kMbYesNoCancel);
+    if (answer == platform::os::kIdNo) return true;
+    if (answer != platform::os::kIdYes) return false;
+    return save();
+  };
+  for (const std::string& view : editedMetadataViews()) {
+    const std::string table = view.substr(3, view.size() - 7);
+    if (!settled("the metadata of " + table, [&] { return saveMetadataView(view); })) return false;
+  }
+  if (workspaceViewEdited() &&
+      !settled("workspace " + state.gWorPath, [] { return SaveWorkspaceView(); }))
+    return false;
+  return true;
 }
 
 }  // namespace tessaly

@@ -63,5 +63,8 @@ class ProgressBarsBack {
 // Writes the metadata view the grid shows back as its table's metadata (the grid's "Save Table"
 // while it shows a metadata view).
 void SaveMetadata();
+// Writes what the user changed in the metadata view `view` onto its table's keys as they are
+// now; False when nothing was saved (refused, declined or failed, each told).
+bool saveMetadataView(const std::string& view);
 
 }  // namespace tessaly

@@ -79,6 +79,12 @@ void TablesOpenSelected();
 void TablesCloseSelected();
 void TableSaveSelected();
 void TablesMetaSelected();
+// The open metadata views whose rows differ from those they showed when built or last saved.
+std::vector<std::string> editedMetadataViews();
+// OK's question about each metadata or workspace view with unsaved edits: Yes saves it, No
+// leaves its edits, Cancel keeps the layer window open. False when the window is to stay: a
+// Cancel, or a save that did not go through.
+bool viewEditsSettled();
 void TablesShadeSelected();
 void TablesPackDefinition();
 void packtableclick();
@@ -134,7 +140,11 @@ std::string stripquotes(std::string_view text);
 // --- Workspaces ---
 // Reads the picked catalog entry's workspace into ~vqWorTemp; False when it cannot be read.
 bool LoadWorkspaceView(platform::controls::Node* node);
-void SaveWorkspaceView();
+// Writes the view back to its file, unless the file changed on disk since the view read it
+// (then the user may save the view as another file). False when the file was not written.
+bool SaveWorkspaceView();
+// Whether the workspace view holds edits its file does not: a save would change the file.
+bool workspaceViewEdited();
 // Each row of the workspace view keeps the line it was loaded from by its row id. A pack
 // renumbers the rows, and may give their texts back shorter: the view's rows (ids and texts)
 // are read before it, and the pack (with an empty row inserted before the row insertedBefore,

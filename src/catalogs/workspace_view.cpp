@@ -16,6 +16,10 @@
 // they keep the old text.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,6 +229,74 @@ void tellUser(const std::string& text) {
   os::dialogs().MsgBox(text, os::kMbOk);
 }
 
+// Whether the file at path holds exactly these bytes (False when it is gone or unreadable).
+bool holds(const std::string& path, const std::string& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(os::resolvePath(path), ec)) return false;
+  std::ifstream in(os::resolvePath(path), std::ios::binary);
+  if (!in) return false;
+  std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return !in.bad() && now == bytes;
+}
+
+// The file replaced by the bytes in one step: a new file beside it (through a link, beside
+// the file it names), with its mode from the first byte, takes its place once whole. The
+// number of its other names (hard links), which keep the old text.
+uint64_t writeWorkspace(const std::string& path, const std::string& bytes) {
+  os::FileReplacement out(path);
+  out.write(bytes);
+  out.commit();
+  return out.otherNames();
+}
+
+void tellOtherNames(const std::string& path, uint64_t otherNames) {
+  if (otherNames == 0) return;
+  tellUser("Workspace " + path + " was saved as a new file: its " +
+           platform::mbPlain(static_cast<int64_t>(otherNames)) +
+           (otherNames == 1 ? " other name keeps" : " other names keep") + " the old text.");
+}
+
+// The save refused because the file changed on disk: the view keeps the user's edits, and
+// they may go to another file, which the view then shows. False when nothing was written.
+bool saveWorkspaceAs(const std::string& path, const std::string& bytes) {
+  SharedState& s = state;
+  if (os::dialogs().MsgBox("Workspace " + path +
+                               " was not saved: The workspace changed on disk since it was "
+                               "read. The view keeps your edits.\r\nSave them as another file?",
+                           os::kMbYesNo) != os::kIdYes)
+    return false;
+  const std::filesystem::path was(path);
+  const std::string offered =
+      (was.parent_path() / (was.stem().string() + " (edited)" + was.extension().string()))
+          .string();
+  const std::optional<std::string> chosen =
+      os::dialogs().InputBox("Save the workspace as:", "Save Workspace As", offered);
+  if (!chosen || chosen->empty()) return false;
+  const std::string target = *chosen;
+  std::error_code ec;
+  if (std::filesystem::exists(os::resolvePath(target), ec) &&
+      os::dialogs().MsgBox(target + " already exists. Replace it?", os::kMbYesNo) != os::kIdYes)
+    return false;
+  uint64_t otherNames = 0;
+  const bool saved = trapped(
+      [&] {
+        const os::FolderLock lock(target, true);
+        if (!lock.held())
+          throw platform::Error(os::kErrPermissionDenied,
+                                "Its folder is locked by another process.");
+        otherNames = writeWorkspace(target, bytes);
+      },
+      [&](const std::string& error) {
+        tellUser("Workspace " + target + " was not saved: " + error);
+      });
+  if (!saved) return false;
+  // The view now shows the file it was saved as.
+  s.gWorPath = target;
+  s.gWorRead = bytes;
+  tellOtherNames(target, otherNames);
+  return true;
+}
+
 }  // namespace
 
 bool LoadWorkspaceView(platform::controls::Node* node) {
@@ -271,6 +343,9 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     loaded = true;
     s.gWorPath = path;
     s.gWorNotWhole.clear();
+    s.gWorRead.clear();
+    for (const SharedState::WorkspaceLine& line : text.lines) s.gWorRead += line.bytes + line.end;
+    s.gWorRead += text.rest;
     s.gWorLines = std::move(text.lines);
     s.gWorRows = std::move(rows);
     s.gWorRest = std::move(text.rest);
@@ -283,42 +358,70 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
   return loaded;
 }
 
-void SaveWorkspaceView() {
+bool SaveWorkspaceView() {
   SharedState& s = state;
-  if (!viewOpen()) return;
+  if (!viewOpen()) return false;
   const std::string path = s.gWorPath;
   if (!s.gWorNotWhole.empty()) {
     tellUser("Workspace " + path + " was not saved: " + s.gWorNotWhole + ".");
-    return;
+    return false;
   }
-  std::string refusal;
+  std::string refusal, bytes;
+  bool changedOnDisk = false;
   uint64_t otherNames = 0;
-  const bool saved = trapped(
+  const bool ran = trapped(
       [&] {
-        if (os::isReadOnly(path))
-          throw platform::Error(os::kErrPermissionDenied, "Permission denied");
         const SavedText text = savedText(s, viewRows(s));
         if (!text.refusal.empty()) {
           refusal = "Workspace " + path + " was not saved: " + text.refusal;
           return;
         }
-        // A new file beside the file (through a link, beside the file it names), with its
-        // mode from the first byte, takes its place once whole.
-        os::FileReplacement out(path);
-        out.write(text.bytes);
-        out.commit();
-        otherNames = out.otherNames();
+        bytes = text.bytes;
+        // Another writer of the folder waits while the file is compared and replaced.
+        const os::FolderLock lock(path, true);
+        if (!lock.held())
+          throw platform::Error(os::kErrPermissionDenied,
+                                "Its folder is locked by another process.");
+        // A file that no longer holds what the view read (edited, replaced or removed by
+        // another writer) is not written over: the save would undo that write.
+        if (!holds(path, s.gWorRead)) {
+          changedOnDisk = true;
+          return;
+        }
+        if (os::isReadOnly(path))
+          throw platform::Error(os::kErrPermissionDenied, "Permission denied");
+        otherNames = writeWorkspace(path, bytes);
       },
       [&](const std::string& error) {
         tellUser("Workspace " + path + " was not saved: " + error);
       });
-  if (!saved) goOn([] { mapInfo().Do("set progressbars on"); });
-  if (!refusal.empty()) tellUser(refusal);
-  // The file's other names (hard links) still name the old file.
-  if (saved && refusal.empty() && otherNames > 0)
-    tellUser("Workspace " + path + " was saved as a new file: its " +
-             platform::mbPlain(static_cast<int64_t>(otherNames)) +
-             (otherNames == 1 ? " other name keeps" : " other names keep") + " the old text.");
+  if (!ran) {
+    goOn([] { mapInfo().Do("set progressbars on"); });
+    return false;
+  }
+  if (!refusal.empty()) {
+    tellUser(refusal);
+    return false;
+  }
+  if (changedOnDisk) return saveWorkspaceAs(path, bytes);
+  s.gWorRead = bytes;
+  tellOtherNames(path, otherNames);
+  return true;
+}
+
+bool workspaceViewEdited() {
+  SharedState& s = state;
+  if (s.gWorPath.empty() || !s.gWorNotWhole.empty()) return false;
+  bool edited = true;  // a view whose rows cannot be read may hold edits
+  goOn([&] {
+    if (!viewOpen()) {
+      edited = false;
+      return;
+    }
+    const SavedText text = savedText(s, viewRows(s));
+    edited = !text.refusal.empty() || text.bytes != s.gWorRead;
+  });
+  return edited;
 }
 
 bool isWorkspaceView(std::string_view table) {

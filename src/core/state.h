@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/object.h"
@@ -260,6 +261,9 @@ struct SharedState {
   std::string gWorRest;  // the file's bytes after the lines the view holds, as they stand
   // The line end of lines the user adds ("\r\n" or "\n", that of the file's first line).
   std::string gWorLineEnd = "\r\n";
+  // The workspace file's bytes as the view's load read them or its last save wrote them: a
+  // save over a file that no longer holds them would undo another's write, and is refused.
+  std::string gWorRead;
   // Why a metadata view (by its name, lower-cased) does not hold its table's keys whole (a key
   // or value cut or stripped of its trailing blanks by the view, a key the view would not
   // take), naming the key: its save would lose them and is refused. Absent when it does.
@@ -267,6 +271,10 @@ struct SharedState {
   // The file of the table each metadata view was built from, keyed as gMetaNotWhole: the save
   // writes to that table only while it is open under its name.
   std::map<std::string, std::string> gMetaSource;
+  // The rows each metadata view (by its name, lower-cased) showed when it was built or last
+  // saved, key and value, as the view gives them back: a save writes what the user changed
+  // since, onto the table's keys as they are then, and OK asks about a view that differs.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> gMetaShown;
   // The five file extensions of a MapInfo table ("tab", "map", "id", "ind", "dat"); empty
   // until setfileexts runs.
   std::vector<std::string> gFileExts;

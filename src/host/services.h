@@ -79,8 +79,9 @@ void enablegrid();
 void disablegrid();
 
 // --- OK, Cancel and the shut-down ---
-// OK: stores the map's groups and user info or the options, then hides the layer window.
-void okclick();
+// OK: asks about the views' unsaved edits, stores the map's groups and user info or the
+// options, then hides the layer window. False when the window stays open.
+bool okclick();
 // Cancel: drops the working copy and hides the layer window; every step runs even when an
 // earlier one fails.
 void cancelclick();

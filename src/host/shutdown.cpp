@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogs/services.h"
 #include "core/codes.h"
 #include "core/failure.h"
 #include "core/prefs_file.h"
@@ -66,16 +67,21 @@ void undoAttach() {
 
 }  // namespace
 
-void okclick() {
+bool okclick() {
+  // The view tables go with the window (the earlier build leaves them open): edits only a
+  // view holds are asked about first, and a Cancel (or a save that did not go through) keeps
+  // the window open.
+  if (state.gMapInfoMode && !platform::App::isEarlierBuild() && !viewEditsSettled()) return false;
   if (state.gGridKind == kLayerGrid) {
     saveclosemap();
     // A MapX host's copy that did not go through whole leaves the window open with the user's
     // edits, for OK once the cause is put right, or Cancel.
-    if (!state.gMapInfoMode && !state.gOkResult) return;
+    if (!state.gMapInfoMode && !state.gOkResult) return false;
   } else {
     writeprefs();
   }
   hideLayerForm();
+  return true;
 }
 
 void cancelclick() {

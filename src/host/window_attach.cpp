@@ -482,7 +482,7 @@ void refreshEarlier() {
     platform::os::dialogs().MsgBox("Click on a map first", platform::os::kMbOk);
   } else if (state.gImmediate && front != state.gMapWin) {
     state.gDockSwitch = true;
-    okclick();
+    if (!okclick()) state.gDockSwitch = false;
     return;
   }
   if (windowexists(state.gMapWin)) reloadMapGrid();

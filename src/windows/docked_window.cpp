@@ -464,9 +464,7 @@ void showTooltipsClick(Form& form) {
 // change raises this again (docked_change), which then finds nothing left to turn.
 void dockedClick() {
   docked_change();
-  if (!state.gGridReady) return;
-  state.gDockSwitch = true;
-  okclick();
+  switchDocking();
 }
 
 // The menu item's check mark is the option's state; the click turns both over. While set, the

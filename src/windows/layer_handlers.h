@@ -24,6 +24,9 @@ void floatingKeepOnTop();
 // The floating window's dock switch: the earlier build only turns the preference over; for a
 // MapX host nothing happens; beside MapInfo as the docked window's.
 void floatingDockedClick();
+// The dock switch once the preference is turned over: with the grid ready the window accepts
+// (OK) and is loaded anew; when OK keeps it open, the preference is turned back.
+void switchDocking();
 
 // Beside MapInfo (docked window): MapInfo's document windows fitted above the layer grid, in
 // the paper units gPaperUnits names. Failures are logged and end the run.

@@ -123,9 +123,20 @@ void floatingDockedClick() {
   docked_change();
   // The earlier build's floating window only turns the preference over.
   if (platform::App::isEarlierBuild()) return;
-  if (!state.gGridReady) return;
+  switchDocking();
+}
+
+void switchDocking() {
+  // The box turned back below raises its Click again, which has nothing to do then.
+  static bool turningBack = false;
+  if (turningBack || !state.gGridReady) return;
   state.gDockSwitch = true;
-  okclick();
+  if (okclick()) return;
+  // The window stays open (a view's edits kept): so does its docking.
+  state.gDockSwitch = false;
+  turningBack = true;
+  docked_change();
+  turningBack = false;
 }
 
 }  // namespace tessaly

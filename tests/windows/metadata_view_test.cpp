@@ -349,5 +349,121 @@ TEST_F(MetadataView, AFailedSaveIsToldAndLogged) {
   });
 }
 
+
+// Keys MapInfo gives the table while the view is open stay as MapInfo left them: the save
+// writes only what the user changed in the view, onto the table's keys as they are then.
+TEST_F(MetadataView, ASaveKeepsTheKeysSetWhileTheViewWasOpen) {
+  whileShown([&] {
+    setKeys("States", {{"\\Author", "J. Smith"}, {"\\Notes", "n"}});
+    showMetadataOf("States");
+    session().doStatements("Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1");
+    setKeys("States", {{"\\Added", "by MapInfo"}, {"\\Notes", "changed meanwhile"}});
+    TableSaveSelected();
+    EXPECT_TRUE(prompts().empty());
+    EXPECT_EQ(block("States"),
+              "begin_metadata\n\"\\Author\" = \"R. Jones\"\n\"\\Notes\" = \"changed meanwhile\"\n"
+              "\"\\Added\" = \"by MapInfo\"\nend_metadata\n");
+    // Saved again with nothing changed in the view: the table's keys stay as they are.
+    session().doStatements("Metadata Table States DropKey \"\\Added\"");
+    TableSaveSelected();
+    EXPECT_EQ(block("States"),
+              "begin_metadata\n\"\\Author\" = \"R. Jones\"\n\"\\Notes\" = \"changed meanwhile\"\n"
+              "end_metadata\n");
+  });
+}
+
+// A key the user changed that MapInfo changed too since the view read it: the save names it
+// and writes nothing unless the user says so.
+TEST_F(MetadataView, AKeyChangedOnBothSidesIsAskedAbout) {
+  struct Case {
+    const char* name;
+    std::string edit;       // the user's edit of the view
+    std::string meanwhile;  // MapInfo's statement meanwhile
+    std::string named;      // how the question names the key
+    std::string after;      // the table's keys after a Yes
+  } cases[] = {
+      {"both set the value", "Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1",
+       "Metadata Table States SetKey \"\\Author\" to \"X\"", "\\Author (now 'X')",
+       "\"\\Author\" = \"R. Jones\"\n\"\\Notes\" = \"n\"\n"},
+      {"set in the view, dropped meanwhile",
+       "Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1",
+       "Metadata Table States DropKey \"\\Author\"", "\\Author (now removed)",
+       "\"\\Notes\" = \"n\"\n\"\\Author\" = \"R. Jones\"\n"},
+      {"deleted in the view, set meanwhile", "Delete from ~vqStatesMeta where rowid = 2",
+       "Metadata Table States SetKey \"\\Notes\" to \"X\"", "\\Notes (now 'X')",
+       "\"\\Author\" = \"J. Smith\"\n"},
+      {"added in the view and meanwhile",
+       "Insert into ~vqStatesMeta (Key, KeyValue) Values (\"\\New\", \"mine\")",
+       "Metadata Table States SetKey \"\\New\" to \"theirs\"", "\\New (now 'theirs')",
+       "\"\\Author\" = \"J. Smith\"\n\"\\Notes\" = \"n\"\n\"\\New\" = \"mine\"\n"},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const char* answered : {"no", "yes"}) {
+        session().doStatements("Metadata Table States DropKey \"\\\" Hierarchical");
+        setKeys("States", {{"\\Author", "J. Smith"}, {"\\Notes", "n"}});
+        showMetadataOf("States");
+        session().doStatements(c.edit);
+        session().doStatements(c.meanwhile);
+        const std::string theirs = block("States");
+        platform::os::scriptedDialogs().reset();
+        answer(answered, "Since the metadata view of States was read");
+        TableSaveSelected();
+        ASSERT_EQ(prompts().size(), 1u);
+        EXPECT_EQ(prompts().back(), "Since the metadata view of States was read, this key of the "
+                                    "table was changed: " + c.named +
+                                        ".\r\nSave the view's values over it?");
+        EXPECT_EQ(block("States"), std::string(answered) == "yes"
+                                       ? "begin_metadata\n" + c.after + "end_metadata\n"
+                                       : theirs);
+      }
+    }
+    // The same value given on both sides is no conflict.
+    session().doStatements("Metadata Table States DropKey \"\\\" Hierarchical");
+    setKeys("States", {{"\\Author", "J. Smith"}});
+    showMetadataOf("States");
+    session().doStatements("Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1");
+    setKeys("States", {{"\\Author", "R. Jones"}});
+    platform::os::scriptedDialogs().reset();
+    TableSaveSelected();
+    EXPECT_TRUE(prompts().empty());
+  });
+}
+
+// OK asks about a metadata view whose edits are not saved, as MapInfo asks about an edited
+// table it closes: Cancel keeps the window open, No leaves the edits, Yes saves them; a view
+// with nothing unsaved is not asked about.
+TEST_F(MetadataView, OkAsksAboutUnsavedViewEdits) {
+  const std::string question = "Do you want to save the changes to the metadata of States?";
+  const auto author = [&](const std::string& value) {
+    return "begin_metadata\n\"\\Author\" = \"" + value + "\"\nend_metadata\n";
+  };
+  whileShown([&] {
+    setKeys("States", {{"\\Author", "J. Smith"}});
+    showMetadataOf("States");
+    session().doStatements("Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1");
+    answer("cancel", question);
+    okclick();
+    EXPECT_EQ(prompts(), Texts{question});
+    EXPECT_TRUE(window().visible());
+    EXPECT_EQ(block("States"), author("J. Smith"));
+
+    answer("no", question);
+    okclick();
+    EXPECT_EQ(prompts(), (Texts{question, question}));
+    EXPECT_FALSE(window().visible());
+    EXPECT_EQ(block("States"), author("J. Smith"));
+
+    // The view keeps its edits while it is open: OK asks again, and Yes saves them.
+    answer("yes", question);
+    okclick();
+    EXPECT_EQ(prompts().size(), 3u);
+    EXPECT_EQ(block("States"), author("R. Jones"));
+    okclick();
+    EXPECT_EQ(prompts().size(), 3u);
+  });
+}
+
 }  // namespace
 }  // namespace tessaly::testing

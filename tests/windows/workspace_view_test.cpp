@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -547,6 +548,100 @@ TEST(DoubleQuotes, DoublesEachQuoteAndCutsTheRestAtEachQuote) {
       {"x\"" + wide, "x\"\"" + std::string(255, 'a')},
   };
   for (const Case& c : cases) EXPECT_EQ(doublequotes(c.text), c.doubled) << c.text;
+}
+
+
+// A workspace file another writer changed, replaced or removed after the view read it is not
+// written over: the save is refused naming the file, the view keeps the user's edits, and
+// they may be saved as another file instead.
+TEST_F(WorkspaceViewTest, ASaveOverAFileChangedOnDiskIsRefused) {
+  const std::string ours = "!Workspace\r\nOpen Table \"States\" As States Interactive\r\n"
+                           "Map From States\r\n";
+  const std::string edited = "!Workspace\r\nOpen Table \"States\" As States Interactive\r\n"
+                             "Map From States, Roads\r\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> theirs;  // the file afterwards; none: removed
+    bool replaced;                      // a new file put in its place
+  } cases[] = {
+      {"a line edited by another writer",
+       "!Workspace\r\nOpen Table \"States\" As States Interactive\r\nMap From Cities\r\n", false},
+      {"a line deleted by another writer", "!Workspace\r\nMap From States\r\n", false},
+      {"a file MapInfo wrote at that path", "!Workspace\r\n!Version 950\r\n", true},
+      {"the file removed", std::nullopt, false},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const fs::path file = workspace("changed.wor", ours);
+      const fs::path copy = folder() / "changed (edited).wor";
+      fs::remove(copy);
+      ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+      session().doStatements(
+          "Update ~vqWorTemp Set WorLine = \"Map From States, Roads\" where rowid = 3");
+      if (!c.theirs) {
+        fs::remove(file);
+      } else if (c.replaced) {
+        writeBytes(folder() / "new.wor", *c.theirs);
+        fs::rename(folder() / "new.wor", file);
+      } else {
+        writeBytes(file, *c.theirs);
+      }
+      const std::string refusal = "Workspace " + file.string() +
+                                  " was not saved: The workspace changed on disk since it was "
+                                  "read. The view keeps your edits.\r\nSave them as another file?";
+      platform::os::scriptedDialogs().reset();
+      platform::os::scriptedDialogs().answer("no", "The workspace changed on disk");
+      EXPECT_FALSE(SaveWorkspaceView());
+      EXPECT_TRUE(asked(refusal));
+      if (c.theirs) {
+        EXPECT_EQ(readBytes(file), *c.theirs);
+      } else {
+        EXPECT_FALSE(fs::exists(file));
+      }
+      EXPECT_EQ(viewLines().back(), "Map From States, Roads");
+      EXPECT_TRUE(workspaceViewEdited());
+
+      // Saved as another file: the view then shows that file.
+      platform::os::scriptedDialogs().answer("yes", "The workspace changed on disk");
+      platform::os::scriptedDialogs().answer(copy.string(), "Save the workspace as:");
+      EXPECT_TRUE(SaveWorkspaceView());
+      EXPECT_EQ(readBytes(copy), edited);
+      if (c.theirs) {
+        EXPECT_EQ(readBytes(file), *c.theirs);
+      }
+      EXPECT_EQ(state.gWorPath, copy.string());
+      EXPECT_FALSE(workspaceViewEdited());
+      session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From Roads\" where rowid = 3");
+      platform::os::scriptedDialogs().reset();
+      EXPECT_TRUE(SaveWorkspaceView());
+      EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
+      EXPECT_EQ(readBytes(copy), ours.substr(0, ours.size() - 8) + "Roads\r\n");
+    }
+  });
+}
+
+// OK asks about a workspace view whose edits are not saved: Cancel keeps the window open and
+// the file as it was, Yes saves the view.
+TEST_F(WorkspaceViewTest, OkAsksAboutUnsavedWorkspaceEdits) {
+  const std::string ours = "!Workspace\r\nMap From States\r\n";
+  whileShown([&] {
+    const fs::path file = workspace("asked.wor", ours);
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    const std::string question = "Do you want to save the changes to workspace " +
+                                 file.string() + "?";
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From Roads\" where rowid = 2");
+    platform::os::scriptedDialogs().reset();
+    platform::os::scriptedDialogs().answer("cancel", question);
+    okclick();
+    EXPECT_TRUE(asked(question));
+    EXPECT_TRUE(window().visible());
+    EXPECT_EQ(readBytes(file), ours);
+    platform::os::scriptedDialogs().answer("yes", question);
+    okclick();
+    EXPECT_FALSE(window().visible());
+    EXPECT_EQ(readBytes(file), "!Workspace\r\nMap From Roads\r\n");
+  });
 }
 
 }  // namespace

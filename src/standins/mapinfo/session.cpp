@@ -12,6 +12,7 @@
 #include "platform/automation/factory.h"
 #include "platform/controls/event_loop.h"
 #include "platform/mapinfo.h"
+#include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
 #include "platform/text.h"
 #include "standins/mapinfo/application.h"
@@ -693,6 +694,31 @@ void Session::quit() {
   platform::eventLoop().post("MapInfo exits", [this, life] {
     if (life.lock()) setGone();
   });
+}
+
+bool Session::quitAsked() {
+  // By name: what runs while a question is open may close or open tables.
+  std::vector<std::string> edited, saved;
+  for (const Table* t : tables_->listed())
+    if (t->kind() == Table::Kind::Base && t->edited()) edited.push_back(t->name());
+  for (const std::string& name : edited) {
+    const Table* t = tables_->find(name);
+    if (!t || !t->edited()) continue;
+    const std::optional<std::string> answer = tables_->askSave(*t);
+    if (!answer || (!platform::iequals(*answer, "save") && !platform::iequals(*answer, "discard")))
+      return false;
+    if (platform::iequals(*answer, "save")) saved.push_back(name);
+  }
+  for (const std::string& name : saved) {
+    try {
+      doStatements("Commit Table " + platform::mbQuote(name), Origin::mapInfo());
+    } catch (const std::exception& e) {
+      print("Table " + name + " was not saved: " + e.what());
+      return false;
+    }
+  }
+  quit();
+  return true;
 }
 
 }  // namespace standins::mapinfo

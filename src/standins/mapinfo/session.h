@@ -392,6 +392,12 @@ class Session {
   // Quit MapInfo: the resident programs hear it first (the companion's "exit mapinfo"); once
   // what that posted has been delivered, MapInfo is gone.
   void quit();
+  // Quit MapInfo as its user does: each base table with unsaved edits is first the subject of
+  // the save question (save, discard or cancel), all asked before anything is written. A
+  // Cancel, or a save that fails (told in the Message window), keeps MapInfo running with its
+  // tables as they are; otherwise the tables answered "save" are committed and MapInfo quits.
+  // True when it quits.
+  bool quitAsked();
 
  private:
   friend class Call;

@@ -70,5 +70,47 @@ TEST_F(CloseQuestion, AnswersDecideWhatBecomesOfTheEdits) {
   }
 }
 
+
+// Quitting asks about every edited table before it writes anything: a cancel keeps MapInfo
+// running with every edit where it was; otherwise the tables answered "save" are committed
+// and MapInfo goes (once the event loop runs, so a quitting case comes last in a test).
+class QuitQuestion : public CloseQuestion {
+ protected:
+  struct Case {
+    std::vector<std::string> answers;  // for Edited, then Later
+    bool quits;
+    std::vector<std::string> stillEdited;
+  };
+  void check(const Case& c) {
+    SCOPED_TRACE(c.answers.front() + " " + c.answers.back());
+    session().doStatements("Close All");
+    for (const char* name : {"Plain", "Edited", "Later"})
+      session().doStatements("Open Table \"" + (dir_ / name).string() + "\"");
+    session().doStatements("Update Edited Set Name = \"changed\"");
+    session().doStatements("Update Later Set Name = \"changed\"");
+    platform::os::scriptedDialogs().reset();
+    const char* const names[] = {"Edited", "Later"};
+    for (size_t k = 0; k < c.answers.size(); ++k)
+      platform::os::scriptedDialogs().answer(c.answers[k], names[k]);
+    EXPECT_EQ(session().quitAsked(), c.quits);
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    EXPECT_EQ(platform::os::scriptedDialogs().requests().size(), c.answers.size());
+    std::vector<std::string> edited;
+    for (const Table* t : session().tables().listed())
+      if (t->edited()) edited.push_back(t->name());
+    EXPECT_EQ(edited, c.stillEdited);
+  }
+};
+
+TEST_F(QuitQuestion, ACancelKeepsMapInfoAndEveryEdit) {
+  check({{"save", "cancel"}, false, {"Edited", "Later"}});
+  check({{"cancel"}, false, {"Edited", "Later"}});
+  check({{"save", "discard"}, true, {"Later"}});
+}
+
+TEST_F(QuitQuestion, SaveCommitsEachTableAnsweredSo) {
+  check({{"save", "save"}, true, {}});
+}
+
 }  // namespace
 }  // namespace standins::mapinfo
