@@ -247,6 +247,9 @@ struct SharedState {
   std::string gWorRest;  // the file's bytes after the lines the view holds, as they stand
   // The line end of lines the user adds ("\r\n" or "\n", that of the file's first line).
   std::string gWorLineEnd = "\r\n";
+  // The charset the workspace's lines are read and written in: the one its "!Charset" line
+  // names, else MapInfo's system charset.
+  std::string gWorCharset = "WindowsLatin1";
   // Why a metadata view (by its name, lower-cased) does not hold its table's keys whole (a key
   // or value cut or stripped of its trailing blanks by the view, a key the view would not
   // take), naming the key: its save would lose them and is refused. Absent when it does.
