@@ -53,7 +53,10 @@ CodePage::CodePage(std::string name, const std::string& encoding) : name_(std::m
     auto* outp = reinterpret_cast<char*>(out);
     size_t inLeft = 1, outLeft = sizeof out;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    // Hebrew and Vietnamese hold a letter back until they see whether a combining mark
+    // follows: the flush gives it.
     if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) ||
+        iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1) ||
         sizeof out - outLeft != 4)
       continue;
     high_[k] = char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 |
@@ -102,6 +105,18 @@ std::string CodePage::decode(std::string_view bytes) const {
   return out;
 }
 
+// The byte of a character: the position assigned to it, else an unassigned position read as
+// it, else "?".
+unsigned char CodePage::byteOf(char32_t c) const noexcept {
+  unsigned char unassigned = '?';
+  for (size_t k = 0; k < high_.size(); ++k) {
+    if (high_[k] != c) continue;
+    if (defined_[k]) return static_cast<unsigned char>(0x80 + k);
+    if (unassigned == '?') unassigned = static_cast<unsigned char>(0x80 + k);
+  }
+  return unassigned;
+}
+
 std::string CodePage::encode(std::string_view text) const {
   std::string out;
   out.reserve(text.size());
@@ -112,8 +127,7 @@ std::string CodePage::encode(std::string_view text) const {
     } else if (c < 0x80) {
       out += static_cast<char>(c);
     } else {
-      const auto* at = std::find(high_.begin(), high_.end(), c);
-      out += at == high_.end() ? '?' : static_cast<char>(0x80 + (at - high_.begin()));
+      out += static_cast<char>(byteOf(c));
     }
   }
   return out;

@@ -49,13 +49,15 @@ class CodePage {
   // The bytes of a UTF-8 text; a character the code page lacks becomes "?" (ask missing()
   // first to refuse instead).
   std::string encode(std::string_view text) const;
-  // Whether encode gives back the bytes decode read (a byte read as a character that another
-  // byte also stands for would not).
+  // Whether encode gives back the bytes decode read (an unassigned byte read as the character
+  // another byte stands for would not).
   bool keeps(std::string_view bytes) const;
 
   CodePage(std::string name, const std::string& encoding);
 
  private:
+  unsigned char byteOf(char32_t c) const noexcept;
+
   std::string name_;
   std::array<char32_t, 128> high_{};
   std::bitset<128> defined_;

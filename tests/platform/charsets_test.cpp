@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -41,19 +42,31 @@ TEST(CodePages, ReadAndWriteTheirOwnCharacters) {
   }
 }
 
-// Every byte of every one-byte charset comes back as it was through its character.
-TEST(CodePages, EveryByteComesBackThroughItsCharacter) {
+// Every assigned byte of every one-byte charset comes back as it was through its character,
+// and has a character of its own.
+TEST(CodePages, EveryAssignedByteComesBackThroughItsCharacter) {
   for (const char* charset :
        {"WindowsLatin1", "WindowsLatin2", "WindowsCyrillic", "WindowsGreek", "WindowsTurkish",
         "WindowsHebrew", "WindowsArabic", "WindowsBalticRim", "WindowsVietnamese", "ISO8859_1"}) {
     SCOPED_TRACE(charset);
     const CodePage* page = CodePage::of(charset);
     ASSERT_NE(page, nullptr);
-    std::string all;
-    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(page->encode(page->decode(all)), all);
-    EXPECT_EQ(page->missing(page->decode(all)), "");
-    EXPECT_EQ(page->highCharacters().size(), 128u);
+    std::string assigned;
+    for (int b = 1; b < 256; ++b)
+      if (page->defined(static_cast<unsigned char>(b))) assigned += static_cast<char>(b);
+    EXPECT_GT(assigned.size(), 230u);
+    EXPECT_EQ(page->encode(page->decode(assigned)), assigned);
+    EXPECT_EQ(page->missing(page->decode(assigned)), "");
+    EXPECT_TRUE(page->keeps(assigned));
+  }
+  // The letters of the code pages that hold a letter back for a combining mark are read too.
+  for (const auto& [charset, byte, letter] :
+       {std::tuple{"WindowsHebrew", "\xf7", "ק"}, std::tuple{"WindowsVietnamese", "\xe2", "â"}}) {
+    SCOPED_TRACE(charset);
+    const CodePage* page = CodePage::of(charset);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->defined(static_cast<unsigned char>(*byte)));
+    EXPECT_EQ(page->decode(byte), letter);
   }
 }
 
