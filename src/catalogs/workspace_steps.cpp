@@ -55,14 +55,6 @@ std::string plain(int64_t n) {
   return platform::mbPlain(n);
 }
 
-// A path as it stands between the quotes of a statement: a quote in it would end the literal,
-// so it is doubled as MapBasic reads it.
-std::string quotesDoubled(const std::string& path) {
-  std::string quoted;
-  for (const char c : path) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted;
-}
-
 bool isContinuation(const std::string& row) {
   return !row.empty() && (row.front() == ' ' || row.front() == '\t');
 }
@@ -71,17 +63,9 @@ bool isOpenTable(const std::string& line) {
   return platform::lower(line.substr(0, kOpenTable.size())) == kOpenTable;
 }
 
-// The first pair of double quotes of a line: the opening one and the closing one.
-struct QuotePair {
-  size_t open = std::string::npos, close = std::string::npos;
-  bool found() const { return close != std::string::npos; }
-};
-
-QuotePair quotesOf(const std::string& line) {
-  QuotePair q;
-  q.open = line.find('"');
-  if (q.open != std::string::npos) q.close = line.find('"', q.open + 1);
-  return q;
+// The first string literal of a line, read whole: a doubled quote in it does not end it.
+platform::MbLiteral quotesOf(const std::string& line) {
+  return platform::mbLiteral(line);
 }
 
 std::string parentFolder(const std::string& path) {
@@ -233,8 +217,8 @@ bool rewriteFromCatalog(Statement& statement, const std::string& path, const std
   } else {
     // A continuation row is no "open table" line of its own: its quoted path is put in the
     // same way.
-    const QuotePair q = quotesOf(row);
-    row = row.substr(0, q.open + 1) + quotesDoubled(chosen) +
+    const platform::MbLiteral q = quotesOf(row);
+    row = row.substr(0, q.open + 1) + platform::mbDoubled(chosen) +
           row.substr(q.close).substr(0, kRestOfLine);
   }
   const int32_t gridRow = statement.firstRow + static_cast<int32_t>(holder);
@@ -284,14 +268,14 @@ bool checkopenline(std::string& line, std::string& path, std::string& tablename,
                    std::string& msg) {
   tablename.clear();
   if (!isOpenTable(line)) return true;
-  const QuotePair q = quotesOf(line);
+  const platform::MbLiteral q = quotesOf(line);
   if (!q.found()) return true;
   if (!path.empty()) {
-    line = line.substr(0, q.open + 1) + quotesDoubled(path) +
+    line = line.substr(0, q.open + 1) + platform::mbDoubled(path) +
            line.substr(q.close).substr(0, kRestOfLine);
     return true;
   }
-  path = platform::lower(resolvedPath(line.substr(q.open + 1, q.close - q.open - 1)));
+  path = platform::lower(resolvedPath(q.text));
   tablename = tableNameOf(path);
   std::string name = tablename, noPath;
   if (findtable(name, noPath)) {
@@ -485,10 +469,9 @@ void ValidateOpenTables() {
     trapped(
         [&] {
           if (!isOpenTable(statement.text)) return;
-          const QuotePair q = quotesOf(statement.text);
+          const platform::MbLiteral q = quotesOf(statement.text);
           if (!q.found()) return;
-          const std::string path =
-              resolvedPath(statement.text.substr(q.open + 1, q.close - q.open - 1));
+          const std::string path = resolvedPath(q.text);
           mark(statement.firstRow, os::FileExists(path) ? "Tick" : "Cross");
           showRow(walk->nextRow());
         },

@@ -2,8 +2,9 @@
 // program's folder, which the grid shows as kind 1100 and the user edits; the view written
 // back to its file; the picked catalog workspaces run in MapInfo; and doublequotes.
 //
-// The file's bytes are taken as the system's code page (Windows-1252) holds them, one
-// character a byte. The load keeps the file's lines as read beside the view, and for each row
+// The file's bytes are read in the charset its "!Charset" line names (MapInfo's system charset
+// when none does), and the view table is made in that charset, so that it takes what the file
+// can hold and refuses, naming them, the characters the file cannot. The load keeps the file's lines as read beside the view, and for each row
 // (by its row id, followed through the packs that renumber the rows) the line it came from and
 // the text MapInfo holds for it while nobody edits it (a pack copies the rows back at the
 // width MapInfo's files keep); a save writes each row to its own line, whatever the texts:
@@ -31,6 +32,7 @@
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "platform/automation/error.h"
+#include "platform/charsets.h"
 #include "platform/controls/form.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/treeview.h"
@@ -65,11 +67,12 @@ bool viewOpen() {
 }
 
 // A workspace file as read: its lines with their line ends, as far as the view takes them,
-// and the bytes after them.
+// the bytes after them, and the charset its lines are in.
 struct WorkspaceText {
   std::vector<SharedState::WorkspaceLine> lines;
   std::string lineEnd = "\r\n";
   std::string rest;
+  std::string charset;
 };
 
 WorkspaceText readWorkspace(const std::string& path) {
@@ -88,6 +91,10 @@ WorkspaceText readWorkspace(const std::string& path) {
     line.end = std::move(end);
   }
   reader.Close();
+  std::vector<std::string> lines;
+  lines.reserve(text.lines.size());
+  for (const SharedState::WorkspaceLine& line : text.lines) lines.push_back(line.bytes);
+  text.charset = platform::workspaceCharset(lines);
   return text;
 }
 
@@ -98,15 +105,27 @@ std::string asStored(std::string text) {
   return text;
 }
 
-// A line the view can give back as it came: MapBasic text holds no NUL, and each other byte
-// is one character of the code page.
-bool keepsItsBytes(const std::string& bytes) {
-  return bytes.find('\0') == std::string::npos &&
-         platform::utf8ToAnsi(platform::ansiToUtf8(bytes)) == bytes;
+// A line the view can give back as it came: MapBasic text holds no NUL, and the workspace's
+// charset reads each other byte as a character it writes back alike.
+bool keepsItsBytes(const std::string& bytes, const platform::TextCharset& charset) {
+  return bytes.find('\0') == std::string::npos && charset.keeps(bytes);
 }
 
-// The previous view closed and its files dropped, then the empty view made anew.
-void makeEmptyView() {
+// The bytes of a line a row shows: those WorLine's width holds, whole characters of a charset
+// of several bytes a character.
+std::string shownBytes(const std::string& bytes, const platform::TextCharset& charset) {
+  size_t end = std::min(bytes.size(), kLineWidth);
+  if (!charset.codePage())
+    while (end > 0 && end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+      --end;
+  std::string shown = bytes.substr(0, end);
+  std::erase(shown, '\0');
+  return shown;
+}
+
+// The previous view closed and its files dropped, then the empty view made anew in the
+// workspace's charset (MapInfo makes a table in its system charset unless told another).
+void makeEmptyView(const std::string& charset) {
   platform::mapinfo::Application& mi = mapInfo();
   if (os::FileExists(viewFile() + ".tab")) {
     if (viewOpen()) mi.Do("close Table ~vqWorTemp");
@@ -114,8 +133,11 @@ void makeEmptyView() {
     mi.Do("drop Table ~vqWorTemp");
   }
   if (!os::FileExists(viewFile() + ".tab")) {
+    const std::string inCharset = platform::iequals(charset, platform::kSystemCharset)
+                                      ? std::string()
+                                      : " Charset " + platform::mbQuote(charset);
     mi.Do("Create Table " + platform::mbQuote(kView) + "(Flg Char(1), WorLine Char(256)) " +
-          " File " + platform::mbQuote(viewFile()));
+          " File " + platform::mbQuote(viewFile()) + inCharset);
     mi.Do("set table ~vqWorTemp UserMap off Userbrowse Off Userclose Off Fastedit on");
   }
 }
@@ -172,6 +194,17 @@ struct SavedText {
 // after all. A line its row did not hold whole cannot take an edit of the row.
 SavedText savedText(const SharedState& s, const std::vector<ViewRow>& rows) {
   const std::vector<SharedState::WorkspaceLine>& lines = s.gWorLines;
+  const platform::TextCharset charset(s.gWorCharset);
+  // A row's text in the file's charset; a text the charset cannot hold is refused, naming the
+  // characters.
+  const auto encoded = [&](const ViewRow& row, size_t number, SavedText& text) {
+    const std::string lacking = charset.missing(row.text);
+    if (!lacking.empty() && text.refusal.empty())
+      text.refusal = "line " + platform::mbPlain(static_cast<int64_t>(number)) + " holds " +
+                     lacking + ", which the workspace's charset " + charset.name() +
+                     " cannot hold.";
+    return charset.encode(row.text);
+  };
   std::vector<bool> kept(lines.size(), false), written(lines.size(), false);
   for (const ViewRow& row : rows)
     if (row.line < lines.size()) kept[row.line] = true;
@@ -192,7 +225,7 @@ SavedText savedText(const SharedState& s, const std::vector<ViewRow>& rows) {
   writeRowless(0);
   for (const ViewRow& row : rows) {
     if (row.line >= lines.size()) {
-      out.push_back({platform::utf8ToAnsi(row.text), s.gWorLineEnd});
+      out.push_back({encoded(row, out.size() + 1, text), s.gWorLineEnd});
       continue;
     }
     const SharedState::WorkspaceLine& line = lines[row.line];
@@ -206,7 +239,7 @@ SavedText savedText(const SharedState& s, const std::vector<ViewRow>& rows) {
                        "workspace again to drop the edit and change line " + number +
                        " in a text editor, or delete its row to remove the line.";
       }
-      out.push_back({platform::utf8ToAnsi(row.text), line.end});
+      out.push_back({encoded(row, out.size() + 1, text), line.end});
     }
     writeRowless(row.line + 1);
   }
@@ -314,25 +347,25 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     // From here the view no longer holds the workspace at gWorPath: until the new one is
     // whole and committed a save is refused.
     s.gWorNotWhole = "the view was being loaded from " + path + " when that load failed";
-    makeEmptyView();
+    makeEmptyView(text.charset);
+    const platform::TextCharset charset(text.charset);
 
     platform::mapinfo::Application& mi = mapInfo();
     for (SharedState::WorkspaceLine& line : text.lines) {
       // The row shows what its width holds of a longer line, and no NUL: MapBasic text holds
       // none.
-      std::string shown = line.bytes.substr(0, kLineWidth);
-      std::erase(shown, '\0');
+      const std::string shown = shownBytes(line.bytes, charset);
       if (line.bytes.size() > kLineWidth)
         line.notWhole = "is longer than " + platform::mbPlain(int64_t{kLineWidth}) +
                         " characters, and its row holds the first " +
                         platform::mbPlain(int64_t{kLineWidth}) + " alone";
-      else if (!keepsItsBytes(line.bytes))
+      else if (!keepsItsBytes(line.bytes, charset))
         line.notWhole = "holds bytes its row cannot keep";
-      line.row = asStored(platform::ansiToUtf8(shown));
+      line.row = asStored(charset.decode(shown));
       // A row goes in only with its own line: after a refused assignment tstr still holds
       // the line before. A line MapInfo does not take stays in the file as it is.
       line.hasRow =
-          goOn([&] { mi.Do("tstr = " + platform::mbQuote(platform::ansiToUtf8(shown))); }) &&
+          goOn([&] { mi.Do("tstr = " + platform::mbQuote(charset.decode(shown))); }) &&
           goOn([&] { mi.Do("insert into ~vqWorTemp (WorLine) Values (tstr)"); });
     }
     mi.Do("Commit table ~vqWorTemp");
@@ -350,6 +383,7 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     s.gWorRows = std::move(rows);
     s.gWorRest = std::move(text.rest);
     s.gWorLineEnd = text.lineEnd;
+    s.gWorCharset = text.charset;
     if (os::isReadOnly(path)) mi.Do("set table ~vqWorTemp readonly");
   });
   // The grid's row loading turns the progress bars on after a load; anything else turns them

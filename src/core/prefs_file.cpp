@@ -11,6 +11,8 @@
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
+#include "platform/charsets.h"
+#include "platform/mbtext.h"
 #include "platform/os/files.h"
 #include "platform/os/screen.h"
 #include "platform/text.h"
@@ -115,6 +117,26 @@ std::string storedText(std::string_view text) {
   std::string bytes = platform::utf8ToAnsi(text);
   bytes.resize(std::min(bytes.size(), static_cast<size_t>(recordLength())));
   return trimRight(platform::ansiToUtf8(bytes));
+}
+
+std::string unstorableText(std::string_view what, std::string_view text, bool bothEnds) {
+  const std::string start = std::string(what) + " \"" + std::string(text) + "\" cannot be kept in " +
+                            std::string(kPrefsFileName) + ": ";
+  const platform::CodePage* page = platform::CodePage::of(platform::kSystemCharset);
+  const std::string lacking = page ? page->missing(text) : std::string();
+  if (!lacking.empty())
+    return start + "it holds " + lacking + ", which the file's code page (Windows-1252) has no " +
+           "character for.";
+  const size_t length = platform::utf8ToAnsi(text).size();
+  if (length > static_cast<size_t>(recordLength()))
+    return start + "it is " + platform::mbPlain(static_cast<int64_t>(length)) +
+           " characters long, and the file holds " +
+           platform::mbPlain(static_cast<int64_t>(recordLength())) + ".";
+  if (!text.empty() && isPadding(text.back()))
+    return start + "it ends in a blank, which the file does not keep.";
+  if (bothEnds && !text.empty() && isPadding(text.front()))
+    return start + "it begins with a blank, which the file does not keep.";
+  return {};
 }
 
 PrefsFile::PrefsFile() : length_(recordLength()) {

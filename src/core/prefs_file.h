@@ -59,6 +59,12 @@ void checkRecord(int32_t record);
 // record it was stored under.
 std::string storedText(std::string_view text);
 
+// Why a text would not come back from a text record as it was stored ("" when it would): the
+// characters the file's code page lacks, a length past the record's, or blanks at an end the
+// reader removes (`bothEnds`: at either end, else at the end). `what` names the text for the
+// user ("The group name"). Values the user gives are refused with this before they are kept.
+std::string unstorableText(std::string_view what, std::string_view text, bool bothEnds);
+
 // A text record without its padding at the end; at both ends.
 std::string trimRight(std::string text);
 std::string trimBoth(std::string text);

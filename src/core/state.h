@@ -264,6 +264,9 @@ struct SharedState {
   // The workspace file's bytes as the view's load read them or its last save wrote them: a
   // save over a file that no longer holds them would undo another's write, and is refused.
   std::string gWorRead;
+  // The charset the workspace's lines are read and written in: the one its "!Charset" line
+  // names, else MapInfo's system charset.
+  std::string gWorCharset = "WindowsLatin1";
   // Why a metadata view (by its name, lower-cased) does not hold its table's keys whole (a key
   // or value cut or stripped of its trailing blanks by the view, a key the view would not
   // take), naming the key: its save would lose them and is refused. Absent when it does.

@@ -10,6 +10,7 @@
 #include "core/checked_index.h"
 #include "core/codes.h"
 #include "core/failure.h"
+#include "core/prefs_file.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cell_rules.h"
@@ -207,6 +208,18 @@ void applyPickedStyle(const std::vector<int32_t>& rows, size_t from) {
   viewMap()->setAutoRedraw(true);
 }
 
+// A group name or a user info entry comes back from the preferences file at the next start as
+// it was typed, or is refused here, the user told why; other columns keep nothing there.
+bool keptAsTyped(int16_t col, const std::string& value) {
+  const bool group = col == getcolnum("group");
+  if (!group && col != getcolnum("user info")) return true;
+  const std::string refusal =
+      unstorableText(group ? "The group name" : "The user info", value, !group);
+  if (refusal.empty()) return true;
+  platform::os::dialogs().MsgBox(refusal, platform::os::kMbOk);
+  return false;
+}
+
 // The value edit: the editor opens once, for the first row that gets here; the other rows take
 // its value. Answers false when the user left the editor without a value. A value a row cannot
 // take is refused with a message, shown once however many rows refuse it.
@@ -226,6 +239,7 @@ bool valueEdit(FlexGrid& grid, bool& editorShown, bool& refusalShown) {
     if (s.gEditCancelled) return false;
     // MapInfo may have changed the map while the editor was open.
     if (!rowsStillHold()) return false;
+    if (!keptAsTyped(col, s.gEditValue)) return false;
     grid.setTextMatrix(clickedRow, col, s.gEditValue);
     grid.setTextMatrix(row, col, s.gEditValue);
   }

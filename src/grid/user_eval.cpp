@@ -16,6 +16,7 @@
 #include "model/property_classes.h"
 #include "platform/app.h"
 #include "platform/automation/error.h"
+#include "platform/charsets.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/common_dialog.h"
 #include "platform/controls/flexgrid.h"
@@ -101,10 +102,38 @@ std::string spelledPath(const std::string& path) {
   return spelled;
 }
 
+// A UTF-8 file's marker at its start.
+constexpr std::string_view kUtf8Marker = "\xEF\xBB\xBF";
+
+// The lines of a snippet file, at most the run's limit, as MapInfo reads them: a file that
+// begins with the UTF-8 marker and is valid UTF-8 throughout as UTF-8, any other in MapInfo's
+// system charset; the marker is never a line's text. `longer` tells whether lines are left over.
+std::vector<std::string> snippetLines(const std::string& path, bool& longer) {
+  platform::os::TextReader reader(path);
+  std::vector<std::string> lines;
+  while (!reader.AtEndOfStream() && lines.size() < static_cast<size_t>(kSnippetLineLimit))
+    lines.push_back(reader.ReadLine());
+  longer = !reader.AtEndOfStream();
+  reader.Close();
+  const bool marked = !lines.empty() && lines.front().starts_with(kUtf8Marker);
+  bool utf8 = marked;
+  for (size_t k = 0; utf8 && k < lines.size(); ++k) utf8 = platform::validUtf8(lines[k]);
+  if (marked) lines.front().erase(0, kUtf8Marker.size());
+  if (utf8) return lines;
+  // A marked file that is no UTF-8 is read as an unmarked one, and the log says so.
+  if (marked)
+    writelog("From runfunction " + path + " begins with the UTF-8 marker but is not UTF-8: read "
+             "in " + std::string(platform::kSystemCharset));
+  const platform::TextCharset system(platform::kSystemCharset);
+  for (std::string& line : lines) line = system.decode(line);
+  return lines;
+}
+
 std::string snippetResult(const std::string& path) {
   const SharedState& s = state;
   auto& mi = mapInfo();
-  platform::os::TextReader reader(path);
+  bool longer = false;
+  const std::vector<std::string> lines = snippetLines(path, longer);
   goOn("From runfunction ", [&] {
     dimWorking("Dim gsvqLAYERNAME as String, givqLAYERNUM as Integer, "
                "givqMAPID as Integer, gsvqRESULT as string, glvqREPORTERRORS as Logical",
@@ -118,8 +147,7 @@ std::string snippetResult(const std::string& path) {
   goOn("From runfunction ",
        [&] { mi.Do("givqMAPID = " + platform::mbSigned(int64_t{s.gMapWin})); });
   int32_t lineNo = 0;
-  while (!reader.AtEndOfStream() && lineNo < kSnippetLineLimit) {
-    const std::string line = reader.ReadLine();
+  for (const std::string& line : lines) {
     ++lineNo;
     if (platform::trim(line).empty()) continue;
     trapped([&] { mi.Do(line); },
@@ -147,8 +175,6 @@ std::string snippetResult(const std::string& path) {
       left.push_back(variable);
   for (const std::string_view variable : left)
     goOn("From runfunction ", [&] { undimIfDefined(variable); });
-  const bool longer = !reader.AtEndOfStream();
-  reader.Close();
   if (longer)
     platform::os::dialogs().MsgBox("Error: Your MB snippet exceeded the maximum lines of " +
                                    std::to_string(kSnippetLineLimit));

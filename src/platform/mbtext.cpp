@@ -1,6 +1,7 @@
 // MapBasic number forms and string literals.
 #include "platform/mbtext.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/automation/variant.h"
@@ -48,6 +49,35 @@ std::string mbQuote(std::string_view text) {
     }
   }
   out += '"';
+  return out;
+}
+
+MbLiteral mbLiteral(std::string_view line, size_t from) {
+  MbLiteral literal;
+  literal.open = line.find('"', std::min(from, line.size()));
+  if (literal.open == std::string_view::npos) return literal;
+  for (size_t i = literal.open + 1; i < line.size(); ++i) {
+    if (line[i] != '"') {
+      literal.text += line[i];
+    } else if (i + 1 < line.size() && line[i + 1] == '"') {
+      literal.text += '"';
+      ++i;
+    } else {
+      literal.close = i;
+      break;
+    }
+  }
+  if (!literal.found()) literal.text.clear();
+  return literal;
+}
+
+std::string mbDoubled(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
   return out;
 }
 

@@ -24,4 +24,17 @@ std::string mbFloat(double x);
 // mbQuote("a\"b") is "a""b" and mbQuote("x\ny") is "x" + Chr$(10) + "y".
 std::string mbQuote(std::string_view text);
 
+// The first MapBasic string literal of a line of MapBasic text at or after byte `from`, read
+// whole: from its opening double quote to the quote that closes it, each doubled quote inside
+// standing for one ("T"" x" holds T" x). `close` is npos when no quote closes it.
+struct MbLiteral {
+  size_t open = std::string::npos;
+  size_t close = std::string::npos;
+  std::string text;
+  bool found() const noexcept { return close != std::string::npos; }
+};
+MbLiteral mbLiteral(std::string_view line, size_t from = 0);
+// The body of a literal holding the text: each double quote doubled.
+std::string mbDoubled(std::string_view text);
+
 }  // namespace platform

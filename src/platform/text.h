@@ -40,6 +40,8 @@ std::string ansiToUtf8(std::string_view bytes);
 // code page hold it. A character the code page lacks, and each byte that starts no valid UTF-8
 // sequence, becomes "?".
 std::string utf8ToAnsi(std::string_view text);
+// A code point (not a surrogate, at most U+10FFFF) appended as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
 // The code point of the UTF-8 character starting at byte i, i moved past it; false (i moved
 // one byte on) for a byte that starts no valid UTF-8 sequence (overlong forms, surrogates and
 // code points past U+10FFFF included).

@@ -11,6 +11,7 @@
 #include "catalogs/services.h"
 #include "core/codes.h"
 #include "core/failure.h"
+#include "core/prefs_file.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/services.h"
@@ -341,6 +342,13 @@ void listClick(Form& form) {
     // The earlier build's list has no MapBasic-file entry: it starts at table code 1.
     const int32_t pick = list.listIndex() + (platform::App::isEarlierBuild() ? 1 : 0);
     std::string entry = userInfoEntry(pick);
+    // A file whose path the preferences file cannot keep would lose the entry at the next
+    // start: it is refused before the cell takes it.
+    if (const std::string refusal = unstorableText("The user info", entry, true);
+        !refusal.empty()) {
+      platform::os::dialogs().MsgBox(refusal, platform::os::kMbOk);
+      return cancel(form);
+    }
     FlexGrid& grid = lyrGrid();
     grid.setTextMatrix(row, state.gEditCol, entry);
     grid.setTextMatrix(row, state.gEditCol + 1, runfunction(state.gCurLayer));

@@ -332,3 +332,48 @@ TEST_F(PrefsFileTest, AFolderThatIsGoneIsLoggedAndCreatesNothing) {
 
 }  // namespace
 }  // namespace tessaly::testing
+
+namespace tessaly::testing {
+namespace {
+
+// What a text record cannot give back as it was stored: characters outside Windows-1252, a
+// length past the record's (256 bytes, TessalyX 100), blanks at an end the reader drops.
+TEST(UnstorableText, NamesTheCharactersTheLengthOrTheBlanks) {
+  struct Case {
+    const char* name;
+    platform::Build build;
+    std::string text;
+    bool bothEnds;
+    const char* refusal;  // "" when the record gives the text back
+  } cases[] = {
+      {"ASCII", platform::Build::Tessaly, "Transport", false, ""},
+      {"Windows-1252", platform::Build::Tessaly, "Ærø € Œuvre", true, ""},
+      {"empty", platform::Build::Tessaly, "", true, ""},
+      {"leading blanks in a name", platform::Build::Tessaly, "  Water", false, ""},
+      {"256 characters", platform::Build::Tessaly, std::string(255, 'a') + "é", false, ""},
+      {"Cyrillic", platform::Build::Tessaly, "Карта", false, "it holds Карт, which"},
+      {"257 characters", platform::Build::Tessaly, std::string(256, 'a') + "é", false,
+       "it is 257 characters long, and the file holds 256."},
+      {"101 characters in TessalyX", platform::Build::TessalyX, std::string(101, 'a'), false,
+       "it is 101 characters long, and the file holds 100."},
+      {"a trailing blank", platform::Build::Tessaly, "Roads ", false, "it ends in a blank"},
+      {"a leading blank in user info", platform::Build::Tessaly, " roads.mb", true,
+       "it begins with a blank"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::App::setBuild(c.build);
+    const std::string refusal = unstorableText("The group name", c.text, c.bothEnds);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(refusal, "");
+      continue;
+    }
+    EXPECT_TRUE(refusal.starts_with("The group name \"" + c.text + "\" cannot be kept in Orvane.prf: "))
+        << refusal;
+    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+  }
+  platform::App::setBuild(platform::Build::Tessaly);
+}
+
+}  // namespace
+}  // namespace tessaly::testing

@@ -15,6 +15,7 @@
 #include "grid/cells.h"
 #include "grid/column_tables.h"
 #include "grid/services.h"
+#include "host/services.h"
 #include "grid_test.h"
 #include "map_fakes.h"
 #include "model/mapper.h"
@@ -737,6 +738,57 @@ TEST_F(GridClickTest, ClearedGroupCellRemovesTheGroupName) {
   EXPECT_EQ(state.gGroupNames[2], "");
   EXPECT_TRUE(layerStatements().empty());
   expectClickEnded();
+}
+
+// A typed group name is kept only when the preferences file gives it back as typed: at the
+// next start (writemapprefs, then getmapprefs) it is the same name; one the file cannot hold
+// (characters outside its code page, longer than its record, a blank at the end its reader
+// drops) is refused as it is typed, the message naming what, and nothing changes.
+TEST_F(GridClickTest, TypedGroupNamesComeBackAsTypedOrAreRefusedAtEntry) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    const char* refusal;  // a text the refusal shows, nullptr when the name is kept
+  } cases[] = {
+      {"plain", "Transport", nullptr},
+      {"Windows-1252 letters", "Ærø € Zürich", nullptr},
+      {"leading blanks", "  Water", nullptr},
+      {"256 characters", std::string(256, 'g'), nullptr},
+      {"Cyrillic", "Дороги", "it holds Дорги,"},
+      {"a check mark among Latin-1", "Café ✓", "it holds ✓,"},
+      {"257 characters", std::string(257, 'g'), "it is 257 characters long"},
+      {"a blank at the end", "Roads ", "ends in a blank"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadGrid();
+    platform::os::scriptedDialogs().reset();
+    state.gGroupNames[2] = "";
+    grid().setTextMatrix(layertorow(2), getcolnum("group"), "");
+    if (c.refusal) platform::os::scriptedDialogs().answer("ok");
+    answerEditor(c.typed, kEnter);
+    clickCell(2, "group");
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    if (c.refusal) {
+      ASSERT_EQ(platform::os::scriptedDialogs().requests().size(), 1u);
+      const std::string& shown = platform::os::scriptedDialogs().requests().front().prompt;
+      EXPECT_NE(shown.find(c.refusal), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Orvane.prf"), std::string::npos) << shown;
+      EXPECT_EQ(state.gGroupNames[2], "");
+      EXPECT_EQ(grid().textMatrix(layertorow(2), getcolnum("group")), "");
+      continue;
+    }
+    EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
+    EXPECT_EQ(state.gGroupNames[2], c.typed);
+    // One slot, written afresh for each name.
+    state.gMapSlot = 0;
+    state.gMapSlotCount = 0;
+    writemapprefs("Map1");
+    grid().setTextMatrix(layertorow(2), getcolnum("group"), "");
+    getmapprefs("Map1");
+    EXPECT_EQ(state.gGroupNames[2], c.typed);
+    EXPECT_EQ(grid().textMatrix(layertorow(2), getcolnum("group")), c.typed);
+  }
 }
 
 // The picker opens once for each selected row and sets that row's label position.

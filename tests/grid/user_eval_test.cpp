@@ -87,6 +87,27 @@ TEST_F(UserEvalTest, EachKindOfEntryGivesItsValue) {
 
 // A snippet finds the layer's number and the map's id in its variables, each number after one
 // blank; an expression's tokens give them plain.
+// A snippet file is read as MapInfo reads it: in its system charset (Windows-1252), or as
+// UTF-8 when it begins with the UTF-8 marker and is UTF-8 throughout.
+TEST_F(UserEvalTest, SnippetFilesAreReadInTheSystemCharsetOrAsMarkedUtf8) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* value;
+  } cases[] = {
+      {"Windows-1252", "gsvqRESULT = \"Caf\xe9 \x80\"\r\n", "Café €"},
+      {"UTF-8 with its marker", "\xef\xbb\xbfgsvqRESULT = \"Caf\xc3\xa9 \xe2\x82\xac\"\r\n", "Café €"},
+      {"UTF-8 without a marker", "gsvqRESULT = \"Caf\xc3\xa9\"\r\n", "CafÃ©"},
+      {"a marker on Windows-1252", "\xef\xbb\xbfgsvqRESULT = \"Caf\xe9\"\r\n", "Café"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = folder() / "mbSnippets" / "charset.mb";
+    writeBytes(file, c.bytes);
+    EXPECT_EQ(eval(kStates, file.string()), c.value);
+  }
+}
+
 TEST_F(UserEvalTest, TheLayerAndMapNumbersReachASnippetAndAnExpression) {
   EXPECT_EQ(eval(kStates, snippet("rowcount.mb")), "6 rows");
   std::vector<std::string> numbers;

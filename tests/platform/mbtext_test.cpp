@@ -94,3 +94,40 @@ TEST(MapBasicQuote, NoTextEscapesTheLiteral) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A string literal is read whole wherever it stands: a doubled quote is one quote of its text.
+TEST(MapBasicLiterals, AreReadWholeWithTheirDoubledQuotes) {
+  struct Case {
+    const char* line;
+    size_t from;
+    const char* text;
+    size_t open, close;
+  } cases[] = {
+      {R"(Open Table "States" As States)", 0, "States", 11, 18},
+      {R"(Open Table "T"" x ""q" As T)", 0, R"(T" x "q)", 11, 21},
+      {R"(Open Table """lead" As T)", 0, R"("lead)", 11, 18},
+      {R"(Title "a" + "b")", 10, "b", 12, 14},
+      {R"(Title "")", 0, "", 6, 7},
+      {R"(Open Table "never closed)", 0, "", 11, std::string::npos},
+      {R"(Open Table "ends in a doubled quote"")", 0, "", 11, std::string::npos},
+      {"Map From States", 0, "", std::string::npos, std::string::npos},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const MbLiteral literal = mbLiteral(c.line, c.from);
+    EXPECT_EQ(literal.text, c.text);
+    EXPECT_EQ(literal.open, c.open);
+    EXPECT_EQ(literal.close, c.close);
+    EXPECT_EQ(literal.found(), c.close != std::string::npos);
+    if (literal.found()) {
+      EXPECT_EQ("\"" + mbDoubled(literal.text) + "\"",
+                std::string(c.line).substr(c.open, c.close - c.open + 1));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

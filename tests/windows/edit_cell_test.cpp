@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -331,6 +332,43 @@ TEST_F(EditCellTest, KeyPicksOnTheClosedListAreMousePicks) {
       edit(column, kRoads, "Roads", [&] { input::key(list(), kEnter); });
       EXPECT_EQ(state.gEditValue, "");
       EXPECT_FALSE(state.gEditCancelled);
+    }
+  });
+}
+
+// A MapBasic file picked for the user info is kept only when the preferences file can give
+// its path back: one through a folder whose name the file's code page lacks is refused at the
+// pick, naming the characters, and the cell keeps its entry.
+TEST_F(EditCellTest, UserInfoFilePicksThePreferencesCannotHoldAreRefused) {
+  struct Case {
+    const char* folder;
+    const char* refusal;  // nullptr: the path is the entry
+  } cases[] = {{"Données", nullptr}, {"Мои файлы", "it holds Моифайлы,"}, {"✓ done", "✓"}};
+  whileShown([&] {
+    const int16_t col = getcolnum("user info");
+    const int32_t row = layertorow(kRoads);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.folder);
+      const std::string path = (std::filesystem::path("/work/eval") / c.folder / "roads.mb").string();
+      grid().setTextMatrix(row, col, "old");
+      platform::os::scriptedDialogs().reset();
+      platform::os::scriptedDialogs().answer(path);
+      if (c.refusal) platform::os::scriptedDialogs().answer("ok");
+      edit("user info", kRoads, "old", [&] { list().userPick(0); });
+      EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+      const auto& requests = platform::os::scriptedDialogs().requests();
+      if (!c.refusal) {
+        EXPECT_EQ(requests.size(), 1u);
+        EXPECT_FALSE(state.gEditCancelled);
+        EXPECT_EQ(grid().textMatrix(row, col), path);
+        continue;
+      }
+      ASSERT_EQ(requests.size(), 2u);
+      EXPECT_NE(requests[1].prompt.find(c.refusal), std::string::npos) << requests[1].prompt;
+      EXPECT_NE(requests[1].prompt.find(path), std::string::npos) << requests[1].prompt;
+      EXPECT_TRUE(state.gEditCancelled);
+      EXPECT_EQ(state.gEditValue, "old");
+      EXPECT_EQ(grid().textMatrix(row, col), "old");
     }
   });
 }

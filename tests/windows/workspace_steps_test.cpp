@@ -113,9 +113,14 @@ TEST_F(WorkspaceSteps, CheckOpenLineReadsTheQuotedPath) {
        "No path to gone. Do you want to check the table catalog?"},
       {"a drive", "Open Table \"C:\\maps\\Gone\" Interactive", "c:\\maps\\gone.tab", "gone",
        false, "No path to gone. Do you want to check the table catalog?"},
+      {"doubled quotes", "Open Table \"T\"\" x \"\"q\" As T", "<ws>\\t\" x \"q.tab", "t\" x \"q",
+       false, "No path to t\" x \"q. Do you want to check the table catalog?"},
+      {"a doubled quote, found", "Open Table \"a\"\"b/Towns\" As T", "<ws>\\a\"b/towns.tab",
+       "towns", true, "Run this line?"},
   };
   whileShown([&] {
     copyTable("South/Towns.tab", "ws/sub");
+    copyTable("South/Towns.tab", "ws/a\"b");
     state.gWorPath = (wsFolder() / "steps.wor").string();
     const std::string ws = platform::lower(wsFolder().string());
     for (const Case& c : cases) {
@@ -134,6 +139,11 @@ TEST_F(WorkspaceSteps, CheckOpenLineReadsTheQuotedPath) {
                 msg;
     EXPECT_TRUE(checkopenline(line, path, name, msg));
     EXPECT_EQ(line, "Open Table \"/new/\"\"odd\"\".tab\" As T Interactive");
+    // The whole literal gives way to the path, doubled quotes and all.
+    line = "Open Table \"T\"\" x \"\"q\" As T Interactive";
+    path = "/new/a.tab";
+    EXPECT_TRUE(checkopenline(line, path, name, msg));
+    EXPECT_EQ(line, "Open Table \"/new/a.tab\" As T Interactive");
   });
 }
 
@@ -300,6 +310,17 @@ TEST_F(WorkspaceSteps, ValidationMarksEachOpenTableLine) {
                   "Open Table T2\r\nMap From T\r\nopen table\r\n  \"here\\Towns.TAB\"\r\n");
     ValidateOpenTables();
     EXPECT_EQ(marks(), (Lines{"", "Tick", "Cross", "", "", "Tick", ""}));
+  });
+}
+
+// A file name holding a doubled quote is checked whole: the quotes inside it do not end it.
+TEST_F(WorkspaceSteps, ValidationReadsPathsWithDoubledQuotesWhole) {
+  whileShown([&] {
+    copyTable("South/Towns.tab", "ws/a\"b");
+    showWorkspace("!Workspace\r\nOpen Table \"a\"\"b/Towns\" As T\r\n"
+                  "Open Table \"a\"\"c/Towns\" As T\r\n");
+    ValidateOpenTables();
+    EXPECT_EQ(marks(), (Lines{"", "Tick", "Cross"}));
   });
 }
 

@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "model/mi_props.h"
 #include "model/property_classes.h"
+#include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/treeview.h"
 #include "platform/os/dialogs.h"
@@ -260,6 +261,54 @@ TEST_F(WorkspaceViewTest, ALineMapInfoRefusesIsLeftOutOfTheViewAndKeptInTheFile)
     session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
     SaveWorkspaceView();
     EXPECT_EQ(readBytes(file), "!Workspace\r\n' second \r\nMap From B\r\n");
+  });
+}
+
+// A workspace is read, shown, edited and saved in the charset its "!Charset" line names: its
+// lines show their own characters, an edit in that charset is written back in it, and what the
+// charset cannot hold is refused as it is typed, the file left as it was.
+TEST_F(WorkspaceViewTest, EachWorkspaceIsReadShownEditedAndSavedInItsOwnCharset) {
+  struct Case {
+    const char* charset;
+    std::string line;      // line 3 as the file holds it
+    const char* shown;     // as the view shows it
+    const char* edited;    // the user's edit of it
+    std::string saved;     // the edit as the file then holds it
+    const char* foreign;   // a text the charset cannot hold
+  } cases[] = {
+      {"WindowsCyrillic", "' \xca\xe0\xf0\xf2\xe0", "' Карта", "' Новая карта",
+       "' \xcd\xee\xe2\xe0\xff \xea\xe0\xf0\xf2\xe0", "' Café"},
+      {"WindowsGreek", "' \xd7\xdc\xf1\xf4\xe7\xf2", "' Χάρτης", "' Νέος",
+       "' \xcd\xdd\xef\xf2", "' Карта"},
+      {"WindowsLatin1", "' Caf\xe9", "' Café", "' Données €", "' Donn\xe9" "es \x80", "' Карта"},
+      {"UTF-8", "' Карта Café", "' Карта Café", "' Χάρτης ✓", "' Χάρτης ✓", nullptr},
+  };
+  whileShown([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.charset);
+      const std::string head = "!Workspace\r\n!Charset " + std::string(c.charset) + "\r\n";
+      const std::string bytes = head + c.line + "\r\nMap From A\r\n";
+      const fs::path file = workspace("charset.wor", bytes);
+      ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+      EXPECT_EQ(viewLines(), (std::vector<std::string>{"!Workspace", "!Charset " +
+                                                       std::string(c.charset), c.shown,
+                                                       "Map From A"}));
+      EXPECT_EQ(state.gWorCharset, c.charset);
+      if (c.foreign) {
+        EXPECT_THROW(session().doStatements("Update ~vqWorTemp Set WorLine = \"" +
+                                            std::string(c.foreign) + "\" where rowid = 3"),
+                     platform::Error);
+        platform::os::scriptedDialogs().reset();
+        SaveWorkspaceView();
+        EXPECT_EQ(readBytes(file), bytes);
+      }
+      session().doStatements("Update ~vqWorTemp Set WorLine = \"" + std::string(c.edited) +
+                             "\" where rowid = 3");
+      platform::os::scriptedDialogs().reset();
+      SaveWorkspaceView();
+      EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
+      EXPECT_EQ(readBytes(file), head + c.saved + "\r\nMap From A\r\n");
+    }
   });
 }
 

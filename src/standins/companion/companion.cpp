@@ -65,10 +65,6 @@ std::optional<Value> styleValue(mapinfo::Interpreter& in, const StyleKind& kind,
   return std::nullopt;
 }
 
-std::string_view rest(std::string_view text, size_t from) {
-  return platform::trim(text.substr(std::min(from, text.size())));
-}
-
 }  // namespace
 
 Companion::Companion(mapinfo::Session& session, Options options)
@@ -125,27 +121,37 @@ void Companion::post(std::string description, std::function<void(Companion&)> st
 // ---------------------------------------------------------------------------------------------
 // Messages.
 
+// A message's word is matched without regard to case or the blanks around a bare word; what
+// follows the word and its one blank is taken as it stands: a folder or a table name may end in
+// a blank.
 void Companion::message(std::string_view text) {
   if (unreachable_) mapinfo::errors::callRejected();
   const std::string_view m = platform::trim(text);
+  // The argument after a word and its blank, from the message as sent.
+  const auto argumentOf = [text](std::string_view word) -> std::optional<std::string> {
+    const size_t lead = text.find_first_not_of(" \t\r\n");
+    if (lead == std::string_view::npos) return std::nullopt;
+    const std::string_view from = text.substr(lead);
+    if (!platform::istartsWith(from, word)) return std::nullopt;
+    return std::string(from.substr(word.size()));
+  };
   if (platform::iequals(m, "selhandler off")) {
     selectionHandler_ = false;
   } else if (platform::iequals(m, "selhandler on")) {
     selectionHandler_ = true;
-  } else if (platform::istartsWith(m, "drop table ")) {
+  } else if (const std::optional<std::string> table = argumentOf("drop table ")) {
     // The statement's own transcript entry keeps its error; the program hears nothing.
     try {
-      session_.doStatements("Drop Table " + std::string(rest(m, 11)), Origin::companion());
+      session_.doStatements("Drop Table " + *table, Origin::companion());
     } catch (const platform::Error&) {
     }
-  } else if (platform::istartsWith(m, "Dialog ")) {
-    styleDialog(m.substr(7));
+  } else if (const std::optional<std::string> request = argumentOf("Dialog ")) {
+    styleDialog(*request);
   } else if (platform::iequals(m, "active")) {
     setGlobal("VQactive", busy_ || styleDialogOpen_ ? "busy" : "active");
-  } else if (platform::istartsWith(m, "Setdir ")) {
-    const std::string folder(rest(m, 7));
-    if (!session_.setCurrentFolder(folder))
-      recordFailure("Setdir " + folder, "not a folder; MapInfo's current folder is unchanged");
+  } else if (const std::optional<std::string> folder = argumentOf("Setdir ")) {
+    if (!session_.setCurrentFolder(*folder))
+      recordFailure("Setdir " + *folder, "not a folder; MapInfo's current folder is unchanged");
   } else if (platform::iequals(m, "BuildCat")) {
     post("BuildCat", [](Companion& c) { c.buildCatalog(); });
   } else if (platform::iequals(m, "remap")) {

@@ -1,12 +1,12 @@
 // UTF-8 characters, Windows-1252 codes and case rules for MapBasic text.
 #include "standins/mapinfo/charset.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "platform/charsets.h"
 
 namespace standins::mapinfo::charset {
 
@@ -243,69 +243,19 @@ bool like(std::string_view text, std::string_view pattern) noexcept {
 namespace standins::mapinfo::charset {
 
 bool encodingOf(std::string_view tableCharset, std::string& encoding) {
-  static constexpr std::pair<std::string_view, std::string_view> kCharsets[] = {
-      {"WindowsLatin1", "CP1252"},
-      {"WindowsLatin2", "CP1250"},
-      {"WindowsCyrillic", "CP1251"},
-      {"WindowsGreek", "CP1253"},
-      {"WindowsTurkish", "CP1254"},
-      {"WindowsHebrew", "CP1255"},
-      {"WindowsArabic", "CP1256"},
-      {"WindowsBalticRim", "CP1257"},
-      {"WindowsVietnamese", "CP1258"},
-      {"ISO8859_1", "ISO-8859-1"},
-      {"UTF-8", "UTF-8"},
-      {"Neutral", ""}};
-  for (const auto& [name, iconvName] : kCharsets) {
-    if (equalsNoCase(tableCharset, name)) {
-      encoding = std::string(iconvName);
-      return true;
-    }
-  }
-  return false;
+  return platform::charsetEncoding(tableCharset, encoding);
 }
-
-namespace {
-
-// The characters of the bytes 0x80-0xFF of a one-byte encoding, as iconv reads them; a byte
-// the encoding leaves unassigned reads as the character of its own number (a C1 control), as
-// Windows reads it and as Chr$ gives it.
-std::vector<char32_t> highCharacters(const std::string& encoding) {
-  std::vector<char32_t> chars;
-  iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return chars;
-  for (int b = 0x80; b <= 0xFF; ++b) {
-    char in = static_cast<char>(b);
-    unsigned char out[16] = {};
-    char* inp = &in;
-    auto* outp = reinterpret_cast<char*>(out);
-    size_t inLeft = 1, outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) ||
-        sizeof out - outLeft != 4) {
-      chars.push_back(static_cast<char32_t>(b));
-      continue;
-    }
-    chars.push_back(char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 |
-                    char32_t{out[3]} << 24);
-  }
-  iconv_close(cd);
-  std::sort(chars.begin(), chars.end());
-  return chars;
-}
-
-}  // namespace
 
 const Repertoire* Repertoire::of(std::string_view tableCharset) {
-  std::string encoding;
-  if (storesUtf8(tableCharset) || !encodingOf(tableCharset, encoding) || encoding.empty())
-    return nullptr;
+  if (storesUtf8(tableCharset)) return nullptr;
+  const platform::CodePage* page = platform::CodePage::of(tableCharset);
+  if (!page) return nullptr;
   // Sessions may live on several threads of one process (tests).
   static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<const Repertoire>> made;
+  static std::map<const platform::CodePage*, std::unique_ptr<const Repertoire>> made;
   const std::lock_guard lock(mutex);
-  auto& r = made[encoding];
-  if (!r) r = std::make_unique<const Repertoire>(std::string(tableCharset), highCharacters(encoding));
+  auto& r = made[page];
+  if (!r) r = std::make_unique<const Repertoire>(std::string(tableCharset), page->highCharacters());
   return r.get();
 }
 

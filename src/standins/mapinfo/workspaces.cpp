@@ -11,16 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include <cpl_conv.h>
-#include <cpl_string.h>
-
 #include "platform/automation/error.h"
+#include "platform/charsets.h"
 #include "platform/os/files.h"
 #include "platform/text.h"
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/lexer.h"
 #include "standins/mapinfo/session.h"
-#include "standins/mapinfo/table_storage.h"
 #include "standins/mapinfo/windows_internal.h"
 
 namespace standins::mapinfo {
@@ -118,27 +115,11 @@ fs::path resolveApplication(const Session& s, std::string text) {
   return found;
 }
 
-// A workspace's lines in the session's text (UTF-8), converted from the charset its
-// "!Charset" line declares, as a table's text is from its own. Without one, or for UTF-8 and
-// Neutral, the bytes stand as they are.
+// A workspace's lines in the session's text (UTF-8), read in the charset its "!Charset" line
+// declares, or without one in the system charset, as the program's workspace view reads them.
 void toSessionText(std::vector<std::string>& lines) {
-  constexpr std::string_view kCharsetLine = "!Charset ";
-  std::string encoding;
-  for (const std::string& line : lines)
-    if (platform::istartsWith(line, kCharsetLine)) {
-      const std::string_view name = std::string_view(line).substr(kCharsetLine.size());
-      if (!storage::encodingOfCharset(platform::trim(name), encoding)) encoding.clear();
-      break;
-    }
-  if (encoding.empty() || platform::iequals(encoding, "UTF-8")) return;
-  // A byte the charset lacks becomes "?": GDAL says so, but nothing of it goes to stderr.
-  CPLPushErrorHandler(CPLQuietErrorHandler);
-  for (std::string& line : lines) {
-    char* text = CPLRecode(line.c_str(), encoding.c_str(), CPL_ENC_UTF8);
-    line = text;
-    CPLFree(text);
-  }
-  CPLPopErrorHandler();
+  const platform::TextCharset charset(platform::workspaceCharset(lines));
+  for (std::string& line : lines) line = charset.decode(line);
 }
 
 std::vector<std::string> readLines(const fs::path& path) {

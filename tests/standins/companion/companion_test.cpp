@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "../mapinfo/session_fixture.h"
@@ -140,6 +142,32 @@ TEST_F(MessageTest, SetdirChangesMapInfosFolderAndIgnoresAnInvalidOne) {
   ASSERT_EQ(own.size(), 1u);
   EXPECT_EQ(own[0]->text, "Setdir /no/such/folder");
   EXPECT_EQ(own[0]->outcome, Outcome::Failed);
+}
+
+// A message's argument is taken as it was sent: a folder whose name ends in a blank is that
+// folder, never its trimmed neighbour; a table name keeps its blanks.
+TEST_F(MessageTest, ArgumentsAreTakenAsSent) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("setdir_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(base / "ws ");
+  std::filesystem::create_directories(base / "ws");
+  struct Case {
+    std::string message;
+    std::filesystem::path folder;
+  } cases[] = {{"Setdir " + (base / "ws ").string(), base / "ws "},
+               {"Setdir " + (base / "ws").string(), base / "ws"},
+               {"Setdir " + (base / "ws ").string(), base / "ws "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    orvane_->Do(c.message);
+    EXPECT_EQ(session().currentFolder(), c.folder.lexically_normal());
+  }
+  EXPECT_TRUE(session().transcript().filter(Channel::Companion).empty());
+  orvane_->Do("drop table vqStyle  ");
+  const auto statements = session().transcript().filter(Channel::Do, OriginKind::Companion);
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_EQ(statements[0]->text, "Drop Table vqStyle  ");
+  std::filesystem::remove_all(base);
 }
 
 TEST_F(MessageTest, OtherMessagesOnlyRecord) {
