@@ -267,30 +267,47 @@ bool encodingOf(std::string_view tableCharset, std::string& encoding) {
 
 namespace {
 
-// The characters of the bytes 0x80-0xFF of a one-byte encoding, as iconv reads them; a byte
-// the encoding leaves unassigned reads as the character of its own number (a C1 control), as
-// Windows reads it and as Chr$ gives it.
+// One character through iconv: the UTF-32LE text of `in` converted by cd, the conversion's
+// state flushed (an encoding that composes characters holds one back until then); false when
+// cd refuses it.
+bool convertWhole(iconv_t cd, std::string_view in, std::string& out) {
+  char buffer[32];
+  char* inp = const_cast<char*>(in.data());
+  char* outp = buffer;
+  size_t inLeft = in.size(), outLeft = sizeof buffer;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+      iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1))
+    return false;
+  out.assign(buffer, sizeof buffer - outLeft);
+  return true;
+}
+
+// The characters the bytes 0x80-0xFF of a one-byte encoding stand for, each read by iconv and
+// kept only when it is written back as that same byte alone: a byte the code page leaves
+// unassigned stands for no character, and a character the page reaches only through a
+// combination of bytes is none of its own.
 std::vector<char32_t> highCharacters(const std::string& encoding) {
   std::vector<char32_t> chars;
-  iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return chars;
-  for (int b = 0x80; b <= 0xFF; ++b) {
-    char in = static_cast<char>(b);
-    unsigned char out[16] = {};
-    char* inp = &in;
-    auto* outp = reinterpret_cast<char*>(out);
-    size_t inLeft = 1, outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) ||
-        sizeof out - outLeft != 4) {
-      chars.push_back(static_cast<char32_t>(b));
-      continue;
-    }
-    chars.push_back(char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 |
-                    char32_t{out[3]} << 24);
+  iconv_t decoder = iconv_open("UTF-32LE", encoding.c_str());
+  if (decoder == reinterpret_cast<iconv_t>(-1)) return chars;
+  iconv_t encoder = iconv_open(encoding.c_str(), "UTF-32LE");
+  if (encoder == reinterpret_cast<iconv_t>(-1)) {
+    iconv_close(decoder);
+    return chars;
   }
-  iconv_close(cd);
+  std::string text, back;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const char byte = static_cast<char>(b);
+    if (!convertWhole(decoder, std::string_view(&byte, 1), text) || text.size() != 4) continue;
+    if (!convertWhole(encoder, text, back) || back != std::string_view(&byte, 1)) continue;
+    const auto u = [&](size_t k) { return char32_t{static_cast<unsigned char>(text[k])}; };
+    chars.push_back(u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24);
+  }
+  iconv_close(encoder);
+  iconv_close(decoder);
   std::sort(chars.begin(), chars.end());
+  chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
   return chars;
 }
 
