@@ -255,7 +255,20 @@ const Repertoire* Repertoire::of(std::string_view tableCharset) {
   static std::map<const platform::CodePage*, std::unique_ptr<const Repertoire>> made;
   const std::lock_guard lock(mutex);
   auto& r = made[page];
-  if (!r) r = std::make_unique<const Repertoire>(std::string(tableCharset), page->highCharacters());
+  if (!r) {
+    // The characters the page's bytes stand for and are written back as, each alone: a byte
+    // the page leaves unassigned stands for no character, and a character the page reaches
+    // only through a combination of bytes is none of its own.
+    std::vector<char32_t> chars;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      if (page->defined(byte) && page->keeps(std::string(1, static_cast<char>(byte))))
+        chars.push_back(page->character(byte));
+    }
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    r = std::make_unique<const Repertoire>(std::string(tableCharset), std::move(chars));
+  }
   return r.get();
 }
 

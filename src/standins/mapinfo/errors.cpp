@@ -116,6 +116,10 @@ void cannotWrite(std::string_view file, std::string_view reason) {
   fail(kFile, joined({"Unable to write file ", file, ".", reason.empty() ? "" : " ", reason}));
 }
 
+void unknownCharset(std::string_view file, std::string_view charset) {
+  cannotWrite(file, joined({"Charset ", charset, " is not known."}));
+}
+
 void cannotWriteValue(std::string_view file, std::string_view table, std::string_view column,
                       std::string_view value) {
   fail(kFile, joined({"Unable to write file ", file, ": table ", table, " column ", column,
@@ -124,6 +128,18 @@ void cannotWriteValue(std::string_view file, std::string_view table, std::string
 
 void charsetLacks(std::string_view column, std::string_view chars, std::string_view charset) {
   fail(kCharset, joined({"Column ", column, " cannot hold ", chars, ": charset ", charset,
+                         " has no such characters."}));
+}
+
+void inexactDecimal(std::string_view column, std::string_view value, int digits) {
+  fail(kArithmetic, joined({"Column ", column, " cannot hold ", value,
+                            " exactly: a Decimal keeps at most ", std::to_string(digits),
+                            " digits."}));
+}
+
+void metadataCharsetLacks(std::string_view key, std::string_view chars,
+                          std::string_view charset) {
+  fail(kCharset, joined({"Metadata key ", key, " cannot hold ", chars, ": charset ", charset,
                          " has no such characters."}));
 }
 

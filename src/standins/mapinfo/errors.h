@@ -75,12 +75,19 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 // is known (the system's, or the file in the way): "Unable to write file <f>. <reason>"
 [[noreturn]] void cannotOpen(std::string_view file, std::string_view reason = {});
 [[noreturn]] void cannotWrite(std::string_view file, std::string_view reason = {});
+// "Unable to write file <f>. Charset <charset> is not known."
+[[noreturn]] void unknownCharset(std::string_view file, std::string_view charset);
 // "Unable to write file <file>: table <t> column <c> cannot hold <value>."
 [[noreturn]] void cannotWriteValue(std::string_view file, std::string_view table,
                                    std::string_view column, std::string_view value);
 // "Column <c> cannot hold <chars>: charset <charset> has no such characters."
 [[noreturn]] void charsetLacks(std::string_view column, std::string_view chars,
                                std::string_view charset);
+// "Column <c> cannot hold <value> exactly: a Decimal keeps at most <n> digits."
+[[noreturn]] void inexactDecimal(std::string_view column, std::string_view value, int digits);
+// "Metadata key <key> cannot hold <chars>: charset <charset> has no such characters."
+[[noreturn]] void metadataCharsetLacks(std::string_view key, std::string_view chars,
+                                       std::string_view charset);
 // "Statement <keyword> ..." / "Function <name> ..." "is not supported by the simulated
 // MapInfo." / "Menu command <i> is not supported."
 [[noreturn]] void unsupportedStatement(std::string_view keyword);

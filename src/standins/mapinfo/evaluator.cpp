@@ -1,7 +1,10 @@
 // MapBasic operators and the evaluation of expression nodes.
 #include "standins/mapinfo/evaluator.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/automation/variant.h"
@@ -47,6 +50,86 @@ Value wholeOrFloat(double x) {
   return finite(x);
 }
 
+// A whole result: Integer when it fits 32 bits, else LargeInt.
+Value wholeResult(int64_t n) {
+  if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
+    return Value(static_cast<int32_t>(n));
+  return Value(n);
+}
+
+// SmallInt, Integer and LargeInt: the types whose arithmetic and comparison stay whole.
+bool integral(const Value& v) noexcept {
+  return isWholeType(v) || v.is(Type::LargeInt);
+}
+
+int64_t integralOf(const Value& v) noexcept {
+  return v.is(Type::LargeInt) ? v.largeInt() : static_cast<int64_t>(v.number());
+}
+
+// A text's leading number as "=" and "<" read it: a whole number written with digits alone is
+// a LargeInt, exact; any other a Float.
+Value leadingValue(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  size_t end = i;
+  if (end < s.size() && (s[end] == '+' || s[end] == '-')) ++end;
+  const size_t digits = end;
+  while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+  const bool fraction = end < s.size() && (s[end] == '.' || s[end] == 'e' || s[end] == 'E');
+  if (end > digits && !fraction) {
+    std::string_view text = s.substr(i, end - i);
+    if (text.front() == '+') text.remove_prefix(1);
+    int64_t n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return Value(n);
+  }
+  return Value(platform::leadingNumber(s));
+}
+
+// Two numbers compared exactly: whole ones as 64-bit integers, a whole one and a Float by
+// their true values (never the whole one rounded to a double).
+int compareNumbers(const Value& a, const Value& b) {
+  const auto three = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  const bool wa = integral(a), wb = integral(b);
+  if (wa && wb) return three(integralOf(a), integralOf(b));
+  if (!wa && !wb) return three(a.number(), b.number());
+  const int64_t n = integralOf(wa ? a : b);
+  const double x = wa ? b.number() : a.number();
+  int c;  // n against x
+  if (std::isnan(x)) {
+    c = 0;
+  } else if (x >= 9223372036854775808.0) {
+    c = -1;
+  } else if (x < -9223372036854775808.0) {
+    c = 1;
+  } else {
+    const double t = std::trunc(x);
+    const auto whole = static_cast<int64_t>(t);
+    c = n != whole ? three(n, whole) : three(0.0, x - t);
+  }
+  return wa ? c : -c;
+}
+
+// Exact whole arithmetic; a result past 64 bits is an overflow.
+int64_t checked(bool overflowed, int64_t n) {
+  if (overflowed) errors::overflow();
+  return n;
+}
+
+// base^exponent exactly, for a whole base and exponent >= 0; false past 64 bits.
+bool wholePower(int64_t base, int64_t exponent, int64_t& out) {
+  int64_t result = 1;
+  while (exponent > 0) {
+    if (exponent & 1) {
+      if (__builtin_mul_overflow(result, base, &result)) return false;
+    }
+    exponent >>= 1;
+    if (exponent > 0 && __builtin_mul_overflow(base, base, &base)) return false;
+  }
+  out = result;
+  return true;
+}
+
 }  // namespace
 
 bool truth(const Value& v) {
@@ -57,11 +140,10 @@ bool truth(const Value& v) {
 
 int compare(const Value& a, const Value& b) {
   const auto three = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
-  if (a.is(Type::LargeInt) && b.is(Type::LargeInt)) return three(a.largeInt(), b.largeInt());
-  if (a.isNumber() && b.isNumber()) return three(a.number(), b.number());
+  if (a.isNumber() && b.isNumber()) return compareNumbers(a, b);
   if (a.isString() && b.isString()) return charset::compareNoCase(a.string(), b.string());
-  if (a.isString() && b.isNumber()) return three(platform::leadingNumber(a.string()), b.number());
-  if (a.isNumber() && b.isString()) return three(a.number(), platform::leadingNumber(b.string()));
+  if (a.isString() && b.isNumber()) return compareNumbers(leadingValue(a.string()), b);
+  if (a.isNumber() && b.isString()) return compareNumbers(a, leadingValue(b.string()));
   // A DateTime beside a Date compares as a DateTime (the date at midnight).
   if (a.is(Type::DateTime) || b.is(Type::DateTime)) {
     return three(convert(a, Type::DateTime).dateTime(), convert(b, Type::DateTime).dateTime());
@@ -94,7 +176,11 @@ Value applyUnary(UnaryOp op, const Value& v) {
       if (v.isNumber()) return v;
       return Value(arithmetic(v));
     case UnaryOp::Negate:
-      if (isWholeType(v)) return Value::whole(-static_cast<int64_t>(v.number()));
+      if (integral(v)) {
+        int64_t n = 0;
+        const bool over = __builtin_sub_overflow(int64_t{0}, integralOf(v), &n);
+        return wholeResult(checked(over, n));
+      }
       return Value(-arithmetic(v));
   }
   return v;
@@ -107,9 +193,13 @@ Value applyBinary(BinaryOp op, const Value& a, const Value& b) {
       [[fallthrough]];
     case BinaryOp::Subtract:
     case BinaryOp::Multiply: {
-      if (isWholeType(a) && isWholeType(b)) {
-        const auto x = static_cast<int64_t>(a.number()), y = static_cast<int64_t>(b.number());
-        return Value::whole(op == BinaryOp::Add ? x + y : op == BinaryOp::Subtract ? x - y : x * y);
+      if (integral(a) && integral(b)) {
+        const int64_t x = integralOf(a), y = integralOf(b);
+        int64_t n = 0;
+        const bool over = op == BinaryOp::Add        ? __builtin_add_overflow(x, y, &n)
+                          : op == BinaryOp::Subtract ? __builtin_sub_overflow(x, y, &n)
+                                                     : __builtin_mul_overflow(x, y, &n);
+        return wholeResult(checked(over, n));
       }
       const double x = arithmetic(a), y = arithmetic(b);
       return finite(op == BinaryOp::Add ? x + y : op == BinaryOp::Subtract ? x - y : x * y);
@@ -121,18 +211,26 @@ Value applyBinary(BinaryOp op, const Value& a, const Value& b) {
     }
     case BinaryOp::IntDivide:
     case BinaryOp::Mod: {
-      if (isWholeType(a) && isWholeType(b)) {
-        const auto x = static_cast<int64_t>(a.number()), y = static_cast<int64_t>(b.number());
+      if (integral(a) && integral(b)) {
+        const int64_t x = integralOf(a), y = integralOf(b);
         if (y == 0) errors::divisionByZero();
-        return Value::whole(op == BinaryOp::Mod ? x % y : x / y);
+        // The least LargeInt's quotient by -1 is past 64 bits; its remainder is 0.
+        if (y == -1) return op == BinaryOp::Mod ? Value(int32_t{0}) : applyUnary(UnaryOp::Negate, a);
+        return wholeResult(op == BinaryOp::Mod ? x % y : x / y);
       }
       const double x = arithmetic(a), y = arithmetic(b);
       if (y == 0) errors::divisionByZero();
       if (op == BinaryOp::Mod) return finite(std::fmod(x, y));
       return wholeOrFloat(std::trunc(x / y));
     }
-    case BinaryOp::Power:
+    case BinaryOp::Power: {
+      // A whole power of a whole number is exact while it fits 64 bits.
+      int64_t n = 0;
+      if (integral(a) && integral(b) && integralOf(b) >= 0 &&
+          wholePower(integralOf(a), integralOf(b), n))
+        return wholeResult(n);
       return finite(std::pow(arithmetic(a), arithmetic(b)));
+    }
     case BinaryOp::Concat: {
       std::string s;
       a.appendText(s);
@@ -183,6 +281,7 @@ Value LiteralExpr::eval(EvalContext& ctx) const {
 
 Value LiteralExpr::negate(const Value& v) {
   if (v.is(Type::Integer)) return Value(static_cast<int32_t>(-v.number()));
+  if (v.is(Type::LargeInt)) return Value(-v.largeInt());  // a literal's is never the least
   return Value(-v.number());
 }
 

@@ -1,6 +1,10 @@
 // MapBasic's numeric functions: Int, Fix, Round, Abs, Sgn, Sqr, Minimum, Maximum.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
+#include "standins/mapinfo/errors.h"
+#include "standins/mapinfo/evaluator.h"
 #include "standins/mapinfo/library.h"
 
 namespace standins::mapinfo {
@@ -28,6 +32,11 @@ Value round(EvalContext&, const Args& a) {
 
 Value abs(EvalContext&, const Args& a) {
   if (isWholeType(a[0])) return Value::whole(static_cast<int64_t>(std::fabs(a[0].number())));
+  if (a[0].is(Type::LargeInt)) {
+    const int64_t n = a[0].largeInt();
+    if (n == std::numeric_limits<int64_t>::min()) errors::overflow();
+    return Value(n < 0 ? -n : n);
+  }
   return Value(std::fabs(a.number(0)));
 }
 
@@ -42,10 +51,12 @@ Value sqr(EvalContext&, const Args& a) {
   return Value(std::sqrt(x));
 }
 
-// Minimum and Maximum answer the chosen argument as the number it is.
+// Minimum and Maximum answer the chosen argument as the number it is, chosen exactly.
 Value pick(const Args& a, bool larger) {
-  const double x = a.number(0), y = a.number(1);
-  const size_t k = (larger ? y > x : y < x) ? 1 : 0;
+  const Value x = a[0].isNumber() ? a[0] : Value(a.number(0));
+  const Value y = a[1].isNumber() ? a[1] : Value(a.number(1));
+  const int c = compare(y, x);
+  const size_t k = (larger ? c > 0 : c < 0) ? 1 : 0;
   return a[k].isNumber() ? a[k] : Value(a.number(k));
 }
 
@@ -53,10 +64,10 @@ Value pick(const Args& a, bool larger) {
 
 void registerNumberFunctions(Registry& r) {
   r.addFunction("Int", 1, 1, [](EvalContext&, const Args& a) {
-    return isWholeType(a[0]) ? a[0] : whole(std::floor(a.number(0)));
+    return isWholeType(a[0]) || a[0].is(Type::LargeInt) ? a[0] : whole(std::floor(a.number(0)));
   });
   r.addFunction("Fix", 1, 1, [](EvalContext&, const Args& a) {
-    return isWholeType(a[0]) ? a[0] : whole(std::trunc(a.number(0)));
+    return isWholeType(a[0]) || a[0].is(Type::LargeInt) ? a[0] : whole(std::trunc(a.number(0)));
   });
   r.addFunction("Round", 2, 2, round);
   r.addFunction("Abs", 1, 1, abs);

@@ -107,6 +107,13 @@ void tokenize(std::string_view s, std::vector<Token>& out) {
           t.number = static_cast<double>(v);
         } else {
           isFloat = true;
+          // Digits alone stay a whole number, exact in 64 bits or refused.
+          if (r.ec == std::errc() && v <= uint64_t{INT64_MAX}) {
+            t.whole = Token::Whole::Large;
+            t.large = static_cast<int64_t>(v);
+          } else {
+            t.whole = Token::Whole::Overflow;
+          }
         }
       }
       if (isFloat) {

@@ -15,7 +15,7 @@ enum class TokenKind : uint8_t {
   Name,        // Str$, ~vqtemp, Layer
   DottedName,  // ~vqtemp.obj: table, ".", column, no blanks
   Integer,     // 12, &HFF0000
-  Float,       // 1.5, .5, 1E+07, and integers too long for 32 bits
+  Float,       // 1.5, .5, 1E+07, and integers too long for 32 bits (see Token::whole)
   String,      // "abc ""q"" def"
   Symbol,      // ( ) , = <> < > <= >= + - * / \ ^ & :
   Bad          // a character that starts no token, or an unterminated string
@@ -51,6 +51,11 @@ struct Token {
   uint32_t len = 0;           // length as written
   uint32_t dot = 0;           // DottedName: offset of "." from pos
   double number = 0;          // Integer (exact) and Float
+  // Float written as digits alone, too long for 32 bits: a LargeInt, its value exact in
+  // `large` when it fits 64 bits, else an overflow.
+  enum class Whole : uint8_t { No, Large, Overflow };
+  Whole whole = Whole::No;
+  int64_t large = 0;
 };
 
 // Appends the tokens of text to out, ending with one End token. Never throws: a Bad token is

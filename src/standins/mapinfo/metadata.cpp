@@ -315,6 +315,10 @@ StatementPtr parseMetadataTable(Parser& p, Tables& tables, MetadataTraversals& t
       const std::string v = textOf(interp, *value);
       if (platform::iequals(k, metadata::kReadOnlyKey)) errors::metadataKeyReadOnly(k);
       t.checkEditable();
+      // The .TAB's text is in the table's charset: what it lacks would be lost there.
+      if (const charset::Repertoire* r = charset::Repertoire::of(t.charset()))
+        if (const std::string lacking = r->missing(k + v); !lacking.empty())
+          errors::metadataCharsetLacks(k, lacking, r->name());
       BaseTable::Metadata keys = t.metadata();
       auto it = std::find_if(keys.begin(), keys.end(),
                              [&](const auto& kv) { return platform::iequals(kv.first, k); });

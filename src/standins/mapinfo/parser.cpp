@@ -304,12 +304,13 @@ ExprPtr Parser::parseMultiplicative() {
 
 // "-" before a number literal becomes a negative literal, so "-33" costs no evaluation. The
 // fold depends on the literal's class only (an Integer other than &H80000000, whose negative
-// is no Integer, or a Float), which the shape key holds: every text of a shape folds alike.
+// is no Integer, a LargeInt or a Float), which the shape key holds: every text of a shape folds alike.
 ExprPtr Parser::signedOperand(UnaryOp op, ExprPtr operand, uint32_t pos) {
   if (op == UnaryOp::Negate && operand->kind() == ExprKind::Literal) {
     const auto& literal = static_cast<const LiteralExpr&>(*operand);
     const Value& v = literal.value();
-    if ((v.is(Type::Integer) && v.number() > -2147483648.0) || v.is(Type::Float))
+    if ((v.is(Type::Integer) && v.number() > -2147483648.0) || v.is(Type::Float) ||
+        v.is(Type::LargeInt))
       return std::make_unique<LiteralExpr>(LiteralExpr::negate(v), pos, literal.slot(),
                                            !literal.negated());
   }
@@ -547,7 +548,11 @@ bool isLiteralToken(const Token& t) noexcept {
 
 Value literalOf(std::string_view text, const Token& t) {
   if (t.kind == TokenKind::Integer) return Value(static_cast<int32_t>(t.number));
-  if (t.kind == TokenKind::Float) return Value(t.number);
+  if (t.kind == TokenKind::Float) {
+    if (t.whole == Token::Whole::Large) return Value(t.large);
+    if (t.whole == Token::Whole::Overflow) errors::overflow();
+    return Value(t.number);
+  }
   return Value(stringValue(text, t));
 }
 
@@ -565,8 +570,10 @@ bool shapeOf(std::string_view text, std::span<const Token> tokens, ExpressionSha
         shape.key += t.number == -2147483648.0 ? 'm' : 'i';
         break;
       case TokenKind::Float:
+        // A whole number past 64 bits is refused by the parse itself.
+        if (t.whole == Token::Whole::Overflow) return false;
         shape.key += kLiteralMark;
-        shape.key += 'f';
+        shape.key += t.whole == Token::Whole::Large ? 'l' : 'f';
         break;
       case TokenKind::String:
         shape.key += kLiteralMark;

@@ -293,7 +293,9 @@ Value aggregate(QueryEngine& engine, Aggregate kind, EvalContext& ctx, const Cal
   // Aggregates do not nest.
   engine.setGroup(nullptr);
   double sum = 0;
-  bool whole = true;
+  // Whole values add up exactly; a LargeInt among them makes the sum one.
+  bool whole = true, large = false;
+  int64_t wholeSum = 0;
   size_t n = 0;
   Value best;
   bool any = false;
@@ -308,7 +310,12 @@ Value aggregate(QueryEngine& engine, Aggregate kind, EvalContext& ctx, const Cal
         return;
       }
       const double x = v.isNumber() ? v.number() : convert(v, Type::Float).number();
-      whole = whole && (v.is(Type::Integer) || v.is(Type::SmallInt));
+      whole = whole && (isWholeType(v) || v.is(Type::LargeInt));
+      large = large || v.is(Type::LargeInt);
+      if (whole && kind == Aggregate::Sum &&
+          __builtin_add_overflow(wholeSum, v.is(Type::LargeInt) ? v.largeInt() : roundToWhole(x),
+                                 &wholeSum))
+        errors::overflow();
       sum += x;
     });
   } catch (...) {
@@ -318,7 +325,8 @@ Value aggregate(QueryEngine& engine, Aggregate kind, EvalContext& ctx, const Cal
   engine.setGroup(group);
   switch (kind) {
     case Aggregate::Sum:
-      return whole && n > 0 ? Value::whole(static_cast<int64_t>(sum)) : Value(sum);
+      if (whole && n > 0 && large) return Value(wholeSum);
+      return whole && n > 0 ? Value::whole(wholeSum) : Value(sum);
     case Aggregate::Avg:
       return Value(n > 0 ? sum / static_cast<double>(n) : 0.0);
     default:

@@ -478,7 +478,8 @@ FieldShape fieldOfColumn(const Column& c) {
     case ColumnType::Float:
       return {OFTReal};
     case ColumnType::Decimal:
-      return {OFTReal, c.width, c.decimals};
+      // The driver refuses a Decimal one wide; the .DAT's own descriptor is put right after.
+      return {OFTReal, std::max(c.width, 2), c.decimals};
     case ColumnType::Date:
       return {OFTDate};
     case ColumnType::Logical:
@@ -733,8 +734,9 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
     l.field = DatField{dat[d + 11], static_cast<int>(l.fromLength),
                        static_cast<unsigned char>(dat[d + 17])};
     if (const auto own = ownDatField(columns[k])) {
+      // A LargeInt's descriptor is its Float stand-in's, but its record bytes never are.
       l.own = own->type != l.field.type || own->length != l.field.length ||
-              own->decimals != l.field.decimals;
+              own->decimals != l.field.decimals || columns[k].type == ColumnType::LargeInt;
       l.field = *own;
     }
     if (l.field.length < 1 || l.field.length > 254 || l.field.decimals > 255) return false;
@@ -1571,7 +1573,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   if (!fs::is_directory(target.parent_path(), ec)) errors::cannotWrite(path);
 
   std::string encoding;
-  if (!encodingOfCharset(options.charset, encoding)) errors::cannotWrite(path);
+  if (!encodingOfCharset(options.charset, encoding)) errors::unknownCharset(path, options.charset);
 
   const std::vector<std::string> extensions =
       mif ? std::vector<std::string>{"mid", "mif"}

@@ -130,6 +130,16 @@ std::string decimalText(double x, int32_t decimals) {
   return std::string(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
 }
 
+// The digits of a number's text from its first one other than 0.
+size_t significantDigits(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || (n == 0 && c == '0')) continue;
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 void Column::takeCharset(std::string_view tableCharset) {
@@ -162,9 +172,13 @@ Value Column::accept(const Value& v) const {
       if (rounded == 0) rounded = 0;  // no "-0.000"
       // The file holds the number as text of the column's width, sign and point included: a
       // number that does not fit is refused here, never at the save.
-      if (!std::isfinite(rounded) ||
-          decimalText(rounded, decimals).size() > static_cast<size_t>(width))
-        errors::overflow();
+      if (!std::isfinite(rounded)) errors::overflow();
+      const std::string text = decimalText(rounded, decimals);
+      if (text.size() > static_cast<size_t>(width)) errors::overflow();
+      // A number keeps 15 digits exactly: more would be stored as other digits than given.
+      if (significantDigits(text) > static_cast<size_t>(kDecimalDigits))
+        errors::inexactDecimal(name, v.isString() ? platform::trim(v.string()) : v.text(),
+                               kDecimalDigits);
       return Value(Decimal{rounded, decimals});
     }
     case ColumnType::Date:

@@ -53,6 +53,8 @@ std::optional<ColumnType> columnTypeOfName(std::string_view name) noexcept;
 
 struct Column {
   static constexpr int32_t kMaxCharWidth = 256;
+  // The digits a Decimal value keeps exactly (a double's).
+  static constexpr int kDecimalDigits = 15;
 
   std::string name;
   ColumnType type = ColumnType::Char;

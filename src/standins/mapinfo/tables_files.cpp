@@ -90,8 +90,11 @@ Column parseColumnDef(Parser& p) {
     const Token& d = p.peek();
     c.decimals = expectInteger(p, "decimal places");
     if (c.width < 1) errors::syntax(shownToken(p.source(), w), "width");
-    if (c.decimals < 0 || c.decimals >= c.width)
-      errors::syntax(shownToken(p.source(), d), "decimal places");
+    // The file writes the number in the width, "0." before any decimals.
+    const int32_t most = c.width >= 2 ? c.width - 2 : 0;
+    if (c.decimals < 0 || c.decimals > most)
+      errors::syntax(shownToken(p.source(), d),
+                     "decimal places from 0 to " + std::to_string(most));
     p.expectSym(Sym::RParen);
   } else {
     // The types without a width.
@@ -331,7 +334,7 @@ StatementPtr parseCreateTable(Parser& p, Tables& tables) {
     if (tables.findByPath(path)) errors::cannotWrite(path);
     const std::string set = charset ? fileText(interp, *charset) : std::string("WindowsLatin1");
     std::string encoding;
-    if (!storage::encodingOfCharset(set, encoding)) errors::cannotWrite(path);
+    if (!storage::encodingOfCharset(set, encoding)) errors::unknownCharset(path, set);
     auto table = std::make_unique<BaseTable>(name, columns);
     table->setFile(path, tables.newTableCoordSys(), {0, 0, 0, 0}, set);
     storage::WriteOptions options;

@@ -212,7 +212,8 @@ bool parseNumericText(std::string_view text, double& out) noexcept;
 // Whole-number conversion of a numeric value: rounds half away from zero.
 int64_t roundToWhole(double x) noexcept;
 
-// SmallInt and Integer: the types whose arithmetic stays whole (a LargeInt's goes as Float).
+// SmallInt and Integer: the 32-bit whole types (the evaluator keeps a LargeInt's arithmetic
+// whole too, in 64 bits).
 inline bool isWholeType(const Value& v) noexcept {
   return v.is(Type::SmallInt) || v.is(Type::Integer);
 }

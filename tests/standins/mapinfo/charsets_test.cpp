@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CharsetCase{"ISO8859_1", "Ærøskøbing", ""},
                     CharsetCase{"WindowsLatin2", "Łódź Ωmega", "Ω"},
                     CharsetCase{"WindowsGreek", "Łódź Ωmega", "Łóź"},
+                    CharsetCase{"WindowsGreek", "ªÒÿ Ωmega", "ªÒÿ"},
+                    CharsetCase{"WindowsBalticRim", "¡ą¥", "¡¥"},
+                    CharsetCase{"WindowsBalticRim", "Ąžuolų", ""},
                     CharsetCase{"UTF-8", "Łódź Ωmega 日本語", ""},
                     CharsetCase{"Neutral", "Жabc€", ""}),
     [](const testing::TestParamInfo<CharsetCase>& info) {

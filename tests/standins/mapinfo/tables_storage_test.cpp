@@ -168,14 +168,15 @@ TEST_F(TableFiles, DecimalTooWideIsRefusedAtTheStatement) {
   EXPECT_EQ(eval("TableInfo(Nums, 8)"), "1");
 }
 
-// A value the file cannot hold that reached the table anyway (a column too narrow for its
-// empty value) fails the save naming the table, the column and the value.
-TEST_F(TableFiles, SaveThatFailsNamesTableColumnAndValue) {
-  run("Create Table Odd (d Decimal(3,2), c Char(4)) File \"odd\"");
-  run("Insert Into Odd (c) Values (\"x\")");
-  EXPECT_EQ(doError("Commit Table Odd"), "Unable to write file " + path("odd.tab") +
-                                             ": table Odd column d cannot hold 0.00.");
-  EXPECT_EQ(eval("TableInfo(Odd, 9)"), "T");
+// A column too narrow for its own empty value (no room for "0." before the decimals) is
+// refused by Create Table, naming what it can take: no row of it could ever be saved.
+TEST_F(TableFiles, DecimalWithoutRoomForItsPointIsRefusedAtCreate) {
+  EXPECT_EQ(doError("Create Table Odd (d Decimal(3,2), c Char(4)) File \"odd\""),
+            "Found [2] while searching for [decimal places from 0 to 1].");
+  EXPECT_FALSE(fs::exists(dir_ / "odd.tab"));
+  run("Create Table Odd (d Decimal(3,1), c Char(4)) File \"odd\"");
+  run("Insert Into Odd (c) Values (\"x\") Commit Table Odd");
+  EXPECT_EQ(eval("TableInfo(Odd, 9)"), "F");
 }
 
 // A Char column's width counts the bytes its table's charset stores: the statement cuts a

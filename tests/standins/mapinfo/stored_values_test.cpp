@@ -1,0 +1,283 @@
+// Every value a table takes is stored as it stands or refused before anything is written:
+// LargeInt columns in tables of any make-up through every save, whole numbers beyond a
+// double's 53 bits exact through literals, comparison and arithmetic, the characters of each
+// one-byte charset checked against its whole code page, and declarations the files cannot hold.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "../../fuzz/stored_tables.h"
+#include "sql_fixture.h"
+#include "standins/mapinfo/charset.h"
+
+namespace standins::mapinfo {
+namespace {
+
+namespace stored_tables = tessaly::stored_tables;
+namespace fs = std::filesystem;
+using testing_support::fileText;
+using testing_support::QuerySession;
+
+constexpr const char* kTwo53 = "9007199254740992";
+constexpr const char* kTwo53Plus1 = "9007199254740993";
+
+class StoredValues : public QuerySession {
+ protected:
+  // The values of column col of every live row of a table, in row order, joined by "|".
+  std::string columnText(const std::string& table, const std::string& col) {
+    run("Select * From " + table + " Into Listed NoSelect");
+    std::string text;
+    const int rows = std::stoi(eval("TableInfo(Listed, 8)"));
+    for (int r = 1; r <= rows; ++r) {
+      run("Fetch Rec " + std::to_string(r) + " From Listed");
+      if (r > 1) text += '|';
+      text += eval("Listed." + col);
+    }
+    return text;
+  }
+};
+
+// A LargeInt column with no SmallInt, Logical or wide Decimal beside it, through each way a
+// table is written: the .TAB declares it LargeInt and every value comes back exactly.
+struct Save {
+  const char* name;
+  const char* statements;  // on table Big (file "big"), saved once, one row deleted
+  const char* reopen;      // the file read back
+};
+
+class LargeIntSaves : public StoredValues, public testing::WithParamInterface<Save> {};
+
+TEST_P(LargeIntSaves, ColumnKeepsItsTypeAndExactValues) {
+  run("Create Table Big (id Integer, li LargeInt) File \"big\"");
+  run("Insert Into Big Values (1, 9007199254740993)");
+  run("Insert Into Big Values (2, 5)");
+  run("Insert Into Big Values (3, -9223372036854775807)");
+  run("Insert Into Big Values (4, 9223372036854775807)");
+  run("Commit Table Big");
+  run("Delete From Big Where id = 2");
+  run(GetParam().statements);
+  run("Close All Open Table \"" + std::string(GetParam().reopen) + "\" As Back");
+  EXPECT_EQ(eval("ColumnInfo(Back, \"li\", 3)"), "9");
+  EXPECT_EQ(columnText("Back", "li"),
+            "9007199254740993|-9223372036854775807|9223372036854775807");
+  const std::string tab = fileText(fs::path(path(std::string(GetParam().reopen) + ".tab")));
+  EXPECT_NE(tab.find("li LargeInt"), std::string::npos) << tab;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, LargeIntSaves,
+    testing::Values(
+        Save{"Commit", "Update Big Set li = li Where id = 1 Commit Table Big", "big"},
+        Save{"Pack", "Commit Table Big Pack Table Big Data", "big"},
+        Save{"CommitAs", "Commit Table Big As \"copy\"", "copy"},
+        Save{"QueryCommitAs", "Select * From Big Into Q Commit Table Q As \"copy\"", "copy"},
+        Save{"AlterAdd", "Alter Table Big (Add extra Char(4)) Commit Table Big", "big"},
+        Save{"AlterModify", "Alter Table Big (Modify id Float) Commit Table Big", "big"}),
+    [](const testing::TestParamInfo<Save>& info) { return std::string(info.param.name); });
+
+// A real table given a LargeInt column by Alter Table, filled and saved.
+TEST_F(StoredValues, LargeIntAddedToATableOfTextsIsSaved) {
+  run("Create Table Words (w Char(10)) File \"words\"");
+  run("Insert Into Words Values (\"a\") Insert Into Words Values (\"b\") Commit Table Words");
+  run("Alter Table Words (Add li LargeInt)");
+  run("Update Words Set li = 1234567890123456789 Where RowID = 2");
+  run("Commit Table Words Close Table Words Open Table \"words\"");
+  EXPECT_EQ(eval("ColumnInfo(Words, \"li\", 3)"), "9");
+  EXPECT_EQ(columnText("Words", "li"), "0|1234567890123456789");
+  EXPECT_NE(fileText(fs::path(path("words.tab"))).find("li LargeInt"), std::string::npos);
+}
+
+// Whole numbers beyond 2^53 compare and count exactly: each condition finds exactly the rows
+// it names.
+TEST_F(StoredValues, ConditionsOnLargeIntsBeyondADoublesBitsAreExact) {
+  run("Create Table E1 (li LargeInt) File \"e1\"");
+  for (const char* v : {"9007199254740991", kTwo53, kTwo53Plus1, "9007199254740994"})
+    run(std::string("Insert Into E1 Values (") + v + ")");
+  struct Case {
+    const char* condition;
+    const char* rows;
+  };
+  for (const Case& c : {Case{"li = 9007199254740993", kTwo53Plus1},
+                        Case{"li = 2^53", kTwo53},
+                        Case{"li = 2^53+1", kTwo53Plus1},
+                        Case{"li = 2^53 + 1.0", kTwo53},
+                        Case{"li > 2^53", "9007199254740993|9007199254740994"},
+                        Case{"li >= 9007199254740993", "9007199254740993|9007199254740994"},
+                        Case{"li < 9007199254740992.0", "9007199254740991"},
+                        Case{"li - 1 = 9007199254740992", kTwo53Plus1},
+                        Case{"li = \"9007199254740993\"", kTwo53Plus1},
+                        Case{"li * 2 = 18014398509481986", kTwo53Plus1},
+                        Case{"li \\ 3 = 3002399751580331", "9007199254740993|9007199254740994"},
+                        Case{"li Mod 10 = 3", kTwo53Plus1}}) {
+    SCOPED_TRACE(c.condition);
+    run(std::string("Select * From E1 Where ") + c.condition + " Into Hit");
+    EXPECT_EQ(columnText("Hit", "li"), c.rows);
+  }
+  run("Select * From E1 Order By li Desc Into Sorted");
+  EXPECT_EQ(columnText("Sorted", "li"),
+            "9007199254740994|9007199254740993|9007199254740992|9007199254740991");
+  run("Delete From E1 Where li = 9007199254740993");
+  EXPECT_EQ(columnText("E1", "li"), "9007199254740991|9007199254740992|9007199254740994");
+}
+
+// Integer literals and whole arithmetic: exact in 64 bits, refused past them.
+TEST_F(StoredValues, WholeNumbersAreExactOrRefusedAsOverflow) {
+  struct Case {
+    const char* expression;
+    const char* answer;  // or the error
+  };
+  for (const Case& c : {Case{"1234567890123456789", "1234567890123456789"},
+                        Case{"-1234567890123456789", "-1234567890123456789"},
+                        Case{"9223372036854775807", "9223372036854775807"},
+                        Case{"2^62 + 2^62 - 1 + 2^62", "Numeric overflow."},
+                        Case{"9223372036854775807 + 1", "Numeric overflow."},
+                        Case{"-9223372036854775807 - 2", "Numeric overflow."},
+                        Case{"9223372036854775807 * 2", "Numeric overflow."},
+                        Case{"9223372036854775808", "Numeric overflow."},
+                        Case{"2147483647 * 2147483647", "4611686014132420609"},
+                        Case{"2^53 + 1", kTwo53Plus1},
+                        Case{"2^63", "9.223372036854776E+18"},
+                        Case{"2^0.5 > 1.41", "T"},
+                        Case{"9007199254740993 = 9007199254740992", "F"},
+                        Case{"9007199254740993 > 9007199254740992.0", "T"},
+                        Case{"Abs(-9007199254740993)", kTwo53Plus1},
+                        Case{"Int(9007199254740993)", kTwo53Plus1},
+                        Case{"Str$(9007199254740993)", kTwo53Plus1},
+                        Case{"Maximum(9007199254740993, 9007199254740992)", kTwo53Plus1},
+                        Case{"9007199254740993 / 1 > 0", "T"},
+                        Case{"1.5", "1.5"},
+                        Case{"2147483647 + 1", "2147483648"}}) {
+    SCOPED_TRACE(c.expression);
+    const std::string got = evalError(c.expression);
+    EXPECT_EQ(got, std::string(c.answer).find("overflow") != std::string::npos
+                       ? std::string(c.answer)
+                       : "answered " + std::string(c.answer));
+  }
+  run("Create Table S (li LargeInt) File \"s\"");
+  run("Insert Into S Values (9007199254740993) Insert Into S Values (9007199254740993)");
+  run("Insert Into S Values (9223372036854775807)");
+  run("Select Sum(li) From S Where li < 9223372036854775807 Into Total Fetch First From Total");
+  EXPECT_EQ(eval("Total.Col1"), "18014398509481986");
+  EXPECT_EQ(doError("Select Sum(li) From S Into Over"), "Numeric overflow.");
+  EXPECT_EQ(doError("Update S Set li = li + 1"), "Numeric overflow.");
+  EXPECT_EQ(columnText("S", "li"), "9007199254740993|9007199254740993|9223372036854775807");
+}
+
+// The characters each one-byte charset takes are exactly those of its code page: a character
+// is held when the code page has a byte for it that reads back as it, and for no other.
+TEST(CharsetRepertoires, EachHoldsExactlyTheCharactersOfItsCodePage) {
+  for (const char* name : {"WindowsLatin1", "WindowsLatin2", "WindowsCyrillic", "WindowsGreek",
+                           "WindowsTurkish", "WindowsHebrew", "WindowsArabic", "WindowsBalticRim",
+                           "WindowsVietnamese", "ISO8859_1"}) {
+    SCOPED_TRACE(name);
+    std::string encoding;
+    ASSERT_TRUE(charset::encodingOf(name, encoding));
+    const charset::Repertoire* r = charset::Repertoire::of(name);
+    ASSERT_NE(r, nullptr);
+    iconv_t to = iconv_open(encoding.c_str(), "UTF-32LE");
+    iconv_t from = iconv_open("UTF-32LE", encoding.c_str());
+    ASSERT_NE(to, reinterpret_cast<iconv_t>(-1));
+    for (char32_t c = 0x80; c < 0x3000; ++c) {
+      // The code page's byte for c, and what that byte reads as.
+      unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                             static_cast<unsigned char>(c >> 16), 0};
+      char out[8];
+      char* inp = reinterpret_cast<char*>(in);
+      char* outp = out;
+      size_t inLeft = 4, outLeft = sizeof out;
+      iconv(to, nullptr, nullptr, nullptr, nullptr);
+      bool held = iconv(to, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) &&
+                  sizeof out - outLeft == 1;
+      if (held) {
+        char byte = out[0];
+        unsigned char back[16];
+        char* bp = &byte;
+        char* op = reinterpret_cast<char*>(back);
+        size_t bl = 1, ol = sizeof back;
+        iconv(from, nullptr, nullptr, nullptr, nullptr);
+        iconv(from, &bp, &bl, &op, &ol);
+        iconv(from, nullptr, nullptr, &op, &ol);
+        held = sizeof back - ol == 4 &&
+               (char32_t{back[0]} | char32_t{back[1]} << 8 | char32_t{back[2]} << 16) == c;
+      }
+      ASSERT_EQ(r->holds(c), held) << "U+" << std::hex << static_cast<uint32_t>(c);
+    }
+    iconv_close(to);
+    iconv_close(from);
+  }
+}
+
+// Declarations a table's files could never hold are refused by the statement, with the reason,
+// and leave no table and no file behind.
+TEST_F(StoredValues, DeclarationsTheFilesCannotHoldAreRefused) {
+  struct Case {
+    const char* declaration;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"(d Decimal(5,4))", "Found [4] while searching for [decimal places from 0 to 3]."},
+      {"(d Decimal(3,2))", "Found [2] while searching for [decimal places from 0 to 1]."},
+      {"(d Decimal(2,1))", "Found [1] while searching for [decimal places from 0 to 0]."},
+      {"(c Char(20)) Charset \"CodePage437\"",
+       "Unable to write file " + path("x.tab") + ". Charset CodePage437 is not known."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    EXPECT_EQ(doError(std::string("Create Table X ") + c.declaration + " File \"x\""), c.error);
+    EXPECT_EQ(evalError("TableInfo(X, 1)"), "Table X is not open.");
+    EXPECT_FALSE(fs::exists(path("x.tab")));
+  }
+  run("Create Table X (d Decimal(7,4), w Decimal(1,0)) File \"x\"");
+  run("Insert Into X Values (-9.1234, 7) Insert Into X Values (0.5, -0)");
+  run("Commit Table X Close Table X Open Table \"x\"");
+  EXPECT_EQ(columnText("X", "d"), "-9.1234|0.5000");
+  EXPECT_EQ(columnText("X", "w"), "7|0");
+  EXPECT_EQ(doError("Commit Table X As \"y\" Charset \"CodePage437\""),
+            "Unable to write file " + path("y.tab") + ". Charset CodePage437 is not known.");
+  EXPECT_FALSE(fs::exists(path("y.tab")));
+}
+
+// A Decimal value with more digits than a number holds exactly is refused naming the column
+// and the value; one within them is stored as typed.
+TEST_F(StoredValues, DecimalValuesBeyondExactDigitsAreRefused) {
+  run("Create Table D (d Decimal(32,2)) File \"d\"");
+  run("Insert Into D Values (\"1234567890123.45\")");
+  EXPECT_EQ(doError("Insert Into D Values (\"123456789012345678901234567.89\")"),
+            "Column d cannot hold 123456789012345678901234567.89 exactly: a Decimal keeps at "
+            "most 15 digits.");
+  EXPECT_EQ(doError("Update D Set d = 1e20"),
+            "Column d cannot hold 1E+20 exactly: a Decimal keeps at most 15 digits.");
+  run("Commit Table D Close Table D Open Table \"d\"");
+  EXPECT_EQ(columnText("D", "d"), "1234567890123.45");
+}
+
+// Metadata the table's charset cannot write is refused naming the characters; the file and
+// the session keep what they held.
+TEST_F(StoredValues, MetadataTheCharsetLacksIsRefused) {
+  run("Create Table M (c Char(4)) File \"m\"");
+  run("Metadata Table M SetKey \"\\Kept\" To \"Zürich\"");
+  const std::string before = fileText(fs::path(path("m.tab")));
+  EXPECT_EQ(doError("Metadata Table M SetKey \"\\Ключ\" To \"v\""),
+            "Metadata key \\Ключ cannot hold Ключ: charset WindowsLatin1 has no such characters.");
+  EXPECT_EQ(doError("Metadata Table M SetKey \"\\Kept\" To \"Ωmega ÿ\""),
+            "Metadata key \\Kept cannot hold Ω: charset WindowsLatin1 has no such characters.");
+  EXPECT_EQ(fileText(fs::path(path("m.tab"))), before);
+  EXPECT_EQ(eval("GetMetadata$(M, \"\\Kept\")"), "Zürich");
+  EXPECT_EQ(eval("GetMetadata$(M, \"\\Ключ\")"), "");
+  run("Create Table G (c Char(4)) File \"g\" Charset \"WindowsGreek\"");
+  EXPECT_EQ(doError("Metadata Table G SetKey \"\\k\" To \"ÿ\""),
+            "Metadata key \\k cannot hold ÿ: charset WindowsGreek has no such characters.");
+}
+
+// Random tables of every type and charset, committed and read back: the session and the files
+// hold the same values, and every refused row left the table as it was.
+TEST_F(StoredValues, RandomTablesComeBackAsTheSessionHeldThem) {
+  stored_tables::Choices choices(20261214);
+  for (int round = 0; round < 80; ++round)
+    ASSERT_EQ(stored_tables::roundTrip(choices, in_, dir_, round), "") << "round " << round;
+}
+
+}  // namespace
+}  // namespace standins::mapinfo
