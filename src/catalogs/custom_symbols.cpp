@@ -1,6 +1,6 @@
 // Custom symbols on selected objects: a click on a symbol catalog cell gives its symbol to
 // every selected point in MapInfo (each keeping its colour and size, a font symbol also its
-// style and rotation); the preview SymPic shows the symbol of the one selected point; the
+// style and rotation), all of them or, when a statement fails on the way, none; the preview SymPic shows the symbol of the one selected point; the
 // folder of the custom-symbol bitmaps (preference record 11) is asked for when a bitmap is not
 // in it, once an opening of the catalog.
 //
