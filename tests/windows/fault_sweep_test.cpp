@@ -13,6 +13,7 @@
 // harm MapInfo fail one by one by their text, whatever the sampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -493,8 +494,9 @@ void appendObject(std::string& out, const standins::mapinfo::ObjectPtr& object) 
     out += object ? "object" : "none";
     return;
   }
-  out += std::to_string(static_cast<int>(shape->kind())) + " " + shape->style() + " " +
-         shape->driverStyle();
+  // Kind, style clauses and geometry: not the driver's style text, which an object read from
+  // a file has and the same object written back by a statement has not.
+  out += std::to_string(static_cast<int>(shape->kind())) + " " + shape->style();
   std::string wkb(shape->geometry().WkbSize(), '\0');
   if (shape->geometry().exportToWkb(wkbNDR, reinterpret_cast<unsigned char*>(wkb.data())) !=
       OGRERR_NONE)
@@ -575,6 +577,10 @@ UserData userDataOf(standins::mapinfo::Session& s) {
   for (Table* table : s.tables().listed()) {
     const std::string name = platform::lower(table->name());
     if (name.starts_with("~vq")) continue;
+    // MapInfo's own queries of the selection (Query1 ...) come and go with the selection.
+    if (table->kind() == Table::Kind::Query && name.starts_with("query") && name.size() > 5 &&
+        std::all_of(name.begin() + 5, name.end(), [](char c) { return std::isdigit(c) != 0; }))
+      continue;
     if (!table->path().empty() &&
         (std::filesystem::path(table->path()).parent_path() / "").lexically_normal() ==
             (platform::App::path() / "").lexically_normal())
