@@ -252,7 +252,7 @@ void sortCatalog(const BuildKind& b) {
 void fileCatalogBuild(const BuildKind& b) {
   BuildEnd end;
   const std::string table = b.table;
-  leaveOnError(std::string("Error Reported (") + b.procedure + ") - ", [&] {
+  const bool done = leaveOnError(std::string("Error Reported (") + b.procedure + ") - ", [&] {
     const std::string folder = pickStartFolder(b.kind, b.filter);
     end.progressBarsOff();
     if (tableOpen(table)) mapInfo().Do("close table " + table);
@@ -286,6 +286,8 @@ void fileCatalogBuild(const BuildKind& b) {
     platform::os::dialogs().MsgBox(message, platform::os::kMbOk);
     if (!workspaces) end.progressBarsOn();
   });
+  // A build stopped on the way leaves no scratch table behind.
+  if (!done) goOn([] { closedeltemp("~temp1"); });
 }
 
 std::string tableName(int32_t number) {

@@ -1,6 +1,6 @@
 // Custom symbols on selected objects: a click on a symbol catalog cell gives its symbol to
 // every selected point in MapInfo (each keeping its colour and size, a font symbol also its
-// style and rotation); the preview SymPic shows the symbol of the one selected point; the
+// style and rotation), all of them or, when a statement fails on the way, none; the preview SymPic shows the symbol of the one selected point; the
 // folder of the custom-symbol bitmaps (preference record 11) is asked for when a bitmap is not
 // in it, once an opening of the catalog.
 //
@@ -141,6 +141,14 @@ std::string fetchClause() {
   return mapInfo().Eval("tsym");
 }
 
+// Gives row `row` of ~vqtemp (a point fetched before) the symbol of the expression.
+void giveSymbol(int32_t row, const std::string& symbol) {
+  mapInfo().Do("Fetch rec " + sig(row) + " from ~vqTemp");
+  mapInfo().Do("tobj = ~vqtemp.obj");
+  mapInfo().Do("Alter object tobj Info " + sig(kObjInfoStyle) + ", " + symbol);
+  mapInfo().Do("Update ~vqTemp set obj = tobj where rowid = " + sig(row));
+}
+
 void applyToSelection() {
   SharedState& s = state;
   platform::controls::FlexGrid& grid = lyrGrid();
@@ -158,6 +166,13 @@ void applyToSelection() {
   }
   const int32_t n = boundMIProps().SelectionRows();
   if (n <= 0 || !boundMapper().TableMappable(0, "~vqtemp")) return;
+  // Every point's own symbol and its new one are read before any point changes.
+  struct Change {
+    int32_t row;
+    std::string own;    // the symbol clause the point has
+    std::string given;  // the expression of its new symbol
+  };
+  std::vector<Change> changes;
   for (int32_t i = 1; i <= n; ++i) {
     if (!fetchPoint(i)) continue;
     if (!s.gSymConfirmed) {
@@ -169,11 +184,23 @@ void applyToSelection() {
       if (!s.gSymConfirmed) continue;
     }
     const std::string clause = fetchClause();
-    mapInfo().Do("Alter object tobj Info " + sig(kObjInfoStyle) + ", " +
-                 setsymbol(clause, font, code));
-    mapInfo().Do("Update ~vqTemp set obj = tobj where rowid = " + sig(i));
-    ShowSym();
+    changes.push_back({i, clause, setsymbol(clause, font, code)});
   }
+  // All the points or none: a point that cannot take its symbol gives the points changed
+  // before it their own symbols back (the clause rebuilt as an expression), and the failure
+  // goes on to the caller.
+  size_t done = 0;
+  try {
+    for (; done < changes.size(); ++done) giveSymbol(changes[done].row, changes[done].given);
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    for (size_t k = 0; k < done; ++k)
+      goOn("Error Reported (UpdateSelectedSyms) ",
+           [&] { giveSymbol(changes[k].row, setsymbol(changes[k].own, {}, {})); });
+    throw;
+  }
+  if (!changes.empty()) ShowSym();
 }
 
 // The preview of a MapInfo 3.0 symbol: its shape as MapInfo's map draws it.

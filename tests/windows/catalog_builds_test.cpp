@@ -334,7 +334,8 @@ TEST_F(CatalogBuilds, CancelledPickIsLoggedAndChangesNothing) {
   });
 }
 
-// A failure anywhere in the sort leaves the catalog holding every entry, on disk and open.
+// A failure anywhere in the sort leaves the catalog holding every entry, on disk and open, and
+// no scratch table behind.
 TEST_F(CatalogBuilds, FailureMidSortLeavesTheCatalogWhole) {
   whileShown([&] {
     Strings want;
@@ -356,6 +357,8 @@ TEST_F(CatalogBuilds, FailureMidSortLeavesTheCatalogWhole) {
       EXPECT_EQ(sorted(column("vqWorClass", "WorName")), want);
       EXPECT_TRUE(session().progressBars());
       EXPECT_EQ(platform::controls::Forms::screenMousePointer(), 0);
+      // No scratch table of the build is left open.
+      EXPECT_EQ(session().tables().find("~temp1"), nullptr);
     }
     EXPECT_TRUE(logHas("Error Reported (workspacebuild) - Injected."));
   });

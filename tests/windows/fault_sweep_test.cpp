@@ -2,7 +2,10 @@
 // window, the user acts, the window ends) is run once cleanly to count the program's calls to
 // MapInfo, then once more for each call k with call k failing, and once with call k answered
 // busy. Each run uses a fresh MapInfo; after it, and after a second clean start in the same
-// MapInfo, MapInfo must be as the clean run leaves it and the start must answer as it did.
+// MapInfo, MapInfo must be as the clean run leaves it and the start must answer as it did. The
+// user's data (each table with its rows, pending edits and files, each layer's settings, each
+// layout's frames) must be, thing by thing, as the start found it or as the clean run leaves
+// it: a failed call may undo a step of the user's, never leave one half done.
 //
 // A flow is one row of kFlows. The normal suite runs every kSampleStep-th k; the environment
 // variable TESSALY_SWEEP=full (./run sweep) runs every k, TESSALY_SWEEP=calls also prints the
@@ -10,6 +13,7 @@
 // harm MapInfo fail one by one by their text, whatever the sampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -17,8 +21,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogs/services.h"
@@ -44,6 +52,7 @@
 #include "platform/os/window_manager.h"
 #include "platform/text.h"
 #include "server/registration.h"
+#include "standins/mapinfo/layouts.h"
 #include "standins/mapinfo/tables.h"
 #include "standins/mapinfo/windows.h"
 #include "windows/services.h"
@@ -468,6 +477,173 @@ const Flow kFlows[] = {
      true},
 };
 
+// The user's own data as MapInfo holds it, one entry a thing a flow may change: each open
+// table (not the program's: its working tables and the tables of its own folder) with its
+// settings, rows, pending edits, metadata and files on disk; each map's layer order and each
+// layer's settings; each layout's frames. Read from the stand-in's state, not through calls.
+using UserData = std::map<std::string, std::string>;
+
+// 64-bit FNV-1a: the text of a table's rows and files shortened to a number.
+void digest(uint64_t& h, std::string_view bytes) {
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+}
+
+void appendObject(std::string& out, const standins::mapinfo::ObjectPtr& object) {
+  const auto* shape = dynamic_cast<const standins::mapinfo::GeometryObject*>(object.get());
+  if (!shape) {
+    out += object ? "object" : "none";
+    return;
+  }
+  // Kind, style clauses and geometry: not the driver's style text, which an object read from
+  // a file has and the same object written back by a statement has not.
+  out += std::to_string(static_cast<int>(shape->kind())) + " " + shape->style();
+  std::string wkb(shape->geometry().WkbSize(), '\0');
+  if (shape->geometry().exportToWkb(wkbNDR, reinterpret_cast<unsigned char*>(wkb.data())) !=
+      OGRERR_NONE)
+    wkb.clear();
+  uint64_t h = 14695981039346656037ull;
+  digest(h, wkb);
+  out += " " + std::to_string(h);
+  if (const auto* frame = dynamic_cast<const standins::mapinfo::FrameObject*>(shape))
+    out += std::string(" fill ") + (frame->fill() ? "on" : "off") + " title " +
+           frame->ownTitle().value_or("-");
+}
+
+// A base table's rows (deleted ones marked) and metadata: their count and a digest.
+std::string rowsOf(const standins::mapinfo::BaseTable& table) {
+  std::string text;
+  for (const auto& row : table.rows()) {
+    text += row.deleted ? "D" : "R";
+    for (const auto& value : row.values) {
+      value.appendText(text);
+      text += '\x1f';
+    }
+    appendObject(text, row.object);
+    text += '\n';
+  }
+  for (const auto& [key, value] : table.metadata()) text += key + "=" + value + "\n";
+  uint64_t h = 14695981039346656037ull;
+  digest(h, text);
+  return std::to_string(table.rows().size()) + " rows, metadata " +
+         std::to_string(table.metadata().size()) + ", digest " + std::to_string(h);
+}
+
+// The table's files (.tab, .map, .id, .ind, .dat beside it) as they are on disk.
+std::string filesOf(const std::filesystem::path& tab) {
+  std::string text;
+  for (const char* ext : {".tab", ".map", ".id", ".ind", ".dat"}) {
+    std::filesystem::path file = tab;
+    file.replace_extension(ext);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) continue;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    uint64_t h = 14695981039346656037ull;
+    digest(h, bytes);
+    text += std::string(" ") + (ext + 1) + " " + std::to_string(h);
+  }
+  return text;
+}
+
+std::string settingsOf(const standins::mapinfo::Layer& l) {
+  using standins::mapinfo::styleText;
+  const auto& b = l.label;
+  std::string text = "type " + std::to_string(static_cast<int>(l.type)) + ", display " +
+                     std::to_string(l.display) + ", selectable " + std::to_string(l.selectable) +
+                     ", editable " + std::to_string(l.editable) + ", nodes " +
+                     std::to_string(l.nodes) + ", arrows " + std::to_string(l.arrows) +
+                     ", centroids " + std::to_string(l.centroids) + ", zoom " +
+                     std::to_string(l.zoomLayering) + " " + std::to_string(l.zoomMin) + "-" +
+                     std::to_string(l.zoomMax) + ", global " + styleText(l.linePen) + " " +
+                     styleText(l.regionPen) + " " + styleText(l.brush) + " " +
+                     styleText(l.symbol) + " " + styleText(l.font) + ", label with " +
+                     b.expression.value_or("-") + " line " + std::to_string(b.line) + " " +
+                     styleText(b.font) + " " + styleText(b.pen) + " current font " +
+                     std::to_string(b.currentFont) + " parallel " + std::to_string(b.parallel) +
+                     " position " + std::to_string(b.position) + " visibility " +
+                     std::to_string(b.visibility) + " " + std::to_string(b.zoomMin) + "-" +
+                     std::to_string(b.zoomMax) + " auto " + std::to_string(b.autoLabel) +
+                     " overlap " + std::to_string(b.overlap) + " duplicates " +
+                     std::to_string(b.duplicates) + " offset " + std::to_string(b.offset) +
+                     " max " + std::to_string(b.max) + " partial " +
+                     std::to_string(b.partialSegments);
+  if (l.thematic)
+    text += ", thematic " + l.thematic->expression + " " + std::to_string(l.thematic->bins.size());
+  return text;
+}
+
+UserData userDataOf(standins::mapinfo::Session& s) {
+  using namespace standins::mapinfo;
+  UserData data;
+  for (Table* table : s.tables().listed()) {
+    const std::string name = platform::lower(table->name());
+    if (name.starts_with("~vq")) continue;
+    // MapInfo's own queries of the selection (Query1 ...) come and go with the selection.
+    if (table->kind() == Table::Kind::Query && name.starts_with("query") && name.size() > 5 &&
+        std::all_of(name.begin() + 5, name.end(), [](char c) { return std::isdigit(c) != 0; }))
+      continue;
+    if (!table->path().empty() &&
+        (std::filesystem::path(table->path()).parent_path() / "").lexically_normal() ==
+            (platform::App::path() / "").lexically_normal())
+      continue;
+    // Pending edits show as rows that differ from the files; the edited flag alone is left
+    // out: a change put back leaves the rows as the files hold them, flagged or not.
+    const auto& f = table->flags();
+    // Each start has a folder of its own: a file in it is named from there.
+    const std::filesystem::path file(table->path());
+    std::string where = file.lexically_relative(platform::App::path()).string();
+    if (where.empty() || where.starts_with("..")) where = file.string();
+    std::string text = "kind " + std::to_string(static_cast<int>(table->kind())) + ", " +
+                       where + (f.readOnly ? ", read-only" : "") +
+                       (f.fastEdit ? ", fast edit" : "") + (f.undo ? "" : ", undo off");
+    if (const auto* base = dynamic_cast<const BaseTable*>(table)) {
+      text += ", " + rowsOf(*base);
+      if (!table->path().empty()) text += ", files" + filesOf(table->path());
+    }
+    data["table " + name] = std::move(text);
+  }
+  int maps = 0, layouts = 0;
+  for (DocumentWindow* window : s.windows().all()) {
+    if (const auto* map = dynamic_cast<const MapWindow*>(window)) {
+      const std::string key = "map " + std::to_string(++maps);
+      std::string order;
+      std::map<std::string, int> seen;
+      for (size_t i = 0; i < map->layers.size(); ++i) {
+        const Layer& layer = map->layers[i];
+        std::string name = i == 0 ? "(cosmetic)" : layer.table ? layer.table->name() : "-";
+        if (i > 0) order += name + " ";
+        if (++seen[name] > 1) name += " #" + std::to_string(seen[name]);
+        data[key + " layer " + name] = settingsOf(layer);
+      }
+      data[key + " order"] = order;
+    } else if (const auto* layout = dynamic_cast<const LayoutWindow*>(window)) {
+      if (layout->table)
+        data["layout " + std::to_string(++layouts)] = rowsOf(*layout->table);
+    }
+  }
+  return data;
+}
+
+// Each entry of `now` that is neither as in `done` nor as in `undone` (an entry missing from
+// one counts as "absent"): a thing a flow left half changed, or changed where it must not.
+std::string userHarm(const UserData& now, const UserData& done, const UserData& undone) {
+  const auto at = [](const UserData& d, const std::string& key) {
+    const auto it = d.find(key);
+    return it == d.end() ? std::string("absent") : it->second;
+  };
+  std::set<std::string> keys;
+  for (const UserData* d : {&now, &done, &undone})
+    for (const auto& entry : *d) keys.insert(entry.first);
+  std::string harm;
+  for (const std::string& key : keys) {
+    const std::string value = at(now, key);
+    if (value == at(done, key) || value == at(undone, key)) continue;
+    harm += " " + key + ": " + value + " (not " + at(done, key);
+    if (at(undone, key) != at(done, key)) harm += " nor " + at(undone, key);
+    harm += ")";
+  }
+  return harm;
+}
+
 // What MapInfo holds that the program may change and must give back.
 struct MapInfoLook {
   bool events = false;
@@ -479,7 +655,14 @@ struct MapInfoLook {
   std::string windows;
   std::vector<std::string> workingTables;
   size_t variables = 0;
-  bool operator==(const MapInfoLook&) const = default;
+  // Compared entry by entry (userHarm), not by ==: a flow changes the user's data.
+  UserData user;
+  bool operator==(const MapInfoLook& o) const {
+    return std::tie(events, progressBars, statusBar, applicationWindow, pad, callback, windows,
+                    workingTables, variables) ==
+           std::tie(o.events, o.progressBars, o.statusBar, o.applicationWindow, o.pad, o.callback,
+                    o.windows, o.workingTables, o.variables);
+  }
 };
 
 std::string describe(const MapInfoLook& look) {
@@ -500,6 +683,7 @@ struct Start {
   std::vector<std::string> calls;  // the program's calls: channel and text
   std::vector<std::string> failedCalls;
   std::string fault;  // an exception reaching the caller, a window left waiting
+  UserData before;    // the user's data as the start found it
 };
 
 // What the reference run of a flow records: two clean starts in one MapInfo.
@@ -553,6 +737,7 @@ class FlowTest : public DockedWindowTest {
       if (platform::lower(name).starts_with("~vq")) l.workingTables.push_back(name);
     }
     l.variables = s.interpreter().variables().size();
+    l.user = userDataOf(s);
     return l;
   }
 
@@ -565,6 +750,7 @@ class FlowTest : public DockedWindowTest {
       flow.queue(session());
     }
     Start result;
+    result.before = userDataOf(session());
     try {
       companion().startProgram();
       result.answer = companion().lastStartAnswer();
@@ -694,8 +880,10 @@ class FlowTest : public DockedWindowTest {
     std::string harm;
     if (!first.fault.empty()) harm += " " + first.fault;
     if (first.answer != "ok") harm += " the start answered \"" + first.answer + "\"";
-    if (const MapInfoLook after = look(); !(after == ref.after))
-      harm += " MapInfo left: " + describe(after);
+    const MapInfoLook after = look();
+    if (!(after == ref.after)) harm += " MapInfo left: " + describe(after);
+    if (const std::string user = userHarm(after.user, ref.after.user, first.before); !user.empty())
+      harm += " the user's data left:" + user;
     if (const std::string prefs = prefsFault(); !prefs.empty())
       harm += " preferences unreadable: " + prefs;
     return harm;
@@ -723,8 +911,11 @@ class FlowTest : public DockedWindowTest {
       harm += " its failed calls:";
       for (const std::string& call : second.failedCalls) harm += " [" + call + "]";
     }
-    if (const MapInfoLook after = look(); !(after == ref.afterSecond))
-      harm += " MapInfo left: " + describe(after);
+    const MapInfoLook after = look();
+    if (!(after == ref.afterSecond)) harm += " MapInfo left: " + describe(after);
+    if (const std::string user = userHarm(after.user, ref.afterSecond.user, ref.after.user);
+        !user.empty())
+      harm += " the user's data left:" + user;
     return harm;
   }
 };

@@ -450,6 +450,47 @@ TEST_F(SymbolCatalogTest, CancelSkipsThatPointAndAReadOnlyTableReportsTheError) 
   });
 }
 
+// A statement failing on the way through the selected points leaves every point as it was:
+// the points changed before it get their own symbols back, and the user is told.
+TEST_F(SymbolCatalogTest, AFailureOnTheWayLeavesEveryPointAsItWas) {
+  whileShown([&] {
+    state.gCustSymDir = kSampleSymbols.string();
+    openCatalog(true);
+    pointsAndALine({"Symbol (70,255,14,\"MapInfo Arrows\",1,30)", "Symbol (35,16711680,12)",
+                    "Symbol (\"Pin2-32.bmp\",0,18,0)"});
+    const SymStrings before = styles();
+    using standins::mapinfo::Channel;
+    using Match = standins::mapinfo::Injections::Match;
+    struct Case {
+      const char* what;
+      Channel channel;
+      Match match;
+      const char* text;
+    } cases[] = {
+        {"the second point's update", Channel::Do, Match::Exact,
+         "Update ~vqTemp set obj = tobj where rowid =  2"},
+        {"the last point's update", Channel::Do, Match::Exact,
+         "Update ~vqTemp set obj = tobj where rowid =  3"},
+        {"the last point's fetch", Channel::Do, Match::Exact, "Fetch rec  3 from ~vqTemp"},
+        {"the second point's new symbol", Channel::Do, Match::Prefix,
+         "Alter object tobj Info  2, MakeFontSymbol ( 65,16711680,12"},
+    };
+    state.gSymConfirmed = true;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      session().doStatements("Select * From Pts");
+      const size_t shown = messages().size();
+      session().injections().fail(c.channel, c.match, c.text, 1234, "Injected failure.");
+      clickCell("Symbols3", 3);
+      EXPECT_EQ(styles(), before);
+      ASSERT_EQ(messages().size(), shown + 1);
+      EXPECT_TRUE(messages().back().starts_with("Error Reported (UpdateSelectedSyms)"))
+          << messages().back();
+      session().injections().clear();
+    }
+  });
+}
+
 // Codes 128-159 differ between Windows-1252 and Unicode: the cell holds Chr$'s character and
 // the click sends its code back.
 TEST_F(SymbolCatalogTest, CodesRoundTripFromChrThroughTheCellToTheExpression) {
