@@ -284,9 +284,9 @@ bool convertWhole(iconv_t cd, std::string_view in, std::string& out) {
 }
 
 // The characters the bytes 0x80-0xFF of a one-byte encoding stand for, each read by iconv and
-// kept only when it is written back as that same byte alone: a byte the code page leaves
-// unassigned stands for no character, and a character the page reaches only through a
-// combination of bytes is none of its own.
+// kept only when it is written back as that same byte alone: a byte from 0xA0 on that the
+// code page leaves unassigned stands for no character, and a character the page reaches only
+// through a combination of bytes is none of its own.
 std::vector<char32_t> highCharacters(const std::string& encoding) {
   std::vector<char32_t> chars;
   iconv_t decoder = iconv_open("UTF-32LE", encoding.c_str());
@@ -299,7 +299,13 @@ std::vector<char32_t> highCharacters(const std::string& encoding) {
   std::string text, back;
   for (int b = 0x80; b <= 0xFF; ++b) {
     const char byte = static_cast<char>(b);
-    if (!convertWhole(decoder, std::string_view(&byte, 1), text) || text.size() != 4) continue;
+    if (!convertWhole(decoder, std::string_view(&byte, 1), text) || text.size() != 4) {
+      // An unassigned byte below 0xA0 reads as the C1 control of its own number, as Windows
+      // reads it and Chr$ gives it, and is written back as that byte; one above stands for
+      // no character.
+      if (b < 0xA0) chars.push_back(static_cast<char32_t>(b));
+      continue;
+    }
     if (!convertWhole(encoder, text, back) || back != std::string_view(&byte, 1)) continue;
     const auto u = [&](size_t k) { return char32_t{static_cast<unsigned char>(text[k])}; };
     chars.push_back(u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24);
