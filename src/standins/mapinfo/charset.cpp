@@ -256,14 +256,17 @@ const Repertoire* Repertoire::of(std::string_view tableCharset) {
   const std::lock_guard lock(mutex);
   auto& r = made[page];
   if (!r) {
-    // The characters the page's bytes stand for and are written back as, each alone: a byte
-    // the page leaves unassigned stands for no character, and a character the page reaches
-    // only through a combination of bytes is none of its own.
+    // The characters the page's bytes stand for and are written back as, each alone: a
+    // character the page reaches only through a combination of bytes is none of its own. A
+    // byte below 0xA0 the page leaves unassigned stands for the C1 control of its number (as
+    // Windows reads it and Chr$ gives it); one from 0xA0 on stands for no character.
     std::vector<char32_t> chars;
     for (int b = 0x80; b <= 0xFF; ++b) {
       const auto byte = static_cast<unsigned char>(b);
-      if (page->defined(byte) && page->keeps(std::string(1, static_cast<char>(byte))))
-        chars.push_back(page->character(byte));
+      const bool held = page->defined(byte)
+                            ? page->keeps(std::string(1, static_cast<char>(byte)))
+                            : byte < 0xA0;
+      if (held) chars.push_back(page->character(byte));
     }
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
