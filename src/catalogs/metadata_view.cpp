@@ -16,6 +16,7 @@
 #include "catalogs/tree_nodes.h"
 #include "core/codes.h"
 #include "core/failure.h"
+#include "core/log.h"
 #include "core/query_functions.h"
 #include "core/state.h"
 #include "core/working_names.h"
@@ -420,8 +421,10 @@ std::vector<std::string> editedMetadataViews() {
       }
       differs = rows != shown;
     });
-    // A view whose rows cannot be read is asked about: its edits may be there.
-    if (!view.empty() && (differs || !read)) edited.push_back(view);
+    // A view MapInfo will not read now is not asked about (the question could not say what
+    // it would save); the log keeps its name.
+    if (!read) writelog("The metadata view " + key + " could not be read at OK");
+    if (!view.empty() && differs) edited.push_back(view);
     if (view.empty() && read) gone.push_back(key);
   }
   // Views closed since (with the layer window that made them) are forgotten.

@@ -446,8 +446,10 @@ bool SaveWorkspaceView() {
 bool workspaceViewEdited() {
   SharedState& s = state;
   if (s.gWorPath.empty() || !s.gWorNotWhole.empty()) return false;
-  bool edited = true;  // a view whose rows cannot be read may hold edits
-  goOn([&] {
+  // A view MapInfo will not read now is not asked about (the question could not say what it
+  // would save); the failure is logged.
+  bool edited = false;
+  goOn("Error from workspaceViewEdited ", [&] {
     if (!viewOpen()) {
       edited = false;
       return;

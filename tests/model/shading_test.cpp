@@ -220,7 +220,7 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
                                         // fifth shade.
                                         "Print time(24) & \" Completed 5th colour fill-in for  0 "
                                         "unshaded boundaries\"",
-                                        "Print time(24) & \" Left unshaded:  3 rows without a "
+                                        "Print time(24) & \" Left unshaded: 3 rows without a "
                                         "region (points, lines, other objects or none)\"",
                                         "Commit Table vqpolys",
                                         "Print time(24) + \" Completed boundary shades\"",

@@ -118,7 +118,15 @@ TEST_F(LeavingTest, TheAttachAsksAboutTheWindowsInTheseWords) {
                          "WIndowInfo(" + user + ", 5)", "WIndowInfo(" + user + ", 4)",
                          "Mapperinfo(" + copy + ", 9)", "Mapperinfo(" + user + ", 3)",
                          "Mapperinfo(" + user + ", 4)", "windowinfo(" + user + ", 4)",
-                         "windowinfo(" + copy + ", 4)", "mapperinfo(" + copy + ", 1)"}));
+                         "windowinfo(" + copy + ", 4)", "mapperinfo(" + copy + ", 1)",
+                         // The user's layers as the copy was made, kept for OK.
+                         "MapperInfo(" + user + ", 9)",
+                         "LayerInfo(" + user + ", 0, 1) + Chr$(9) + \"\" + Chr$(9) + LayerInfo(" +
+                             user + ", 1, 1) + Chr$(9) + LayerInfo(" + user +
+                             ", 1, 8) + Chr$(9) + LayerInfo(" + user +
+                             ", 2, 1) + Chr$(9) + LayerInfo(" + user +
+                             ", 2, 8) + Chr$(9) + LayerInfo(" + user +
+                             ", 3, 1) + Chr$(9) + LayerInfo(" + user + ", 3, 8) + Chr$(9)"}));
     const auto dos = programDos();
     EXPECT_NE(std::find(dos.begin(), dos.end(), "set distance units Mapperinfo(" + copy + ", 12)"),
               dos.end());

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/charsets.h"
+#include "platform/text.h"
 
 namespace standins::mapinfo::charset {
 
@@ -257,15 +258,17 @@ const Repertoire* Repertoire::of(std::string_view tableCharset) {
   auto& r = made[page];
   if (!r) {
     // The characters the page's bytes stand for and are written back as, each alone: a
-    // character the page reaches only through a combination of bytes is none of its own. A
-    // byte below 0xA0 the page leaves unassigned stands for the C1 control of its number (as
-    // Windows reads it and Chr$ gives it); one from 0xA0 on stands for no character.
+    // character the page reaches only through a combination of bytes is none of its own. In
+    // the system charset a byte below 0xA0 the page leaves unassigned stands for the C1 control
+    // of its number (as Windows reads it and Chr$ gives it); the other pages' unassigned bytes
+    // do not come back from their files, and stand for no character.
+    const bool system = platform::iequals(tableCharset, platform::kSystemCharset);
     std::vector<char32_t> chars;
     for (int b = 0x80; b <= 0xFF; ++b) {
       const auto byte = static_cast<unsigned char>(b);
       const bool held = page->defined(byte)
                             ? page->keeps(std::string(1, static_cast<char>(byte)))
-                            : byte < 0xA0;
+                            : system && byte < 0xA0;
       if (held) chars.push_back(page->character(byte));
     }
     std::sort(chars.begin(), chars.end());
