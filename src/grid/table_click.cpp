@@ -100,6 +100,12 @@ void tableClick(GridClickEnd& end) {
     platform::os::dialogs().MsgBox("Unsort to edit grid", platform::os::kMbOk);
     return;
   }
+  // A grid that names no table has nothing to edit.
+  if (s.gFrameTable.empty()) {
+    disablegrid();
+    buildtree();
+    return;
+  }
   // The grid's table by its name and file: closed, or another file opened under its name, it
   // gets nothing.
   if (const std::string gone = tableGridGone(); !gone.empty()) {
