@@ -396,8 +396,18 @@ Node* rebuildKeeping(TreeView& tv, Node* node) {
     if (Node* n = nodeOf(tv, identity)) n->setExpanded(true);
   for (const NodeIdentity& identity : picked)
     if (Node* n = nodeOf(tv, identity)) pick(*n);
-  if (selected)
-    if (Node* n = nodeOf(tv, *selected)) tv.setSelectedItem(n);
+  // The selection only shows where the user was: a table's node keeps it by the table's name
+  // when its tag changed with the rebuild.
+  if (selected) {
+    Node* n = nodeOf(tv, *selected);
+    for (int32_t i = 1; !n && selected->table && i <= tv.nodes().count(); ++i) {
+      Node& candidate = tv.nodes().item(Variant(i));
+      const Node* parent = candidate.parent();
+      if (parent && parent->key() == "Tables" && platform::iequals(candidate.text(), selected->text))
+        n = &candidate;
+    }
+    if (n) tv.setSelectedItem(n);
+  }
   return wanted ? nodeOf(tv, *wanted) : nullptr;
 }
 
