@@ -244,6 +244,11 @@ C& takingInput(C& control, const std::string& what) {
   if (control.takesInput()) return control;
   std::string why = "it is hidden or disabled";
   const auto& modal = Forms::modalStack();
+  // A window held back only by an in-place editor takes the click: the editor ends first.
+  if (!modal.empty() && modal.back() != &control.form() && modal.back()->loaded() &&
+      modal.back()->hasHandler("Form_ClickElsewhere") && control.visible() && control.enabled() &&
+      !platform::controls::headlessPopups().open())
+    return control;
   if (platform::controls::headlessPopups().open())
     why = "a popup menu is open";
   else if (!modal.empty() && modal.back() != &control.form())
