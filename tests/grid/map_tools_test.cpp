@@ -160,6 +160,9 @@ TEST_F(MapToolsTest, TheEarlierBuildViewsTheGridsRangeAndZoomsByTheWidth) {
     session().doStatements("Dim tobj As Object");
     addLayer("A", {rect(1, 1, 3, 11)});
     addLayer("B", {rect(2, 2, 4, 21)});
+    // TessalyX's header leaves the grid's column count to its caller.
+    state.gColCount = 39;
+    grid().setCols(39);
     loadGrid();
     grid().setRow(layertorow(c.fromLayer));
     grid().setRowSel(layertorow(c.toLayer));

@@ -409,9 +409,20 @@ TEST_F(DockedDisplayTest, AClickOnTheTreeWhileTheCellEditorIsOpenEndsTheEditorAn
       SCOPED_TRACE(typed);
       enablegrid();
       const std::string before = session_->application()->Eval(zoomMax);
-      const size_t boxes = os::scriptedDialogs().requests().size();
-      // Once the editor shows, the person types the value and clicks States in the tree.
+      // Once the editor shows, the person types the value and clicks States in the tree, and
+      // answers with OK the message box the click may bring.
       bool clicked = false;
+      // The box opens inside the click, so another timer than the click's own answers it.
+      QStringList told;
+      QTimer reader;
+      reader.setInterval(20);
+      QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          told << box->text();
+          platform::qt::testing_support::sendKey(box, Qt::Key_Return, "\r");
+        }
+      });
+      reader.start();
       QTimer person;
       person.setInterval(20);
       QObject::connect(&person, &QTimer::timeout, [&] {
@@ -429,18 +440,18 @@ TEST_F(DockedDisplayTest, AClickOnTheTreeWhileTheCellEditorIsOpenEndsTheEditorAn
         platform::eventLoop().waitMs(50);
       platform::eventLoop().waitMs(100);
       person.stop();
+      reader.stop();
       ASSERT_TRUE(clicked) << "the click opened no editor";
       EXPECT_FALSE(EditCell().loaded() && EditCell().visible());
       EXPECT_FALSE(grid().enabled()) << "the tree's click did not act";
       EXPECT_EQ(tv.selectedItem(), states);
       if (std::string(typed) == "2500") {
         EXPECT_EQ(session_->application()->Eval(zoomMax), "2500");
-        EXPECT_EQ(os::scriptedDialogs().requests().size(), boxes);
+        EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
       } else {
         EXPECT_EQ(session_->application()->Eval(zoomMax), before);
-        ASSERT_EQ(os::scriptedDialogs().requests().size(), boxes + 1);
-        EXPECT_NE(os::scriptedDialogs().requests().back().prompt.find("\"nan\""),
-                  std::string::npos);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.front().contains("\"nan\"")) << told.front().toStdString();
       }
     }
     enablegrid();

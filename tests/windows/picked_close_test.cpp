@@ -79,7 +79,9 @@ TEST_F(ClosePickedTables, RefusedCommitIsToldAndEndsTheWalk) {
 }
 
 // Saving or closing from the tree keeps what the tree showed: the map's node stays expanded and
-// the node the user had selected stays selected, so nothing below moves under the pointer.
+// the node the user had selected stays selected, so nothing below moves under the pointer. The
+// selected table is acted on with the picked ones, so a close keeps the selection on a node it
+// does not close.
 TEST_F(ClosePickedTables, SaveAndCloseKeepTheExpandedAndSelectedNodes) {
   whileShown([&] {
     platform::controls::Node* map = nullptr;
@@ -87,17 +89,25 @@ TEST_F(ClosePickedTables, SaveAndCloseKeepTheExpandedAndSelectedNodes) {
       if (root->key().starts_with("K") && root->children() > 0) map = root;
     ASSERT_NE(map, nullptr);
     const std::string mapKey = map->key();
-    for (auto* run : {&TableSaveSelected, &TablesCloseSelected}) {
+    const std::string mapText = map->text();
+    struct Case {
+      const char* what;
+      void (*run)();
+      bool selectMap;  // else the States table
+    } cases[] = {{"save", &TableSaveSelected, false}, {"close", &TablesCloseSelected, true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
       map = &node(mapKey);
       map->setExpanded(true);
       pickUnder("Tables", {"Roads"});
-      tv().setSelectedItem(&child("Tables", "States"));
-      run();
+      tv().setSelectedItem(c.selectMap ? map : &child("Tables", "States"));
+      c.run();
       EXPECT_TRUE(node(mapKey).expanded());
       ASSERT_NE(tv().selectedItem(), nullptr);
-      EXPECT_EQ(tv().selectedItem()->text(), "States");
+      EXPECT_EQ(tv().selectedItem()->text(), c.selectMap ? mapText : std::string("States"));
       EXPECT_TRUE(node("Tables").expanded());
     }
+    EXPECT_EQ(session().eval("TableInfo(States, 1)"), "States");
   });
 }
 
