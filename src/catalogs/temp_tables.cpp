@@ -67,8 +67,7 @@ void rememberscratch(const std::string& file) {
 }
 
 void closedeltemp(const std::string& table) {
-  std::string name = table, noPath;
-  if (!findtable(name, noPath)) return;
+  if (!owntableopen(table)) return;
   const bool done = leaveOnError([&] {
     const std::string file =
         mapInfo().Eval("TableInfo(" + table + "," + platform::mbSigned(kTableInfoFile) + ")");

@@ -81,11 +81,12 @@ bool tableOpen(std::string name) {
   return findtable(name, noPath);
 }
 
-bool findtable(std::string& name, std::string& path) {
-  if (name.empty()) return false;
+namespace {
+
+// findtable's search; no value when MapInfo did not answer before a match.
+std::optional<bool> lookForTable(std::string& name, const std::string& path) {
   bool found = false;
-  // Silent: after a failure the table counts as not open.
-  leaveOnError([&] {
+  const bool answered = leaveOnError([&] {
     const std::string wantedName = platform::lower(name);
     const std::string wantedPath = platform::lower(path);
     // From the last open table down: the tables looked for are mostly opened last.
@@ -98,7 +99,23 @@ bool findtable(std::string& name, std::string& path) {
       }
     }
   });
+  if (!answered && !found) return std::nullopt;
   return found;
+}
+
+}  // namespace
+
+bool findtable(std::string& name, std::string& path) {
+  if (name.empty()) return false;
+  // Silent: after a failure the table counts as not open.
+  return lookForTable(name, path).value_or(false);
+}
+
+bool owntableopen(const std::string& name) {
+  if (name.empty()) return false;
+  std::string wanted = name;
+  if (const std::optional<bool> first = lookForTable(wanted, {})) return *first;
+  return lookForTable(wanted, {}).value_or(true);
 }
 
 int32_t openTableNumber(const std::string& name, const std::string& file) {

@@ -22,6 +22,11 @@ bool ownwindowexists(int32_t windowID);
 // MapInfo spells it. False at once for an empty name. Failures end the search silently.
 bool findtable(std::string& name, std::string& path);
 
+// findtable by name for a table the program itself opened and must close: a failed look is
+// taken once more, and a table that could not be looked for either time counts as open, so that
+// a failing question never leaves the program's table holding its name.
+bool owntableopen(const std::string& name);
+
 // The name of an open table whose file is the file `path` names, paths compared as the file
 // system tells files apart (platform::os::fileIdentity); "" when none is, and for an empty
 // path. Failures end the search silently.
