@@ -83,7 +83,7 @@ void windowClick(TreeView& tv, const std::string& key) {
     if (s.gTreeWin == s.gMapWin) {
       gridEnabledAgain();
     } else if (s.gGridOffWin == 0 || s.gGridOffWin == s.gMapWin) {
-      disablegrid();
+      disablegrid(GreyedFor::OtherNodePicked);
       s.gGridOffWin = s.gTreeWin;
     }
   } else {
@@ -313,7 +313,7 @@ void browseTable(const std::string& name, const std::string& file, int32_t table
   s.gBrowseFile = file;
   s.gBrowseMappable = boundMapper().TableMappable(static_cast<int16_t>(tableId));
   if (!gridShowsTable(name, file)) {
-    disablegrid();
+    disablegrid(GreyedFor::OtherNodePicked);
     s.gGridOffWin = s.gTreeWin;
     return;
   }

@@ -75,8 +75,12 @@ void savecloseLayout();
 void DiscardCloseMap();
 // Follows MapInfo's front window and rebuilds the tree.
 void RefreshMap();
+// The grid enabled again; the greyed grid's reason leaves its tooltip.
 void enablegrid();
-void disablegrid();
+// Why a greyed grid takes no clicks, which its tooltip tells: another window or table is picked
+// in the tree, or what the grid shows is no longer open in MapInfo.
+enum class GreyedFor { OtherNodePicked, ShownGone };
+void disablegrid(GreyedFor why = GreyedFor::ShownGone);
 
 // --- OK, Cancel and the shut-down ---
 // OK: asks about the views' unsaved edits, stores the map's groups and user info or the

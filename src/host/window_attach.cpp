@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogs/picked_tables.h"
@@ -531,6 +532,14 @@ void RefreshMap() {
   });
 }
 
+// What a greyed grid's tooltip says.
+constexpr std::string_view kGreyedForOtherNode =
+    "Greyed while another window or table is picked in the tree: click this grid's own node to "
+    "edit it again, or double-click the picked node to show it here.";
+constexpr std::string_view kGreyedForGone =
+    "Greyed: what this grid shows is no longer open in MapInfo. Double-click a window or table "
+    "in the tree to show it here.";
+
 void enablegrid() {
   FlexGrid& grid = lyrGrid();
   grid.setRow(0);
@@ -541,9 +550,11 @@ void enablegrid() {
   grid.setRow(0);
   grid.setCol(0);
   grid.setEnabled(true);
+  if (grid.toolTipText() == kGreyedForOtherNode || grid.toolTipText() == kGreyedForGone)
+    grid.setToolTipText("");
 }
 
-void disablegrid() {
+void disablegrid(GreyedFor why) {
   // The symbol catalog stays usable while the tree is clicked; the name alone outlives the
   // catalog's grid (nothing resets it when a map is shown), so the grid's own kind and table
   // decide.
@@ -555,6 +566,8 @@ void disablegrid() {
   grid.setColSel(grid.cols() - 1);
   grid.setBackColor(static_cast<int32_t>(kSysColorButtonFace));
   grid.setEnabled(false);
+  grid.setToolTipText(
+      std::string(why == GreyedFor::OtherNodePicked ? kGreyedForOtherNode : kGreyedForGone));
 }
 
 }  // namespace tessaly

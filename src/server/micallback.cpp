@@ -17,6 +17,7 @@
 #include "platform/controls/event_loop.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
+#include "platform/controls/input.h"
 #include "platform/controls/treeview.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
@@ -66,6 +67,13 @@ Variant getOf(platform::Object& object, std::string_view member, const Variant& 
   return object.get(member, args);
 }
 
+// The tree takes the keys as an advice has it, unless the grid holds them: what MapInfo tells
+// the program (a selection the grid's own click made there, a window closed or brought to the
+// front) never takes the keys from the grid the user works in.
+void treeTakesKeys(TreeView& tv) {
+  if (!lyrGrid().hasFocus()) tv.setFocus();
+}
+
 void giveMapInfoFocus() {
   platform::os::windowManager().SetFocus(static_cast<platform::os::HWND>(state.gMIFrameHwnd));
 }
@@ -86,7 +94,7 @@ void closeAdvice(const std::string& advice) {
     TreeView& tv = tree();
     tv.nodes().remove(Variant(state.gNodeIndex));
     tv.refresh();
-    tv.setFocus();
+    treeTakesKeys(tv);
   }
   // The grid's own map or layout closed in MapInfo: the grid greys.
   if (state.gTreeWin != 0 && state.gTreeWin == state.gMapWin && !isTableGrid(state.gGridKind))
@@ -102,7 +110,7 @@ void focusAdvice(const std::string& advice) {
     tv.nodes().item(Variant(state.gNodeIndex)).setSelected(true);
     tv1click();
     tv.refresh();
-    tv.setFocus();
+    treeTakesKeys(tv);
   }
   MapInfoHandlers("on");
   giveMapInfoFocus();
@@ -151,7 +159,7 @@ void selAdvice(const std::string& advice) {
   }
   TreeView& tv = tree();
   tv.refresh();
-  tv.setFocus();
+  treeTakesKeys(tv);
   MapInfoHandlers("on");
 }
 
@@ -169,14 +177,23 @@ void exitMapInfo() {
   layerForm().hide();
 }
 
+// MapInfo's frame resized, minimised, maximised or restored: the layer window follows it (the
+// earlier build knows "resize" only). False for any other advice.
+bool followFrame(const std::string& advice, bool earlier) {
+  if (earlier) {
+    if (advice != "resize") return false;
+    layerForm().call("Resize_LayerForm");
+    return true;
+  }
+  if (advice != "resize" && advice != "restore") return false;
+  state.gRelayout = false;
+  PositionDocked(false, advice == "restore");
+  return true;
+}
+
 void dispatch(const std::string& advice, const std::string& msg, bool& handlersDone) {
   const bool button2002 = msg.find("2002") != std::string::npos;
-  if (advice == "resize") {
-    state.gRelayout = false;
-    PositionDocked(false, false);
-  } else if (advice == "restore") {
-    state.gRelayout = false;
-    PositionDocked(false, true);
+  if (followFrame(advice, false)) {
   } else if (advice.starts_with("getdir")) {
     // Accepted; nothing further.
   } else if (advice == "style") {
@@ -199,8 +216,7 @@ void dispatch(const std::string& advice, const std::string& msg, bool& handlersD
 
 // The earlier build's advice words.
 void dispatchEarlier(const std::string& advice, const std::string& msg) {
-  if (advice == "resize") {
-    layerForm().call("Resize_LayerForm");
+  if (followFrame(advice, true)) {
   } else if (advice == "style") {
     styleAdvice();
   } else if (advice == "exit vq" || msg.find("2002") != std::string::npos) {
@@ -226,15 +242,46 @@ std::string mapInfoLastError() {
 
 }  // namespace
 
+namespace {
+
+std::string currentAdvice() {
+  return platform::lower(companionGlobal("VQadvice")->Value().toString());
+}
+
+void logRunCommandError(const std::string& error, bool earlier) {
+  writelog("Error from RunCommand " + error + (earlier ? mapInfoLastError() : ""));
+}
+
+// An advice that came while the grid is at work is passed over, but for a change of MapInfo's
+// frame while a cell editor is open: the user went to MapInfo's frame, which ends the editor
+// as a click elsewhere ends it, and once the edit is done the layer window follows the frame at
+// once.
+void frameChangedUnderEditor(bool earlier) {
+  if (!platform::controls::input::editingForm()) return;
+  trapped(
+      [&] {
+        const std::string advice = currentAdvice();
+        if (advice != "resize" && (earlier || advice != "restore")) return;
+        platform::controls::input::endEditingFormFirst(nullptr, "MapInfo's " + advice,
+                                                       [advice, earlier] {
+          trapped([&] { followFrame(advice, earlier); },
+                  [&](const std::string& error) { logRunCommandError(error, earlier); });
+        });
+      },
+      [&](const std::string& error) { logRunCommandError(error, earlier); });
+}
+
+}  // namespace
+
 void MICallback::RunCommand(std::string msg) {
-  if (!state.gGridReady) return;
+  const bool earlier = platform::App::isEarlierBuild();
+  if (!state.gGridReady) return frameChangedUnderEditor(earlier);
   // "exit mapinfo" releases the shared reference to this object while it runs.
   const auto self = weak_from_this().lock();
-  const bool earlier = platform::App::isEarlierBuild();
   bool handlersDone = false;
   trapped(
       [&] {
-        const std::string advice = platform::lower(companionGlobal("VQadvice")->Value().toString());
+        const std::string advice = currentAdvice();
         if (earlier) {
           dispatchEarlier(advice, msg);
         } else {
@@ -242,7 +289,7 @@ void MICallback::RunCommand(std::string msg) {
         }
       },
       [&](const std::string& error) {
-        writelog("Error from RunCommand " + error + (earlier ? mapInfoLastError() : ""));
+        logRunCommandError(error, earlier);
         handlersDone = false;
       });
   if (!handlersDone) MapInfoHandlers("on");

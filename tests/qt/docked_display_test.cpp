@@ -330,10 +330,16 @@ TEST_F(DockedDisplayTest, DockedWindowFollowsWhenThePersonSizesMapInfosMainWindo
   });
 }
 
-// A resize of MapInfo's main window while the cell editor is open: the layer window follows
-// the frame once the editor closes, on the screen as without one.
-TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollowedOnceItCloses) {
+// A resize of MapInfo's main window while the cell editor is open: the person went to MapInfo's
+// frame, which ends the editor as a click elsewhere does (its text committed to MapInfo), and
+// the layer window follows the frame at once, without waiting for the window's timer.
+TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenEndsItAndIsFollowed) {
   startMapInfo();
+  const std::string map = session_->application()->Eval("FrontWindow()");
+  session_->application()->Do("Set Distance Units \"km\"");
+  session_->application()->Do("Set Map Window " + map + " Distance Units \"km\"");
+  session_->application()->Do("Set Map Window " + map + " Layer 3 Zoom (0, 5000) Units \"km\" On");
+  const std::string zoomMax = "LayerInfo(" + map + ", 3, 6)";
   whileShown([&] {
     // The window's first re-layout, from its timer, comes before the person's click.
     platform::eventLoop().waitMs(400);
@@ -344,9 +350,9 @@ TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollow
     g.setLeftCol(col);
     const QRect cell = gridWidget().cellRect(kCitiesRow, col);
     ASSERT_FALSE(cell.isEmpty());
-    bool editorOpen = false, followedWhileOpen = true;
-    // The person waits for the editor; MapInfo's frame is sized while it is open, and ticks of
-    // the window's timer pass before Esc closes it.
+    bool editorOpen = false, endedByTheResize = true;
+    // Once the editor shows, the person types a value and sizes MapInfo's frame. An editor
+    // still open well after that is closed by Esc, so that the test ends.
     QElapsedTimer sinceSized;
     QTimer person;
     person.setInterval(20);
@@ -355,12 +361,15 @@ TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollow
       if (!editorOpen) {
         if (!EditCell().loaded() || !EditCell().visible()) return;
         editorOpen = true;
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        qt::QtEventLoop::guard([&] { box.setText("2500"); });
         frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
         sinceSized.start();
       } else if (sinceSized.isValid() && sinceSized.elapsed() >= 1500) {
         sinceSized.invalidate();
         person.stop();
-        followedWhileOpen = alongTheBottom();
+        if (!EditCell().loaded() || !EditCell().visible()) return;
+        endedByTheResize = false;
         auto& box = EditCell().control<platform::controls::TextBox>("ecell");
         auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
         if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
@@ -368,11 +377,15 @@ TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenIsFollow
     });
     person.start();
     platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
+    // What the resize brought has run once the click is over: no tick of the window's timer.
+    platform::eventLoop().doEvents();
+    const bool followedAtOnce = alongTheBottom();
     person.stop();
     EXPECT_TRUE(editorOpen) << "the click opened no editor";
-    EXPECT_FALSE(followedWhileOpen);
-    EXPECT_FALSE(EditCell().visible());
-    expectAlongTheBottomSoon();
+    EXPECT_TRUE(endedByTheResize);
+    EXPECT_TRUE(followedAtOnce);
+    EXPECT_EQ(session_->application()->Eval(zoomMax), "2500");
+    EXPECT_FALSE(EditCell().loaded() && EditCell().visible());
   });
 }
 
@@ -504,6 +517,123 @@ TEST_F(DockedDisplayTest, AGreyedGridIsDrawnGreyedAndAClickOnItChangesNothing) {
     disablegrid();
     platform::eventLoop().waitMs(50);
     EXPECT_EQ(shownAt(spot), face);
+  });
+}
+
+// A click anywhere in a table grid gives it the keys: on a record's row header (which selects
+// the record in MapInfo, whose selection comes back to the program), on a column header, on the
+// fixed corner and on a cell. Down then Return then act on the grid, never on the tree, where
+// they would pick the next node and show it in the grid.
+TEST_F(DockedDisplayTest, AClickAnywhereInATableGridGivesItTheKeys) {
+  startMapInfo();
+  whileShown([&] {
+    auto& tv = window().control<platform::controls::TreeView>("TV1");
+    platform::controls::Node& tables = tv.nodes().item(platform::Variant(std::string("Tables")));
+    tables.setExpanded(true);
+    platform::controls::Node* cities = nullptr;
+    for (platform::controls::Node* node : tables.childNodes())
+      if (node->text() == "Cities") cities = node;
+    ASSERT_NE(cities, nullptr);
+    auto* treeWidget = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tv));
+    ASSERT_NE(treeWidget, nullptr);
+    platform::eventLoop().doEvents();
+    const QPoint node = treeWidget->rowRect(*cities).center();
+    platform::qt::testing_support::clickAt(treeWidget, node);
+    platform::qt::testing_support::clickAt(treeWidget, node);
+    platform::eventLoop().waitMs(50);
+    ASSERT_EQ(state.gBrowseTable, "Cities");
+    ASSERT_EQ(grid().textMatrix(1, 1), "Port Arlen");
+
+    // A cell's click, and Return on an editable cell, open its editor: the person closes it
+    // with Esc, from a timer of its own, as the editor waits inside the click or the key.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (qt::QtEventLoop::drawingDuringWork() || !EditCell().loaded() || !EditCell().visible())
+        return;
+      auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+      if (auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box)); edit && box.visible())
+        platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
+    });
+    closer.start();
+    struct Case {
+      const char* where;
+      int32_t row, col;
+    } cases[] = {{"row header", 2, 0}, {"column header", 0, 1}, {"corner", 0, 0}, {"cell", 3, 2}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.where);
+      platform::eventLoop().waitMs(600);  // no double click with the click before
+      qt::GridWidget& w = gridWidget();
+      const QRect rect = w.cellRect(c.row, c.col);
+      ASSERT_FALSE(rect.isEmpty());
+      platform::qt::testing_support::clickAt(&w, rect.center());
+      for (int k = 0; k < 10; ++k) platform::eventLoop().waitMs(20);
+      // An editor that closed gives the activation back to its owner, as a window manager
+      // does for a transient window (offscreen, nothing does).
+      QWidget* docked = qt::windowOf(window());
+      if (!docked->isActiveWindow()) {
+        docked->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, 2000));
+      }
+      // Keys that went to the tree would show another table: the case stops here then.
+      ASSERT_EQ(QApplication::focusWidget(), &w);
+      EXPECT_TRUE(grid().hasFocus());
+      const platform::controls::Node* selected = tv.selectedItem();
+      for (int key : {int(Qt::Key_Down), int(Qt::Key_Return)}) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        platform::qt::testing_support::sendKey(focus, key, key == Qt::Key_Return ? "\r" : "");
+        platform::eventLoop().waitMs(20);
+      }
+      EXPECT_EQ(tv.selectedItem(), selected);
+      EXPECT_EQ(state.gBrowseTable, "Cities");
+      EXPECT_EQ(grid().textMatrix(1, 1), "Port Arlen");
+    }
+  });
+}
+
+// The information window dragged off the screen comes back as far as it went over the edge, so
+// that its caption and its Exit button stay within reach.
+TEST_F(DockedDisplayTest, TheInfoWindowDraggedOffTheScreenStaysOnIt) {
+  startMapInfo();
+  whileShown([&] {
+    // The screen the windows are placed on (offscreen, the model's own).
+    const QRect screen(0, 0, os::windowManager().screenWidth(), os::windowManager().screenHeight());
+    bool looked = false;
+    QRect shown[4];
+    QTimer person;
+    person.setInterval(20);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+      if (looked || qt::QtEventLoop::drawingDuringWork()) return;
+      if (!VQInfo().loaded() || !VQInfo().visible()) return;
+      looked = true;
+      person.stop();
+      QWidget* info = qt::windowOf(VQInfo());
+      ASSERT_NE(info, nullptr);
+      const QSize size = info->size();
+      // The person drags it past each edge of the screen in turn.
+      const QPoint past[] = {{screen.right() - 20, 100},
+                             {-size.width() + 20, 100},
+                             {100, screen.bottom() - 10},
+                             {100, -size.height() + 10}};
+      for (int i = 0; i < 4; ++i) {
+        info->move(past[i]);
+        platform::eventLoop().doEvents();
+        shown[i] = info->geometry();
+      }
+      qt::QtEventLoop::guard([] { VQInfo().hide(); });
+    });
+    person.start();
+    QWidget* button = qt::widgetOf(*window().find("Info"));
+    ASSERT_NE(button, nullptr);
+    platform::qt::testing_support::clickAt(button, button->rect().center());
+    person.stop();
+    ASSERT_TRUE(looked) << "the information window never showed";
+    for (const QRect& r : shown) EXPECT_TRUE(screen.contains(r)) << r.x() << ", " << r.y();
+    EXPECT_EQ(shown[0].right(), screen.right());
+    EXPECT_EQ(shown[1].left(), screen.left());
+    EXPECT_EQ(shown[2].bottom(), screen.bottom());
+    EXPECT_EQ(shown[3].top(), screen.top());
   });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/controls/event_loop.h"
+#include "platform/controls/input.h"
 
 namespace platform::controls {
 namespace {
@@ -240,8 +241,23 @@ void Form::syncFromWindow() {
   const os::WindowRecord* rec = os::windowManager().find(hwnd_);
   if (!rec) return;
   const os::Rect mine = pixelRect();
-  const os::Rect& r = rec->rect;
+  const os::Rect r = rec->rect;
   if (r == mine) return;
+  // The user moved or sized this window while an in-place editor over it waits: the editor
+  // ends as a click elsewhere ends it, once the window system has done with the move.
+  if (input::editingForm(this)) {
+    std::string what = "the move of " + name();
+    eventLoop().post(what, [this, what] { input::endEditingFormFirst(this, what, [] {}); });
+  }
+  // A window the user moves by its caption bar stays on the screen, its caption and buttons in
+  // reach: one moved partly off it comes back as far as it went over the edge.
+  if (captionTwips() > 0) {
+    if (const os::Rect kept = os::windowManager().onScreen(r); !(kept == r)) {
+      const int32_t px = os::kTwipsPerPixel;
+      move(kept.left * px, kept.top * px, kept.width() * px, kept.height() * px);
+      return;
+    }
+  }
   const bool resized = r.width() != mine.width() || r.height() != mine.height();
   // Keep our whole twips where the pixel edge did not move.
   if (r.left != mine.left) left_ = r.left * os::kTwipsPerPixel;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,35 +52,49 @@ void drop(Control& target, int32_t x, int32_t y) {
   if (source && target.takesInput()) target.onDragDrop(*source, x, y);
 }
 
-// A press on a window that the innermost modal form holds back, when that form ends by a
-// click elsewhere as an in-place editor does (its handler "Form_ClickElsewhere" commits or
-// cancels it): the form is told first, and once it has closed the press and its release act
-// on the control, after the form's wait is over. True when the press was taken that way; a
-// form that stays open keeps the click from acting.
-bool endModalFormFirst(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y) {
+}  // namespace
+
+Form* editingForm(const Form* except) {
   const std::vector<Form*>& stack = Forms::modalStack();
-  if (stack.empty()) return false;
+  if (stack.empty()) return nullptr;
   Form* modal = stack.back();
+  if (modal == except || !modal->loaded() || !modal->hasHandler("Form_ClickElsewhere"))
+    return nullptr;
+  return modal;
+}
+
+namespace {
+
+// A press on a window that the innermost modal form holds back, when that form ends by a
+// click elsewhere: once it has closed, the press and its release act on the control, after the
+// form's wait is over. True when the press was taken that way.
+bool endModalFormFirst(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y) {
   Form* form = &target.form();
-  if (modal == form || !modal->loaded() || !modal->hasHandler("Form_ClickElsewhere")) return false;
+  if (!editingForm(form)) return false;
+  // The release of this press belongs to the click that acts once the wait is over.
   state().releaseTaken = button;
+  Control* control = &target;
+  return endEditingFormFirst(form, "the click", [form, control, button, shift, x, y] {
+    if (!form->loaded()) return;
+    press(*control, button, shift, x, y);
+    release(*control, button, shift, x, y);
+  });
+}
+
+}  // namespace
+
+bool endEditingFormFirst(const Form* except, std::string_view what, std::function<void()> then) {
+  Form* modal = editingForm(except);
+  if (!modal) return false;
   // A form already closed whose wait has not yet ended is told nothing again.
   if (modal->visible()) {
     EventArgs none;
     modal->raise("Form_ClickElsewhere", none);
     if (modal->loaded() && modal->visible()) return true;
   }
-  Control* control = &target;
-  eventLoop().post("the click that ended " + modal->name(),
-                   [form, control, button, shift, x, y] {
-                     if (!form->loaded()) return;
-                     press(*control, button, shift, x, y);
-                     release(*control, button, shift, x, y);
-                   });
+  eventLoop().post(std::string(what) + " that ended " + modal->name(), std::move(then));
   return true;
 }
-
-}  // namespace
 
 void press(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y) {
   State& s = state();

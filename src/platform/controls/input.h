@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace platform::controls {
 
 class Control;
+class Form;
 
 namespace input {
 
@@ -54,6 +56,16 @@ bool typeable(std::string_view text);
 // A key as a keyboard delivers it: KeyDown and KeyUp with the key's code, and KeyPress with
 // the character it types (0: none). A real keyboard tells "!" (33) from PageUp (33 too).
 void keyStroke(Control& target, int16_t keyCode, int16_t shift, int32_t keyAscii);
+
+// The innermost modal form, when it ends by a click elsewhere as an in-place editor does (its
+// handler "Form_ClickElsewhere" commits or cancels it) and is not `except`: the form is told
+// first, and once it has closed, `then` runs after the form's wait is over (`what` names it in
+// the loop). A press on a window the form holds back goes this way, and so does any other
+// action of the user's outside the form (a move or resize of a window behind it, of MapInfo's
+// frame). True when such a form was open; one that stays open keeps `then` from running.
+bool endEditingFormFirst(const Form* except, std::string_view what, std::function<void()> then);
+// That form, or nullptr when the innermost modal form is no such form (or is `except`).
+Form* editingForm(const Form* except = nullptr);
 
 // Drag state, driven by Control::drag.
 void beginDrag(Control& source);

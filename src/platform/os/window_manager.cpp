@@ -29,6 +29,16 @@ void WindowManager::setScreenSize(int32_t width, int32_t height) {
   screenHeight_ = height;
 }
 
+Rect WindowManager::onScreen(Rect rect) const {
+  const auto shift = [](int32_t from, int32_t to, int32_t limit) {
+    if (from < 0 || to - from > limit) return -from;
+    return to > limit ? limit - to : 0;
+  };
+  const int32_t dx = shift(rect.left, rect.right, screenWidth_);
+  const int32_t dy = shift(rect.top, rect.bottom, screenHeight_);
+  return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
 HWND WindowManager::create(WindowKind kind, std::string title, Rect rect, HWND parentOrOwner) {
   const HWND h = nextHandle_++;
   WindowRecord r;

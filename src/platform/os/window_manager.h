@@ -103,6 +103,9 @@ class WindowManager {
   int32_t screenWidth() const { return screenWidth_; }
   int32_t screenHeight() const { return screenHeight_; }
   void setScreenSize(int32_t width, int32_t height);
+  // The rectangle moved the least way that puts it wholly on the screen; one wider or higher
+  // than the screen at its left or top edge.
+  Rect onScreen(Rect rect) const;
 
   // Records. Top-level windows go to the top of the ordinary band (hidden until shown).
   HWND create(WindowKind kind, std::string title, Rect rect, HWND parentOrOwner = 0);
