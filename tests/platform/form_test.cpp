@@ -359,6 +359,48 @@ TEST_F(FormTest, WindowFunctionMovesReachTheFormInWholeTwips) {
   EXPECT_EQ(resizes, 1);
 }
 
+// The user drags a window by its caption bar past the screen's edge (the window system moves
+// it): it comes back as far as it went over, so that its caption and buttons stay in reach. A
+// window without a caption bar, which only the program places, stays where it was put.
+TEST_F(FormTest, AWindowMovedByItsCaptionBarStaysOnTheScreen) {
+  os::windowManager().reset();
+  for (const bool caption : {true, false}) {
+    SCOPED_TRACE(caption ? "caption bar" : "no caption bar");
+    FormDesign d = twoBoxes("Info");
+    d.captionBar = caption;
+    Form f(d);
+    f.load();
+    const int32_t w = f.width() / os::kTwipsPerPixel, h = f.height() / os::kTwipsPerPixel;
+    os::windowManager().setRect(f.hWnd(), {1900, -50, 1900 + w, -50 + h});
+    EXPECT_EQ(f.left(), (caption ? 1920 - w : 1900) * os::kTwipsPerPixel);
+    EXPECT_EQ(f.top(), (caption ? 0 : -50) * os::kTwipsPerPixel);
+    EXPECT_EQ(os::windowManager().find(f.hWnd())->rect.left, caption ? 1920 - w : 1900);
+  }
+  os::windowManager().reset();
+}
+
+// A move of the window an in-place editor waits over ends the editor as a click elsewhere
+// does, once the window system has done with the move.
+TEST_F(FormTest, AMoveOfTheWindowBehindAnEditorEndsItAsAClickElsewhere) {
+  Form outer(twoBoxes("Docked")), inner(twoBoxes("EditCell"));
+  inner.on("Form_ClickElsewhere", [&] {
+    events.push_back("click elsewhere");
+    inner.hide();
+  });
+  loop.enqueueAction("open editor", [&] {
+    events.push_back("editor opens");
+    inner.show(true, &outer);
+    events.push_back("editor closed");
+  });
+  loop.enqueueAction("user moves the window", [&] {
+    os::windowManager().setRect(outer.hWnd(), {10, 20, 410, 287});
+    events.push_back("moved");
+  });
+  loop.enqueueAction("close", [&] { outer.hide(); });
+  outer.show(true);
+  EXPECT_EQ(events, (Events{"editor opens", "moved", "click elsewhere", "editor closed"}));
+}
+
 TEST_F(FormTest, WindowedControlsLiveInsideTheFormsWindow) {
   Form f(twoBoxes("Docked"));
   f.load();

@@ -402,5 +402,26 @@ TEST_F(WindowManagerTest, ResetForgetsWindowsAndRestoresTheScreen) {
   EXPECT_NE(b, a);  // handles are never reused
 }
 
+// A rectangle put on the screen moves the least way it can: over an edge it comes back as far
+// as it went over; wider or higher than the screen, it lies at the left or top edge.
+TEST_F(WindowManagerTest, OnScreenMovesARectangleBackOverTheEdgeItPassed) {
+  wm().setScreenSize(800, 600);
+  struct Case {
+    Rect given, kept;
+  } cases[] = {
+      {{100, 100, 500, 400}, {100, 100, 500, 400}},     // on the screen already
+      {{700, 100, 1100, 400}, {400, 100, 800, 400}},    // past the right edge
+      {{-380, 100, 20, 400}, {0, 100, 400, 400}},       // past the left edge
+      {{100, 590, 500, 890}, {100, 300, 500, 600}},     // past the bottom edge
+      {{100, -290, 500, 10}, {100, 0, 500, 300}},       // past the top edge
+      {{-50, 550, 350, 850}, {0, 300, 400, 600}},       // past two edges
+      {{300, -10, 1300, 700}, {0, 0, 1000, 710}},       // larger than the screen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.given.left) + ", " + std::to_string(c.given.top));
+    EXPECT_EQ(wm().onScreen(c.given), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace platform::os
