@@ -170,6 +170,22 @@ class DockedDisplayTest : public ::testing::Test {
     if (!w) throw std::logic_error("the grid has no widget");
     return *w;
   }
+  platform::controls::TreeView& tree() {
+    return window().control<platform::controls::TreeView>("TV1");
+  }
+  qt::TreeWidget& treeWidget() {
+    auto* w = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tree()));
+    if (!w) throw std::logic_error("the tree has no widget");
+    return *w;
+  }
+  // The node of the open table `text` under "Tables", expanded into sight; null when none.
+  platform::controls::Node* tableNode(const std::string& text) {
+    platform::controls::Node& tables = tree().nodes().item(platform::Variant(std::string("Tables")));
+    tables.setExpanded(true);
+    for (platform::controls::Node* node : tables.childNodes())
+      if (node->text() == text) return node;
+    return nullptr;
+  }
 
   std::unique_ptr<qt::RecordWindow> frame_;
   std::unique_ptr<standins::mapinfo::Session> session_;
@@ -387,15 +403,10 @@ TEST_F(DockedDisplayTest, AClickOnTheTreeWhileTheCellEditorIsOpenEndsTheEditorAn
   session_->application()->Do("Set Map Window " + map + " Distance Units \"km\"");
   session_->application()->Do("Set Map Window " + map + " Layer 3 Zoom (0, 5000) Units \"km\" On");
   whileShown([&] {
-    auto& tv = window().control<platform::controls::TreeView>("TV1");
-    platform::controls::Node& tables = tv.nodes().item(platform::Variant(std::string("Tables")));
-    tables.setExpanded(true);
-    platform::controls::Node* states = nullptr;
-    for (platform::controls::Node* node : tables.childNodes())
-      if (node->text() == "States") states = node;
+    auto& tv = tree();
+    platform::controls::Node* states = tableNode("States");
     ASSERT_NE(states, nullptr);
-    auto* treeWidget = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tv));
-    ASSERT_NE(treeWidget, nullptr);
+    qt::TreeWidget* treeWidget = &this->treeWidget();
     FlexGrid& g = grid();
     const int16_t col = getcolnum("zoom max");
     if (g.colWidth(col) == 0) g.setColWidth(col, 900);
@@ -473,15 +484,9 @@ TEST_F(DockedDisplayTest, AGreyedGridIsDrawnGreyedAndAClickOnItChangesNothing) {
     auto shownAt = [&](QPoint p) { return gridWidget().grab().toImage().pixelColor(p); };
     ASSERT_NE(shownAt(spot), face);
 
-    auto& tv = window().control<platform::controls::TreeView>("TV1");
-    platform::controls::Node& tables = tv.nodes().item(platform::Variant(std::string("Tables")));
-    tables.setExpanded(true);
-    platform::controls::Node* states = nullptr;
-    for (platform::controls::Node* node : tables.childNodes())
-      if (node->text() == "States") states = node;
+    platform::controls::Node* states = tableNode("States");
     ASSERT_NE(states, nullptr);
-    auto* treeWidget = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tv));
-    ASSERT_NE(treeWidget, nullptr);
+    qt::TreeWidget* treeWidget = &this->treeWidget();
     const QRect row = treeWidget->rowRect(*states);
     ASSERT_FALSE(row.isEmpty());
     platform::qt::testing_support::clickAt(treeWidget, row.center());

@@ -38,6 +38,22 @@ class QuerySession : public TablesSession {
     };
   }
 
+  // The Name column of the table's rows, each followed by ";", as a fresh open of `file` reads
+  // them; "unopenable: ..." when the open fails.
+  std::string rowsOf(const std::string& file) {
+    if (!doError("Close All").empty()) return "close failed";
+    const std::string error = doError("Open Table \"" + file + "\" as Probe");
+    if (!error.empty()) return "unopenable: " + error;
+    std::string rows;
+    run("Fetch first from Probe");
+    while (eval("EOT(Probe)") != "T") {
+      rows += eval("Probe.Name") + ";";
+      run("Fetch next from Probe");
+    }
+    run("Close Table Probe");
+    return rows;
+  }
+
   // A table T (Name Char(10), N Integer, Code Char(8)) of n rows: "r1".."rn", N = 10 * k.
   void makeNumbered(int n) {
     run("Create Table T (Name Char(10), N Integer, Code Char(8)) File \"t\"");

@@ -91,21 +91,6 @@ class TablePaths : public QuerySession {
     return {};
   }
 
-  // The names of the table's rows as a fresh open reads them; "unopenable: ..." when it fails.
-  std::string rowsOf(const std::string& file) {
-    if (!doError("Close All").empty()) return "close failed";
-    const std::string error = doError("Open Table \"" + file + "\" as Probe");
-    if (!error.empty()) return "unopenable: " + error;
-    std::string rows;
-    run("Fetch first from Probe");
-    while (eval("EOT(Probe)") != "T") {
-      rows += eval("Probe.Name") + ";";
-      run("Fetch next from Probe");
-    }
-    run("Close Table Probe");
-    return rows;
-  }
-
   // Runs `statements` in a child process (a second session on the same files, no step hook):
   // "" when they ran, else the error they raised.
   std::string inOtherProcess(const std::string& statements) {

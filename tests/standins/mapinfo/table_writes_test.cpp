@@ -84,21 +84,6 @@ class TableWrites : public QuerySession {
     return WEXITSTATUS(status) == kStopped;
   }
 
-  // The names of the table's rows, as a fresh open reads them; "unopenable" when it fails.
-  std::string rowsOf(const std::string& file) {
-    if (!doError("Close All").empty()) return "close failed";
-    const std::string error = doError("Open Table \"" + file + "\" as Probe");
-    if (!error.empty()) return "unopenable: " + error;
-    std::string rows;
-    run("Fetch first from Probe");
-    while (eval("EOT(Probe)") != "T") {
-      rows += eval("Probe.Name") + ";";
-      run("Fetch next from Probe");
-    }
-    run("Close Table Probe");
-    return rows;
-  }
-
   void sites(int rows, const std::string& file = "sites") {
     run("Create Table Sites (Name Char(12), N Integer) File \"" + file + "\"");
     for (int k = 1; k <= rows; ++k)
