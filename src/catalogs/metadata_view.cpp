@@ -1,7 +1,7 @@
 // The metadata view: the keys and values of a picked table copied into the table
 // "~vq<name>Meta" and shown in the grid as kMetadataGrid, and the save that writes the view
-// back as the table's metadata. The view's columns are Char(256) and give their values back
-// without trailing blanks, so a table whose keys the view cannot hold whole is shown but never
+// back as the table's metadata. The view's columns are Char(256), hold 254 characters (a table
+// file's Char field) and give their values back without trailing blanks, so a table whose keys the view cannot hold whole is shown but never
 // saved: the save would change or lose those keys. The save checks every row first, writes
 // only the keys the user changed, added or deleted, and puts the table's keys back when
 // MapInfo refuses one while they are written; a failed save is told and logged.
@@ -42,8 +42,10 @@ using Keys = std::vector<std::pair<std::string, std::string>>;
 constexpr std::string_view kReadOnlyKey = "\\IsReadOnly";
 // A corrected key keeps at most this many characters after its leading "/".
 constexpr size_t kCorrectedKeyWidth = 255;
-// The width of the view's Key and KeyValue columns, in characters.
-constexpr size_t kViewWidth = 256;
+// The characters a row of the view holds in Key and KeyValue: declared Char(256), they are kept
+// in a table file's Char fields of 254 bytes, one a character in the view's charset, and
+// MapInfo refuses a longer text.
+constexpr size_t kViewWidth = 254;
 
 size_t characters(std::string_view text) {
   size_t n = 0;

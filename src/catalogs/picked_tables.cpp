@@ -77,16 +77,19 @@ void createTempPaths() {
       mapInfo().Eval("TableInfo(TempPaths," + platform::mbSigned(kTableInfoFile) + ")"));
 }
 
-// Adds the open table to TempPaths when it is mappable; True when it was added.
+// Adds the open table to TempPaths when it is mappable; True when it was added. A path
+// TablePath cannot hold (a table file's Char field keeps 254 bytes) is refused by MapInfo: the
+// table is left out, the refusal logged, and the other picks go on.
 bool collect(const std::string& name) {
   if (mapInfo().Eval("tableinfo(" + name + "," + platform::mbSigned(kTableInfoMappable) + ")") !=
       "T")
     return false;
   const std::string path =
       mapInfo().Eval("TableInfo(" + name + "," + platform::mbSigned(kTableInfoFile) + ")");
-  mapInfo().Do("Insert into TempPaths (Tablename, TablePath) Values (" + mbQuote(name) + ", " +
-               mbQuote(path) + ")");
-  return true;
+  return goOn("Error Reported (collect) - ", [&] {
+    mapInfo().Do("Insert into TempPaths (Tablename, TablePath) Values (" + mbQuote(name) + ", " +
+                 mbQuote(path) + ")");
+  });
 }
 
 // ~temp1, the catalog's rows of the collected tables in catalog order, made a base table; its

@@ -10,8 +10,8 @@
 // width MapInfo's files keep); a save writes each row to its own line, whatever the texts:
 // every line the user left alone byte for byte, with its own line end, and the row only for a
 // line edited or added. Lines the view does not hold (past its 2000, a line MapInfo could not
-// take) stay in the file as they are. A row that shows only part of its line (longer than
-// WorLine's 256 characters, bytes a row cannot hold) is saved while unchanged or deleted; an
+// take) stay in the file as they are. A row that shows only part of its line (longer than the
+// 254 bytes WorLine holds, bytes a row cannot hold) is saved while unchanged or deleted; an
 // edit of it would lose the rest, and the save is refused, naming the line. A save writes a new file beside the old one and puts
 // it in its place only once it is whole; a file with other names (hard links) is told that
 // they keep the old text.
@@ -47,9 +47,13 @@ namespace {
 namespace os = platform::os;
 
 constexpr std::string_view kView = "~vqWorTemp";
-// The view's limits: the lines it reads, and the width of WorLine.
+// The view's limits: the lines it reads, and the width of WorLine as declared (doublequotes
+// keeps as much after each quote).
 constexpr size_t kViewLines = 2000;
 constexpr size_t kLineWidth = 256;
+// The bytes a row of the view holds: MapInfo's table file keeps a Char field of at most 254
+// bytes, however wide the column is declared, and MapInfo refuses a longer text.
+constexpr size_t kRowBytes = 254;
 
 // The path a workspace catalog node names: its tag, or its text while the catalog shows paths.
 std::string workspacePathOf(const platform::controls::Node& node) {
@@ -98,8 +102,7 @@ WorkspaceText readWorkspace(const std::string& path) {
   return text;
 }
 
-// What MapInfo gives back of a row holding the text: WorLine keeps 256 characters and drops
-// the blanks after them.
+// What MapInfo gives back of a row holding the text: WorLine drops the blanks at its end.
 std::string asStored(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -111,10 +114,10 @@ bool keepsItsBytes(const std::string& bytes, const platform::TextCharset& charse
   return bytes.find('\0') == std::string::npos && charset.keeps(bytes);
 }
 
-// The bytes of a line a row shows: those WorLine's width holds, whole characters of a charset
-// of several bytes a character.
+// The bytes of a line a row shows: those WorLine holds, whole characters of a charset of
+// several bytes a character.
 std::string shownBytes(const std::string& bytes, const platform::TextCharset& charset) {
-  size_t end = std::min(bytes.size(), kLineWidth);
+  size_t end = std::min(bytes.size(), kRowBytes);
   if (!charset.codePage())
     while (end > 0 && end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
       --end;
@@ -355,10 +358,10 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
       // The row shows what its width holds of a longer line, and no NUL: MapBasic text holds
       // none.
       const std::string shown = shownBytes(line.bytes, charset);
-      if (line.bytes.size() > kLineWidth)
-        line.notWhole = "is longer than " + platform::mbPlain(int64_t{kLineWidth}) +
+      if (line.bytes.size() > kRowBytes)
+        line.notWhole = "is longer than " + platform::mbPlain(int64_t{kRowBytes}) +
                         " characters, and its row holds the first " +
-                        platform::mbPlain(int64_t{kLineWidth}) + " alone";
+                        platform::mbPlain(int64_t{kRowBytes}) + " alone";
       else if (!keepsItsBytes(line.bytes, charset))
         line.notWhole = "holds bytes its row cannot keep";
       line.row = asStored(charset.decode(shown));

@@ -151,11 +151,15 @@ void frameClick(GridClickEnd& end) {
     s.gEditRow = grid.row();
     s.gCurLayer = s.gEditLayer;
     s.gLayerKind = 0;
+    const uint64_t failuresBefore = trappedFailures();
     s.gFrameType = frameMember("frametype").toString();
     if (s.gEditLayer < 0 || !cellEnabled(s.gEditRow, s.gEditCol) || (flags & kFrameNoClickBit) != 0)
       continue;
     if (s.gEditCol == fillColumn) {
-      togglecell("Fill frame", frameMember("FillFrame").toBool());
+      const bool fill = frameMember("FillFrame").toBool();
+      // A frame MapInfo did not describe keeps its fill: the toggle would act on a guess.
+      if (trappedFailures() != failuresBefore) continue;
+      togglecell("Fill frame", fill);
     } else if (s.gEditCol == styleColumn) {
       s.gApplyEdits = false;
       setobjectstylecell(true);

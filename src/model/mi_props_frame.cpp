@@ -3,6 +3,7 @@
 // fetched it already, gRowFetched), reads its object there, or changes the object through the
 // MapBasic variables tobj and tsym and writes it back with an Update of ~vqTemp.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,20 +162,36 @@ float MIProps::CenterY() const {
   return y;
 }
 
-// Moving the centroid keeps the other coordinate, read through the shared object.
+namespace {
+
+// The centroid coordinate `member` as MapInfo holds it, read through the shared object; no value
+// when MapInfo did not tell it (its getter logged why).
+std::optional<float> keptCoordinate(std::string_view member) {
+  const uint64_t failuresBefore = trappedFailures();
+  const float kept = propsGet(member).toSingle();
+  if (trappedFailures() != failuresBefore) return std::nullopt;
+  return kept;
+}
+
+}  // namespace
+
+// Moving the centroid keeps the other coordinate; an object whose other coordinate MapInfo did
+// not tell stays where it is.
 void MIProps::letCenterX(float value) {
   leaveOnError("Error from let CenterX ", [&] {
-    const float keptY = propsGet("CenterY").toSingle();
+    const std::optional<float> keptY = keptCoordinate("CenterY");
+    if (!keptY) return;
     changeObject(kIntoSelect, "Alter Object tobj Geography " + S(kObjGeoCentroid) +
-                                  " , CreatePoint(" + S(value) + "," + S(keptY) + ")");
+                                  " , CreatePoint(" + S(value) + "," + S(*keptY) + ")");
   });
 }
 
 void MIProps::letCenterY(float value) {
   leaveOnError("Error from let CenterY ", [&] {
-    const float keptX = propsGet("CenterX").toSingle();
+    const std::optional<float> keptX = keptCoordinate("CenterX");
+    if (!keptX) return;
     changeObject(kIntoSelect, "Alter Object tobj Geography " + S(kObjGeoCentroid) +
-                                  ", CreatePoint(" + S(keptX) + "," + S(value) + ")");
+                                  ", CreatePoint(" + S(*keptX) + "," + S(value) + ")");
   });
 }
 

@@ -154,10 +154,11 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
     if (rowsOfTemp() <= 0) return;
     const std::string column = "Col" + platform::mbPlain(int64_t{editcol});
     if (width >= 0 && charsetLength(value) > static_cast<size_t>(width)) {
-      // Stored shortened; the grid shows the stored text again.
-      tellUser("Data string too long for field format - truncated");
+      // Stored shortened; the grid shows the stored text again. The cut is told once MapInfo
+      // took the text: one it refuses (longer than its file's field) is told in its words alone.
       value = cutToWidth(value, width);
       storeCell("Update ~vqTemp set " + column + " = " + mbQuote(value));
+      tellUser("Data string too long for field format - truncated");
       // A table that stores more than one byte a character (UTF-8) holds fewer characters.
       value = heldValue(column);
       state.gLastEditValue = value;

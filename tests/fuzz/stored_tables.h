@@ -1,7 +1,7 @@
 // Random tables through the stand-in's storage: a source of choices picks a charset, the
 // columns (every type; a LargeInt alone, beside an Integer, or among the others) and rows of
-// values (each type's limits, 2^53 and its neighbours, -0, texts of 1 to 254 bytes drawn from
-// every byte of the charset's code page); each row is inserted, or refused with the table as it
+// values (each type's limits, 2^53 and its neighbours, -0, texts in columns of 1 to 256 bytes,
+// often as long as their column or longer, drawn from every byte of the charset's code page); each row is inserted, or refused with the table as it
 // was; the table is committed, closed and opened again, and every value must read back as the
 // session held it, and as GDAL reads it where GDAL reads the type. Shared by the suite (a fixed
 // seed) and the storage fuzz target (the input's bytes).
@@ -94,7 +94,9 @@ inline ColumnPlan planColumn(Choices& c, size_t k) {
   p.name = "c" + std::to_string(k);
   switch (c.below(10)) {
     case 0:
-      p.width = 1 + static_cast<int>(c.below(254));
+      // Any width Create Table takes, often one about the 254 bytes a file's field holds.
+      p.width = c.below(3) == 0 ? 252 + static_cast<int>(c.below(5))
+                                : 1 + static_cast<int>(c.below(256));
       p.type = "Char(" + std::to_string(p.width) + ")";
       break;
     case 1:
@@ -151,7 +153,9 @@ inline std::string valueFor(Choices& c, const ColumnPlan& p, const std::string& 
   const std::string& t = p.type;
   if (t.rfind("Char", 0) == 0) {
     std::string s;
-    const uint32_t n = c.below(static_cast<uint32_t>(p.width) + 3);
+    // Often as long as the width or a little longer.
+    const uint32_t n = c.below(3) == 0 ? static_cast<uint32_t>(p.width) + c.below(3)
+                                       : c.below(static_cast<uint32_t>(p.width) + 3);
     for (uint32_t k = 0; k < n; ++k) {
       // Mostly letters of the page, sometimes any byte of it above 0x7F.
       const uint32_t pick = c.below(4);

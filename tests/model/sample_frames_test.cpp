@@ -98,6 +98,32 @@ TEST_F(SampleObjects, CentroidLetKeepsTheOtherCoordinate) {
   EXPECT_TRUE(logTexts().empty());
 }
 
+// A centre whose kept coordinate MapInfo does not tell stays where it is: the object is never
+// moved onto a made-up coordinate. The read's failure is logged by its getter.
+TEST_F(SampleObjects, ACentroidWhoseOtherCoordinateIsNotToldStaysWhereItIs) {
+  struct Case {
+    const char* member;
+    const char* otherRead;
+    const char* log;
+  } cases[] = {{"CenterX", "CentroidY(~vqtemp.obj)", "Error from get CenterY refused"},
+               {"CenterY", "CentroidX(~vqtemp.obj)", "Error from get CenterX refused"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    state.gCurLayer = 2;
+    const float x = props->CenterX(), y = props->CenterY();
+    clearTranscript();
+    const size_t logged = logTexts().size();
+    failEval(c.otherRead, "refused");
+    props->let(c.member, Variant(141.0));
+    session().injections().clear();
+    for (const std::string& sent : dos()) EXPECT_EQ(sent.find("Alter Object"), std::string::npos);
+    EXPECT_FLOAT_EQ(props->CenterX(), x);
+    EXPECT_FLOAT_EQ(props->CenterY(), y);
+    ASSERT_EQ(logTexts().size(), logged + 1);
+    EXPECT_EQ(logTexts().back(), c.log);
+  }
+}
+
 TEST_F(SampleObjects, SymbolStyleOfAPoint) {
   state.gFrameTable = "Cities";
   state.gCurLayer = 1;

@@ -1054,6 +1054,27 @@ TEST_F(FlowTest, EachWorkingCopyCallFailingOnceLeavesNoWindowOpen) {
   failEachOnce(flow, kWorkingCopyFaults);
 }
 
+// The read of a frame's fill before its toggle (the frame selected, fetched, its fill asked),
+// each call failing once and answered busy once: the frame keeps the fill it had, never the
+// opposite of a value MapInfo did not give.
+TEST_F(FlowTest, TheFillReadBeforeAFrameToggleFailingOrBusyLeavesTheFrameAsItWas) {
+  const Flow* flow = std::find_if(std::begin(kFlows), std::end(kFlows), [](const Flow& f) {
+    return std::string(f.name) == "layout and table grids";
+  });
+  ASSERT_NE(flow, std::end(kFlows));
+  const Reference ref = reference(*flow);
+  const std::vector<std::string>& calls = ref.first.calls;
+  const auto write = std::find(calls.begin(), calls.end(), "Do Alter Object tobj Info  7, \"F\"");
+  ASSERT_NE(write, calls.end());
+  const auto read = std::find(std::make_reverse_iterator(write), calls.rend(),
+                              "Eval ObjectInfo(~vqtemp.obj,  7)");
+  ASSERT_NE(read, calls.rend());
+  const auto asked = static_cast<int64_t>(std::distance(calls.begin(), read.base()));  // from 1
+  ASSERT_EQ(calls[static_cast<size_t>(asked - 3)].rfind("Do Select * from Layout1 where rowid", 0),
+            0u);
+  for (int64_t k = asked - 2; k <= asked; ++k) failAndBusyAt(*flow, ref, k);
+}
+
 // Each start sets the stored paper units in MapInfo; a layout grid the previous start showed is
 // not loaded again over the map the new start attaches.
 TEST_F(FlowTest, AStartAfterALayoutGridReloadsNoFrames) {

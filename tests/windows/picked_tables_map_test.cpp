@@ -3,6 +3,7 @@
 // early, each with MapInfo's progress bars on and no work table left open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -100,6 +101,32 @@ TEST_F(MapPickedTables, TablesTheCatalogLacksAreListedAndLeftOut) {
     TablesMapSelected();
     EXPECT_EQ(frontLayers(), Texts{"States"});
     EXPECT_FALSE(open("Towns"));
+  });
+}
+
+// A picked table whose path is longer than TempPaths' TablePath holds (a table file's Char field
+// keeps 254 bytes) is left out, the refusal in the log; the other picks are mapped.
+TEST_F(MapPickedTables, ATableWhosePathTempPathsCannotHoldIsLeftOut) {
+  namespace fs = std::filesystem;
+  whileShown([&] {
+    const fs::path deep = folder() / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(deep);
+    const std::string far = (deep / "Far").string();
+    ASSERT_GT(far.size() + 4, 254u);
+    session().doStatements("Create Table Far (n Integer) File \"" + far + "\"");
+    session().doStatements("Create Map For Far CoordSys Earth Projection 1, 104");
+    buildtree();
+    writeSampleCatalog();
+    pickUnder("Tables", {"Far", "Cities"});
+    TablesMapSelected();
+    EXPECT_EQ(prompts(), Texts{});
+    EXPECT_EQ(frontLayers(), Texts{"Cities"});
+    EXPECT_TRUE(workTablesGone());
+    EXPECT_TRUE(session().progressBars());
+    const auto log = logLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.find("cannot hold a text of") != std::string::npos;
+    })) << ::testing::PrintToString(log);
   });
 }
 

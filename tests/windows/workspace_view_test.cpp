@@ -103,6 +103,7 @@ TEST_F(WorkspaceViewTest, LoadThenSaveGivesTheFileBackByteForByte) {
        2},
       {"tabs", "Map From States\t\r\n\t\r\n", 2},
       {"a line of 256 characters", longest + "\r\n", 1},
+      {"a line of 254 characters", std::string(254, 'w') + "\r\n", 1},
       {"an empty file", "", 0},
       {"a CR inside a line", "' one\rtwo\r\n", 1},
       {"lines ending in blanks", "!Workspace \r\nMap From States  \r\n   \r\n", 3},
@@ -224,7 +225,7 @@ TEST_F(WorkspaceViewTest, AnEditOfALineTheViewHoldsInPartIsRefused) {
   } cases[] = {
       {"the long line edited", kWorkspaceAsMapInfoWritesIt,
        {"Update ~vqWorTemp Set WorLine = \"' short\" where rowid = 14"},
-       "line 14 is longer than 256 characters, and its row holds the first 256 alone; it was "
+       "line 14 is longer than 254 characters, and its row holds the first 254 alone; it was "
        "edited, and the save would lose the rest of it. Open the workspace again to drop the "
        "edit and change line 14 in a text editor, or delete its row to remove the line."},
       {"a line with a NUL edited", nul,
@@ -470,7 +471,7 @@ TEST_F(WorkspaceViewTest, AHugeLineIsShownInPartAndSavedWhole) {
       longest = std::max(longest, text.size());
     EXPECT_LT(longest, 300u);
     EXPECT_EQ(viewLines(),
-              (std::vector<std::string>{"!Workspace", std::string(256, 'z'), "Map From A"}));
+              (std::vector<std::string>{"!Workspace", std::string(254, 'z'), "Map From A"}));
     session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 3");
     SaveWorkspaceView();
     EXPECT_EQ(readBytes(file), "!Workspace\r\n" + std::string(1 << 20, 'z') + "\r\nMap From B\r\n");
@@ -486,7 +487,7 @@ TEST_F(WorkspaceViewTest, RowsAreSavedToTheirOwnLinesWhateverTheirTexts) {
   const std::string first = "' " + alike + " first", second = "' " + alike + " second";
   const std::string lookAlike = "!Workspace\r\n" + first + "\r\n" + second + "\r\nMap From A\r\n";
   const std::string longLine = "' " + std::string(300, 'b') + " end";
-  const std::string fullLine = "' " + std::string(254, 'c');
+  const std::string fullLine = "' " + std::string(252, 'c');
   struct Case {
     const char* name;
     std::string bytes;

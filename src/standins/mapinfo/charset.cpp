@@ -115,6 +115,10 @@ size_t fitOffset(std::string_view s, size_t width, bool utf8) noexcept {
   return end;
 }
 
+size_t storedBytes(std::string_view s, bool utf8) noexcept {
+  return utf8 ? s.size() : length(s);
+}
+
 char32_t fromCp1252(uint8_t code) noexcept {
   return (code >= 0x80 && code < 0xA0) ? kHigh[code - 0x80] : code;
 }

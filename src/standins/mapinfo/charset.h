@@ -26,6 +26,8 @@ bool storesUtf8(std::string_view tableCharset) noexcept;
 // Byte offset of the end of the longest run of whole characters of s that takes at most width
 // bytes when stored (utf8: as UTF-8; otherwise one byte a character).
 size_t fitOffset(std::string_view s, size_t width, bool utf8) noexcept;
+// The bytes s takes when stored (utf8: as UTF-8; otherwise one byte a character).
+size_t storedBytes(std::string_view s, bool utf8) noexcept;
 
 // The encoding name (iconv's, GDAL's) of a MapInfo charset ("WindowsCyrillic" gives "CP1251",
 // "Neutral" ""); false when the name is unknown.

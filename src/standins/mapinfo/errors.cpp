@@ -22,6 +22,12 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
+// "a text of <n> bytes: its field holds at most <most> bytes"
+std::string tooLongText(size_t bytes, int32_t most) {
+  return joined({"a text of ", std::to_string(bytes), " bytes: its field holds at most ",
+                 std::to_string(most), " bytes"});
+}
+
 }  // namespace
 
 void syntax(std::string_view found, std::string_view expected) {
@@ -124,6 +130,15 @@ void cannotWriteValue(std::string_view file, std::string_view table, std::string
                       std::string_view value) {
   fail(kFile, joined({"Unable to write file ", file, ": table ", table, " column ", column,
                       " cannot hold ", value, "."}));
+}
+
+void textTooLong(std::string_view column, size_t bytes, int32_t most) {
+  fail(kTextTooLong, joined({"Column ", column, " cannot hold ", tooLongText(bytes, most), "."}));
+}
+
+void cannotWriteText(std::string_view file, std::string_view table, std::string_view column,
+                     size_t bytes, int32_t most) {
+  cannotWriteValue(file, table, column, tooLongText(bytes, most));
 }
 
 void charsetLacks(std::string_view column, std::string_view chars, std::string_view charset) {

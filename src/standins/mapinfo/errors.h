@@ -3,6 +3,7 @@
 // between the interpreter, the tables and the windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +28,7 @@ inline constexpr int32_t kArithmetic = 1016;
 inline constexpr int32_t kTableName = 1017;
 inline constexpr int32_t kUnsavedEdits = 1018;
 inline constexpr int32_t kCharset = 1019;
+inline constexpr int32_t kTextTooLong = 1020;
 // The automation layer's own failures keep the codes a caller of the real server sees.
 inline constexpr int32_t kServerGone = static_cast<int32_t>(0x800706BAu);
 inline constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001u);
@@ -80,6 +82,12 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
 // "Unable to write file <file>: table <t> column <c> cannot hold <value>."
 [[noreturn]] void cannotWriteValue(std::string_view file, std::string_view table,
                                    std::string_view column, std::string_view value);
+// "Column <c> cannot hold a text of <n> bytes: its field holds at most <most> bytes."
+[[noreturn]] void textTooLong(std::string_view column, size_t bytes, int32_t most);
+// "Unable to write file <file>: table <t> column <c> cannot hold a text of <n> bytes: its
+// field holds at most <most> bytes."
+[[noreturn]] void cannotWriteText(std::string_view file, std::string_view table,
+                                  std::string_view column, size_t bytes, int32_t most);
 // "Column <c> cannot hold <chars>: charset <charset> has no such characters."
 [[noreturn]] void charsetLacks(std::string_view column, std::string_view chars,
                                std::string_view charset);

@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDriverCharWidth = 254;
+constexpr int kDriverCharWidth = Column::kFieldBytes;
 
 void registerDrivers() {
   static std::once_flag once;
@@ -830,15 +830,27 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
 // value of a live row the file cannot hold: a Decimal wider than its column (the driver then
 // refuses the whole file). Values stored through the session's statements always fit. An
 // interchange file has no LargeInt: such a column is refused whole ("LargeInt values"). A
-// text the file's charset lacks characters of (a copy in another charset) is refused too.
+// text the file's charset lacks characters of (a copy in another charset) is refused too, and
+// so is a text longer than its field: a query's worked-out column wider than a field holds, a
+// text whose characters take more bytes in a copy's charset (the bytes named).
 void checkValuesFit(const Table& table, const std::string& path, const WriteOptions& options,
                     bool mif) {
   const std::vector<Column>& columns = table.columns();
   const charset::Repertoire* repertoire = charset::Repertoire::of(options.charset);
+  const bool utf8 = charset::storesUtf8(options.charset);
   for (size_t k = 0; k < columns.size(); ++k) {
     const Column& c = columns[k];
     if (mif && c.type == ColumnType::LargeInt)
       errors::cannotWriteValue(path, table.name(), c.name, "LargeInt values");
+    if (c.type == ColumnType::Char && (c.width > kDriverCharWidth || (utf8 && !c.utf8))) {
+      const int32_t field = fieldOfColumn(c).width;
+      for (int32_t id = table.firstLiveRow(); id <= table.rowCount(); ++id) {
+        if (!table.isLive(id)) continue;
+        const size_t bytes = charset::storedBytes(table.value(id, k).text(), utf8);
+        if (bytes > static_cast<size_t>(field))
+          errors::cannotWriteText(path, table.name(), c.name, bytes, field);
+      }
+    }
     if (c.type == ColumnType::Char && repertoire && repertoire != c.repertoire) {
       for (int32_t id = table.firstLiveRow(); id <= table.rowCount(); ++id) {
         if (!table.isLive(id)) continue;

@@ -145,18 +145,24 @@ size_t significantDigits(std::string_view text) {
 void Column::takeCharset(std::string_view tableCharset) {
   utf8 = charset::storesUtf8(tableCharset);
   repertoire = charset::Repertoire::of(tableCharset);
+  inFile = true;
 }
 
 Value Column::accept(const Value& v) const {
   switch (type) {
     case ColumnType::Char: {
       std::string s = v.isString() ? v.string() : convert(v, Type::String).string();
+      // A column declared wider than the file's field holds no more than the field either.
+      const bool wide = inFile && width > kFieldBytes;
+      const size_t given = wide ? charset::storedBytes(s, utf8) : 0;
       s.resize(charset::fitOffset(s, static_cast<size_t>(std::max(width, 0)), utf8));
       while (!s.empty() && s.back() == ' ') s.pop_back();
       // The file would lose what its charset lacks: the session never holds it either.
       if (repertoire)
         if (const std::string lacking = repertoire->missing(s); !lacking.empty())
           errors::charsetLacks(name, lacking, repertoire->name());
+      if (wide && charset::storedBytes(s, utf8) > static_cast<size_t>(kFieldBytes))
+        errors::textTooLong(name, given, kFieldBytes);
       return Value(std::move(s));
     }
     case ColumnType::Integer:

@@ -53,6 +53,8 @@ std::optional<ColumnType> columnTypeOfName(std::string_view name) noexcept;
 
 struct Column {
   static constexpr int32_t kMaxCharWidth = 256;
+  // The bytes a Char field of a table's file holds, whatever width the column declares.
+  static constexpr int32_t kFieldBytes = 254;
   // The digits a Decimal value keeps exactly (a double's).
   static constexpr int kDecimalDigits = 15;
 
@@ -69,13 +71,17 @@ struct Column {
   // Char: the characters its table's charset stores; nullptr when it stores every one. Set
   // with utf8.
   const charset::Repertoire* repertoire = nullptr;
+  // Char: its table keeps it in a file, whose field holds at most kFieldBytes bytes of a text
+  // however wide the column is declared. Set with utf8.
+  bool inFile = false;
 
-  // Gives a Char column the way its table's charset stores text (utf8, repertoire).
+  // Gives a Char column the way its table's charset stores text (utf8, repertoire, inFile).
   void takeCharset(std::string_view tableCharset);
 
   // The value a cell of this column stores for v: Char as text without trailing blanks, cut
   // at a whole character to the width, and refused when its table's charset lacks some of its
-  // characters (naming them); Decimal rounded to its decimals, "Numeric overflow."
+  // characters (naming them) or when it is still longer than a file's field (a column declared
+  // wider than kFieldBytes), naming its bytes; Decimal rounded to its decimals, "Numeric overflow."
   // when it does not fit the width; the rest by the assignment conversions (Type mismatch,
   // Numeric overflow). "" gives a Date column no date.
   Value accept(const Value& v) const;

@@ -273,6 +273,84 @@ TEST_F(StoredValues, MetadataTheCharsetLacksIsRefused) {
             "Metadata key \\k cannot hold ÿ: charset WindowsGreek has no such characters.");
 }
 
+// A Char column declared wider than a file's field (254 bytes) holds in the session no more
+// than the field: a text that would be longer after the cut to the declared width is refused
+// by the statement that would store it, naming the column, its bytes and the limit, and
+// changes nothing. The session and the files hold the same texts afterwards. Bytes count in
+// the table's charset: a UTF-8 table's é takes two.
+TEST_F(StoredValues, TextsLongerThanAFieldHoldsAreRefusedAtEntry) {
+  const std::string x254(254, 'x'), x255(255, 'x'), x300(300, 'x');
+  std::string e127;
+  for (int k = 0; k < 127; ++k) e127 += "\xC3\xA9";
+  run("Create Table L (id Integer, c Char(256)) File \"l\"");
+  run("Create Table U (id Integer, c Char(256)) File \"u\" Charset \"UTF-8\"");
+  struct Case {
+    std::string statement;
+    std::string error;  // "" when it stores
+  };
+  const auto tooLong = [](const char* column, int bytes) {
+    return "Column " + std::string(column) + " cannot hold a text of " + std::to_string(bytes) +
+           " bytes: its field holds at most 254 bytes.";
+  };
+  const Case cases[] = {
+      {"Insert Into L Values (1, \"" + x254 + "\")", ""},
+      {"Insert Into L Values (2, \"" + x255 + "\")", tooLong("c", 255)},
+      {"Insert Into L Values (3, \"" + x300 + "\")", tooLong("c", 300)},
+      {"Insert Into L Values (4, \"" + x254 + "  \")", ""},
+      {"Insert Into L (c, id) Values (\"" + x254 + "\" + \"y\", 5)", tooLong("c", 255)},
+      {"Update L Set c = c + \"y\"", tooLong("c", 255)},
+      {"Update L Set c = \"" + x255 + "\" Where id = 4", tooLong("c", 255)},
+      {"Insert Into L (id, c) Select id, c + \"z\" From L", tooLong("c", 255)},
+      {"Select * From L Into Q NoSelect Update Q Set c = \"" + x255 + "\"", tooLong("c", 255)},
+      {"Insert Into U Values (1, \"" + e127 + "\")", ""},
+      {"Insert Into U Values (2, \"" + e127 + "a\")", tooLong("c", 255)},
+      {"Insert Into U Values (3, \"" + e127 + "\xC3\xA9\")", tooLong("c", 256)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement.substr(0, 40));
+    const std::string before = columnText("L", "c") + "/" + columnText("U", "c");
+    EXPECT_EQ(doError(c.statement), c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(columnText("L", "c") + "/" + columnText("U", "c"), before);
+    }
+  }
+  EXPECT_EQ(columnText("L", "id"), "1|4");
+  EXPECT_EQ(columnText("L", "c"), x254 + "|" + x254);
+  EXPECT_EQ(columnText("U", "c"), e127);
+  // What the session holds is what the files give back.
+  run("Commit Table L Commit Table U Close All");
+  run("Open Table \"l\" Open Table \"u\"");
+  EXPECT_EQ(columnText("L", "c"), x254 + "|" + x254);
+  EXPECT_EQ(columnText("U", "c"), e127);
+}
+
+// A copy is refused when a text would not fit its file's field: a worked-out column of a
+// query wider than a field, a text whose characters take more bytes in the copy's charset.
+// The refusal names the file, the table, the column and the bytes; no file is left.
+TEST_F(StoredValues, CopiesWhoseTextsTheFieldsCannotHoldAreRefused) {
+  run("Create Table L (id Integer, c Char(256), s Char(4)) File \"l\"");
+  run("Insert Into L Values (1, \"" + std::string(250, 'x') + "\", \"\xC3\xA9t\xC3\xA9\")");
+  run("Select c + \"12345\" From L Into Wide NoSelect");
+  const std::string wideColumn = eval("ColumnInfo(Wide, \"COL1\", 1)");
+  struct Case {
+    std::string statement, file, error;
+  };
+  const Case cases[] = {
+      {"Commit Table Wide As \"wide\"", "wide.tab",
+       "Unable to write file " + path("wide.tab") + ": table Wide column " + wideColumn +
+           " cannot hold a text of 255 bytes: its field holds at most 254 bytes."},
+      {"Commit Table L As \"utf\" Charset \"UTF-8\"", "utf.tab",
+       "Unable to write file " + path("utf.tab") +
+           ": table L column s cannot hold a text of 5 bytes: its field holds at most 4 bytes."},
+      {"Commit Table L As \"latin\" Charset \"WindowsLatin1\"", "latin.tab", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(doError(c.statement), c.error);
+    EXPECT_EQ(fs::exists(path(c.file)), c.error.empty());
+  }
+}
+
 // Random tables of every type and charset, committed and read back: the session and the files
 // hold the same values, and every refused row left the table as it was.
 TEST_F(StoredValues, RandomTablesComeBackAsTheSessionHeldThem) {

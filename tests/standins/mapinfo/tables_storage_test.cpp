@@ -302,12 +302,16 @@ TEST_F(TableFiles, ObjectsAndStylesRoundTripThroughTheSession) {
   EXPECT_EQ(g.features[0].style, original.features[2].style);
 }
 
-TEST_F(TableFiles, CharColumnsHold256InMemoryAnd254OnDisk) {
+// A column declared wider than a file's field keeps its declared width, and holds no more of a
+// text than the field: the session and the file give back the same 254 bytes.
+TEST_F(TableFiles, CharColumnsDeclared256WideHoldWhatTheirFieldOf254Holds) {
   run("Create Table Paths (P Char(256)) File \"paths\"");
   EXPECT_EQ(eval("ColumnInfo(Paths, \"P\", 4)"), "256");
-  run("Insert Into Paths (P) Values (\"" + std::string(300, 'x') + "\")");
+  EXPECT_EQ(doError("Insert Into Paths (P) Values (\"" + std::string(300, 'x') + "\")"),
+            "Column P cannot hold a text of 300 bytes: its field holds at most 254 bytes.");
+  run("Insert Into Paths (P) Values (\"" + std::string(254, 'x') + "\")");
   run("Fetch first from Paths");
-  EXPECT_EQ(eval("Len(Paths.P)"), "256");
+  EXPECT_EQ(eval("Len(Paths.P)"), "254");
   run("Commit Table Paths");
   const GdalTable g = readWithGdal(path("paths.tab"));
   EXPECT_EQ(g.fields[0], "P String 254.0");
@@ -327,8 +331,9 @@ TEST_F(TableFiles, TextIsWrittenInTheTablesCharset) {
 }
 
 // A Windows-1252 table's texts go to the driver already in the code page; the files must be
-// the ones the driver's own recoding writes, byte for byte: indexed and wide columns, a deleted
-// record, and texts the code page cannot take (the write then leaves them to the driver).
+// the ones the driver's own recoding writes, byte for byte: indexed and wide columns (texts put
+// in past the statements, longer than the field, cut by the write), a deleted record, and texts
+// the code page cannot take (the write then leaves them to the driver).
 TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
   struct TextsCase {
     const char* name;
@@ -345,7 +350,7 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
   };
   for (const TextsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    run("Create Table Texts (Name Char(20), Line Char(256), N Integer) File \"texts\"");
+    run("Create Table Texts (Name Char(20), Line Char(254), N Integer) File \"texts\"");
     run("Create Index On Texts (Name)");
     Table& t = *tables_.find("Texts");
     for (size_t k = 0; k < c.texts.size(); ++k)
