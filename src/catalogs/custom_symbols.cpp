@@ -347,6 +347,13 @@ std::string GetCustSymDir(const std::string& bitmap) {
                                  platform::os::kMbOk);
   const std::string folder = BrowseCustSymDir();
   if (!folder.empty() && platform::os::FileExists(folder + "\\" + bitmap)) {
+    // A folder the preferences file would keep as another is refused, as after a cancel.
+    if (const std::string refusal = unstorableText("The CUSTSYMB folder", folder, true);
+        !refusal.empty()) {
+      platform::os::dialogs().MsgBox(refusal, platform::os::kMbOk);
+      s.gSymDirDeclined = true;
+      return {};
+    }
     s.gCustSymDir = folder;
     writeprefs();
   } else {

@@ -597,5 +597,39 @@ TEST_F(MissingBitmapTest, ACancelKeepsTheStoredFolderAndTheNames) {
   openWithout(false);
 }
 
+// A folder the preferences file cannot keep as it is (a name outside its code page, a path
+// longer than its record) is refused with the reason when picked, never stored changed: the
+// stored folder stays, and the cells show their names as after a cancel.
+class UnkeepableFolderTest : public SymbolCatalogTest {
+ protected:
+  void pick(const std::string& folderName, const std::string& reason) {
+    whileShown([&] {
+      const std::string nowhere = (folder() / "nowhere").string();
+      state.gCustSymDir = nowhere;
+      const std::filesystem::path picked = folder() / folderName;
+      std::filesystem::create_directories(picked);
+      std::filesystem::copy_file(kSampleSymbols / "Pin1-32.bmp", picked / "Pin1-32.bmp");
+      writeClasses({{"Custom Symbols", "Pins", 0, 0, {"Pin1-32.bmp", "Pin2-32.bmp"}}});
+      answer("ok", "CUSTSYMB");
+      answer((picked / "Pin1-32.bmp").string(), "Locate CUSTSYMB directory");
+      answer("ok", "cannot be kept");
+      openCatalog(false);
+      ASSERT_EQ(messages().size(), 2u);
+      EXPECT_NE(messages()[1].find(reason), std::string::npos) << messages()[1];
+      EXPECT_EQ(state.gCustSymDir, nowhere);
+      EXPECT_NE(readBytes(prefsPath()).find(nowhere), std::string::npos);
+      EXPECT_EQ(platform::trim(grid().textMatrix(gridRowOf("Pins"), 4)), "Pin2-32.bmp");
+    });
+  }
+};
+
+TEST_F(UnkeepableFolderTest, ANameOutsideTheFilesCodePage) {
+  pick("Символы", "which the file's code page (Windows-1252) has no character for");
+}
+
+TEST_F(UnkeepableFolderTest, APathLongerThanTheRecord) {
+  pick(std::string(240, 'p'), "characters long, and the file holds");
+}
+
 }  // namespace
 }  // namespace tessaly::testing
