@@ -135,6 +135,15 @@ class SymbolCatalogTest : public ShownWindowTest {
     session().doStatements("Insert Into Pts (Name, Obj) Values (\"line\", v)");
     session().doStatements("Commit Table Pts");
   }
+  // The catalog opened over the sample symbols and Pts of a font symbol, a MapInfo 3.0 symbol and
+  // a bitmap symbol beside a line; the style clauses of Pts' rows as they then are.
+  SymStrings catalogOverThreePoints() {
+    state.gCustSymDir = kSampleSymbols.string();
+    openCatalog(true);
+    pointsAndALine({"Symbol (70,255,14,\"MapInfo Arrows\",1,30)", "Symbol (35,16711680,12)",
+                    "Symbol (\"Pin2-32.bmp\",0,18,0)"});
+    return styles();
+  }
   // The style clause of each row of Pts.
   SymStrings styles() {
     SymStrings out;
@@ -371,11 +380,7 @@ TEST(SymbolClauseTest, PreviewReadsTheClausesFields) {
 
 TEST_F(SymbolCatalogTest, ACellClickGivesEachSelectedPointTheSymbol) {
   whileShown([&] {
-    state.gCustSymDir = kSampleSymbols.string();
-    openCatalog(true);
-    pointsAndALine({"Symbol (70,255,14,\"MapInfo Arrows\",1,30)", "Symbol (35,16711680,12)",
-                    "Symbol (\"Pin2-32.bmp\",0,18,0)"});
-    const SymStrings before = styles();
+    const SymStrings before = catalogOverThreePoints();
     session().doStatements("Select * From Pts");
     answer("ok", "update the selected symbols");
     size_t from = programDos().size();
@@ -454,11 +459,7 @@ TEST_F(SymbolCatalogTest, CancelSkipsThatPointAndAReadOnlyTableReportsTheError) 
 // the points changed before it get their own symbols back, and the user is told.
 TEST_F(SymbolCatalogTest, AFailureOnTheWayLeavesEveryPointAsItWas) {
   whileShown([&] {
-    state.gCustSymDir = kSampleSymbols.string();
-    openCatalog(true);
-    pointsAndALine({"Symbol (70,255,14,\"MapInfo Arrows\",1,30)", "Symbol (35,16711680,12)",
-                    "Symbol (\"Pin2-32.bmp\",0,18,0)"});
-    const SymStrings before = styles();
+    const SymStrings before = catalogOverThreePoints();
     using standins::mapinfo::Channel;
     using Match = standins::mapinfo::Injections::Match;
     struct Case {

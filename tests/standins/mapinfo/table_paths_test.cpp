@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::fileText;
+using testing_support::folderContents;
 using testing_support::QuerySession;
 
 // What the test does at a write step: the hook is a plain function, the action a closure.
@@ -455,23 +456,6 @@ void stopAtRename(std::string_view step) {
   if ((step == "rename" || step == "journal") && ++gStepsTaken == gStopAt) ::_exit(kStopped);
 }
 
-// The contents of the files of a folder tree, by path relative to it (links by their target).
-std::map<std::string, std::string> contents(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    const std::string name = fs::relative(it->path(), dir).string();
-    if (it->is_symlink(ec))
-      out[name] = "-> " + fs::read_symlink(it->path(), ec).string();
-    else if (it->is_regular_file(ec))
-      out[name] = fileText(it->path());
-    else
-      out[name] = "<folder>";
-  }
-  return out;
-}
-
 // A commit through a folder of links stopped after its journal or between its renames, then
 // the project folder moved or copied, or the folder of links renamed: the table opens with its
 // old rows or its new ones through either path, whichever is opened first, and a copy's
@@ -515,7 +499,7 @@ TEST_F(TablePaths, ACommitStoppedThroughLinksIsFinishedWhereverTheFoldersWent) {
           fs::remove_all(dir_ / "proj2");
           fs::copy(proj, dir_ / "proj2",
                    fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-          original = contents(proj);
+          original = folderContents(proj);
           proj = dir_ / "proj2";
           links = proj / "links";
         } else {
@@ -530,7 +514,7 @@ TEST_F(TablePaths, ACommitStoppedThroughLinksIsFinishedWhereverTheFoldersWent) {
         EXPECT_EQ(second, first);
         EXPECT_EQ(rowsOf(realTab), first);
         if (fate == Fate::Copied) {
-          EXPECT_EQ(contents(dir_ / "proj"), original);  // the original untouched
+          EXPECT_EQ(folderContents(dir_ / "proj"), original);  // the original untouched
           fs::remove_all(dir_ / "proj2");
         }
         if (fate == Fate::Moved) fs::rename(dir_ / "proj2", dir_ / "proj");

@@ -34,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::fileText;
+using testing_support::folderContents;
 using testing_support::QuerySession;
 
 // The step at which the child process stops, and the steps it has taken.
@@ -442,25 +443,6 @@ TEST_F(TableWrites, AFullDiskFailsTheCommitAndKeepsTheOldTable) {
 // other files, never stop an open, and are named in the message; two processes on one table
 // never mix their sets; and the files of a private table stay private.
 
-// The contents of the files of a folder tree, by path relative to it (links by their target).
-std::map<std::string, std::string> contents(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    const std::string name = fs::relative(it->path(), dir).string();
-    if (it->is_symlink(ec))
-      out[name] = "-> " + fs::read_symlink(it->path(), ec).string();
-    else if (it->is_regular_file(ec))
-      out[name] = fileText(it->path());
-    else if (it->is_directory(ec))
-      out[name] = "<folder>";
-    else
-      out[name] = "<other>";
-  }
-  return out;
-}
-
 // A user of the machine for the tests, made once (tests run as root).
 struct User {
   uid_t uid = 0;
@@ -620,11 +602,11 @@ TEST_F(SharedFolders, AStoppedCommitIsFinishedBesideTheTableWhereverItsFolderWen
           EXPECT_EQ(hiddenNames(there), std::set<std::string>{});
         } else if (fate == Fate::Copied) {
           fs::copy(real, there, fs::copy_options::recursive);
-          const auto original = contents(real);
+          const auto original = folderContents(real);
           const std::string found = rowsOf((there / "sites.tab").string());
           EXPECT_EQ(found, op.after);
           EXPECT_EQ(hiddenNames(there), std::set<std::string>{});
-          EXPECT_EQ(contents(real), original);  // the original folder untouched
+          EXPECT_EQ(folderContents(real), original);  // the original folder untouched
         } else {
           // The real files opened first, then the table through its links.
           EXPECT_EQ(rowsOf((real / "sites.tab").string()), op.after);
@@ -745,8 +727,8 @@ TEST_F(SharedFolders, AnotherUsersPlantingsNeverWriteTheFirstUsersFiles) {
                       c.plant(shared, home);
                       return std::string("planted");
                     }).text;
-          homeBefore = contents(home);
-          sharedBefore = contents(shared);
+          homeBefore = folderContents(home);
+          sharedBefore = folderContents(shared);
         });
     ASSERT_EQ(planted, "planted");
     EXPECT_FALSE(done.hung);
@@ -760,9 +742,9 @@ TEST_F(SharedFolders, AnotherUsersPlantingsNeverWriteTheFirstUsersFiles) {
     if (!std::string(c.notice).empty()) {
       EXPECT_NE(done.text.find(c.notice), std::string::npos) << done.text;
     }
-    EXPECT_EQ(contents(home), homeBefore);
+    EXPECT_EQ(folderContents(home), homeBefore);
     if (!c.sharedChanges) {
-      EXPECT_EQ(contents(shared), sharedBefore);
+      EXPECT_EQ(folderContents(shared), sharedBefore);
     }
     // Her table still opens, with its rows (the new one where her commit went on).
     if (c.reopens) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,25 @@ inline std::string fileText(const fs::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The contents of the files of a folder tree, by path relative to it (links by their target).
+inline std::map<std::string, std::string> folderContents(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const std::string name = fs::relative(it->path(), dir).string();
+    if (it->is_symlink(ec))
+      out[name] = "-> " + fs::read_symlink(it->path(), ec).string();
+    else if (it->is_regular_file(ec))
+      out[name] = fileText(it->path());
+    else if (it->is_directory(ec))
+      out[name] = "<folder>";
+    else
+      out[name] = "<other>";
+  }
+  return out;
 }
 
 class TablesSession : public testing::Test {
