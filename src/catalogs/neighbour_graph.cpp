@@ -58,6 +58,16 @@ void makeMemberObjects(int32_t n) {
   }
 }
 
+// interset: the rows sharing more than one node with robj, robj's among them.
+void selectMembers() {
+  std::string interset = "interset", none;
+  if (findtable(interset, none)) mapInfo().Do("Close Table interset");
+  mapInfo().Do(
+      "Select * from vqpolys where "
+      "Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), 20))) > 1 "
+      "into interset noselect");
+}
+
 bool wrapped(int32_t prid) {
   const auto& w = shading.gRowWrapped;
   return prid > 0 && static_cast<size_t>(prid) < w.size() && w[static_cast<size_t>(prid)] != 0;
@@ -97,12 +107,7 @@ void CountUsedColours() {
 void ColourFromNeighbours(int32_t& prid) {
   auto& s = shading;
   const std::string& pridCol = s.gShadePridColumn;
-  std::string interset = "interset", none;
-  if (findtable(interset, none)) mapInfo().Do("Close Table interset");
-  mapInfo().Do(
-      "Select * from vqpolys where "
-      "Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), 20))) > 1 "
-      "into interset noselect");
+  selectMembers();
 
   s.gUsedColours = 0;
   s.gFreeColour = 0;
@@ -500,12 +505,7 @@ std::vector<int32_t> PartNeighbourColours(std::vector<ShadeClash>& clashes) {
     if (!s.gRowNeighboursWhole[k]) {
       mapInfo().Do("Fetch rec " + platform::mbSigned(int64_t{v}) + " from vqpolys");
       mapInfo().Do("robj = aobj");
-      std::string interset = "interset", none;
-      if (findtable(interset, none)) mapInfo().Do("Close Table interset");
-      mapInfo().Do(
-          "Select * from vqpolys where "
-          "Val (Str$(ObjectInfo(IntersectNodes(obj, robj, 7), 20))) > 1 "
-          "into interset noselect");
+      selectMembers();
       const int64_t found =
           evalWhole("TableInfo(interset," + platform::mbSigned(kTableInfoRows) + ")");
       makeMemberObjects(1);

@@ -29,6 +29,7 @@ using platform::mbSigned;
 
 // ObjectInfo codes the run reads besides the type and the pen.
 constexpr int64_t kBrushInfo = 3;
+constexpr int64_t kPartsInfo = 21;
 constexpr int32_t kFirstMemberObjects = 100;
 constexpr int32_t kProgressEvery = 50;
 constexpr int16_t kFifthShade = 5;
@@ -129,6 +130,16 @@ void paint(const std::string& brush) {
 std::string shadeBrush(int16_t colour) {
   if (colour >= 1 && colour <= kFifthShade) return "gShade" + std::to_string(colour);
   return "MakeBrush(2, " + mbSigned(int64_t{16777215}) + ", -1)";
+}
+
+// Paints robj, the object of row `row` of the copy, in the shade and stores it with its colour.
+void paintShade(int32_t row, int16_t shade) {
+  mapInfo().Do("rbrush = " + shadeBrush(shade));
+  paint("rbrush");
+  mapInfo().Do("update vqpolys set " + shading.gShadeColourColumn + "=" +
+               mbSigned(int64_t{shade}) + ", obj=robj where rowid=" + mbSigned(int64_t{row}));
+  if (row > 0 && static_cast<size_t>(row) < shading.gRowColour.size())
+    shading.gRowColour[static_cast<size_t>(row)] = shade;
 }
 
 // Why the table cannot be shaded ("" when it can): checked before anything is sent.
@@ -276,9 +287,9 @@ void fourcolour(const std::string& table) {
         mapInfo().Do("ibrush = MakeBrush(2, " + mbSigned(int64_t{16777215}) + ", -1)");
         ClearShadeArrays();
         BeginShadeGraph(total);
-        // In longitude and latitude a region wider than half the globe is a ring crossing 180
-        // degrees (or parts at either end): its outline, drawn the long way round, crosses
-        // regions it never meets.
+        // In longitude and latitude a region of one ring wider than half the globe is a ring
+        // crossing 180 degrees: its outline, drawn the long way round, crosses regions it never
+        // meets. (A region of several parts that wide has them at either end, cut at 180.)
         const bool degrees =
             evalText("TableInfo(" + copy + "," + mbSigned(kTableInfoCoordSys) + ")")
                 .starts_with("CoordSys Earth Projection 1,");
@@ -301,9 +312,10 @@ void fourcolour(const std::string& table) {
             ++regions;
             if (row <= total) {
               s.gRowIsRegion[static_cast<size_t>(row)] = 1;
-              if (degrees && evalText("ObjectGeography(robj, " + mbSigned(kObjGeoMaxX) +
-                                      ") - ObjectGeography(robj, " + mbSigned(kObjGeoMinX) +
-                                      ") > 180") == "T")
+              if (degrees && evalText("ObjectInfo(robj, " + mbSigned(kPartsInfo) +
+                                      ") = 1 And ObjectGeography(robj, " +
+                                      mbSigned(kObjGeoMaxX) + ") - ObjectGeography(robj, " +
+                                      mbSigned(kObjGeoMinX) + ") > 180") == "T")
                 s.gRowWrapped[static_cast<size_t>(row)] = 1;
             }
             mapInfo().Do("alter object robj Info " + mbSigned(kBrushInfo) + ", ibrush");
@@ -366,13 +378,7 @@ void fourcolour(const std::string& table) {
                 if (evalText("Str$(ObjectInfo(robj, " + mbSigned(kBrushInfo) +
                              "))  = str$(ibrush)") != "T")
                   continue;
-                const int16_t shade = s.gMemberColour[static_cast<size_t>(i)];
-                mapInfo().Do("rbrush = " + shadeBrush(shade));
-                paint("rbrush");
-                mapInfo().Do("update vqpolys set " + colour + "=" + mbSigned(int64_t{shade}) +
-                             ", obj=robj where rowid=" + mbSigned(int64_t{member}));
-                if (member > 0 && member <= total)
-                  s.gRowColour[static_cast<size_t>(member)] = shade;
+                paintShade(member, s.gMemberColour[static_cast<size_t>(i)]);
               }
             }
           }
@@ -408,13 +414,9 @@ void fourcolour(const std::string& table) {
         // the regions whose colour changes painted again.
         std::vector<ShadeClash> clashes;
         for (const int32_t changed : PartNeighbourColours(clashes)) {
-          const int16_t shade = s.gRowColour[static_cast<size_t>(changed)];
           mapInfo().Do("Fetch rec " + mbSigned(int64_t{changed}) + " from vqpolys");
           mapInfo().Do("robj = aobj");
-          mapInfo().Do("rbrush = " + shadeBrush(shade));
-          paint("rbrush");
-          mapInfo().Do("update vqpolys set " + colour + "=" + mbSigned(int64_t{shade}) +
-                       ", obj=robj where rowid=" + mbSigned(int64_t{changed}));
+          paintShade(changed, s.gRowColour[static_cast<size_t>(changed)]);
         }
 
         mapInfo().Do("Commit table vqpolys");

@@ -40,9 +40,9 @@ struct ShadingState {
   std::vector<int32_t> gRingPrid;
   std::vector<Adjacency> gRingAdj;
   // What the run knows of the table's rows by prid (entry 0 unused), sized by BeginShadeGraph:
-  // whether the row holds a region, whether that region spans more than half the globe in a
-  // longitude/latitude table (a ring crossing 180 degrees: its outline drawn the long way round
-  // meets regions it never touches), the colour it carries now, and the regions it shares a
+  // whether the row holds a region, whether that region is one ring spanning more than half the
+  // globe in a longitude/latitude table (a ring crossing 180 degrees: its outline drawn the long
+  // way round meets regions it never touches), the colour it carries now, and the regions it shares a
   // boundary with as found so far, whole when read from a selection of its own neighbours.
   std::vector<uint8_t> gRowIsRegion;
   std::vector<uint8_t> gRowWrapped;

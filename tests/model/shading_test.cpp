@@ -262,7 +262,7 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
       const auto* gb = dynamic_cast<const mi::GeometryObject*>(copy->object(b).get());
       if (!ga || !gb || mi::intersectNodes(*ga, *gb, 7).size() < 2) continue;
       const int sa = shadeOf[static_cast<size_t>(a)], sb = shadeOf[static_cast<size_t>(b)];
-      if (sa >= 1 && sa <= 4) {
+      if (sa >= 1) {
         EXPECT_NE(sa, sb) << "rows " << a << " and " << b;
       }
     }
@@ -594,9 +594,7 @@ TEST_F(ShadingRun, InvalidRegionsAreShadedApartWithNothingOnStandardError) {
       if (!ga || !gb || mi::intersectNodes(*ga, *gb, 7).size() < 2) continue;
       ++pairs;
       const int sa = shadeOf[static_cast<size_t>(a)], sb = shadeOf[static_cast<size_t>(b)];
-      if (sa <= 4) {
-        EXPECT_NE(sa, sb) << "rows " << a << " and " << b;
-      }
+      EXPECT_NE(sa, sb) << "rows " << a << " and " << b;
     }
   EXPECT_GE(pairs, 17);  // the grid's edges, and the two-part region above its last square
 }
