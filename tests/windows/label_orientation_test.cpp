@@ -142,13 +142,13 @@ TEST_F(LabelOrientationTest, APickAfterMapInfoReorderedTheMapChangesNoLayer) {
       for (int layer = 3; layer <= layers; ++layer) order += "," + std::to_string(layer);
       if (!notice) session().doStatements("Set Event Processing Off");
       session().doStatements("Set Map Window " + win + " Order " + order);
-      if (!notice) session().doStatements("Set Event Processing On");
       const size_t before = programDos().size();
       const size_t told = messages().size();
       pick([&] {
         input::reset();
         input::doubleClick(option(3), 200, 200);
       });
+      if (!notice) session().doStatements("Set Event Processing On");
       EXPECT_TRUE(labelPositionStatements(before).empty());
       ASSERT_EQ(messages().size(), told + 1);
       const std::string map = session().eval("WindowInfo(" + win + ", 1)");
