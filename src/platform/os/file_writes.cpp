@@ -780,16 +780,19 @@ fs::path pathOfFolder(int fd, const fs::path& fallback) {
   return fs::path(std::string(buffer, static_cast<size_t>(n)));
 }
 
-// Whether another user's link in the open folder `folderFd` may be followed: that folder and
-// every folder above it are its owner's or root's, and none may be written by anyone else (a
-// sticky folder keeps others from renaming what is not theirs in it). Otherwise anyone who may
-// write a folder above could put a folder of links of his own in the path.
+// Whether another user's link in the open folder `folderFd` may be followed: that folder is
+// the link owner's and no one else may write it, and every folder above it is its owner's or
+// root's and may be written by no one else (or is sticky, so that no one else may rename what
+// is not theirs in it). Otherwise anyone who may write a folder on the way could put a folder
+// of links of his own in the path.
 bool closedToOthers(int folderFd, uid_t owner) {
   int fd = ::dup(folderFd);
   for (int depth = 0; fd >= 0 && depth < 4096; ++depth) {
     struct stat st {}, up {};
-    if (::fstat(fd, &st) != 0 || (st.st_uid != owner && st.st_uid != 0) ||
-        ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) ||
+    if (::fstat(fd, &st) != 0 ||
+        (depth == 0 ? st.st_uid != owner || (st.st_mode & (S_IWGRP | S_IWOTH))
+                    : (st.st_uid != owner && st.st_uid != 0) ||
+                          ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))) ||
         ::fstatat(fd, "..", &up, 0) != 0)
       break;
     if (up.st_dev == st.st_dev && up.st_ino == st.st_ino) {
