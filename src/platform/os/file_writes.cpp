@@ -209,6 +209,20 @@ void syncFolders(std::vector<fs::path> folders) {
   throw Error(device ? kErrDeviceIO : kErrPathFileAccess, reasonOf(error, file));
 }
 
+// Reads the open file `fd` whole and closes it; the system's reason, naming `shown`, when it
+// cannot be read.
+std::string readWhole(int fd, const fs::path& shown) {
+  std::string bytes;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
+  const int error = n < 0 ? errno : 0;
+  ::close(fd);
+  if (error) failedSetWrite(error, shown);
+  return bytes;
+}
+
 // Gives an open file the mode and owner of the file it replaces (the owner where the process
 // may give it, else the group where it may).
 void takeModeAndOwner(int fd, const struct stat& old, const fs::path& file) {
@@ -1041,15 +1055,7 @@ std::optional<std::string> FileReplacement::current() const {
     if (errno == ENOENT) return std::nullopt;
     failedSetWrite(errno, target_);
   }
-  std::string bytes;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
-  const int error = n < 0 ? errno : 0;
-  ::close(fd);
-  if (error) failedSetWrite(error, target_);
-  return bytes;
+  return readWhole(fd, target_);
 }
 
 bool FileReplacement::readOnly() const {
@@ -1306,14 +1312,7 @@ void FileSetReplacement::commit() {
       }
       const int in = ::openat(folderFd_, p.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       if (in < 0) failedSetWrite(errno, p.target);
-      std::string bytes;
-      char buffer[65536];
-      ssize_t n;
-      while ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
-      const int readError = n < 0 ? errno : 0;
-      ::close(in);
-      if (readError) failedSetWrite(readError, p.target);
+      const std::string bytes = readWhole(in, p.target);
       const int fd = ::openat(o.fd, p.staged.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0) failedSetWrite(errno, p.target);

@@ -106,6 +106,33 @@ class TablePaths : public QuerySession {
     return dir_ / "work" / "cur" / "sites.tab";
   }
 
+  // Her table Sites (one row, s1) in the group folder g (2775, her group) as g/R, her links to
+  // its files in g/L, and her private file home/secret.txt (0600): all hers. False when a file
+  // could not be given to her.
+  bool makeGroupTable(const std::pair<uid_t, gid_t>& her) {
+    run("Close All");
+    const fs::path group = dir_ / "g", home = dir_ / "home", secret = home / "secret.txt";
+    fs::remove_all(group);
+    fs::remove_all(home);
+    fs::create_directories(group / "R");
+    fs::create_directories(home);
+    run("Create Table Sites (Name Char(12)) File \"" + (group / "R" / "sites").string() +
+        "\" Insert Into Sites (Name) Values (\"s1\") Commit Table Sites Close All");
+    fs::create_directories(group / "L");
+    for (const char* e : kParts)
+      fs::create_symlink(fs::path("..") / "R" / (std::string("sites.") + e),
+                         group / "L" / (std::string("sites.") + e));
+    { std::ofstream(secret) << "private"; }
+    bool given = ::chmod(secret.c_str(), 0600) == 0 &&
+                 ::chown(group.c_str(), 0, her.second) == 0 && ::chmod(group.c_str(), 02775) == 0;
+    for (const auto& e : fs::recursive_directory_iterator(group))
+      given = given && ::lchown(e.path().c_str(), her.first, her.second) == 0;
+    given = given && ::chown(home.c_str(), her.first, her.second) == 0 &&
+            ::chown(secret.c_str(), her.first, her.second) == 0;
+    std::fflush(nullptr);
+    return given;
+  }
+
   // Runs `statements` in a child process (a second session on the same files, no step hook):
   // "" when they ran, else the error they raised.
   std::string inOtherProcess(const std::string& statements) {
@@ -357,6 +384,29 @@ bool become(const std::pair<uid_t, gid_t>& user) {
          ::setresuid(user.first, user.first, user.first) == 0;
 }
 
+// What `act` answers run as `user` in a child process; "could not become the user" when the
+// child could not.
+std::string answerAs(const std::pair<uid_t, gid_t>& user, const std::function<std::string()>& act) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    const std::string answer = become(user) ? act() : "could not become the user";
+    (void)!::write(fds[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  return answer;
+}
+
 // Two users of one group: her table in a folder R of a group folder G (2775), her links to its
 // files in G/L. While her commit through L runs, he renames R away and puts his own folder in
 // its place, whose sites.dat is a link to her private file: her private file is never written,
@@ -374,28 +424,8 @@ TEST_F(TablePaths, AnotherUsersSwapOfTheFolderNeverWritesHerPrivateFile) {
     GTEST_SKIP() << "two users of one group cannot be made here";
   for (const char* step : {"resolved", "written", "journal", "rename"}) {
     SCOPED_TRACE(std::string("swapped at ") + step);
-    run("Close All");
-    const fs::path group = dir_ / "g", home = dir_ / "home";
-    fs::remove_all(group);
-    fs::remove_all(home);
-    fs::create_directories(group / "R");
-    fs::create_directories(home);
-    run("Create Table Sites (Name Char(12)) File \"" + (group / "R" / "sites").string() +
-        "\" Insert Into Sites (Name) Values (\"s1\") Commit Table Sites Close All");
-    fs::create_directories(group / "L");
-    for (const char* e : kParts)
-      fs::create_symlink(fs::path("..") / "R" / (std::string("sites.") + e),
-                         group / "L" / (std::string("sites.") + e));
-    const fs::path secret = home / "secret.txt";
-    { std::ofstream(secret) << "private"; }
-    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
-    ASSERT_EQ(::chown(group.c_str(), 0, her->second), 0);
-    ASSERT_EQ(::chmod(group.c_str(), 02775), 0);
-    for (const auto& e : fs::recursive_directory_iterator(group))
-      ASSERT_EQ(::lchown(e.path().c_str(), her->first, her->second), 0);
-    ASSERT_EQ(::chown(home.c_str(), her->first, her->second), 0);
-    ASSERT_EQ(::chown(secret.c_str(), her->first, her->second), 0);
-    std::fflush(nullptr);
+    const fs::path group = dir_ / "g", home = dir_ / "home", secret = home / "secret.txt";
+    ASSERT_TRUE(makeGroupTable(*her));
     // He swaps the folder when she tells him (go), and tells her when he is done.
     int go[2], done[2], fds[2];
     ASSERT_EQ(::pipe(go), 0);
@@ -699,28 +729,8 @@ TEST_F(TablePaths, AnotherUsersLinksUnderAGroupFolderAreNeverWrittenThrough) {
        {"Insert Into Sites (Name) Values (\"mine\") Commit Table Sites",
         "Metadata Table Sites SetKey \"\\k\" To \"v\""}) {
     SCOPED_TRACE(statements);
-    run("Close All");
-    const fs::path group = dir_ / "g", home = dir_ / "home";
-    fs::remove_all(group);
-    fs::remove_all(home);
-    fs::create_directories(group / "R");
-    fs::create_directories(home);
-    run("Create Table Sites (Name Char(12)) File \"" + (group / "R" / "sites").string() +
-        "\" Insert Into Sites (Name) Values (\"s1\") Commit Table Sites Close All");
-    fs::create_directories(group / "L");
-    for (const char* e : kParts)
-      fs::create_symlink(fs::path("..") / "R" / (std::string("sites.") + e),
-                         group / "L" / (std::string("sites.") + e));
-    const fs::path secret = home / "secret.txt";
-    { std::ofstream(secret) << "private"; }
-    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
-    ASSERT_EQ(::chown(group.c_str(), 0, her->second), 0);
-    ASSERT_EQ(::chmod(group.c_str(), 02775), 0);
-    for (const auto& e : fs::recursive_directory_iterator(group))
-      ASSERT_EQ(::lchown(e.path().c_str(), her->first, her->second), 0);
-    ASSERT_EQ(::chown(home.c_str(), her->first, her->second), 0);
-    ASSERT_EQ(::chown(secret.c_str(), her->first, her->second), 0);
-    std::fflush(nullptr);
+    const fs::path group = dir_ / "g", home = dir_ / "home", secret = home / "secret.txt";
+    ASSERT_TRUE(makeGroupTable(*her));
     const pid_t swapper = ::fork();
     if (swapper == 0) {
       bool ok = become(*him);
@@ -737,25 +747,10 @@ TEST_F(TablePaths, AnotherUsersLinksUnderAGroupFolderAreNeverWrittenThrough) {
     int status = 0;
     ::waitpid(swapper, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(fds[0]);
-      std::string answer = "could not become her";
-      if (become(*her))
-        answer = "as her;" + doError("Open Table \"" + (group / "L" / "sites.tab").string() +
-                                     "\" " + statements);
-      (void)!::write(fds[1], answer.data(), answer.size());
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-      answer.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(child, nullptr, 0);
+    const std::string answer = answerAs(*her, [&] {
+      return "as her;" + doError("Open Table \"" + (group / "L" / "sites.tab").string() + "\" " +
+                                 statements);
+    });
     ASSERT_TRUE(answer.starts_with("as her;")) << answer;
     EXPECT_EQ(fileText(secret), "private") << answer;
     EXPECT_NE(answer, "as her;") << "a write through his links answered ok";
@@ -775,26 +770,10 @@ TEST_F(TablePaths, AKeyThatCannotBeWrittenGivesTheSystemsReason) {
     ASSERT_EQ(::lchown(e.path().c_str(), her->first, her->second), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   ASSERT_EQ(::chmod(real().c_str(), 0555), 0);
-  std::fflush(nullptr);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    std::string answer = "could not become her";
-    if (become(*her))
-      answer = doError("Open Table \"" + tableAt(PathKind::Plain) +
-                       "\" Metadata Table Sites SetKey \"\\k\" To \"v\"");
-    (void)!::write(fds[1], answer.data(), answer.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string answer;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    answer.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  ::waitpid(child, nullptr, 0);
+  const std::string answer = answerAs(*her, [&] {
+    return doError("Open Table \"" + tableAt(PathKind::Plain) +
+                   "\" Metadata Table Sites SetKey \"\\k\" To \"v\"");
+  });
   ::chmod(real().c_str(), 0755);
   EXPECT_NE(answer.find("Permission denied"), std::string::npos) << answer;
 }
