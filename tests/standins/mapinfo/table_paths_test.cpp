@@ -384,6 +384,20 @@ bool become(const std::pair<uid_t, gid_t>& user) {
          ::setresuid(user.first, user.first, user.first) == 0;
 }
 
+// Two users of one group the tests act as, made when missing, removed with the object.
+struct GroupUsers {
+  std::optional<std::pair<uid_t, gid_t>> her = testUser("tessaly-her");
+  std::optional<std::pair<uid_t, gid_t>> him = testUser("tessaly-him");
+  GroupUsers() = default;
+  GroupUsers(const GroupUsers&) = delete;
+  GroupUsers& operator=(const GroupUsers&) = delete;
+  ~GroupUsers() {
+    (void)!std::system("userdel tessaly-her >/dev/null 2>&1");
+    (void)!std::system("userdel tessaly-him >/dev/null 2>&1");
+  }
+  bool ready() const { return her && him && her->second == him->second; }
+};
+
 // What `act` answers run as `user` in a child process; "could not become the user" when the
 // child could not.
 std::string answerAs(const std::pair<uid_t, gid_t>& user, const std::function<std::string()>& act) {
@@ -413,15 +427,9 @@ std::string answerAs(const std::pair<uid_t, gid_t>& user, const std::function<st
 // and her commit lands in her own files (where R went) or is refused.
 TEST_F(TablePaths, AnotherUsersSwapOfTheFolderNeverWritesHerPrivateFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make and act as two users";
-  const auto her = testUser("tessaly-her"), him = testUser("tessaly-him");
-  struct Cleanup {
-    ~Cleanup() {
-      (void)!std::system("userdel tessaly-her >/dev/null 2>&1");
-      (void)!std::system("userdel tessaly-him >/dev/null 2>&1");
-    }
-  } cleanup;
-  if (!her || !him || her->second != him->second)
-    GTEST_SKIP() << "two users of one group cannot be made here";
+  const GroupUsers users;
+  if (!users.ready()) GTEST_SKIP() << "two users of one group cannot be made here";
+  const auto &her = users.her, &him = users.him;
   for (const char* step : {"resolved", "written", "journal", "rename"}) {
     SCOPED_TRACE(std::string("swapped at ") + step);
     const fs::path group = dir_ / "g", home = dir_ / "home", secret = home / "secret.txt";
@@ -716,15 +724,9 @@ TEST_F(TablePaths, AJournalPlantedBesideATableDeletesNothing) {
 // never written.
 TEST_F(TablePaths, AnotherUsersLinksUnderAGroupFolderAreNeverWrittenThrough) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make and act as two users";
-  const auto her = testUser("tessaly-her"), him = testUser("tessaly-him");
-  struct Cleanup {
-    ~Cleanup() {
-      (void)!std::system("userdel tessaly-her >/dev/null 2>&1");
-      (void)!std::system("userdel tessaly-him >/dev/null 2>&1");
-    }
-  } cleanup;
-  if (!her || !him || her->second != him->second)
-    GTEST_SKIP() << "two users of one group cannot be made here";
+  const GroupUsers users;
+  if (!users.ready()) GTEST_SKIP() << "two users of one group cannot be made here";
+  const auto &her = users.her, &him = users.him;
   for (const char* statements :
        {"Insert Into Sites (Name) Values (\"mine\") Commit Table Sites",
         "Metadata Table Sites SetKey \"\\k\" To \"v\""}) {
@@ -760,11 +762,9 @@ TEST_F(TablePaths, AnotherUsersLinksUnderAGroupFolderAreNeverWrittenThrough) {
 // A key saved where the folder may not be written gives the system's reason.
 TEST_F(TablePaths, AKeyThatCannotBeWrittenGivesTheSystemsReason) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  const auto her = testUser("tessaly-her");
-  struct Cleanup {
-    ~Cleanup() { (void)!std::system("userdel tessaly-her >/dev/null 2>&1"); }
-  } cleanup;
-  if (!her) GTEST_SKIP() << "no user can be made here";
+  const GroupUsers users;
+  if (!users.her) GTEST_SKIP() << "no user can be made here";
+  const auto& her = users.her;
   makeTable(2);
   for (const auto& e : fs::recursive_directory_iterator(dir_ / "proj"))
     ASSERT_EQ(::lchown(e.path().c_str(), her->first, her->second), 0);
