@@ -41,6 +41,28 @@ void onStep(std::string_view step) {
   if (gOnStep) gOnStep(step);
 }
 
+// What `act` answers in a child process; "no pipe" when none could be made.
+std::string childAnswer(const std::function<std::string()>& act) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    const std::string answer = act();
+    (void)!::write(fds[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  return answer;
+}
+
 // How a session names the table.
 enum class PathKind { Plain, FolderLink, FileLinks };
 const char* nameOf(PathKind k) {
@@ -136,27 +158,13 @@ class TablePaths : public QuerySession {
   // Runs `statements` in a child process (a second session on the same files, no step hook):
   // "" when they ran, else the error they raised.
   std::string inOtherProcess(const std::string& statements) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(fds[0]);
+    const std::string text = childAnswer([&] {
       platform::os::setWriteStepHook(nullptr);
       gOnStep = nullptr;
-      std::string text = doError("Close All");
-      if (text.empty()) text = doError(statements);
-      if (text.empty()) text = "ran";
-      (void)!::write(fds[1], text.data(), text.size());
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(child, nullptr, 0);
+      std::string answer = doError("Close All");
+      if (answer.empty()) answer = doError(statements);
+      return answer.empty() ? std::string("ran") : answer;
+    });
     return text == "ran" ? std::string() : (text.empty() ? "no answer" : text);
   }
 };
@@ -401,24 +409,7 @@ struct GroupUsers {
 // What `act` answers run as `user` in a child process; "could not become the user" when the
 // child could not.
 std::string answerAs(const std::pair<uid_t, gid_t>& user, const std::function<std::string()>& act) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    const std::string answer = become(user) ? act() : "could not become the user";
-    (void)!::write(fds[1], answer.data(), answer.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string answer;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    answer.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  ::waitpid(child, nullptr, 0);
-  return answer;
+  return childAnswer([&] { return become(user) ? act() : "could not become the user"; });
 }
 
 // Two users of one group: her table in a folder R of a group folder G (2775), her links to its
