@@ -13,6 +13,11 @@
 // so every path to the same files (the folder, a link to it, a folder of links to its files)
 // meets the same lock.
 //
+// The recovery acts on a journal only when it is the process owner's (or root's), whole (its
+// private folder and its first file named) and naming nothing but the files of its own set (the
+// first file's stem with the extensions of a table's files) and its writer's private folders;
+// any other journal is left as it is and reported.
+//
 // Files it touches. A write touches the files it was given, each through a link only when the
 // link may be followed (below), its own temporaries ("." + the file's name + ".~w" + six
 // characters) and its journal (".<first file>.~journal", or ".<first file>.~journal<uid>" when
@@ -21,9 +26,15 @@
 // folder and in folders named relative to it; it never acts on a journal or a temporary that is
 // not the process owner's, and never removes a private folder whose journal still stands.
 //
+// How it follows links. As the system does: a link's text is read from the open folder that
+// holds the link and a relative one is opened from that folder (never joined to the path as
+// written and normalised, which would lead elsewhere when a folder on the path is itself a
+// link).
+//
 // Whose links it follows. A link is followed when it is the process owner's or root's, or its
-// owner's in a folder no one else may write, and when it leads to an existing file the process
-// may write. A link that leads nowhere, another user's link in a folder others may write, or
+// owner's in a folder of his no one else may write under folders no one else may change (each
+// its owner's or root's, and not writable by others unless sticky), and when it leads to an
+// existing file the process may write. A link that leads nowhere, another user's link in a folder others may write, or
 // an entry that is not a file (a folder, a FIFO) is refused, naming it; a new file is never
 // made through a link.
 //

@@ -184,9 +184,11 @@ void copyModeAndOwner(std::string_view from, std::string_view to);
 // a failure, errno telling it (ENOSPC for a write that made no progress).
 bool writeAll(int fd, std::string_view bytes);
 
-// The file a write of `path` replaces: a link followed to the end, else the path resolved. A
-// link is followed when it is the process owner's or root's (or its owner's in a folder no one
-// else may write) and leads to an existing file the process may write; otherwise 75, the text
+// The file a write of `path` replaces: a link followed to the end as the system follows it
+// (its text read from the folder holding it, a relative one opened from there), else the path
+// resolved. A link is followed when it is the process owner's or root's (or its owner's in a
+// folder of his no one else may write, under folders no one else may change) and leads to an
+// existing file the process may write; otherwise 75, the text
 // naming the link: a link that leads nowhere, another user's link, a link round in a loop.
 std::filesystem::path writeTarget(std::string_view path);
 std::filesystem::path writeTarget(std::string_view path, FolderListing& listing);
