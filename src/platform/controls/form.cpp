@@ -161,6 +161,8 @@ void Form::show(bool modal, Form* owner) {
   modal_ = true;
   Forms::modalMutable().push_back(this);
   try {
+    // Keys typed while the form opened are its own.
+    input::formWaits();
     eventLoop().runModal([this] { return !loaded_ || !visible_; }, "the window " + name());
   } catch (...) {
     modal_ = false;
