@@ -28,6 +28,7 @@
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/treeview.h"
 #include "platform/controls/input.h"
+#include "platform/controls/text_box.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/qt/display.h"
@@ -308,6 +309,17 @@ int runSteps(const std::vector<Step>& steps, const std::function<bool()>& settle
     ++next;
   });
   poll.start();
+  // An editor the keys did not close would hold the loop below: it is closed after a while,
+  // and the caller finds the steps' state not reached.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (!editorOpen()) return;
+    ADD_FAILURE() << "the editor stayed open, holding \""
+                  << EditCell().control<platform::controls::TextBox>("ecell").text() << "\"";
+    qt::QtEventLoop::guard([] { EditCell().hide(); });
+  });
+  watchdog.start(15000);
   waitFor([&] {
     return next == steps.size() && process.state() == QProcess::NotRunning && settled();
   }, 20000);
@@ -320,10 +332,7 @@ int runSteps(const std::vector<Step>& steps, const std::function<bool()>& settle
 // and as a person does (100 ms): the first key opens the editor with its character and every
 // later one goes into that editor in order, whatever reached the grid while it opened; Enter
 // sends the one value, which MapInfo's record holds.
-// Disabled: under xvfb-run on the loaded build machine this test has not yet come to its end
-// (it waits past the suite's time); the headless scenario type_to_edit and the display test
-// KeysPostedBackToBackOntoAClosedCellAllReachItsOneEditor cover the same road meanwhile.
-TEST_F(CellEditorX11Test, DISABLED_KeysTypedOntoAClosedCellAllReachItsOneEditor) {
+TEST_F(CellEditorX11Test, KeysTypedOntoAClosedCellAllReachItsOneEditor) {
   whileShown([&] {
     const auto [cities, node] = tableNode("Cities");
     ASSERT_NE(cities, nullptr);
@@ -364,9 +373,17 @@ TEST_F(CellEditorX11Test, DISABLED_KeysTypedOntoAClosedCellAllReachItsOneEditor)
             {"mousemove", "--sync", QString::number(cell.x()), QString::number(cell.y()),
              "click", "1"}},
            {editorOpen, {"key", "Escape"}},
-           {[] { return !editorOpen() && state.gGridReady; },
-            {"windowfocus", "--sync", docked, "type", "--delay", c.delay, "1990", "key",
-             "--delay", c.delay, "Return"}}},
+           {[widget] {
+              // An editor that closed gives the keyboard back to the grid, as a window manager
+              // does for a transient window (a bare X server does not).
+              if (editorOpen() || !state.gGridReady) return false;
+              if (QApplication::focusWidget() == widget) return true;
+              widget->activateWindow();
+              widget->setFocus();
+              return false;
+            },
+            {"windowfocus", "--sync", docked, "key", "--delay", c.delay, "1", "9", "9", "0",
+             "Return"}}},
           [] {
             return !editorOpen() && state.gGridReady &&
                    platform::controls::input::keysTypedAhead() == 0;
