@@ -48,6 +48,7 @@ const Form kForms[] = {
     {"mapinfo select", {Arg::Text, Arg::Number}, 99},
     {"mapinfo do", {Arg::Text}},
     {"mapinfo quit", {}},
+    {"elsewhere", {Arg::Text, Arg::Text}},
     {"scroll", {Arg::Number}},
     {"host refuse", {Arg::Text, Arg::Text}},
     {"host accept", {}},

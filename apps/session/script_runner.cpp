@@ -1,10 +1,16 @@
 // The script runner: each command as a queued user action on the headless loop.
 #include "session/script_runner.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "core/state.h"
@@ -119,6 +125,56 @@ std::pair<std::string, int32_t> controlName(const std::string& word) {
   if (index.empty() || index.find_first_not_of("0123456789") != std::string::npos)
     return {word, -1};
   return {word.substr(0, open), std::stoi(index)};
+}
+
+// Another MapInfo on this machine (another user's, or a second copy the user runs): the
+// mapinfo-console beside this program opens the file and runs the statements there, then
+// ends; what this session's MapInfo holds of the file it does not hear of. Its answer line:
+// "ok", or the error.
+std::string runElsewhere(const std::string& file, const std::string& statements) {
+  std::error_code ec;
+  const std::filesystem::path console =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "mapinfo-console";
+  int in[2], out[2];
+  if (ec || ::pipe2(in, O_CLOEXEC) != 0) throw CommandFailure{"no other MapInfo can start"};
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    throw CommandFailure{"no other MapInfo can start"};
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<std::string> args{console.string(), "--open", file};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int started =
+      posix_spawn(&child, console.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  if (started == 0) {
+    const std::string line = "do " + statements + "\n";
+    for (size_t at = 0; at < line.size();) {
+      const ssize_t n = ::write(in[1], line.data() + at, line.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+  }
+  ::close(in[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; started == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<size_t>(n));
+  ::close(out[0]);
+  if (started != 0) throw CommandFailure{"no other MapInfo can start: " + console.string()};
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+  return answer;
 }
 
 std::string number(double value) {
@@ -457,6 +513,12 @@ void ScriptRunner::execute(const Command& command) {
     } catch (const platform::Error& e) {
       throw CommandFailure{"MapInfo refused \"" + args[0] + "\": " + e.text()};
     }
+  } else if (verb == "elsewhere") {
+    // Another MapInfo opens the file of this session's table and runs the statements on it.
+    const std::string file =
+        session_.mapInfo().eval("TableInfo(" + args[0] + ", 19)");
+    const std::string answer = runElsewhere(file, args[1]);
+    if (answer != "ok") throw CommandFailure{"the other MapInfo answered: " + answer};
   } else if (verb == "mapinfo quit") {
     // The user quits MapInfo: it asks about each table with unsaved edits first, and a Cancel
     // keeps it running.

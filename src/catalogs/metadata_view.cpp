@@ -4,7 +4,9 @@
 // file's Char field) and give their values back without trailing blanks, so a table whose keys the view cannot hold whole is shown but never
 // saved: the save would change or lose those keys. The save checks every row first, writes
 // only the keys the user changed, added or deleted, and puts the table's keys back when
-// MapInfo refuses one while they are written; a failed save is told and logged.
+// MapInfo refuses one while they are written; a failed save is told and logged, a save of
+// which nothing was written as such, the view keeping the edits. After another process changed
+// the table the save can read it again and write the edits onto its keys as they are then.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -214,9 +216,12 @@ bool keyRefused(const std::string& key) {
   return key.empty() || key == "\\" || key.ends_with("\\");
 }
 
-void writeKeys(const std::string& table, const Keys& keys) {
-  for (const auto& [key, value] : keys)
+// Each key written in turn; `done`, when given, counts the statements MapInfo carried out.
+void writeKeys(const std::string& table, const Keys& keys, size_t* done = nullptr) {
+  for (const auto& [key, value] : keys) {
     mapInfo().Do("Metadata Table " + table + " SetKey " + mbQuote(key) + " to " + mbQuote(value));
+    if (done) ++*done;
+  }
 }
 
 // The value of a key (compared exactly: a key whose letter case changed is another key).
@@ -264,6 +269,61 @@ void saveFailed(const std::string& table, const std::string& error, bool putBack
                      : "\r\nIts keys could not be put back."));
 }
 
+// MapInfo's reason for a write it refuses because another process changed the table's files
+// since MapInfo read them: every later write of that table is refused alike until MapInfo
+// reads the table again.
+constexpr std::string_view kChangedOnDisk = "changed on disk";
+
+// The save's first write refused: nothing was written and the view keeps the user's edits.
+// After another process changed the table, its keys can be written only once MapInfo has read
+// the table again, which closes and opens it: offered when that loses nothing (no map layer of
+// it, no unsaved edit of it), else the user is told how. The file to read again when the user
+// takes the offer, else "".
+std::string nothingWritten(const std::string& view, const std::string& table,
+                           const std::string& error) {
+  writelog("Error Reported (SaveMetadata) - " + table + ": " + error);
+  const std::string told = "The metadata of " + table + " was not saved: " + error +
+                           "\r\nNothing was written; the view keeps your edits.";
+  const auto source = state.gMetaSource.find(viewKey(view));
+  if (error.find(kChangedOnDisk) == std::string::npos || source == state.gMetaSource.end()) {
+    okMessage(told);
+    return {};
+  }
+  bool edited = true;
+  goOn([&] {
+    edited = mapInfo().Eval("TableInfo(" + table + "," + mbSigned(kTableInfoEdited) + ")") != "F";
+  });
+  if (edited || istablemapped(table)) {
+    okMessage(told + "\r\nIts keys can be saved once MapInfo has read " + table +
+              " again: save or drop its edits, close it (its map layers close with it) and open "
+              "it again, then save the view.");
+    return {};
+  }
+  if (platform::os::dialogs().MsgBox(
+          told + "\r\nRead " + table + " again (MapInfo closes it and opens it) and save your "
+                 "edits onto its keys as they are now?",
+          platform::os::kMbYesNo) != platform::os::kIdYes)
+    return {};
+  return source->second;
+}
+
+// The table closed and opened again from its file under its name, so that MapInfo holds its
+// files as they are now; the tree follows. False, told, when MapInfo refused.
+bool readAgain(const std::string& table, const std::string& file) {
+  const bool read = trapped(
+      [&] {
+        mapInfo().Do("Close Table " + mbQuote(table));
+        mapInfo().Do("Open Table " + mbQuote(file) + " As " + table);
+      },
+      [&](const std::string& error) {
+        writelog("Error Reported (SaveMetadata) - " + table + ": " + error);
+        okMessage(table + " could not be read again: " + error +
+                  "\r\nThe view keeps your edits.");
+      });
+  goOn([] { buildtree(); });
+  return read;
+}
+
 }  // namespace
 
 void TablesMetaSelected() {
@@ -277,7 +337,11 @@ void TablesMetaSelected() {
   });
 }
 
-bool saveMetadataView(const std::string& view) {
+namespace {
+
+// One save of the view; `reread` gets the table's file when the user asks for the table to be
+// read again and the save tried once more.
+bool saveViewOnce(const std::string& view, std::string& reread) {
   bool saved = false;
   ProgressBarsBack bars;
   leaveOnError([&] {
@@ -373,17 +437,25 @@ bool saveMetadataView(const std::string& view) {
               platform::os::kMbYesNo) != platform::os::kIdYes)
         return;
     }
+    // The statements MapInfo carried out: none, and there is nothing to put back.
+    size_t done = 0;
     const auto dropKeys = [&](const Keys& keys) {
-      for (const auto& kv : keys)
+      for (const auto& kv : keys) {
         mapInfo().Do("Metadata Table " + table + " DropKey " + mbQuote(kv.first));
+        ++done;
+      }
     };
     saved = trapped(
         [&] {
           dropKeys(recased);
-          writeKeys(table, changed);
+          writeKeys(table, changed, &done);
           dropKeys(dropped);
         },
         [&](const std::string& error) {
+          if (done == 0) {
+            reread = nothingWritten(view, table, error);
+            return;
+          }
           const bool putBack = goOn([&] {
             mapInfo().Do("Metadata table " + table + " DropKey " + mbQuote("\\") + " Hierarchical");
             writeKeys(table, stored);
@@ -393,6 +465,18 @@ bool saveMetadataView(const std::string& view) {
     if (saved) state.gMetaShown[viewKey(view)] = std::move(shownNow);
   });
   return saved;
+}
+
+}  // namespace
+
+bool saveMetadataView(const std::string& view) {
+  const std::string table = view.size() > 7 ? view.substr(3, view.size() - 7) : std::string();
+  for (;;) {
+    std::string reread;
+    const bool saved = saveViewOnce(view, reread);
+    if (reread.empty()) return saved;
+    if (!readAgain(table, reread)) return false;
+  }
 }
 
 void SaveMetadata() {

@@ -76,6 +76,9 @@ bool runsInItsFolder(const Script& script) {
       if (!tessaly::fuzz::staysInItsFolder(c.args.at(0))) return false;
     } else if (c.verb == "answer") {
       if (climbsOut(c.args.at(0))) return false;
+    } else if (c.verb == "elsewhere") {
+      // Another MapInfo is another process, out of reach of the folder's checks.
+      return false;
     }
   }
   return true;

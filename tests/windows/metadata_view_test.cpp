@@ -1,7 +1,8 @@
 // The metadata view of a picked table and its save: the keys shown in the grid (or the message
 // that there are none), the save's key corrections, "\IsReadOnly" kept out, quotes in values, a
-// row refused before anything is dropped, keys put back after a refused write, and the keys in
-// the .TAB file afterwards.
+// row refused before anything is dropped, keys put back after a refused write, a save of which
+// nothing was written told as such, a table another process changed read again, and the keys
+// in the .TAB file afterwards.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "catalogs/services.h"
 #include "core/codes.h"
+#include "core/query_functions.h"
 #include "core/state.h"
 #include "picked_tables_test.h"
 #include "standins/mapinfo/transcript.h"
@@ -63,6 +65,19 @@ class MetadataView : public PickedTablesTest {
   void showMetadataOf(const std::string& table) {
     pickUnder("Tables", {table});
     TablesMetaSelected();
+  }
+  // Another process's writer gives the table's .TAB these keys: a new file in the old one's
+  // place, as the table's own writes do.
+  void keysWrittenElsewhere(const std::string& table, const std::string& keys) {
+    const std::string path = pathOf(table);
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    if (const size_t from = text.find("begin_metadata"); from != std::string::npos)
+      text.erase(from);
+    std::ofstream(path + ".other") << text << "begin_metadata\n" << keys << "end_metadata\n";
+    std::filesystem::rename(path + ".other", path);
   }
 };
 
@@ -202,7 +217,7 @@ TEST_F(MetadataView, SaveKeepsTheStoredKeysWhole) {
 }
 
 // A renamed key is written under its new name before the old name is dropped: a save stopped
-// between the two (here MapInfo refuses the write and the putting back alike) leaves the key
+// between the two (here MapInfo refuses the drop and the putting back alike) leaves the key
 // under one name at least, never under none. A key whose letter case alone changed is dropped
 // first, being one key to MapInfo.
 TEST_F(MetadataView, ARenamedKeyIsNeverLostMidSave) {
@@ -213,7 +228,7 @@ TEST_F(MetadataView, ARenamedKeyIsNeverLostMidSave) {
     showMetadataOf("States");
     editView("~vqStatesMeta", {{"\\Author", "J. Smith"}, {"\\New", "kept"}});
     session().injections().fail(Channel::Do, Injections::Match::Prefix,
-                                "Metadata Table States SetKey \"\\New\"", 1001, "Injected.");
+                                "Metadata Table States DropKey \"\\Old\"", 1001, "Injected.");
     session().injections().fail(Channel::Do, Injections::Match::Prefix,
                                 "Metadata table States DropKey \"\\\" Hierarchical", 1001,
                                 "Injected.");
@@ -221,6 +236,10 @@ TEST_F(MetadataView, ARenamedKeyIsNeverLostMidSave) {
     TableSaveSelected();
     session().injections().clear();
     EXPECT_NE(block("States").find("\"\\Old\" = \"kept\""), std::string::npos) << block("States");
+    EXPECT_NE(block("States").find("\"\\New\" = \"kept\""), std::string::npos) << block("States");
+    EXPECT_EQ(prompts().back(),
+              "The metadata of States could not be saved: Injected.\r\nIts keys could not be put "
+              "back.");
 
     // Both names written, then the old one dropped; a case change is one key.
     session().doStatements("Metadata Table States DropKey \"\\\" Hierarchical");
@@ -331,8 +350,8 @@ TEST_F(MetadataView, AnEditSavesOnlyTheKeyChanged) {
   });
 }
 
-// A save MapInfo cannot write (its folder read-only, its disk full) is told and logged, and the
-// keys are put back.
+// A save MapInfo cannot write (its folder read-only, its disk full) is told and logged; its
+// first write refused, nothing was written and nothing is put back.
 TEST_F(MetadataView, AFailedSaveIsToldAndLogged) {
   whileShown([&] {
     setKeys("States", {{"\\Author", "J. Smith"}});
@@ -342,12 +361,12 @@ TEST_F(MetadataView, AFailedSaveIsToldAndLogged) {
     session().injections().fail(
         standins::mapinfo::Channel::Do, standins::mapinfo::Injections::Match::Prefix,
         "Metadata Table States SetKey", 1001, "Unable to write file states.tab.");
-    answer("ok", "could not be saved");
+    answer("ok", "was not saved");
     TableSaveSelected();
     ASSERT_FALSE(prompts().empty());
     EXPECT_EQ(prompts().back(),
-              "The metadata of States could not be saved: Unable to write file states.tab.\r\n"
-              "Its keys were put back as they were.");
+              "The metadata of States was not saved: Unable to write file states.tab.\r\n"
+              "Nothing was written; the view keeps your edits.");
     EXPECT_TRUE(logHas("Error Reported (SaveMetadata) - States: Unable to write file states.tab."));
     EXPECT_EQ(block("States"), stored);
   });
@@ -466,6 +485,87 @@ TEST_F(MetadataView, OkAsksAboutUnsavedViewEdits) {
     EXPECT_EQ(block("States"), author("R. Jones"));
     okclick();
     EXPECT_EQ(prompts().size(), 3u);
+  });
+}
+
+// Another process changed the table's files after the view read its keys: MapInfo refuses
+// every write of the table until it reads the table again. The save says nothing was written
+// and the view keeps the edits; a table that loses nothing by being read again (in no map,
+// without unsaved edits) is read again on the user's Yes and the edits saved onto its keys as
+// they are now, the other process's keys kept. A mapped table is not closed by the program: the
+// user is told how, OK's Yes keeps the window open with the edits, and once the user has
+// opened the table again the save goes through.
+TEST_F(MetadataView, ATableChangedByAnotherProcessKeepsTheEdits) {
+  whileShown([&] {
+    const std::filesystem::path folder = std::filesystem::path(pathOf("States")).parent_path();
+    session().doStatements("Create Table Plain (Name Char(10)) File \"" +
+                           (folder / "Plain.tab").string() + "\"");
+    buildtree();
+    ASSERT_FALSE(istablemapped("Plain"));
+    setKeys("Plain", {{"\\Author", "J. Smith"}, {"\\Notes", "n"}});
+    showMetadataOf("Plain");
+    session().doStatements("Update ~vqPlainMeta Set KeyValue = \"R. Jones\" where rowid = 1");
+    const KeyRows edited{{"\\Author", "R. Jones"}, {"\\Notes", "n"}};
+    keysWrittenElsewhere("Plain", "\"\\Author\" = \"J. Smith\"\n\"\\Theirs\" = \"t\"\n");
+    const std::string theirs = block("Plain");
+    const std::string refused = "The metadata of Plain was not saved: Unable to write file " +
+                                pathOf("Plain") +
+                                ". The table changed on disk since it was read.\r\nNothing was "
+                                "written; the view keeps your edits.";
+    const std::string offer = refused +
+                              "\r\nRead Plain again (MapInfo closes it and opens it) and save "
+                              "your edits onto its keys as they are now?";
+    // No: nothing written, the edits kept, and the next save offers the same again.
+    for (int save = 0; save < 2; ++save) {
+      answer("no", "Nothing was written");
+      TableSaveSelected();
+      EXPECT_EQ(prompts().back(), offer);
+      EXPECT_EQ(block("Plain"), theirs);
+      EXPECT_EQ(viewRows("~vqPlainMeta"), edited);
+    }
+    // Yes: read again, the user's change written onto the keys as the file holds them.
+    answer("yes", "Nothing was written");
+    TableSaveSelected();
+    EXPECT_EQ(prompts().back(), offer);
+    EXPECT_EQ(block("Plain"),
+              "begin_metadata\n\"\\Author\" = \"R. Jones\"\n\"\\Theirs\" = \"t\"\nend_metadata\n");
+    EXPECT_TRUE(open("Plain"));
+    EXPECT_NO_THROW(child("Tables", "Plain"));
+    EXPECT_TRUE(session().progressBars());
+
+    // States is in the map: reading it again would drop its layers.
+    ASSERT_TRUE(istablemapped("States"));
+    setKeys("States", {{"\\Author", "J. Smith"}});
+    showMetadataOf("States");
+    session().doStatements("Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1");
+    keysWrittenElsewhere("States", "\"\\Author\" = \"J. Smith\"\n\"\\Theirs\" = \"t\"\n");
+    const std::string statesTheirs = block("States");
+    const std::string told = "The metadata of States was not saved: Unable to write file " +
+                             pathOf("States") +
+                             ". The table changed on disk since it was read.\r\nNothing was "
+                             "written; the view keeps your edits.\r\nIts keys can be saved once "
+                             "MapInfo has read States again: save or drop its edits, close it (its "
+                             "map layers close with it) and open it again, then save the view.";
+    answer("ok", "Nothing was written");
+    TableSaveSelected();
+    EXPECT_EQ(prompts().back(), told);
+    const std::string question = "Do you want to save the changes to the metadata of States?";
+    answer("yes", question);
+    answer("ok", "Nothing was written");
+    okclick();
+    EXPECT_EQ(prompts().back(), told);
+    EXPECT_TRUE(window().visible());
+    EXPECT_EQ(block("States"), statesTheirs);
+    EXPECT_EQ(viewRows("~vqStatesMeta"), (KeyRows{{"\\Author", "R. Jones"}}));
+    // The user closes States and opens it again; OK's Yes then saves the edit onto its keys.
+    const std::string file = pathOf("States");
+    session().doStatements("Close Table States");
+    session().doStatements("Open Table \"" + file + "\"");
+    answer("yes", question);
+    okclick();
+    EXPECT_FALSE(window().visible());
+    EXPECT_EQ(block("States"),
+              "begin_metadata\n\"\\Author\" = \"R. Jones\"\n\"\\Theirs\" = \"t\"\nend_metadata\n");
   });
 }
 
