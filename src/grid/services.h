@@ -71,6 +71,11 @@ bool rowsStillHold();
 // in MapInfo is loaded again, keeping the scroll position, the picked rows still there and each
 // layer's group and user info. Nothing while the grid is at work or greyed, or for a MapX host.
 void gridFollowsMapInfo();
+// The layer rows whose layers' settings MapInfo changed since the rows were read (a zoom range,
+// a display, a label setting changed in MapInfo or by the grid's own commands) read again in
+// place, the groups, user info, listed rows and scroll position as they were. MapInfo's
+// failures reach the caller.
+void followLayerSettings();
 
 // --- Click procedures of the three grid kinds, on the grid's current cell ---
 void Layergridclick();
@@ -270,18 +275,30 @@ bool showbounds();
 // numbers: a deleted record shows "Deleted" in column 0 of its row. A failure is shown in a
 // message box and ends the load; the rows loaded so far stay.
 void LoadTableRows(int32_t first, int32_t last);
+// The MapBasic expression of the place of an object of kind `kind` ("Point", as MapInfo names
+// it; `object` an object expression, "Sites.obj"): its bounds (not a point's) and centroid, each
+// as MapInfo writes it, so that two objects alike in every field and kind are told apart.
+std::string tableObjectLook(const std::string& object, std::string_view kind);
+// A table's columns as MapInfo holds them now: their count, then each one's name, type, width
+// and decimals. MapInfo's failures reach the caller.
+std::string tableColumnsLook(const std::string& table);
 // Why the table grid's table is not the one it loaded ("" while MapInfo holds a table of its
 // name and, for a user's table, its file).
 std::string tableGridGone();
+// Why a user's table grid's columns no longer are the table's: MapInfo dropped, added, moved or
+// changed a column since the grid read them. "" while they are.
+std::string tableColumnsChanged();
 // Why grid row `row` of a table grid no longer stands for what it shows: its table gone, its
-// record deleted, or the record no longer holding the row's values (a pack or an edit in
-// MapInfo). "" while it does; also for a row showing no record.
+// columns changed, its record deleted, or the record no longer holding the row's values and
+// object (its kind and place) (a pack or an edit in MapInfo). "" while it does; also for a row
+// showing no record.
 std::string tableRowChanged(int32_t row);
 // After tableGridGone or tableRowChanged found a change: the grid read again as MapInfo holds
 // it (greyed when its table is gone), the user told `what` in one line.
 void followTableChange(const std::string& what);
-// The window activated again: a table grid whose table MapInfo closed, replaced or changed
-// the row count of meanwhile is greyed or read again.
+// The window activated again: a table grid whose table MapInfo closed or replaced meanwhile is
+// greyed; one whose row count, columns or rows in view MapInfo changed is read again, the user
+// told.
 void followTableOnActivate();
 void filluserinfolist();
 // A MapBasic script or program picked by the user, or "" on Cancel.

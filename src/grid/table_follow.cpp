@@ -30,7 +30,10 @@ namespace {
 using platform::controls::FlexGrid;
 
 constexpr int16_t kFollowFieldFlag = 8;
+constexpr int16_t kFollowObjectFlag = 1;
 constexpr int32_t kFollowBlock = 200;
+// The rows a grid shows at most at once, checked when the window is activated again.
+constexpr int32_t kRowsInView = 40;
 
 // The row id a grid row shows; 0 for "Deleted", a blank or a row not loaded.
 int32_t shownRowid(const FlexGrid& grid, int32_t row) {
@@ -76,9 +79,18 @@ std::string tableGridGone() {
   return {};
 }
 
-std::string tableRowChanged(int32_t row) {
-  if (std::string gone = tableGridGone(); !gone.empty()) return gone;
-  if (!userTableGrid()) return {};
+std::string tableColumnsChanged() {
+  const SharedState& s = state;
+  if (!userTableGrid() || s.gTableLook.empty()) return {};
+  if (tableColumnsLook(s.gFrameTable) == s.gTableLook) return {};
+  return "The columns of table " + s.gFrameTable + " were changed in MapInfo";
+}
+
+namespace {
+
+// Why grid row `row` of a user's table grid no longer stands for its record: the record
+// deleted, or no longer holding the row's values and object. "" while it does.
+std::string recordChanged(int32_t row) {
   const SharedState& s = state;
   const FlexGrid& grid = lyrGrid();
   const int32_t rowid = shownRowid(grid, row);
@@ -96,7 +108,28 @@ std::string tableRowChanged(int32_t row) {
     if (mi.Eval("~vqtemp.Col" + platform::mbPlain(int64_t{c})) != grid.textMatrix(row, c))
       return named + " was changed in MapInfo";
   }
+  // The object: its kind as the row shows it, and the place it had when the row was read.
+  for (int16_t c = 1; c <= s.gColCount && c < grid.cols(); ++c) {
+    if (checkedAt(s.gColFlags, c) != kFollowObjectFlag) continue;
+    const std::string kind = mi.Eval("~vqtemp.obj");
+    if ((kind.empty() ? std::string("null") : kind) != grid.textMatrix(row, c))
+      return named + " was changed in MapInfo";
+    const auto it = s.gRowObjects.find(rowid);
+    if (it != s.gRowObjects.end() &&
+        kind + "\t" + mi.Eval(tableObjectLook("~vqtemp.obj", kind)) != it->second)
+      return named + " was changed in MapInfo";
+  }
   return {};
+}
+
+}  // namespace
+
+std::string tableRowChanged(int32_t row) {
+  if (std::string gone = tableGridGone(); !gone.empty()) return gone;
+  if (!userTableGrid()) return {};
+  // The row's cells are found by the columns the grid read.
+  if (std::string columns = tableColumnsChanged(); !columns.empty()) return columns;
+  return recordChanged(row);
 }
 
 namespace {
@@ -120,6 +153,12 @@ bool reloadFollowing() {
     if (row >= 1 && row < grid.rows()) picked.push_back(rowTexts(grid, row));
   }
   grid.setRedraw(false);
+  // The columns as MapInfo holds them now: a column it dropped, added or moved is shown where
+  // it is.
+  if (s.gGridKind == kTableGrid) {
+    setTablecolatts();
+    labelTablegrid();
+  }
   InitialiseNewTable();
   LoadTableGrid(false);
   const int32_t last = grid.rows() - 1;
@@ -162,14 +201,24 @@ void followTableOnActivate() {
     return;
   }
   if (!userTableGrid()) return;
-  // A pack, an insert or a delete in MapInfo changes the table's row count.
-  int32_t rows = -1;
-  goOn([&] {
-    rows = static_cast<int32_t>(
+  // A pack, an insert or a delete in MapInfo changes the table's row count or the rows in view;
+  // an Alter Table its columns. A question MapInfo does not answer leaves the grid as it is.
+  bool changed = false;
+  const bool asked = goOn([&] {
+    const auto rows = static_cast<int32_t>(
         evalLong("TableInfo(" + s.gFrameTable + "," + sig(kTableInfoRows) + ")"));
+    changed = rows != s.gLayerCount || !tableColumnsChanged().empty();
+    const FlexGrid& grid = lyrGrid();
+    const int32_t last = std::min({s.gRowsLoaded, grid.rows() - 1, grid.topRow() + kRowsInView});
+    for (int32_t row = std::max(grid.topRow(), 1); !changed && row <= last; ++row)
+      changed = !recordChanged(row).empty();
   });
-  if (rows < 0 || rows == s.gLayerCount) return;
-  goOn([] { reloadFollowing(); });
+  if (!asked || !changed) return;
+  const std::string what = "Table " + s.gFrameTable + " was changed in MapInfo";
+  bool reloaded = false;
+  goOn([&] { reloaded = reloadFollowing(); });
+  platform::os::dialogs().MsgBox(what + (reloaded ? "; the grid was reloaded" : ""),
+                                 platform::os::kMbOk);
 }
 
 }  // namespace tessaly
