@@ -175,7 +175,11 @@ void rereadSettings(FlexGrid& grid, int32_t layer) {
     grid.setCol(c);
     grid.setCellBackColor(kCellWhite);
   }
+  // A hidden layer keeps its override with the program, which shows it again with the layer.
+  const bool override = layer >= 1 && static_cast<size_t>(layer) < state.gOverrideFlags.size() &&
+                        state.gOverrideFlags[static_cast<size_t>(layer)];
   loadSettings(grid, layer, std::string());
+  if (override && !currentProps().visible()) checkedAt(state.gOverrideFlags, layer) = true;
 }
 
 void setColumnWidths(FlexGrid& grid, int32_t longest) {
@@ -320,12 +324,12 @@ void followLayerSettings() {
   }
   if (layers.empty()) return;
   FlexGrid& grid = lyrGrid();
-  // The listed rows give their colours back first and are listed again after, as they were.
-  const std::vector<int32_t> listed = s.gSelCount > 0 ? listedRows() : std::vector<int32_t>{};
+  // The listed rows stay listed, with their place in a toggle cycle: the reads borrow the list.
+  const std::vector<int32_t> listed = s.gSelRows;
+  const int32_t count = s.gSelCount;
   const int32_t row = grid.row(), col = grid.col(), top = grid.topRow();
-  const int32_t clicked = s.gClickedLayer, current = s.gCurLayer;
+  const int32_t clicked = s.gClickedLayer, current = s.gCurLayer, edited = s.gEditLayer;
   const bool apply = s.gApplyEdits;
-  if (!listed.empty()) UpdateGridSelection(-1);
   grid.setRedraw(false);
   s.gApplyEdits = false;
   s.gClickedLayer = 0;
@@ -340,9 +344,12 @@ void followLayerSettings() {
   s.gApplyEdits = apply;
   s.gClickedLayer = clicked;
   s.gCurLayer = current;
+  s.gEditLayer = edited;
   // Rows read in part are read again at the next look.
   s.gRowSettings = read ? now : std::vector<std::string>{};
-  if (!listed.empty()) selectgridrows(listed);
+  s.gSelRows = listed;
+  s.gSelCount = count;
+  repaintListedRows();
   grid.setRow(row);
   grid.setCol(col);
   if (top >= 1 && top < grid.rows()) grid.setTopRow(top);

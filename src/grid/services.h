@@ -76,6 +76,9 @@ void gridFollowsMapInfo();
 // place, the groups, user info, listed rows and scroll position as they were. MapInfo's
 // failures reach the caller.
 void followLayerSettings();
+// The listed rows painted as selected painted so again after their cells were read anew, the
+// colours the read gave them kept for when they leave the list.
+void repaintListedRows();
 
 // --- Click procedures of the three grid kinds, on the grid's current cell ---
 void Layergridclick();

@@ -30,7 +30,6 @@ namespace {
 using platform::controls::FlexGrid;
 
 constexpr int16_t kFollowFieldFlag = 8;
-constexpr int16_t kFollowObjectFlag = 1;
 constexpr int32_t kFollowBlock = 200;
 // The rows a grid shows at most at once, checked when the window is activated again.
 constexpr int32_t kRowsInView = 40;
@@ -108,17 +107,15 @@ std::string recordChanged(int32_t row) {
     if (mi.Eval("~vqtemp.Col" + platform::mbPlain(int64_t{c})) != grid.textMatrix(row, c))
       return named + " was changed in MapInfo";
   }
-  // The object: its kind as the row shows it, and the place it had when the row was read.
-  for (int16_t c = 1; c <= s.gColCount && c < grid.cols(); ++c) {
-    if (checkedAt(s.gColFlags, c) != kFollowObjectFlag) continue;
-    const std::string kind = mi.Eval("~vqtemp.obj");
-    if ((kind.empty() ? std::string("null") : kind) != grid.textMatrix(row, c))
-      return named + " was changed in MapInfo";
-    const auto it = s.gRowObjects.find(rowid);
-    if (it != s.gRowObjects.end() &&
-        kind + "\t" + mi.Eval(tableObjectLook("~vqtemp.obj", kind)) != it->second)
-      return named + " was changed in MapInfo";
-  }
+  // The object as the row was read: its kind, and its place when MapInfo told it.
+  const auto object = s.gRowObjects.find(rowid);
+  if (object == s.gRowObjects.end()) return {};
+  const std::string kind = mi.Eval("~vqtemp.obj");
+  const std::string& was = object->second;
+  const bool placed = was.find('\t') != std::string::npos;
+  if (kind != was.substr(0, was.find('\t')) ||
+      (placed && kind + "\t" + mi.Eval(tableObjectLook("~vqtemp.obj", kind)) != was))
+    return named + " was changed in MapInfo";
   return {};
 }
 

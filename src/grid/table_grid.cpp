@@ -129,14 +129,14 @@ void recordRow(FlexGrid& grid, int32_t r, const RecordReads& reads, const std::s
       if (c == 1) font = v;
       if (c >= kFirstSymbolColumn && symbolCell(grid, r, c, font, v)) continue;
     }
-    if (checkedAt(s.gColFlags, c) == kTableObjectFlag && !v.empty() && !symbols &&
-        IsUserTable(s.gBrowseTable)) {
+    if (checkedAt(s.gColFlags, c) == kTableObjectFlag && !symbols && IsUserTable(s.gBrowseTable)) {
       const auto record = static_cast<int32_t>(platform::leadingNumber(id));
-      s.gRowObjects.erase(record);
-      // A place MapInfo does not tell leaves the record known by what the row shows.
-      goOn([&] {
-        s.gRowObjects[record] = v + "\t" + mi.Eval(tableObjectLook(s.gBrowseTable + ".obj", v));
-      });
+      s.gRowObjects[record] = v;
+      // A place MapInfo does not tell leaves the record known by its kind.
+      if (!v.empty())
+        goOn([&] {
+          s.gRowObjects[record] = v + "\t" + mi.Eval(tableObjectLook(s.gBrowseTable + ".obj", v));
+        });
     }
     if (v.empty() && checkedAt(s.gColFlags, c) == kTableObjectFlag) v = "null";
     grid.setTextMatrix(r, c, v);

@@ -86,7 +86,7 @@ TEST_P(TypedValues, AreStoredThroughTheStringVariable) {
   EXPECT_EQ(
       dos(),
       (Strings{"Select * from Kinds where rowid =  1  into ~vqtemp", "tstr = \"" + value + "\"",
-               "Update ~vqTemp set Col" + std::to_string(GetParam().col) + " = tstr",
+               "Update ~vqTemp set " + state.gColNames[GetParam().col] + " = tstr",
                "Fetch first from ~vqTemp"}));
   EXPECT_TRUE(messages().empty());
 }
