@@ -712,8 +712,13 @@ std::string userHarm(const UserData& now, const UserData& done, const UserData& 
   for (const std::string& key : keys) {
     const std::string value = at(now, key);
     const bool isDone = value == at(done, key), isFound = value == at(undone, key);
-    if (isDone && !isFound) asDone += " [" + key + "]";
-    if (isFound && !isDone) asFound += " [" + key + "]";
+    // MapInfo's selection is judged on its own: the program's reads of a frame or a row select
+    // it as they fetch it (a layout grid's load, a toggle abandoned after its read), so that a
+    // step that changed nothing of the user's things may still leave the selection as the clean
+    // run leaves it.
+    const bool apart = key == "selection";
+    if (isDone && !isFound && !apart) asDone += " [" + key + "]";
+    if (isFound && !isDone && !apart) asFound += " [" + key + "]";
     if (isDone || isFound) continue;
     harm += " " + key + ": " + value + " (not " + at(done, key);
     if (at(undone, key) != at(done, key)) harm += " nor " + at(undone, key);
