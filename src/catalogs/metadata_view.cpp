@@ -288,7 +288,7 @@ bool saveMetadataView(const std::string& view) {
     // gets nothing of the view.
     if (const auto it = state.gMetaSource.find(viewKey(view));
         it != state.gMetaSource.end() && openTableNumber(table, it->second) == 0) {
-      okMessage("Table " + table + " is no longer open in MapInfo: its metadata was not saved");
+      okMessage(tableGoneText(table, it->second) + ": its metadata was not saved");
       return;
     }
     if (boundMIProps().ttype(table) != kTableTypeBase) return;
@@ -402,7 +402,11 @@ void SaveMetadata() {
 
 std::vector<std::string> editedMetadataViews() {
   std::vector<std::string> edited, gone;
-  for (const auto& [key, shown] : state.gMetaShown) {
+  for (const auto& entry : state.gMetaShown) {
+    // Plain references, not a structured binding: clang 14, which builds the fuzz targets,
+    // lets no lambda capture a binding.
+    const std::string& key = entry.first;
+    const auto& shown = entry.second;
     // The view by its own name, as MapInfo lists it.
     std::string view;
     bool differs = false;

@@ -1,9 +1,11 @@
 // A table grid's rows as MapInfo holds them now. A row command checks, as it acts, that the
 // grid's table is still the table of its name and file and that the row's record still holds
 // what the row shows: a pack or a delete in MapInfo gives a row id to another record, a close
-// and an open of another file give the name to another table. When not, nothing is written, the
-// grid is read again (its table gone: greyed) and the user is told in one line what changed.
-// The window activated again reloads a grid whose table MapInfo packed or grew meanwhile.
+// and an open of another file give the name to another table, an Alter Table moves a column.
+// A record is known by its fields and by its object's kind and place, its columns by name and
+// type. When not, nothing is written, the grid's columns and rows are read again (its table
+// gone: greyed) and the user is told in one line what changed. The window activated again
+// reloads a grid whose table, columns or rows in view MapInfo changed meanwhile, and tells.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -67,17 +69,18 @@ void keepGridTableNumber() {
   s.gTableId = number;
 }
 
-}  // namespace
-
+// Why the table grid's table is not the one it loaded ("" while MapInfo holds a table of its
+// name and, for a user's table, its file).
 std::string tableGridGone() {
   const SharedState& s = state;
   if (!isTableGrid(s.gGridKind) || s.gFrameTable.empty()) return {};
   const std::string file = IsUserTable(s.gFrameTable) ? s.gFrameFile : std::string();
-  if (openTableNumber(s.gFrameTable, file) == 0)
-    return "Table " + s.gFrameTable + " is no longer open in MapInfo";
-  return {};
+  if (openTableNumber(s.gFrameTable, file) != 0) return {};
+  return tableGoneText(s.gFrameTable, file);
 }
 
+// Why a user's table grid's columns no longer are the table's: MapInfo dropped, added, moved or
+// changed a column since the grid read them. "" while they are.
 std::string tableColumnsChanged() {
   const SharedState& s = state;
   if (!userTableGrid() || s.gTableLook.empty()) return {};
@@ -85,10 +88,9 @@ std::string tableColumnsChanged() {
   return "The columns of table " + s.gFrameTable + " were changed in MapInfo";
 }
 
-namespace {
-
 // Why grid row `row` of a user's table grid no longer stands for its record: the record
-// deleted, or no longer holding the row's values and object. "" while it does.
+// deleted, or no longer holding the row's values and object (its kind, and its place when
+// MapInfo told it at the load). "" while it does; also for a row showing no record.
 std::string recordChanged(int32_t row) {
   const SharedState& s = state;
   const FlexGrid& grid = lyrGrid();
@@ -118,18 +120,6 @@ std::string recordChanged(int32_t row) {
     return named + " was changed in MapInfo";
   return {};
 }
-
-}  // namespace
-
-std::string tableRowChanged(int32_t row) {
-  if (std::string gone = tableGridGone(); !gone.empty()) return gone;
-  if (!userTableGrid()) return {};
-  // The row's cells are found by the columns the grid read.
-  if (std::string columns = tableColumnsChanged(); !columns.empty()) return columns;
-  return recordChanged(row);
-}
-
-namespace {
 
 // The grid read again from its table, at the scroll position it had, with the picked rows whose
 // records still hold what they held picked again wherever the reload put them; a grid whose
@@ -179,14 +169,26 @@ bool reloadFollowing() {
   return true;
 }
 
-}  // namespace
-
+// The grid read again as MapInfo holds it (greyed when its table is gone), the user told
+// `what` in one line.
 void followTableChange(const std::string& what) {
   bool reloaded = false;
   goOn([&] { reloaded = reloadFollowing(); });
   platform::os::dialogs().MsgBox(
       what + (reloaded ? "; nothing was written and the grid was reloaded" : "; nothing was written"),
       platform::os::kMbOk);
+}
+
+}  // namespace
+
+bool tableRowsStillHold(const std::vector<int32_t>& rows) {
+  std::string changed = tableGridGone();
+  // The rows' cells are found by the columns the grid read.
+  if (changed.empty()) changed = tableColumnsChanged();
+  for (size_t k = 0; changed.empty() && k < rows.size(); ++k) changed = recordChanged(rows[k]);
+  if (changed.empty()) return true;
+  followTableChange(changed);
+  return false;
 }
 
 void followTableOnActivate() {

@@ -223,7 +223,7 @@ void recordOrigLayers() {
   s.gOrigLayerFiles.clear();
   s.gOrigLayerSettings.clear();
   if (!usesWorkingCopy() || s.gImmediate) return;
-  goOn("Error from recordOrigLayers ", [&s] {
+  goOn("Error from recordOrigLayers ", [&] {
     const std::vector<MapLayer> layers = mapLayersNow(s.gOrigWin);
     for (size_t k = 1; k < layers.size(); ++k) {
       s.gOrigLayerNames.push_back(layers[k].name);
@@ -590,18 +590,9 @@ void DiscardCloseMap() {
 
 namespace {
 
-// The map grid loaded again for the window it shows.
+// The map grid loaded again for the window it shows, each layer's values kept on its row.
 void reloadMapGrid() {
-  FlexGrid& grid = lyrGrid();
-  state.gLayerCount =
-      static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers, "Mapperinfo("));
-  grid.setRedraw(false);
-  grid.setVisible(false);
-  setredraw("off");
-  LoadMapGrid(false);
-  setredraw("on");
-  grid.setRedraw(true);
-  grid.setVisible(true);
+  reloadLayerGrid(static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers, "Mapperinfo(")));
 }
 
 // The earlier build follows map windows only, and reopens its window on another map through

@@ -1,12 +1,14 @@
 // The docked layer window on a real X server, the mouse and keys sent from outside the process
 // with xdotool as a person's are: a click opens the cell editor on a zoom cell, and selecting
 // the old value and typing writes the new one to MapInfo; one Left moves the caret one
-// character; Ctrl+A selects all. The value is read back from MapInfo.
+// character; Ctrl+A selects all; keys typed onto a closed cell, back to back or at a person's
+// pace, all reach the one editor the first of them opens. The value is read back from MapInfo.
 // Run under xvfb-run (tests/CMakeLists.txt), with QT_QPA_PLATFORM=xcb.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "grid/services.h"
@@ -26,6 +29,7 @@
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/treeview.h"
 #include "platform/controls/input.h"
+#include "platform/controls/text_box.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/qt/display.h"
@@ -38,6 +42,7 @@
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
+#include "standins/mapinfo/transcript.h"
 #include "standins/mapinfo/windows.h"
 #include "support/sample_map.h"
 #include "windows/services.h"
@@ -54,6 +59,80 @@ using platform::controls::Form;
 // The sample map's Roads row: the cosmetic layer, States, then Roads.
 constexpr int32_t kRoadsRow = 3;
 constexpr int32_t kRoadsLayer = 2;
+
+// How long a test waits at most for a state the program should reach: far above what a step
+// takes on a machine loaded three times over its cores, so that only a program that never
+// gets there fails; every wait ends as soon as the state is there.
+constexpr int kStateWaitMs = 120000;
+
+// Until `done` holds, the program going on meanwhile, for at most `ms`: the test waits on what
+// the program shows, never on a fixed pause.
+bool waitFor(const std::function<bool()>& done, int ms = kStateWaitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) platform::eventLoop().waitMs(20);
+  return done();
+}
+
+bool editorOpen() { return EditCell().loaded() && EditCell().visible(); }
+
+// The text in the open cell editor.
+std::string editorText() {
+  return editorOpen() ? EditCell().control<platform::controls::TextBox>("ecell").text() : "";
+}
+
+// The program has done with what the keys set off: no editor open, the grid ready, no key
+// waiting to be handled.
+bool settledInGrid() {
+  return !editorOpen() && state.gGridReady && platform::controls::input::keysTypedAhead() == 0;
+}
+
+// xdotool runs, each started once the one before has ended and the program shows the state its
+// step waits for. The program may wait inside an editor a step opened meanwhile: the steps go
+// on from a timer of their own. The index of the step that never came, or -1 when all ran and
+// `settled` held after them.
+struct Step {
+  std::function<bool()> ready;
+  QStringList arguments;
+};
+int runSteps(const std::vector<Step>& steps, const std::function<bool()>& settled) {
+  size_t next = 0;
+  QProcess process;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (next >= steps.size() || process.state() != QProcess::NotRunning) return;
+    if (!steps[next].ready()) return;
+    process.start("xdotool", steps[next].arguments);
+    process.waitForStarted(5000);
+    ++next;
+  });
+  poll.start();
+  // An editor the keys did not close would hold the loop below: it is closed once the steps
+  // have had every chance, and the caller finds the steps' state not reached.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (!editorOpen()) return;
+    ADD_FAILURE() << "the editor stayed open, holding \"" << editorText() << "\"";
+    qt::QtEventLoop::guard([] { EditCell().hide(); });
+  });
+  watchdog.start(kStateWaitMs);
+  const bool done = waitFor([&] {
+    return next == steps.size() && process.state() == QProcess::NotRunning && settled();
+  }, kStateWaitMs + 10000);
+  poll.stop();
+  if (process.state() != QProcess::NotRunning) process.waitForFinished(5000);
+  if (process.exitCode() != 0) ADD_FAILURE() << process.readAllStandardError().toStdString();
+  if (next < steps.size()) return static_cast<int>(next);
+  return done ? -1 : static_cast<int>(steps.size());
+}
+
+// A press of the left button on a point of the screen, as the first step of a run.
+Step clickAt(QPoint at) {
+  return {[] { return true; },
+          {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"}};
+}
 
 class CellEditorX11Test : public ::testing::Test {
  protected:
@@ -130,33 +209,6 @@ class CellEditorX11Test : public ::testing::Test {
     EXPECT_TRUE(acted) << "the docked window was never shown";
   }
 
-  // xdotool with these arguments, the program going on meanwhile as it does for a person.
-  void xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start("xdotool", arguments);
-    ASSERT_TRUE(process.waitForStarted(5000)) << "xdotool did not start";
-    // An editor the keys did not close would hold the loop below: it is closed after a while,
-    // and the test fails.
-    bool stuck = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-      if (process.state() != QProcess::NotRunning || !EditCell().visible()) return;
-      stuck = true;
-      if (const char* shot = std::getenv("TESSALY_X11_SHOT"))
-        QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
-      qt::QtEventLoop::guard([] { EditCell().hide(); });
-    });
-    watchdog.start(15000);
-    for (int k = 0; k < 800 && process.state() != QProcess::NotRunning; ++k)
-      platform::eventLoop().waitMs(25);
-    EXPECT_FALSE(stuck) << "the cell editor stayed open after the keys";
-    ASSERT_EQ(process.state(), QProcess::NotRunning) << "xdotool did not end";
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    // What the keys set off settles.
-    platform::eventLoop().waitMs(300);
-  }
-
   // The zoom max cell of Roads on the screen, its column unfolded and scrolled into sight.
   QPoint zoomMaxCell() {
     FlexGrid& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
@@ -166,7 +218,7 @@ class CellEditorX11Test : public ::testing::Test {
     const int16_t col = getcolnum("zoom max");
     if (grid.colWidth(col) == 0) grid.setColWidth(col, 1200);
     if (widget->cellRect(kRoadsRow, col).isEmpty()) grid.setLeftCol(col);
-    platform::eventLoop().waitMs(100);
+    waitFor([&] { return !widget->cellRect(kRoadsRow, col).isEmpty(); });
     const QRect cell = widget->cellRect(kRoadsRow, col);
     EXPECT_FALSE(cell.isEmpty()) << "the zoom max cell is not in sight";
     return widget->mapToGlobal(cell.center());
@@ -181,7 +233,7 @@ class CellEditorX11Test : public ::testing::Test {
     const int16_t col = getcolnum(column);
     if (grid.colWidth(col) == 0) grid.setColWidth(col, 1200);
     grid.setLeftCol(col);
-    platform::eventLoop().waitMs(100);
+    waitFor([&] { return !widget->cellRect(kRoadsRow, col).isEmpty(); });
     const QRect cell = widget->cellRect(kRoadsRow, col);
     EXPECT_FALSE(cell.isEmpty()) << "the cell is not in sight";
     return widget->mapToGlobal(cell.center());
@@ -193,11 +245,11 @@ class CellEditorX11Test : public ::testing::Test {
     auto& tv = ztLayerDocked().control<platform::controls::TreeView>("TV1");
     platform::controls::Node& tables = tv.nodes().item(platform::Variant(std::string("Tables")));
     tables.setExpanded(true);
-    platform::eventLoop().waitMs(100);
     for (platform::controls::Node* node : tables.childNodes()) {
       if (node->text() != table) continue;
       auto* widget = dynamic_cast<qt::TreeWidget*>(qt::widgetOf(tv));
       if (!widget) break;
+      waitFor([&] { return !widget->rowRect(*node).isEmpty(); });
       return {node, widget->mapToGlobal(widget->rowRect(*node).center())};
     }
     ADD_FAILURE() << "no node of " << table;
@@ -223,20 +275,21 @@ class CellEditorX11Test : public ::testing::Test {
 TEST_F(CellEditorX11Test, SelectAndTypeReplacesTheZoomAndEachKeyActsOnce) {
   ASSERT_EQ(zoomMax(), "5000");
   whileShown([&] {
-    // The person clicks the cell; the editor opens with its caret after the first character.
-    const auto edit = [&](const QStringList& keys) {
-      const QPoint at = zoomMaxCell();
-      QStringList arguments = {
-          "mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1",
-          "sleep",     "0.8"};
+    // The person clicks the cell and, once the editor is open (its caret after the first
+    // character), types.
+    const auto edit = [&](const QStringList& keys, const std::string& stored) {
+      QStringList arguments = {"key", "--delay", "60"};
       arguments << keys;
-      xdotool(arguments);
+      EXPECT_EQ(runSteps({clickAt(zoomMaxCell()), {editorOpen, arguments}},
+                         [&] { return settledInGrid() && zoomMax() == stored; }),
+                -1)
+          << "the step that never came";
     };
-    edit({"key", "--delay", "60", "End", "shift+Home", "2", "5", "0", "0", "Return"});
+    edit({"End", "shift+Home", "2", "5", "0", "0", "Return"}, "2500");
     EXPECT_EQ(zoomMax(), "2500") << "End, Shift+Home, 2500, Return";
-    edit({"key", "--delay", "60", "End", "Left", "BackSpace", "Return"});
+    edit({"End", "Left", "BackSpace", "Return"}, "250");
     EXPECT_EQ(zoomMax(), "250") << "End, Left, Backspace, Return on 2500";
-    edit({"key", "--delay", "60", "ctrl+a", "1", "2", "3", "4", "Return"});
+    edit({"ctrl+a", "1", "2", "3", "4", "Return"}, "1234");
     EXPECT_EQ(zoomMax(), "1234") << "Ctrl+A, 1234, Return on 250";
   });
 }
@@ -250,13 +303,18 @@ TEST_F(CellEditorX11Test, AClickOnTheTreeWhileTheEditorIsOpenCommitsAndActs) {
     const QPoint at = zoomMaxCell();
     const auto [states, node] = tableNode("States");
     ASSERT_NE(states, nullptr);
-    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
-             "1", "sleep", "0.8", "key", "--delay", "60", "ctrl+a", "2", "5", "0", "0", "sleep",
-             "0.3", "mousemove", "--sync", QString::number(node.x()), QString::number(node.y()),
-             "click", "1", "sleep", "0.5"});
-    EXPECT_FALSE(EditCell().loaded() && EditCell().visible()) << "the editor stayed open";
-    EXPECT_EQ(zoomMax(), "2500") << "the editor's value was not committed";
     auto& tv = ztLayerDocked().control<platform::controls::TreeView>("TV1");
+    const int missed = runSteps(
+        {clickAt(at),
+         {editorOpen, {"key", "--delay", "60", "ctrl+a", "2", "5", "0", "0"}},
+         // The click on the tree comes once the editor holds what was typed.
+         {[] { return editorText() == "2500"; },
+          {"mousemove", "--sync", QString::number(node.x()), QString::number(node.y()),
+           "click", "1"}}},
+        [&, states = states] { return !editorOpen() && tv.selectedItem() == states; });
+    EXPECT_EQ(missed, -1) << "the step that never came";
+    EXPECT_FALSE(editorOpen()) << "the editor stayed open";
+    EXPECT_EQ(zoomMax(), "2500") << "the editor's value was not committed";
     EXPECT_EQ(tv.selectedItem(), states) << "the click on the tree did not act";
     EXPECT_FALSE(ztLayerDocked().control<FlexGrid>("LyrGrid").enabled());
     enablegrid();
@@ -267,12 +325,83 @@ TEST_F(CellEditorX11Test, AClickOnTheTreeWhileTheEditorIsOpenCommitsAndActs) {
 // headless: Down, Down, Tab on Roads' user info list stores the list's second entry.
 TEST_F(CellEditorX11Test, DownThenTabPicksInADropDownCell) {
   whileShown([&] {
-    const QPoint at = roadsCell("user info");
-    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
-             "1", "sleep", "0.8", "key", "--delay", "80", "Down", "Down", "Tab"});
-    EXPECT_FALSE(EditCell().loaded() && EditCell().visible()) << "Tab left the list open";
     FlexGrid& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
-    EXPECT_EQ(grid.textMatrix(kRoadsRow, getcolnum("user info")), "TableInfo(%LAYERNAME%, 1)");
+    const auto userInfo = [&] { return grid.textMatrix(kRoadsRow, getcolnum("user info")); };
+    const int missed =
+        runSteps({clickAt(roadsCell("user info")),
+                  {editorOpen, {"key", "--delay", "80", "Down", "Down", "Tab"}}},
+                 [&] { return settledInGrid() && userInfo() == "TableInfo(%LAYERNAME%, 1)"; });
+    EXPECT_EQ(missed, -1) << "the step that never came";
+    EXPECT_FALSE(editorOpen()) << "Tab left the list open";
+    EXPECT_EQ(userInfo(), "TableInfo(%LAYERNAME%, 1)");
+  });
+}
+
+// A record's name typed onto its closed cell, as a machine types (no pause between the keys)
+// and as a person does (100 ms): the first key opens the editor with its character and every
+// later one goes into that editor in order, whatever reached the grid while it opened; Enter
+// sends the one value, which MapInfo's record holds.
+TEST_F(CellEditorX11Test, KeysTypedOntoAClosedCellAllReachItsOneEditor) {
+  whileShown([&] {
+    const auto [cities, node] = tableNode("Cities");
+    ASSERT_NE(cities, nullptr);
+    ASSERT_EQ(runSteps({{[] { return true; },
+                         {"mousemove", "--sync", QString::number(node.x()),
+                          QString::number(node.y()), "click", "--repeat", "2", "--delay", "80",
+                          "1"}}},
+                       [] { return state.gBrowseTable == "Cities" && state.gGridReady; }),
+              -1)
+        << "the table grid of Cities was never shown";
+    FlexGrid& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
+    auto* widget = dynamic_cast<qt::GridWidget*>(qt::widgetOf(grid));
+    ASSERT_NE(widget, nullptr);
+    int32_t nameCol = 0;
+    for (int32_t col = 0; col < grid.cols(); ++col)
+      if (grid.textMatrix(0, col) == "Name") nameCol = col;
+    ASSERT_GT(nameCol, 0);
+    const auto updates = [&] {
+      int n = 0;
+      for (const std::string& text : session_->transcript().texts(
+               standins::mapinfo::Channel::Do, standins::mapinfo::OriginKind::Program))
+        n += text.find("Update ") != std::string::npos ? 1 : 0;
+      return n;
+    };
+    const auto name = [&](int32_t record) {
+      session_->application()->Do("Fetch Rec " + std::to_string(record) + " From Cities");
+      return session_->application()->Eval("Cities.Name");
+    };
+    struct Case {
+      int32_t record;
+      const char* delay;  // ms between the keys
+    } cases[] = {{2, "0"}, {3, "100"}};
+    const QString docked = QString::number(qt::windowOf(ztLayerDocked())->winId());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("delay ") + c.delay);
+      const std::string old = name(c.record);
+      const int before = updates();
+      const QPoint cell = widget->mapToGlobal(widget->cellRect(c.record, nameCol).center());
+      // The person clicks the cell, closes the editor it opened with Esc, and types.
+      const int missed = runSteps(
+          {clickAt(cell),
+           {editorOpen, {"key", "Escape"}},
+           {[widget] {
+              // An editor that closed gives the keyboard back to the grid, as a window manager
+              // does for a transient window (a bare X server does not).
+              if (editorOpen() || !state.gGridReady) return false;
+              if (QApplication::focusWidget() == widget) return true;
+              widget->activateWindow();
+              widget->setFocus();
+              return false;
+            },
+            {"windowfocus", "--sync", docked, "key", "--delay", c.delay, "1", "9", "9", "0",
+             "Return"}}},
+          settledInGrid);
+      EXPECT_EQ(missed, -1) << "the step that never came";
+      if (editorOpen()) qt::QtEventLoop::guard([] { EditCell().hide(); });
+      EXPECT_EQ(name(c.record), "1990" + old);
+      EXPECT_EQ(updates() - before, 1) << "one value is sent, at Enter";
+      waitFor([] { return state.gGridReady; });
+    }
   });
 }
 
