@@ -667,8 +667,14 @@ UserData userDataOf(standins::mapinfo::Session& s) {
     if (where.empty() || where.starts_with("..")) where = folder.string();
     data["folder " + where] = folderFiles(folder);
   }
-  // MapInfo's selection: its base table and rows.
-  if (const SelectedRows selected = s.selectedRows(); selected.table) {
+  // MapInfo's selection, of a user's table: its base table and rows.
+  const auto programs = [](const Table& table) {
+    return platform::lower(table.name()).starts_with("~vq") ||
+           (!table.path().empty() &&
+            (std::filesystem::path(table.path()).parent_path() / "").lexically_normal() ==
+                (platform::App::path() / "").lexically_normal());
+  };
+  if (const SelectedRows selected = s.selectedRows(); selected.table && !programs(*selected.table)) {
     std::string rows;
     for (const int32_t row : selected.rows) rows += " " + std::to_string(row);
     data["selection"] = selected.table->name() + ":" + rows;
