@@ -5,6 +5,7 @@
 // a script that ran out while a window waited is the test's failure, never the procedure's.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -57,5 +58,18 @@ template <typename Body>
 bool leaveOnError(Body&& body) {
   return trapped(std::forward<Body>(body), [](const std::string&) {});
 }
+
+// Notes the failures the traps catch from its making on. A command that computes from values
+// read through members that answer a default (0, "") for a read MapInfo failed, and log the
+// failure, asks it whether every read was answered before it acts on what it read.
+class FailuresSince {
+ public:
+  FailuresSince() noexcept : before_(trappedFailures()) {}
+  // True when a trap caught a failure since the making.
+  bool any() const noexcept { return trappedFailures() != before_; }
+
+ private:
+  uint64_t before_;
+};
 
 }  // namespace tessaly

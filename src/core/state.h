@@ -165,12 +165,19 @@ struct SharedState {
   int32_t gRowsWin = 0;
   std::vector<std::string> gRowNames;
   std::vector<std::string> gRowFiles;
+  // By layer (0 the cosmetic layer): MapInfo's answers for the settings a layer row shows, as
+  // the rows were last read from them; empty when they are not known.
+  std::vector<std::string> gRowSettings;
   // The layers (name, file; from layer 1) of the user's map gOrigWin when a working copy of it
   // was made, so that OK can tell the layers the user added to it in MapInfo meanwhile;
   // gOrigLayersKnown False when MapInfo did not tell them.
   bool gOrigLayersKnown = false;
   std::vector<std::string> gOrigLayerNames;
   std::vector<std::string> gOrigLayerFiles;
+  // By the same layers: each setting the working copy was made with, by LayerInfo code, so that
+  // OK can tell the settings the user changed in MapInfo meanwhile from those changed in the
+  // layer window.
+  std::vector<std::map<int64_t, std::string>> gOrigLayerSettings;
   std::string gBorderPen;
   std::string gZoomLayerOnOff;
   int16_t gLabelOrient = 0;
@@ -212,6 +219,11 @@ struct SharedState {
   // not known): the grid's table is the open table of this name and file, never another file
   // opened later under its name.
   std::string gFrameFile;
+  // A table grid read from a user's table: what each loaded row's object was, by the row id
+  // the row shows (its kind and place as MapInfo told them), and the table as the grid was read
+  // (its columns, row count and unsaved-edit state), so that a change MapInfo makes is seen.
+  std::map<int32_t, std::string> gRowObjects;
+  std::string gTableLook;
   // The file of gBrowseTable as the click or load that chose it found it ("" when not known).
   std::string gBrowseFile;
   bool gBrowseMappable = false;

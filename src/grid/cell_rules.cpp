@@ -648,7 +648,7 @@ void showReadBack(const CellRule& r, const CellCall& c) {
 // The Let with the call's value; false when it failed, the cell then showing the member read
 // back. A value the Let refuses by raising still reaches the caller, after the read.
 bool letTaken(const CellRule& r, CellCall& c) {
-  const uint64_t failuresBefore = trappedFailures();
+  const FailuresSince failures;
   std::exception_ptr refused;
   try {
     r.let(c, c.value);
@@ -657,7 +657,7 @@ bool letTaken(const CellRule& r, CellCall& c) {
   } catch (const std::exception&) {
     refused = std::current_exception();
   }
-  if (!refused && trappedFailures() == failuresBefore) return true;
+  if (!refused && !failures.any()) return true;
   showReadBack(r, c);
   if (refused) std::rethrow_exception(refused);
   return false;

@@ -80,7 +80,7 @@ void setCell(CellCall& c) {
 }  // namespace
 
 bool setpropandcell(std::string_view colname, const Variant& value, bool showcell) {
-  const uint64_t failuresBefore = trappedFailures();
+  const FailuresSince failures;
   // Log and leave; the log line's prefix is built only on a failure.
   trapped(
       [&] {
@@ -90,7 +90,7 @@ bool setpropandcell(std::string_view colname, const Variant& value, bool showcel
       [&](const std::string& error) {
         writelog("Error from setpropandcell " + std::string(colname) + " " + error);
       });
-  return trappedFailures() == failuresBefore;
+  return !failures.any();
 }
 
 }  // namespace tessaly

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/checked_index.h"
+#include "core/codes.h"
 #include "core/failure.h"
 #include "core/state.h"
 #include "grid/column_tables.h"
@@ -133,7 +134,8 @@ Lookup lookup(std::string_view colname) {
       return;
     }
     if (state.gMapInfoMode && index >= kFirstShiftedColumn) --index;
-    if (index > 0) {
+    // A table-like grid's names are its table's columns: a keyword never takes their place.
+    if (index > 0 && !isTableGrid(state.gGridKind)) {
       std::string& recorded = checkedAt(state.gColNames, index);
       if (recorded != name) recorded = name;
     }

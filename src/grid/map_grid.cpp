@@ -4,6 +4,7 @@
 // coordinate system alone and logs under its own procedure name.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/checked_index.h"
 #include "core/codes.h"
@@ -68,6 +69,8 @@ void clearGridRows(FlexGrid& grid) {
 
 namespace {
 
+void loadSettings(FlexGrid& grid, int32_t i, const std::string& name);
+
 // One layer's row; `longest` keeps the longest name so far.
 void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   SharedState& s = state;
@@ -85,7 +88,15 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   grid.setTextMatrix(row, 1, platform::mbSigned(int64_t{i}));
   s.gErrMark = ".006 ";
   if (i == 0) greyCell(grid, row, getcolnum("group"));
+  loadSettings(grid, i, name);
+}
 
+// The setting cells of layer i's row, its objects fetched; `name` the layer's name, recorded
+// with its file when given.
+void loadSettings(FlexGrid& grid, int32_t i, const std::string& name) {
+  SharedState& s = state;
+  const int32_t row = layertorow(i);
+  grid.setRow(row);
   setdisplaycells();
   seteditcells();
   const bool mapxRaster = !s.gMapInfoMode && s.gLayerKind == kLayerKindRaster;
@@ -97,7 +108,7 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
   setpropandcell("Info", Variant(""), true);
   const std::string file = currentLayerObject().fileSpec();
   setpropandcell("Table Path", Variant(file), true);
-  if (s.gMapInfoMode) recordLayerRow(i, name, file);
+  if (s.gMapInfoMode && !name.empty()) recordLayerRow(i, name, file);
   if (s.gMapInfoMode) {
     const Variant kind(s.gLayerKind);
     setpropandcell("Coordsys",
@@ -120,6 +131,55 @@ void loadLayer(FlexGrid& grid, int32_t i, bool apply, int32_t& longest) {
     grid.setRow(row);
     for (int32_t c = getcolnum("Info"); c > 0 && c < grid.cols(); ++c) greyCell(grid, row, c);
   }
+}
+
+// The LayerInfo codes of the settings a layer row shows, every layer type answering them: the
+// label expression (15), which only a layer of a table has, is left out.
+constexpr int64_t kShownLayerInfo[] = {2,  3,  4,  5,  6,  9,  10, 11, 12, 13, 14, 16, 17, 18,
+                                       19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+// Layers asked about in one expression, so that a long map never makes one too long.
+constexpr int32_t kLayersPerSettingsLook = 8;
+
+// MapInfo's answers for the settings of the layers 0 to `count` of map window `win`, one text
+// for each few layers (kLayersPerSettingsLook). MapInfo's failures reach the caller.
+std::vector<std::string> settingsLooks(int32_t win, int32_t count) {
+  std::vector<std::string> looks;
+  for (int32_t first = 0; first <= count; first += kLayersPerSettingsLook) {
+    std::string expression;
+    for (int32_t layer = first; layer <= count && layer < first + kLayersPerSettingsLook; ++layer)
+      for (const int64_t code : kShownLayerInfo)
+        expression += (expression.empty() ? "" : " + Chr$(9) + ") + std::string("Str$(LayerInfo(") +
+                      sig(win) + "," + sig(layer) + "," + sig(code) + "))";
+    looks.push_back(mapInfo().Eval(expression));
+  }
+  return looks;
+}
+
+// The columns a layer row's settings fill: every column but the name, the order, the group and
+// the user's own columns.
+bool settingColumn(int32_t col) {
+  return col > 1 && col != getcolnum("group") && col != findcolumn("user info") &&
+         col != findcolumn("user eval");
+}
+
+// Layer `layer`'s setting cells read again from MapInfo in place: enabled and white first, as a
+// load leaves them, then filled and greyed as the layer's settings say.
+void rereadSettings(FlexGrid& grid, int32_t layer) {
+  const int32_t row = layertorow(layer);
+  if (row < 1 || row >= grid.rows()) return;
+  getlayerobjects(layer, false);
+  grid.setRow(row);
+  for (int32_t c = 0; c < grid.cols(); ++c) {
+    if (!settingColumn(c)) continue;
+    setCellEnabled(row, c, true);
+    grid.setCol(c);
+    grid.setCellBackColor(kCellWhite);
+  }
+  // A hidden layer keeps its override with the program, which shows it again with the layer.
+  const bool override = layer >= 1 && static_cast<size_t>(layer) < state.gOverrideFlags.size() &&
+                        state.gOverrideFlags[static_cast<size_t>(layer)];
+  loadSettings(grid, layer, std::string());
+  if (override && !currentProps().visible()) checkedAt(state.gOverrideFlags, layer) = true;
 }
 
 void setColumnWidths(FlexGrid& grid, int32_t longest) {
@@ -153,6 +213,7 @@ void LoadMapGrid(bool apply) {
   s.gSorted = false;
   // Until a row is read, it stands for nothing MapInfo could still hold.
   forgetLayerRows(s.gLayerCount);
+  s.gRowSettings.clear();
   // Rows still painted as selected would keep their colours over the new rows.
   if (s.gSelCount > 0) UpdateGridSelection(-1);
   // Several cells of a row ask whether the layer's table file is read-only.
@@ -205,6 +266,8 @@ void LoadMapGrid(bool apply) {
       s.gCurLayer = i;
       loadLayer(grid, i, apply, longest);
     }
+    // What the rows were read from, for MapInfo's later changes of a layer to be seen.
+    if (s.gMapInfoMode) goOn([&] { s.gRowSettings = settingsLooks(s.gMapWin, count); });
 
     setColumnWidths(grid, longest);
     grid.setRow(0);
@@ -244,6 +307,53 @@ void LoadMapGrid(bool apply) {
     if (infoHidden) mapInfo().Do("set window Info show");
   });
   s.gGridReady = true;
+}
+
+void followLayerSettings() {
+  SharedState& s = state;
+  if (!s.gMapInfoMode || s.gGridKind != kLayerGrid || s.gSorted || s.gRowSettings.empty()) return;
+  const std::vector<std::string> now = settingsLooks(s.gMapWin, s.gLayerCount);
+  if (now.size() != s.gRowSettings.size()) return;
+  std::vector<int32_t> layers;
+  for (size_t k = 0; k < now.size(); ++k) {
+    if (now[k] == s.gRowSettings[k]) continue;
+    const auto first = static_cast<int32_t>(k) * kLayersPerSettingsLook;
+    for (int32_t layer = first; layer <= s.gLayerCount && layer < first + kLayersPerSettingsLook;
+         ++layer)
+      layers.push_back(layer);
+  }
+  if (layers.empty()) return;
+  FlexGrid& grid = lyrGrid();
+  // The listed rows stay listed, with their place in a toggle cycle: the reads borrow the list.
+  const std::vector<int32_t> listed = s.gSelRows;
+  const int32_t count = s.gSelCount;
+  const int32_t row = grid.row(), col = grid.col(), top = grid.topRow();
+  const int32_t clicked = s.gClickedLayer, current = s.gCurLayer, edited = s.gEditLayer;
+  const bool apply = s.gApplyEdits;
+  grid.setRedraw(false);
+  s.gApplyEdits = false;
+  s.gClickedLayer = 0;
+  const bool read = goOn("Error from followLayerSettings ", [&] {
+    for (const int32_t layer : layers) {
+      s.gCurLayer = layer;
+      rereadSettings(grid, layer);
+    }
+  });
+  // The style cells drew their samples in the sample window, which goes as after a load.
+  closestylewindow();
+  s.gApplyEdits = apply;
+  s.gClickedLayer = clicked;
+  s.gCurLayer = current;
+  s.gEditLayer = edited;
+  // Rows read in part are read again at the next look.
+  s.gRowSettings = read ? now : std::vector<std::string>{};
+  s.gSelRows = listed;
+  s.gSelCount = count;
+  repaintListedRows();
+  grid.setRow(row);
+  grid.setCol(col);
+  if (top >= 1 && top < grid.rows()) grid.setTopRow(top);
+  grid.setRedraw(true);
 }
 
 namespace {

@@ -143,12 +143,10 @@ void widen(Extent& e, MIProps& props, bool rowObject) {
   e.found = true;
 }
 
-// The extent of the rows' layers or objects.
+// The extent of the rows' layers or objects (the selection's table set beforehand).
 Extent gatherExtent(const FlexGrid& grid, MIProps& props) {
   SharedState& s = state;
   Extent e;
-  s.gSelTable = s.gFrameTable;
-  if (props.QueryTab()) props.SelectionRows();
   const bool layers = s.gGridKind == kLayerGrid;
   const int32_t clicked = s.gClickedLayer;
   s.gClickedLayer = 0;
@@ -167,13 +165,13 @@ Extent gatherExtent(const FlexGrid& grid, MIProps& props) {
   return e;
 }
 
-// Moves every map window showing gSelTable to the tail's centre and zoom; False when none does.
-bool moveMapsShowingTable(const std::string& tail) {
+// The map windows that show gSelTable. MapInfo's failures reach the caller.
+std::vector<int32_t> mapsShowingTable() {
   const SharedState& s = state;
   const auto number = [](const std::string& expr) {
     return static_cast<int32_t>(platform::leadingNumber(mapInfo().Eval(expr)));
   };
-  bool found = false;
+  std::vector<int32_t> maps;
   const int32_t windows = number("Numwindows()");
   for (int32_t w = 1; w <= windows; ++w) {
     const int32_t id = number("WindowInfo(" + platform::mbSigned(int64_t{w}) + "," +
@@ -186,12 +184,19 @@ bool moveMapsShowingTable(const std::string& tail) {
                                                "," + platform::mbSigned(int64_t{l}) + "," +
                                                platform::mbSigned(kLayerInfoName) + ")");
       if (table != s.gSelTable) continue;
-      mapInfo().Do("Set map window " + platform::mbSigned(int64_t{id}) + tail);
-      found = true;
+      maps.push_back(id);
       break;
     }
   }
-  return found;
+  return maps;
+}
+
+// A read view entire computes from that MapInfo did not answer (failed, or answered busy): the
+// user is told, and no map moves.
+void tellUnanswered(bool objects) {
+  platform::os::dialogs().MsgBox(std::string("MapInfo did not answer about the extent of the "
+                                             "selected ") +
+                                 (objects ? "objects" : "layers") + "; no map was moved");
 }
 
 // For a MapX host: the view map centred on the joint extent of the rows' layers, its width the
@@ -251,8 +256,17 @@ void viewEntire(ToolEnd& end) {
   end.tookMap();
   FlexGrid& grid = lyrGrid();
   MIProps& props = boundMIProps();
+  // The members answer 0 for a read MapInfo did not answer: the view is computed only from
+  // reads that were all answered.
+  const FailuresSince selectionReads;
+  s.gSelTable = s.gFrameTable;
+  if (props.QueryTab()) props.SelectionRows();
+  // The selection's table counts on a table grid only, where it names the maps to move.
+  const FailuresSince extentReads;
+  const auto unanswered = [&] { return extentReads.any() || (tableGrid && selectionReads.any()); };
   const Extent e = gatherExtent(grid, props);
   s.gErrMark = "2";
+  if (unanswered()) return tellUnanswered(tableGrid);
   if (!e.found) {
     platform::os::dialogs().MsgBox("No objects in layers");
     return;
@@ -263,14 +277,16 @@ void viewEntire(ToolEnd& end) {
                                  (static_cast<double>(e.maxY) - e.minY) * kExtentMargin);
   // A single point has no size to zoom to: it is centred at the least zoom.
   const double zoom = std::max(extent * props.Degtokm(), kLeastZoomKm);
+  std::vector<int32_t> maps{s.gMapWin};
+  if (tableGrid) goOn("Error from viewentireclick ", [&] { maps = mapsShowingTable(); });
+  if (unanswered()) return tellUnanswered(tableGrid);
   const std::string tail = " center (" + singleText(cx) + "," + singleText(cy) + ")" +
                            " zoom " + platform::mbFloat(zoom) + " units " +
                            platform::mbQuote("km");
-  if (s.gGridKind == kLayerGrid) {
-    mapInfo().Do("Set map window " + platform::mbSigned(int64_t{s.gMapWin}) + tail);
-  } else if (!moveMapsShowingTable(tail)) {
+  for (const int32_t map : maps)
+    mapInfo().Do("Set map window " + platform::mbSigned(int64_t{map}) + tail);
+  if (maps.empty())
     platform::os::dialogs().MsgBox("No maps containing this table - map the table first.");
-  }
   s.gErrMark = "3";
   s.gErrMark = "4";
   s.gErrMark = "5";
@@ -298,6 +314,7 @@ void viewEntireEarlier(ToolEnd& end) {
     return;
   }
   MIProps& props = boundMIProps();
+  const FailuresSince failures;
   Extent e;
   const int32_t clicked = s.gClickedLayer;
   s.gClickedLayer = 0;
@@ -306,6 +323,7 @@ void viewEntireEarlier(ToolEnd& end) {
     if (s.gCurLayer >= 1 && props.count() > 0) widen(e, props, false);
   }
   s.gClickedLayer = clicked;
+  if (failures.any()) return tellUnanswered(false);
   if (!e.found) {
     platform::os::dialogs().MsgBox("No objects in layers");
     return;
@@ -315,6 +333,7 @@ void viewEntireEarlier(ToolEnd& end) {
   const double zoom = std::max((static_cast<double>(e.maxX) - e.minX) * kExtentMargin *
                                    props.Degtokm(),
                                kLeastZoomKm);
+  if (failures.any()) return tellUnanswered(false);
   mapInfo().Do("Set map window " + window + " center (" + singleText(cx) + "," + singleText(cy) +
                ")" + " zoom " + platform::mbFloat(zoom) + " units " + platform::mbQuote("km"));
 }

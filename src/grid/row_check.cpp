@@ -365,6 +365,7 @@ void gridFollowsMapInfo() {
     if (s.gGridKind == kLayerGrid || platform::App::isEarlierBuild()) {
       const Look look = lookAtLayers();
       if (look.verdict == Verdict::kChanged) reloadLayerRows(look.now);
+      if (look.verdict == Verdict::kHolds) followLayerSettings();
     } else if (s.gGridKind == kLayoutGrid && !s.gSorted) {
       // Frames added (rows of the layout's table) or deleted (frames in place) in MapInfo.
       if (frameRows() == s.gLayerCount && boundMapper().FrameCount() == framesShown()) return;

@@ -271,6 +271,22 @@ void listAnew(const std::vector<int32_t>& rows, bool groups) {
 
 }  // namespace
 
+void repaintListedRows() {
+  SharedState& s = state;
+  FlexGrid& grid = lyrGrid();
+  const GridSel kept = getgridsel(grid);
+  for (int32_t k = 1; k <= s.gSelCount; ++k) {
+    const int32_t row = checkedAt(s.gSelRows, k);
+    if (row < 1 || row >= grid.rows() || grid.cell(row, 0).backColor != kHighlightBack) continue;
+    // The colours the row's cells were given anew are the ones it takes back when unlisted.
+    for (int32_t c = 1; c < grid.cols(); ++c)
+      if (const int32_t back = grid.cell(row, c).backColor; back != kHighlightBack)
+        checkedAt(checkedAt(s.gSelColors, c), k) = back;
+    highlightrow(grid, k, row);
+  }
+  setgridsel(grid, kept);
+}
+
 void selectgridrows(const std::vector<int32_t>& rows) {
   listAnew(rows, false);
 }

@@ -82,6 +82,14 @@ bool keptLayerHolds(const KeptLayer& kept);
 // in MapInfo is loaded again, keeping the scroll position, the picked rows still there and each
 // layer's group and user info. Nothing while the grid is at work or greyed, or for a MapX host.
 void gridFollowsMapInfo();
+// The layer rows whose layers' settings MapInfo changed since the rows were read (a zoom range,
+// a display, a label setting changed in MapInfo or by the grid's own commands) read again in
+// place, the groups, user info, listed rows and scroll position as they were. MapInfo's
+// failures reach the caller.
+void followLayerSettings();
+// The listed rows painted as selected painted so again after their cells were read anew, the
+// colours the read gave them kept for when they leave the list.
+void repaintListedRows();
 // The layer grid loaded again from its map, which now has `count` layers: beside MapInfo each
 // layer still in the map keeps its group, user info, user eval and pick on its row as MapInfo
 // holds the map now; when MapInfo does not tell its layers, each position keeps its own.
@@ -290,15 +298,24 @@ bool showbounds();
 // numbers: a deleted record shows "Deleted" in column 0 of its row. A failure is shown in a
 // message box and ends the load; the rows loaded so far stay.
 void LoadTableRows(int32_t first, int32_t last);
+// The MapBasic expression of the place of an object of kind `kind` ("Point", as MapInfo names
+// it; `object` an object expression, "Sites.obj"): its bounds (not a point's) and centroid, each
+// as MapInfo writes it, so that two objects alike in every field and kind are told apart.
+std::string tableObjectLook(const std::string& object, std::string_view kind);
+// A table's columns as MapInfo holds them now: their count, then each one's name, type, width
+// and decimals. MapInfo's failures reach the caller.
+std::string tableColumnsLook(const std::string& table);
 // Asked by every command on table grid rows at the moment it acts, before it writes anything,
 // as rowsStillHold is on the layer grid: True while the grid's table is still the table of its
-// name and file and each of `rows` still shows a live record holding what the row shows (a row
+// name and file, its columns as the grid read them by name and type, and each of `rows` still
+// shows a live record holding what the row shows, its object's kind and place included (a row
 // showing no record holds). Otherwise nothing is written, the grid is read again as MapInfo
 // holds it (greyed when its table is gone), the user is told in one line what changed, and the
 // answer is False. No rows: the table alone is asked about.
 bool tableRowsStillHold(const std::vector<int32_t>& rows);
-// The window activated again: a table grid whose table MapInfo closed, replaced or changed
-// the row count of meanwhile is greyed or read again.
+// The window activated again: a table grid whose table MapInfo closed or replaced meanwhile is
+// greyed; one whose row count, columns or rows in view MapInfo changed is read again, the user
+// told.
 void followTableOnActivate();
 void filluserinfolist();
 // A MapBasic script or program picked by the user, or "" on Cancel.

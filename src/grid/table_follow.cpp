@@ -1,9 +1,11 @@
 // A table grid's rows as MapInfo holds them now. A row command checks, as it acts, that the
 // grid's table is still the table of its name and file and that the row's record still holds
 // what the row shows: a pack or a delete in MapInfo gives a row id to another record, a close
-// and an open of another file give the name to another table. When not, nothing is written, the
-// grid is read again (its table gone: greyed) and the user is told in one line what changed.
-// The window activated again reloads a grid whose table MapInfo packed or grew meanwhile.
+// and an open of another file give the name to another table, an Alter Table moves a column.
+// A record is known by its fields and by its object's kind and place, its columns by name and
+// type. When not, nothing is written, the grid's columns and rows are read again (its table
+// gone: greyed) and the user is told in one line what changed. The window activated again
+// reloads a grid whose table, columns or rows in view MapInfo changed meanwhile, and tells.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ using platform::controls::FlexGrid;
 
 constexpr int16_t kFollowFieldFlag = 8;
 constexpr int32_t kFollowBlock = 200;
+// The rows a grid shows at most at once, checked when the window is activated again.
+constexpr int32_t kRowsInView = 40;
 
 // The row id a grid row shows; 0 for "Deleted", a blank or a row not loaded.
 int32_t shownRowid(const FlexGrid& grid, int32_t row) {
@@ -75,12 +79,19 @@ std::string tableGridGone() {
   return tableGoneText(s.gFrameTable, file);
 }
 
-// Why grid row `row` of a table grid no longer stands for what it shows: its table gone, its
-// record deleted, or the record no longer holding the row's values (a pack or an edit in
-// MapInfo). "" while it does; also for a row showing no record.
-std::string tableRowChanged(int32_t row) {
-  if (std::string gone = tableGridGone(); !gone.empty()) return gone;
-  if (!userTableGrid()) return {};
+// Why a user's table grid's columns no longer are the table's: MapInfo dropped, added, moved or
+// changed a column since the grid read them. "" while they are.
+std::string tableColumnsChanged() {
+  const SharedState& s = state;
+  if (!userTableGrid() || s.gTableLook.empty()) return {};
+  if (tableColumnsLook(s.gFrameTable) == s.gTableLook) return {};
+  return "The columns of table " + s.gFrameTable + " were changed in MapInfo";
+}
+
+// Why grid row `row` of a user's table grid no longer stands for its record: the record
+// deleted, or no longer holding the row's values and object (its kind, and its place when
+// MapInfo told it at the load). "" while it does; also for a row showing no record.
+std::string recordChanged(int32_t row) {
   const SharedState& s = state;
   const FlexGrid& grid = lyrGrid();
   const int32_t rowid = shownRowid(grid, row);
@@ -98,6 +109,15 @@ std::string tableRowChanged(int32_t row) {
     if (mi.Eval("~vqtemp.Col" + platform::mbPlain(int64_t{c})) != grid.textMatrix(row, c))
       return named + " was changed in MapInfo";
   }
+  // The object as the row was read: its kind, and its place when MapInfo told it.
+  const auto object = s.gRowObjects.find(rowid);
+  if (object == s.gRowObjects.end()) return {};
+  const std::string kind = mi.Eval("~vqtemp.obj");
+  const std::string& was = object->second;
+  const bool placed = was.find('\t') != std::string::npos;
+  if (kind != was.substr(0, was.find('\t')) ||
+      (placed && kind + "\t" + mi.Eval(tableObjectLook("~vqtemp.obj", kind)) != was))
+    return named + " was changed in MapInfo";
   return {};
 }
 
@@ -120,6 +140,12 @@ bool reloadFollowing() {
     if (row >= 1 && row < grid.rows()) picked.push_back(rowTexts(grid, row));
   }
   grid.setRedraw(false);
+  // The columns as MapInfo holds them now: a column it dropped, added or moved is shown where
+  // it is.
+  if (s.gGridKind == kTableGrid) {
+    setTablecolatts();
+    labelTablegrid();
+  }
   InitialiseNewTable();
   LoadTableGrid(false);
   const int32_t last = grid.rows() - 1;
@@ -157,7 +183,9 @@ void followTableChange(const std::string& what) {
 
 bool tableRowsStillHold(const std::vector<int32_t>& rows) {
   std::string changed = tableGridGone();
-  for (size_t k = 0; changed.empty() && k < rows.size(); ++k) changed = tableRowChanged(rows[k]);
+  // The rows' cells are found by the columns the grid read.
+  if (changed.empty()) changed = tableColumnsChanged();
+  for (size_t k = 0; changed.empty() && k < rows.size(); ++k) changed = recordChanged(rows[k]);
   if (changed.empty()) return true;
   followTableChange(changed);
   return false;
@@ -172,14 +200,24 @@ void followTableOnActivate() {
     return;
   }
   if (!userTableGrid()) return;
-  // A pack, an insert or a delete in MapInfo changes the table's row count.
-  int32_t rows = -1;
-  goOn([&] {
-    rows = static_cast<int32_t>(
+  // A pack, an insert or a delete in MapInfo changes the table's row count or the rows in view;
+  // an Alter Table its columns. A question MapInfo does not answer leaves the grid as it is.
+  bool changed = false;
+  const bool asked = goOn([&] {
+    const auto rows = static_cast<int32_t>(
         evalLong("TableInfo(" + s.gFrameTable + "," + sig(kTableInfoRows) + ")"));
+    changed = rows != s.gLayerCount || !tableColumnsChanged().empty();
+    const FlexGrid& grid = lyrGrid();
+    const int32_t last = std::min({s.gRowsLoaded, grid.rows() - 1, grid.topRow() + kRowsInView});
+    for (int32_t row = std::max(grid.topRow(), 1); !changed && row <= last; ++row)
+      changed = !recordChanged(row).empty();
   });
-  if (rows < 0 || rows == s.gLayerCount) return;
-  goOn([] { reloadFollowing(); });
+  if (!asked || !changed) return;
+  const std::string what = "Table " + s.gFrameTable + " was changed in MapInfo";
+  bool reloaded = false;
+  goOn([&] { reloaded = reloadFollowing(); });
+  platform::os::dialogs().MsgBox(what + (reloaded ? "; the grid was reloaded" : ""),
+                                 platform::os::kMbOk);
 }
 
 }  // namespace tessaly

@@ -112,7 +112,8 @@ bool symbolCell(FlexGrid& grid, int32_t r, int16_t c, const std::string& font,
   return false;
 }
 
-// One record into grid row r, from the record MapInfo has fetched.
+// One record into grid row r, from the record MapInfo has fetched; on a user's table the
+// record's object is noted by its kind and place under its row id.
 void recordRow(FlexGrid& grid, int32_t r, const RecordReads& reads, const std::string& id,
                bool symbols) {
   SharedState& s = state;
@@ -127,6 +128,15 @@ void recordRow(FlexGrid& grid, int32_t r, const RecordReads& reads, const std::s
     if (symbols && !v.empty()) {
       if (c == 1) font = v;
       if (c >= kFirstSymbolColumn && symbolCell(grid, r, c, font, v)) continue;
+    }
+    if (checkedAt(s.gColFlags, c) == kTableObjectFlag && !symbols && IsUserTable(s.gBrowseTable)) {
+      const auto record = static_cast<int32_t>(platform::leadingNumber(id));
+      s.gRowObjects[record] = v;
+      // A place MapInfo does not tell leaves the record known by its kind.
+      if (!v.empty())
+        goOn([&] {
+          s.gRowObjects[record] = v + "\t" + mi.Eval(tableObjectLook(s.gBrowseTable + ".obj", v));
+        });
     }
     if (v.empty() && checkedAt(s.gColFlags, c) == kTableObjectFlag) v = "null";
     grid.setTextMatrix(r, c, v);
@@ -201,6 +211,32 @@ void loadRows(int32_t& first, int32_t last) {
 
 }  // namespace
 
+std::string tableObjectLook(const std::string& object, std::string_view kind) {
+  std::string expression;
+  // A point's place is its centre; the other kinds have bounds as well.
+  if (!platform::iequals(kind, "point"))
+    for (const int64_t code : {kObjGeoMinX, kObjGeoMinY, kObjGeoMaxX, kObjGeoMaxY})
+      expression += "Str$(ObjectGeography(" + object + "," + tableSig(code) + ")) + \" \" + ";
+  return expression + "Str$(CentroidX(" + object + ")) + \" \" + Str$(CentroidY(" + object + "))";
+}
+
+std::string tableColumnsLook(const std::string& table) {
+  platform::mapinfo::Application& mi = mapInfo();
+  const std::string count =
+      mi.Eval("TableInfo(" + table + "," + tableSig(kTableInfoColumns) + ")");
+  const auto columns = static_cast<int64_t>(platform::leadingNumber(count));
+  std::string expression;
+  for (int64_t c = 1; c <= columns; ++c) {
+    const std::string column = "ColumnInfo(" + table + ",\"Col" + platform::mbPlain(c) + "\",";
+    if (!expression.empty()) expression += " + Chr$(9) + ";
+    expression += column + tableSig(kColumnInfoName) + ") + \" \" + Str$(" + column +
+                  tableSig(kColumnInfoType) + ")) + \" \" + Str$(" + column +
+                  tableSig(kColumnInfoWidth) + ")) + \" \" + Str$(" + column +
+                  tableSig(kColumnInfoDecimals) + "))";
+  }
+  return count + (expression.empty() ? std::string() : "\t" + mi.Eval(expression));
+}
+
 void LoadTableRows(int32_t first, int32_t last) {
   platform::controls::Forms::setScreenMousePointer(platform::controls::kPointerHourglass);
   trapped([&] { loadRows(first, last); }, [](const std::string& error) {
@@ -222,6 +258,11 @@ void LoadTableGrid(bool) {
       cursorHidden = true;
     }
     s.gSorted = false;
+    // What the rows and columns are read from, for MapInfo's later changes to be seen.
+    s.gRowObjects.clear();
+    s.gTableLook.clear();
+    if (s.gGridKind == kTableGrid && IsUserTable(s.gBrowseTable))
+      goOn([&] { s.gTableLook = tableColumnsLook(s.gBrowseTable); });
     mapInfo().Do("Set Coordsys Earth");
     FlexGrid& grid = lyrGrid();
     grid.setRedraw(false);

@@ -5,6 +5,7 @@
 #include "host/services.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "model/mi_props.h"
 #include "model/property_classes.h"
 #include "platform/app.h"
+#include "platform/automation/error.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -185,23 +187,149 @@ std::vector<std::string> repointFrames(const std::vector<LayoutFrame>& frames, i
   return lost;
 }
 
+// The layer settings OK carries over from the user's map to the working copy, by LayerInfo
+// code: editable, selectable, zoom layering and its range, display, arrows, nodes, centroids and
+// automatic labels.
+constexpr int64_t kCarriedSettings[] = {2, 3, 4, 5, 6, 9, 21, 22, 23, 28};
+constexpr int64_t kZoomLayering = 4, kZoomMin = 5, kZoomMax = 6, kDisplay = 9;
+
+// Layer `layer` of map window `win`: the answer for each carried setting, in one question.
+// MapInfo's failures reach the caller.
+std::map<int64_t, std::string> carriedSettings(int32_t win, int32_t layer) {
+  std::string expression;
+  for (const int64_t code : kCarriedSettings)
+    expression += (expression.empty() ? "" : " + Chr$(9) + ") + std::string("Str$(LayerInfo(") +
+                  sig(win) + "," + sig(layer) + "," + sig(code) + "))";
+  const std::string answer = mapInfo().Eval(expression) + "\t";
+  std::map<int64_t, std::string> settings;
+  size_t from = 0;
+  for (const int64_t code : kCarriedSettings) {
+    const size_t end = answer.find('\t', from);
+    if (end == std::string::npos) platform::raise(platform::err::kTypeMismatch);
+    settings[code] = answer.substr(from, end - from);
+    from = end + 1;
+  }
+  if (from != answer.size()) platform::raise(platform::err::kTypeMismatch);
+  return settings;
+}
+
 // The attach of MapInfo's front map window itself.
-// The user's map's layers as the working copy was made of it (for OK, which replaces the map by
-// the copy); a map MapInfo does not tell about is not known.
+// The user's map's layers as the working copy was made of it, with their settings (for OK,
+// which replaces the map by the copy); a map MapInfo does not tell about is not known.
 void recordOrigLayers() {
   SharedState& s = state;
   s.gOrigLayersKnown = false;
   s.gOrigLayerNames.clear();
   s.gOrigLayerFiles.clear();
+  s.gOrigLayerSettings.clear();
   if (!usesWorkingCopy() || s.gImmediate) return;
   goOn("Error from recordOrigLayers ", [&] {
     const std::vector<MapLayer> layers = mapLayersNow(s.gOrigWin);
     for (size_t k = 1; k < layers.size(); ++k) {
       s.gOrigLayerNames.push_back(layers[k].name);
       s.gOrigLayerFiles.push_back(layers[k].file);
+      s.gOrigLayerSettings.push_back(carriedSettings(s.gOrigWin, static_cast<int32_t>(k)));
     }
     s.gOrigLayersKnown = true;
   });
+}
+
+// The position (from 1) of `layer` among `layers`, 0 when it is not there.
+size_t positionAmong(const std::vector<MapLayer>& layers, const MapLayer& layer) {
+  for (size_t k = 1; k < layers.size(); ++k)
+    if (layers[k] == layer) return k;
+  return 0;
+}
+
+// The clauses that give layer `at` of the copy the user's map's settings `now` where MapInfo
+// changed them meanwhile (`now` differs from `then`, the settings the copy was made with) and
+// the layer window did not (`copy` as `then`). The zoom range goes as one clause.
+std::vector<std::string> settingsChangedMeanwhile(const std::map<int64_t, std::string>& then,
+                                                  const std::map<int64_t, std::string>& now,
+                                                  const std::map<int64_t, std::string>& copy) {
+  const auto meanwhile = [&](int64_t code) {
+    return now.at(code) != then.at(code) && copy.at(code) == then.at(code);
+  };
+  const auto onOff = [&](int64_t code) { return std::string(now.at(code) == "T" ? "On" : "Off"); };
+  std::vector<std::string> clauses;
+  for (const int64_t code : kCarriedSettings) {
+    if (code == kZoomMin || code == kZoomMax || !meanwhile(code)) continue;
+    switch (code) {
+      case 2:
+        clauses.push_back("Editable " + onOff(code));
+        break;
+      case 3:
+        clauses.push_back("Selectable " + onOff(code));
+        break;
+      case kDisplay: {
+        static constexpr const char* kWords[] = {"Off", "Graphic", "Global", "Value"};
+        const auto display = static_cast<int64_t>(platform::leadingNumber(now.at(code)));
+        if (display >= 0 && display <= 3) clauses.push_back(std::string("Display ") + kWords[display]);
+        break;
+      }
+      case 21:
+        clauses.push_back("Arrows " + onOff(code));
+        break;
+      case 22:
+        clauses.push_back("Nodes " + onOff(code));
+        break;
+      case 23:
+        clauses.push_back("Centroids " + onOff(code));
+        break;
+      case 28:
+        clauses.push_back("Label Auto " + onOff(code));
+        break;
+      default:
+        break;
+    }
+  }
+  const bool rangeMeanwhile = meanwhile(kZoomMin) || meanwhile(kZoomMax);
+  const bool rangeTouched = copy.at(kZoomMin) != then.at(kZoomMin) ||
+                            copy.at(kZoomMax) != then.at(kZoomMax);
+  if ((rangeMeanwhile || meanwhile(kZoomLayering)) && !rangeTouched &&
+      copy.at(kZoomLayering) == then.at(kZoomLayering)) {
+    const auto number = [](const std::string& text) {
+      return mbSigned(platform::leadingNumber(text));
+    };
+    clauses.push_back("Zoom (" + number(now.at(kZoomMin)) + "," + number(now.at(kZoomMax)) +
+                      ") Units " + platform::mbQuote(mapInfo().Eval("SessionInfo(2)")) + " " +
+                      onOff(kZoomLayering));
+  }
+  return clauses;
+}
+
+// What the user did in MapInfo to the user's map while its copy was edited goes into the copy
+// as well, so that the copy taking the map's place at OK undoes none of it: a layer removed
+// from the map meanwhile is removed from the copy, and a setting MapInfo changed meanwhile that
+// the layer window left as it was takes MapInfo's value. Each layer is logged and left when
+// MapInfo does not answer about it.
+void keepChangesMeanwhile() {
+  const SharedState& s = state;
+  if (!s.gOrigLayersKnown) return;
+  const std::string prefix = "Error from keepChangesMeanwhile ";
+  for (size_t j = 0; j < s.gOrigLayerNames.size(); ++j) {
+    goOn(prefix, [&] {
+      const MapLayer layer{s.gOrigLayerNames[j], s.gOrigLayerFiles[j]};
+      const std::vector<MapLayer> mine = mapLayersNow(s.gOrigWin);
+      const std::vector<MapLayer> copy = mapLayersNow(s.gMapWin);
+      // A layer the layer window removed stays removed.
+      const size_t at = positionAmong(copy, layer);
+      if (at == 0) return;
+      const size_t in = positionAmong(mine, layer);
+      if (in == 0) {
+        mapInfo().Do("Remove Map Window " + sig(s.gMapWin) + " Layer " +
+                     sig(static_cast<int64_t>(at)));
+        return;
+      }
+      if (j >= s.gOrigLayerSettings.size()) return;
+      const std::vector<std::string> clauses = settingsChangedMeanwhile(
+          s.gOrigLayerSettings[j], carriedSettings(s.gOrigWin, static_cast<int32_t>(in)),
+          carriedSettings(s.gMapWin, static_cast<int32_t>(at)));
+      for (const std::string& clause : clauses)
+        mapInfo().Do("Set Map Window " + sig(s.gMapWin) + " Layer " +
+                     sig(static_cast<int64_t>(at)) + " " + clause);
+    });
+  }
 }
 
 // The layers the user added in MapInfo to the user's map while its copy was edited go into the
@@ -386,6 +514,7 @@ void saveclosemap() {
         bool cloned = false;
         std::vector<std::string> lostLayouts;
         if (ownwindowexists(state.gMapWin) && !state.gImmediate) {
+          keepChangesMeanwhile();
           keepLayersAddedMeanwhile();
           const std::string win = sig(state.gMapWin);
           mapInfo().Do("Set window " + win + " front");

@@ -167,9 +167,9 @@ namespace {
 // The centroid coordinate `member` as MapInfo holds it, read through the shared object; no value
 // when MapInfo did not tell it (its getter logged why).
 std::optional<float> keptCoordinate(std::string_view member) {
-  const uint64_t failuresBefore = trappedFailures();
+  const FailuresSince failures;
   const float kept = propsGet(member).toSingle();
-  if (trappedFailures() != failuresBefore) return std::nullopt;
+  if (failures.any()) return std::nullopt;
   return kept;
 }
 

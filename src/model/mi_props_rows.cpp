@@ -1,6 +1,7 @@
 // MIProps' row editing members for the browsed table gBrowseTable: a typed cell value checked
 // against its column's type and stored, rows appended, inserted and deleted, and the test
 // whether a row still exists. Each works on the row through the temporary table ~vqtemp.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -100,6 +101,20 @@ void storeCell(const std::string& statement) {
   }
 }
 
+// The column of the table grid's column `col` by the name its header shows, as a statement
+// names it; a name that is no MapInfo column name is refused before anything is sent.
+std::string columnNamed(int32_t col) {
+  const std::string& name = checkedAt(state.gColNames, col);
+  const bool named = !name.empty() && !(name[0] >= '0' && name[0] <= '9') &&
+                     std::all_of(name.begin(), name.end(), [](char ch) {
+                       const auto c = static_cast<unsigned char>(ch);
+                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+                     });
+  if (!named) platform::raise(platform::err::kInvalidProcedureCall);
+  return name;
+}
+
 // The text MapInfo holds in column of the one row of ~vqtemp, as the grid shows a cell.
 std::string heldValue(const std::string& column) {
   send("Fetch first from ~vqTemp");
@@ -152,7 +167,7 @@ void MIProps::letTableValue(int32_t editrow, int32_t editcol, bool& invalidcellv
 
     selectRow(editrow);
     if (rowsOfTemp() <= 0) return;
-    const std::string column = "Col" + platform::mbPlain(int64_t{editcol});
+    const std::string column = columnNamed(editcol);
     if (width >= 0 && charsetLength(value) > static_cast<size_t>(width)) {
       // Stored shortened; the grid shows the stored text again. The cut is told once MapInfo
       // took the text: one it refuses (longer than its file's field) is told in its words alone.

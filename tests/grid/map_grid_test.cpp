@@ -179,7 +179,18 @@ TEST_F(MapGridTest, LoadSendsItsStatementsAroundTheRows) {
       "Do set event processing off", "Do set progressbars off", "Do set event processing on",
       "Do set progressbars on",      "Do set window Info show",
   };
-  EXPECT_EQ(mapinfo->transcript, expected);
+  // Besides, one question reads back what the rows' settings were read from.
+  std::vector<std::string> around;
+  size_t looks = 0;
+  for (const std::string& line : mapinfo->transcript) {
+    if (line.starts_with("Eval Str$(LayerInfo(")) {
+      ++looks;
+      continue;
+    }
+    around.push_back(line);
+  }
+  EXPECT_EQ(around, expected);
+  EXPECT_EQ(looks, 1u);
 }
 
 TEST_F(MapGridTest, ClosedInfoWindowIsNeitherHiddenNorShown) {

@@ -204,7 +204,7 @@ TEST_F(MapToolsTest, ViewEntireOnATableGridMovesEveryMapShowingTheTableAndKeepsI
   loadGrid();
   state.gGridKind = kTableGrid;
   state.gBrowseMappable = true;
-  state.gFrameTable = "Sites";
+  state.gFrameTable = state.gBrowseTable = "Sites";
   grid().setRows(11);
   for (int32_t row = 1; row <= 10; ++row) grid().setTextMatrix(row, 0, std::to_string(row));
   selectgridrows({4, 9});
@@ -230,7 +230,7 @@ TEST_F(MapToolsTest, ViewEntireOnATableNoMapShowsSaysSo) {
   session().doStatements("Insert Into Lone (Obj) Values (CreatePoint(1, 2))");
   state.gGridKind = kTableGrid;
   state.gBrowseMappable = true;
-  state.gFrameTable = "Lone";
+  state.gFrameTable = state.gBrowseTable = "Lone";
   grid().setRows(2);
   grid().setTextMatrix(1, 0, "1");
   selectgridrows({1});
@@ -309,7 +309,7 @@ TEST_F(MapToolsTest, ViewEntireOnTableRowsOfPointsAndMissingObjects) {
     SCOPED_TRACE(c.what);
     state.gGridKind = kTableGrid;
     state.gBrowseMappable = true;
-    state.gFrameTable = "Sites";
+    state.gFrameTable = state.gBrowseTable = "Sites";
     grid().setRows(5);
     for (int32_t row = 1; row <= 4; ++row) grid().setTextMatrix(row, 0, std::to_string(row));
     selectgridrows(c.rows);
@@ -335,6 +335,67 @@ TEST_F(MapToolsTest, ViewEntireOnTableRowsOfPointsAndMissingObjects) {
     EXPECT_EQ(z.head, head);
     const double expected = c.extent > 0 ? c.extent * degToKm() : 0.5;
     EXPECT_NEAR(z.zoom, expected, 1e-3 * expected);
+  }
+}
+
+// View entire computes the view from MapInfo's answers only: a read that fails on the way (a
+// bound, a row count, the kilometres per degree, an object, the walk over the maps) moves no
+// map, and the user is told. Each case on layers A and B of known extents, or on rows 1 and 2
+// of the table Sites shown in the sample map.
+TEST_F(MapToolsTest, ViewEntireMovesNoMapOnAReadMapInfoDidNotAnswer) {
+  using standins::mapinfo::Injections;
+  struct Case {
+    const char* what;
+    bool rows;  // on Sites' rows, else on layers A and B
+    Injections::Match match;
+    const char* read;
+  } cases[] = {
+      {"a layer's minimum X", false, Injections::Match::Exact, "TableInfo(\"A\", 20)"},
+      {"a layer's maximum Y", false, Injections::Match::Exact, "TableInfo(\"B\", 23)"},
+      {"a layer's row count", false, Injections::Match::Exact, "TableInfo(\"B\", 8)"},
+      {"the kilometres per degree", false, Injections::Match::Prefix, "Distance(150, -33"},
+      {"an object's kind", true, Injections::Match::Exact, "~vqtemp.obj"},
+      {"an object's minimum X", true, Injections::Match::Contains, "ObjectGeography(~vqtemp.obj,  1)"},
+      {"the kilometres per degree, on rows", true, Injections::Match::Prefix, "Distance(150, -33"},
+      {"the walk over the maps", true, Injections::Match::Exact, "Numwindows()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startSampleMap();
+    session().doStatements("Dim tobj As Object");
+    addLayer("A", {rect(1, 1, 11, 5)});
+    addLayer("B", {rect(6, 2, 21, 8)});
+    addLayer("Sites", {"CreatePoint(142, -31)", "CreatePoint(151, -37)"});
+    loadGrid();
+    if (c.rows) {
+      state.gGridKind = kTableGrid;
+      state.gBrowseMappable = true;
+      state.gFrameTable = state.gBrowseTable = "Sites";
+      grid().setRows(3);
+      for (int32_t row = 1; row <= 2; ++row) grid().setTextMatrix(row, 0, std::to_string(row));
+      selectgridrows({1, 2});
+    } else {
+      selectLayers({2, 3});
+    }
+    const std::string view = session().eval("MapperInfo(4101, 3)") + " " +
+                             session().eval("MapperInfo(4101, 4)") + " " +
+                             session().eval("MapperInfo(4101, 1)");
+    session().injections().fail(Channel::Eval, c.match, c.read, 1001, "Injected failure.");
+    platform::os::scriptedDialogs().answer("ok");
+    const size_t shown = messages().size();
+    viewentireclick();
+    EXPECT_EQ(session().injections().rules().at(0).times, 0) << "the read was never made";
+    session().injections().clear();
+    for (const std::string& sent : does())
+      EXPECT_EQ(sent.rfind("Set map window", 0), std::string::npos) << sent;
+    EXPECT_EQ(session().eval("MapperInfo(4101, 3)") + " " + session().eval("MapperInfo(4101, 4)") +
+                  " " + session().eval("MapperInfo(4101, 1)"),
+              view);
+    ASSERT_EQ(messages().size(), shown + 1);
+    EXPECT_EQ(messages().back(), std::string("MapInfo did not answer about the extent of the "
+                                             "selected ") +
+                                     (c.rows ? "objects" : "layers") + "; no map was moved");
+    EXPECT_TRUE(state.gGridReady);
   }
 }
 

@@ -126,7 +126,8 @@ TEST_F(StandinGridTest, OneLayerIsReadLayerByLayerAndNothingIsWritten) {
   ASSERT_LT(firstOfLayer1, asked.size());
   EXPECT_EQ(asked[1], "LayerInfo( 4101, 0, 24)");
   EXPECT_EQ(asked[firstOfLayer1], "LayerInfo( 4101, 1, 24)");
-  for (size_t i = firstOfLayer1; i < asked.size(); ++i)
+  // After the rows, one question reads back what every layer's settings were read from.
+  for (size_t i = firstOfLayer1; i < asked.size() && !asked[i].starts_with("Str$(LayerInfo("); ++i)
     EXPECT_EQ(asked[i].find("LayerInfo( 4101, 0,"), std::string::npos) << asked[i];
   EXPECT_TRUE(logLines().empty()) << logLines().front();
 }

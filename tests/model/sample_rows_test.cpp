@@ -2,6 +2,8 @@
 // values stored or refused, appended, inserted and deleted rows, as MapInfo then holds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -22,12 +24,17 @@ class SampleRows : public ModelTest {
     clearTranscript();
   }
 
-  // The table grid of a table: its column type texts as the grid keeps them.
+  // The table grid of a table: its column names and type texts as the grid keeps them.
   void browse(const std::string& table) {
     state.gGridKind = 1099;
     state.gBrowseTable = table;
     const int16_t columns = props->FieldCount();
-    for (int16_t c = 1; c <= columns; ++c) state.gColTips[c] = props->ColType(c);
+    if (state.gColNames.size() <= static_cast<size_t>(columns))
+      state.gColNames.resize(static_cast<size_t>(columns) + 1);
+    for (int16_t c = 1; c <= columns; ++c) {
+      state.gColTips[c] = props->ColType(c);
+      state.gColNames[c] = props->colname(c, 0);
+    }
   }
 
   // A table "Kinds" with one row and a column of each type.
@@ -79,7 +86,7 @@ TEST_P(TypedValues, AreStoredThroughTheStringVariable) {
   EXPECT_EQ(
       dos(),
       (Strings{"Select * from Kinds where rowid =  1  into ~vqtemp", "tstr = \"" + value + "\"",
-               "Update ~vqTemp set Col" + std::to_string(GetParam().col) + " = tstr",
+               "Update ~vqTemp set " + state.gColNames[GetParam().col] + " = tstr",
                "Fetch first from ~vqTemp"}));
   EXPECT_TRUE(messages().empty());
 }
@@ -135,6 +142,24 @@ TEST_F(SampleRows, TypedLogicalIsSentUpperCased) {
   EXPECT_EQ(dos()[1], "tstr = \"T\"");
 }
 
+// A value goes to the column the grid's header names, never to the column at its number; a
+// name that is no column name of MapInfo's changes nothing.
+TEST_F(SampleRows, AValueGoesToTheColumnByTheNameTheGridKeeps) {
+  kindsTable();
+  std::string value = "xy";
+  state.gColTips[1] = "Char(5)";
+  run("Alter Table Kinds (Add Note Char(5))");
+  state.gColNames[1] = "Note";
+  EXPECT_FALSE(store(1, 1, value));
+  const Strings sent = dos();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "Update ~vqTemp set Note = tstr"), sent.end());
+  EXPECT_EQ(cell("Kinds", 1, 1), "a");
+  clearTranscript();
+  state.gColNames[1] = "Code = \"b\", Note";
+  EXPECT_TRUE(store(1, 1, value));
+  for (const std::string& sent : dos()) EXPECT_EQ(sent.find("Update"), std::string::npos) << sent;
+}
+
 TEST_F(SampleRows, RefusedValueLeavesTheCellAsItWas) {
   kindsTable();
   std::string value = "32768";
@@ -155,7 +180,7 @@ TEST_F(SampleRows, TooLongTextIsStoredShortenedAndShownAgain) {
   EXPECT_EQ(messages(), Strings{"Data string too long for field format - truncated"});
   const Strings sent = dos();
   ASSERT_GE(sent.size(), 2u);
-  EXPECT_EQ(sent[sent.size() - 2], "Update ~vqTemp set Col1 = \"abcde\"");
+  EXPECT_EQ(sent[sent.size() - 2], "Update ~vqTemp set Code = \"abcde\"");
 }
 
 // A Char width counts the bytes the table's charset stores: a text MapInfo cuts shorter than

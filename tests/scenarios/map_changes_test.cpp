@@ -279,6 +279,45 @@ TEST(FloatingOk, KeepsTheLayersTheUserAddedInMapInfoMeanwhile) {
   fs::remove_all(folder);
 }
 
+// TessalyX floating over a copy of the user's map: OK carries over what the user did in the
+// layer window (Cities hidden) onto the map as MapInfo holds it now. Roads, removed in MapInfo
+// meanwhile, stays removed; States, hidden in MapInfo, stays hidden; Cities keeps the zoom range
+// MapInfo gave it.
+TEST(FloatingOk, UndoesNothingTheUserDidInMapInfoMeanwhile) {
+  const fs::path folder = fs::temp_directory_path() / "map-changes-floating-meanwhile";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "program");
+  {
+    SessionOptions options;
+    options.build = platform::Build::TessalyX;
+    options.programFolder = folder / "program";
+    options.tempRoot = folder;
+    options.files.push_back(sampleWorkspace());
+    HostSession session(options);
+    session.bringFirstMapForward();
+    platform::os::scriptedDialogs().reset();
+    const std::string text =
+        "mapinfo activate 4101\nstart\n"
+        "mapinfo do \"Remove Map Window 4101 Layer Roads\"\n"
+        "mapinfo do \"Set Map Window 4101 Layer States Display Off\"\n"
+        "mapinfo do \"Set Map Window 4101 Layer Cities Zoom (0, 3000) Units \\\"km\\\" On\"\n"
+        "click visible Cities\n"
+        "press OK\nprint eval \"MapperInfo(FrontWindow(), 9)\"\n"
+        "print eval \"LayerInfo(FrontWindow(), 1, 1) + LayerInfo(FrontWindow(), 2, 1)\"\n"
+        "print eval \"LayerInfo(FrontWindow(), 1, 9)\"\n"
+        "print eval \"LayerInfo(FrontWindow(), 2, 9)\"\n"
+        "print eval \"LayerInfo(FrontWindow(), 1, 4)\"\n"
+        "print layer Cities \"zoom max\"\n";
+    std::ostringstream printed;
+    const Script script = parseScript(text, "floating_ok_meanwhile.tvs");
+    ScriptRunner runner(session, script, printed, nullptr);
+    const std::vector<std::string> failures = runner.run();
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+    EXPECT_EQ(printed.str(), "2\nCitiesStates\n0\n0\nT\n3000 km\n");
+  }
+  fs::remove_all(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, MapChanges,
                          ::testing::Values(platform::Build::Tessaly, platform::Build::TessalyX),
                          [](const auto& info) {

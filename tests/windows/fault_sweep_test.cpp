@@ -3,9 +3,10 @@
 // MapInfo, then once more for each call k with call k failing, and once with call k answered
 // busy. Each run uses a fresh MapInfo; after it, and after a second clean start in the same
 // MapInfo, MapInfo must be as the clean run leaves it and the start must answer as it did. The
-// user's data (each table with its rows, pending edits and files, each layer's settings, each
-// layout's frames) must be, thing by thing, as the start found it or as the clean run leaves
-// it: a failed call may undo a step of the user's, never leave one half done.
+// user's data (each table with its columns, rows, pending edits and files, the files beside
+// the tables, the selection, each map's view and layers' settings, each layout's frames) must
+// be, as a whole, as the start found it or as the clean run leaves it: a failed call may undo a
+// step of the user's, never leave one half done.
 //
 // A flow is one row of kFlows. The normal suite runs every kSampleStep-th k; the environment
 // variable TESSALY_SWEEP=full (./run sweep) runs every k, TESSALY_SWEEP=calls also prints the
@@ -479,8 +480,10 @@ const Flow kFlows[] = {
 
 // The user's own data as MapInfo holds it, one entry a thing a flow may change: each open
 // table (not the program's: its working tables and the tables of its own folder) with its
-// settings, rows, pending edits, metadata and files on disk; each map's layer order and each
-// layer's settings; each layout's frames. Read from the stand-in's state, not through calls.
+// settings, columns, rows, pending edits, metadata and files on disk; every file in the folders
+// of those tables; MapInfo's selection; each map's view (centre and zoom), layer order and each
+// layer's settings, a thematic's ranges and styles among them; each layout's frames. Read from
+// the stand-in's state, not through calls.
 using UserData = std::map<std::string, std::string>;
 
 // 64-bit FNV-1a: the text of a table's rows and files shortened to a number.
@@ -566,14 +569,68 @@ std::string settingsOf(const standins::mapinfo::Layer& l) {
                      std::to_string(b.duplicates) + " offset " + std::to_string(b.offset) +
                      " max " + std::to_string(b.max) + " partial " +
                      std::to_string(b.partialSegments);
-  if (l.thematic)
-    text += ", thematic " + l.thematic->expression + " " + std::to_string(l.thematic->bins.size());
+  if (l.thematic) {
+    text += ", thematic " + std::to_string(static_cast<int>(l.thematic->kind)) + " " +
+            l.thematic->expression;
+    // Each range or value with its styles.
+    for (const auto& bin : l.thematic->bins) {
+      text += " [";
+      bin.low.appendText(text);
+      text += " ";
+      bin.high.appendText(text);
+      if (bin.pen) text += " " + styleText(*bin.pen);
+      if (bin.brush) text += " " + styleText(*bin.brush);
+      if (bin.symbol) text += " " + styleText(*bin.symbol);
+      text += "]";
+    }
+  }
+  return text;
+}
+
+// A number with a double's digits.
+std::string exact(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", x);
+  return text;
+}
+
+// What a map window looks at: its centre and zoom.
+std::string viewOf(const standins::mapinfo::MapView& v) {
+  return "centre " + exact(v.centerX) + " " + exact(v.centerY) + ", zoom " + exact(v.zoom) +
+         " m";
+}
+
+// A table's columns as the table defines them.
+std::string columnsOf(const standins::mapinfo::Table& table) {
+  std::string text;
+  for (const auto& c : table.columns())
+    text += " " + c.name + " " + std::string(standins::mapinfo::columnTypeName(c.type)) + "(" +
+            std::to_string(c.width) + "," + std::to_string(c.decimals) + ")" +
+            (c.indexed ? " indexed" : "");
+  return text;
+}
+
+// Every file in `folder`, by name: a digest of its bytes.
+std::string folderFiles(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    uint64_t h = 14695981039346656037ull;
+    digest(h, bytes);
+    files[entry.path().filename().string()] = std::to_string(h);
+  }
+  std::string text = std::to_string(files.size()) + " files";
+  for (const auto& [name, h] : files) text += ", " + name + " " + h;
   return text;
 }
 
 UserData userDataOf(standins::mapinfo::Session& s) {
   using namespace standins::mapinfo;
   UserData data;
+  std::set<std::filesystem::path> folders;
   for (Table* table : s.tables().listed()) {
     const std::string name = platform::lower(table->name());
     if (name.starts_with("~vq")) continue;
@@ -599,7 +656,28 @@ UserData userDataOf(standins::mapinfo::Session& s) {
       text += ", " + rowsOf(*base);
       if (!table->path().empty()) text += ", files" + filesOf(table->path());
     }
+    text += ", columns" + columnsOf(*table);
     data["table " + name] = std::move(text);
+    if (!table->path().empty()) folders.insert(file.parent_path().lexically_normal());
+  }
+  // Every file beside the user's tables: a file the program wrote there, or left half written,
+  // shows as a change even when no table is open on it.
+  for (const std::filesystem::path& folder : folders) {
+    std::string where = folder.lexically_relative(platform::App::path()).string();
+    if (where.empty() || where.starts_with("..")) where = folder.string();
+    data["folder " + where] = folderFiles(folder);
+  }
+  // MapInfo's selection, of a user's table: its base table and rows.
+  const auto programs = [](const Table& table) {
+    return platform::lower(table.name()).starts_with("~vq") ||
+           (!table.path().empty() &&
+            (std::filesystem::path(table.path()).parent_path() / "").lexically_normal() ==
+                (platform::App::path() / "").lexically_normal());
+  };
+  if (const SelectedRows selected = s.selectedRows(); selected.table && !programs(*selected.table)) {
+    std::string rows;
+    for (const int32_t row : selected.rows) rows += " " + std::to_string(row);
+    data["selection"] = selected.table->name() + ":" + rows;
   }
   int maps = 0, layouts = 0;
   for (DocumentWindow* window : s.windows().all()) {
@@ -615,6 +693,7 @@ UserData userDataOf(standins::mapinfo::Session& s) {
         data[key + " layer " + name] = settingsOf(layer);
       }
       data[key + " order"] = order;
+      data[key + " view"] = viewOf(map->view);
     } else if (const auto* layout = dynamic_cast<const LayoutWindow*>(window)) {
       if (layout->table)
         data["layout " + std::to_string(++layouts)] = rowsOf(*layout->table);
@@ -623,8 +702,10 @@ UserData userDataOf(standins::mapinfo::Session& s) {
   return data;
 }
 
-// Each entry of `now` that is neither as in `done` nor as in `undone` (an entry missing from
-// one counts as "absent"): a thing a flow left half changed, or changed where it must not.
+// The user's data judged as a whole: each entry of `now` that is neither as in `done` nor as in
+// `undone` (an entry missing from one counts as "absent"), a thing a flow left half changed or
+// changed where it must not; and, when every entry is one or the other, a mix of both: some
+// things as the flow leaves them beside others as found is a step left half done.
 std::string userHarm(const UserData& now, const UserData& done, const UserData& undone) {
   const auto at = [](const UserData& d, const std::string& key) {
     const auto it = d.find(key);
@@ -633,14 +714,24 @@ std::string userHarm(const UserData& now, const UserData& done, const UserData& 
   std::set<std::string> keys;
   for (const UserData* d : {&now, &done, &undone})
     for (const auto& entry : *d) keys.insert(entry.first);
-  std::string harm;
+  std::string harm, asDone, asFound;
   for (const std::string& key : keys) {
     const std::string value = at(now, key);
-    if (value == at(done, key) || value == at(undone, key)) continue;
+    const bool isDone = value == at(done, key), isFound = value == at(undone, key);
+    // MapInfo's selection is judged on its own: the program's reads of a frame or a row select
+    // it as they fetch it (a layout grid's load, a toggle abandoned after its read), so that a
+    // step that changed nothing of the user's things may still leave the selection as the clean
+    // run leaves it.
+    const bool apart = key == "selection";
+    if (isDone && !isFound && !apart) asDone += " [" + key + "]";
+    if (isFound && !isDone && !apart) asFound += " [" + key + "]";
+    if (isDone || isFound) continue;
     harm += " " + key + ": " + value + " (not " + at(done, key);
     if (at(undone, key) != at(done, key)) harm += " nor " + at(undone, key);
     harm += ")";
   }
+  if (harm.empty() && !asDone.empty() && !asFound.empty())
+    harm = " as the flow leaves it:" + asDone + " beside as found:" + asFound;
   return harm;
 }
 

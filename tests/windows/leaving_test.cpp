@@ -112,7 +112,9 @@ TEST_F(LeavingTest, TheAttachAsksAboutTheWindowsInTheseWords) {
     std::vector<std::string> asked;
     for (const std::string& e : session().transcript().texts(
              standins::mapinfo::Channel::Eval, standins::mapinfo::OriginKind::Program))
-      if (platform::lower(e).find("info(") != std::string::npos) asked.push_back(e);
+      if (platform::lower(e).find("info(") != std::string::npos &&
+          !e.starts_with("Str$(LayerInfo("))  // each layer's settings, kept for OK as well
+        asked.push_back(e);
     EXPECT_EQ(asked, (std::vector<std::string>{
                          "WIndowInfo(" + user + ", 6)", "WIndowInfo(" + user + ", 7)",
                          "WIndowInfo(" + user + ", 5)", "WIndowInfo(" + user + ", 4)",

@@ -242,5 +242,156 @@ TEST_F(TableFollowTest, AFailedInsertPutsTheTableBack) {
   });
 }
 
+// Four points all named "well", at (1,1) to (4,4): rows alike but for their objects.
+class AlikeRowsTest : public TableFollowTest {
+ protected:
+  void makeWells() {
+    session().doStatements("Create Table Wells (Name Char(20)) File \"" +
+                           (folder() / "wells" / "Wells").string() + "\"");
+    session().doStatements("Create Map For Wells CoordSys Earth");
+    for (int k = 1; k <= 4; ++k)
+      session().doStatements("Insert into Wells (Name, Obj) Values (\"well\", CreatePoint(" +
+                             std::to_string(k) + ", " + std::to_string(k) + "))");
+    session().doStatements("Commit table Wells");
+    state.gTableId = std::stoi(session().eval("TableInfo(Wells, 2)"));
+    state.gGridKind = kTableGrid;
+    state.gFrameTable = state.gBrowseTable = "Wells";
+    state.gFrameFile = state.gBrowseFile = session().eval("TableInfo(Wells, 19)");
+    state.gBrowseMappable = true;
+    state.gMapWin = state.gTableId;
+    InitialiseNewTable();
+    setuptablegrid();
+  }
+  // Each live record as "name@x,y", in row id order.
+  Texts wells() {
+    Texts rows;
+    session().doStatements("Select * from Wells into ~probe noselect");
+    session().doStatements("Fetch first from ~probe");
+    while (session().eval("EOT(~probe)") != "T") {
+      rows.push_back(session().eval("~probe.Name") + "@" +
+                     session().eval("CentroidX(~probe.obj)") + "," +
+                     session().eval("CentroidY(~probe.obj)"));
+      session().doStatements("Fetch next from ~probe");
+    }
+    session().doStatements("Close Table ~probe");
+    return rows;
+  }
+};
+
+// Rows alike in every field, told apart by their objects only: after MapInfo deleted the point
+// at (2,2) and packed, or deleted it and inserted another before the pack (the row count as it
+// was), a paste on row 2 (the point at (2,2)) or a Delete on row 3 (the point at (3,3)) changes
+// no other record: it is refused, the user told, and the grid shows the table as it is.
+TEST_F(AlikeRowsTest, RowCommandsActOnlyOnTheRecordWhoseObjectTheRowShowed) {
+  struct Change {
+    const char* name;
+    std::vector<const char*> statements;
+    Texts after;  // the records MapInfo holds after the change
+  } changes[] = {
+      {"delete and pack",
+       {"Delete From Wells Where rowid = 2", "Commit table Wells", "Pack Table Wells Data"},
+       {"well@1,1", "well@3,3", "well@4,4"}},
+      {"delete, insert and pack",
+       {"Delete From Wells Where rowid = 2",
+        "Insert into Wells (Name, Obj) Values (\"well\", CreatePoint(5, 5))",
+        "Commit table Wells", "Pack Table Wells Data"},
+       {"well@1,1", "well@3,3", "well@4,4", "well@5,5"}},
+  };
+  const struct {
+    const char* name;
+    int32_t row;
+    std::function<void()> run;
+  } commands[] = {
+      {"paste", 2,
+       [] {
+         platform::os::clipboard().SetText("Pasted");
+         lyrGrid().setRow(2);
+         lyrGrid().setCol(1);
+         lyrGrid().setRowSel(2);
+         lyrGrid().setColSel(1);
+         ztLayerDocked().findItem("mni_Cell_paste")->click();
+       }},
+      {"delete", 3,
+       [] {
+         selectgridrows({3});
+         deleterowclick();
+       }},
+  };
+  whileShown([&] {
+    for (const auto& command : commands)
+      for (const Change& change : changes) {
+        SCOPED_TRACE(std::string(command.name) + ", " + change.name);
+        session().doStatements("Close All");
+        std::filesystem::remove_all(folder() / "wells");
+        std::filesystem::create_directories(folder() / "wells");
+        makeWells();
+        for (const char* statement : change.statements) session().doStatements(statement);
+        ASSERT_EQ(wells(), change.after);
+        platform::os::scriptedDialogs().reset();
+        platform::os::scriptedDialogs().answer(
+            "ok", "Row " + std::to_string(command.row) + " of table Wells was changed in MapInfo");
+        command.run();
+        EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+        EXPECT_EQ(wells(), change.after);
+        EXPECT_EQ(grid().rows(), static_cast<int32_t>(change.after.size()) + 1);
+      }
+  });
+}
+
+// MapInfo's change to the grid's table, whatever it does to the row count, is seen when the
+// user comes back to the window: the grid is read again and the user told.
+TEST_F(AlikeRowsTest, AChangeThatKeepsTheRowCountIsReadOnActivation) {
+  whileShown([&] {
+    makeWells();
+    session().doStatements("Delete From Wells Where rowid = 2");
+    session().doStatements("Insert into Wells (Name, Obj) Values (\"spring\", CreatePoint(5, 5))");
+    session().doStatements("Commit table Wells");
+    session().doStatements("Pack Table Wells Data");
+    platform::os::scriptedDialogs().reset();
+    platform::os::scriptedDialogs().answer("ok", "Table Wells was changed in MapInfo");
+    followTableOnActivate();
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    EXPECT_EQ(grid().textMatrix(4, 1), "spring");
+  });
+}
+
+// MapInfo drops the column ID and adds it again: the column Name moves from Col2 to Col1. A
+// value pasted under the header "Name" lands in Name or is refused, never in ID; the grid reads
+// its columns again and says so.
+TEST_F(TableFollowTest, AValueGoesToTheColumnItsHeaderNames) {
+  whileShown([&] {
+    session().doStatements("Create Table Plots (ID Char(10), Name Char(20)) File \"" +
+                           (folder() / "Plots").string() + "\"");
+    session().doStatements("Insert into Plots (ID, Name) Values (\"1\", \"Alpha\")");
+    session().doStatements("Insert into Plots (ID, Name) Values (\"2\", \"Bravo\")");
+    session().doStatements("Commit table Plots");
+    showPlots();
+    session().doStatements("Alter Table Plots (Drop ID)");
+    session().doStatements("Alter Table Plots (Add ID Char(10))");
+    const auto pasteUnderName = [&] {
+      int32_t col = 0;
+      for (int32_t c = 1; c < grid().cols(); ++c)
+        if (grid().textMatrix(0, c) == "Name") col = c;
+      ASSERT_GT(col, 0);
+      platform::os::clipboard().SetText("Pasted");
+      lyrGrid().setRow(2);
+      lyrGrid().setCol(col);
+      lyrGrid().setRowSel(2);
+      lyrGrid().setColSel(col);
+      ztLayerDocked().findItem("mni_Cell_paste")->click();
+    };
+    platform::os::scriptedDialogs().reset();
+    platform::os::scriptedDialogs().answer("ok", "The columns of table Plots were changed in MapInfo");
+    pasteUnderName();
+    EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    EXPECT_EQ(namesOpen(), (Texts{"Alpha", "Bravo"}));
+    pasteUnderName();
+    EXPECT_EQ(namesOpen(), (Texts{"Alpha", "Pasted"}));
+    EXPECT_EQ(session().eval("TableInfo(Plots, 4)"), "2");
+    session().doStatements("Fetch rec 2 from Plots");
+    EXPECT_EQ(session().eval("Plots.ID"), "");
+  });
+}
+
 }  // namespace
 }  // namespace tessaly::testing
