@@ -302,4 +302,42 @@ std::string Repertoire::missing(std::string_view s) const {
   return out;
 }
 
+std::string columnNameFault(std::string_view name, std::string_view tableCharset) {
+  const platform::CodePage* page = storesUtf8(tableCharset) ? nullptr : platform::CodePage::of(tableCharset);
+  const auto keptByte = [](unsigned char b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+           b == '_' || b >= 0xC0;
+  };
+  std::string unkept;
+  std::vector<char32_t> seen;
+  size_t bytes = 0;
+  for (size_t i = 0; i < name.size();) {
+    const size_t from = i;
+    const char32_t c = decode(name, i);
+    // The character's bytes in the file: its UTF-8, or its byte of the code page.
+    std::string stored;
+    if (!page) {
+      stored = std::string(name.substr(from, i - from));
+    } else if (c < 0x80 || page->holds(c)) {
+      std::string one;
+      appendUtf8(one, c);
+      stored = page->encode(one);
+    }
+    bytes += stored.size();
+    const bool kept = !stored.empty() && std::all_of(stored.begin(), stored.end(), [&](char b) {
+      return keptByte(static_cast<unsigned char>(b));
+    });
+    if (kept || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    seen.push_back(c);
+    if (!unkept.empty()) unkept += ", ";
+    appendUtf8(unkept, c);
+  }
+  if (!unkept.empty())
+    return "a table of charset " + std::string(tableCharset) + " cannot keep " + unkept +
+           " in a column name";
+  if (bytes > kColumnNameBytes)
+    return "a column name takes at most " + std::to_string(kColumnNameBytes) + " bytes";
+  return {};
+}
+
 }  // namespace standins::mapinfo::charset

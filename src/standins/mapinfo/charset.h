@@ -33,6 +33,13 @@ size_t storedBytes(std::string_view s, bool utf8) noexcept;
 // "Neutral" ""); false when the name is unknown.
 bool encodingOf(std::string_view tableCharset, std::string& encoding);
 
+// Why a table file of the charset would hold a column name otherwise than given: the file's
+// field names take ASCII letters, digits and "_" and, in a one-byte charset, the characters of
+// its bytes from 0xC0 on (any other byte becomes "_"), at most kColumnNameBytes bytes of them.
+// "" when the file keeps the name as it is.
+inline constexpr size_t kColumnNameBytes = 31;
+std::string columnNameFault(std::string_view name, std::string_view tableCharset);
+
 // The characters a one-byte charset stores (a Windows code page, ISO 8859-1). A charset that
 // stores UTF-8 has none: it takes every character.
 class Repertoire {

@@ -423,13 +423,13 @@ TEST_F(StoredValues, IndexOnALargeIntIsRefused) {
   run("Create Table X (i Integer, li LargeInt) File \"x\"");
   EXPECT_EQ(doError("Create Index On X (li)"),
             "Column li cannot be indexed: a table file keeps no index of a LargeInt column.");
-  EXPECT_EQ(eval("ColumnInfo(X, \"li\", 5)"), "F");
+  EXPECT_EQ(eval("ColumnInfo(X, \"li\", 6)"), "F");
   run("Create Index On X (i)");
   EXPECT_EQ(doError("Alter Table X (Modify i LargeInt)"),
             "Column i cannot be indexed: a table file keeps no index of a LargeInt column.");
-  EXPECT_EQ(eval("ColumnInfo(X, \"i\", 3)"), "1");
+  EXPECT_EQ(eval("ColumnInfo(X, \"i\", 3)"), "4");
   run("Close Table X Open Table \"x\"");
-  EXPECT_EQ(eval("ColumnInfo(X, \"i\", 5)"), "T");
+  EXPECT_EQ(eval("ColumnInfo(X, \"i\", 6)"), "T");
 }
 
 // A column name a table file keeps as it is written is taken in any script its charset holds;
@@ -470,6 +470,7 @@ TEST_F(StoredValues, ColumnNamesAreKeptOrRefusedAtTheStatement) {
   EXPECT_EQ(eval("TableInfo(K1, 4)"), "3");
   run("Insert Into K1 Values (1, \"a\", 2) Insert Into K2 Values (\"Жук\", 3)");
   run("Commit Table K1 Commit Table K2 Close All Open Table \"k1\" Open Table \"k2\"");
+  run("Fetch First From K2");
   EXPECT_EQ(eval("ColumnInfo(K1, \"col1\", 1) + \",\" + ColumnInfo(K1, \"col2\", 1) + \",\" + "
                  "ColumnInfo(K1, \"col3\", 1)"),
             "Größe,Zoë,Über");
