@@ -334,7 +334,7 @@ TEST_F(SampleRows, InsertBeforeAnExistingRowPutsAnEmptyRowThere) {
 // The lifted rows keep their table's charset: an insert above rows of any script in a UTF-8
 // table puts the empty row there and every text back as it was.
 TEST_F(SampleRows, InsertAboveRowsOfAnyScriptInAUtf8TableKeepsTheirTexts) {
-  run("Create Table Words (Word Char(20)) File \"" + (folder() / "data" / "Words").string() +
+  run("Create Table Words (Word Char(40)) File \"" + (folder() / "data" / "Words").string() +
       "\" Charset \"UTF-8\"");
   for (const char* word : {"Zoë", "Жук Ω", "Население 𝄞"})
     run(std::string("Insert into Words (Word) Values (\"") + word + "\")");
