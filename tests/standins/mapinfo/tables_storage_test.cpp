@@ -429,7 +429,8 @@ TEST_F(TableFiles, RollbackReturnsToTheFiles) {
 
 TEST_F(TableFiles, AlterTableChangesColumnsAndConvertsValues) {
   run("Create Table Streets (Name Char(20), Code Char(10), Len Char(8)) File \"streets\"");
-  run("Insert Into Streets Values (\"Long Street Name\", \"AB-1234\", \"12.5\")");
+  run("Insert Into Streets Values (\"Long Street\", \"AB-1234\", \"12.5\")");
+  // Narrowed to widths every value fits (a text that does not fit is refused, never cut).
   run("Alter table Streets (modify Name Char( 12) ,Code Char( 8) )");
   run("Alter Table Streets (Add prid Integer, colour Smallint Modify Len Float Rename Code Ref)");
   run("Fetch first from Streets");
