@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../fuzz/stored_tables.h"
 #include "sql_fixture.h"
+#include "platform/text.h"
 #include "standins/mapinfo/charset.h"
 
 namespace standins::mapinfo {
@@ -493,6 +495,105 @@ TEST_F(StoredValues, AQuerysCopyKeepsItsTablesCharset) {
   run("Open Table \"lifted\" As Back");
   EXPECT_EQ(fileText(fs::path(path("lifted.tab"))).find("WindowsLatin1"), std::string::npos);
   EXPECT_EQ(columnText("Back", "c"), "Жук Ω|Zoë 𝄞");
+}
+
+// The .TAB of table file `stem` rewritten to name no charset (no "!charset" line, no Charset
+// clause), as files of other programs come.
+void dropCharset(const std::string& tabPath) {
+  std::string text = fileText(fs::path(tabPath));
+  const size_t line = text.find("!charset ");
+  ASSERT_NE(line, std::string::npos);
+  text.erase(line, text.find('\n', line) + 1 - line);
+  const size_t clause = text.find(" Charset \"");
+  ASSERT_NE(clause, std::string::npos);
+  text.erase(clause, text.find('\n', clause) - clause);
+  std::ofstream(tabPath, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A table whose .TAB names no charset is read as the file holds it, as GDAL reads it: its texts'
+// bytes as they are. Every save writes the texts it did not change back byte for byte, and the
+// .TAB keeps naming no charset.
+TEST_F(StoredValues, TablesNamingNoCharsetKeepTheirBytes) {
+  struct Case {
+    const char* name;
+    const char* charset;  // the table is made in, before its .TAB is made to name none
+    std::string text;     // as the session gives it
+    std::string bytes;    // as the .DAT holds it
+    const char* save;     // the statements of the save, on table T
+  };
+  const Case cases[] = {
+      {"Windows-1252 bytes, an edit of another column", "WindowsLatin1", "Zoë café",
+       "Zo\xEB caf\xE9", "Update T Set n = 2 Commit Table T"},
+      {"Windows-1252 bytes, a widening Alter", "WindowsLatin1", "Zoë café", "Zo\xEB caf\xE9",
+       "Alter Table T (Modify t Char(60)) Commit Table T"},
+      {"Windows-1252 bytes, a pack", "WindowsLatin1", "Zoë café", "Zo\xEB caf\xE9",
+       "Delete From T Where n = 0 Commit Table T Pack Table T Data"},
+      {"UTF-8 bytes, narrowed to their length", "UTF-8", "Жук Ω 𝄞", "Жук Ω 𝄞",
+       "Alter Table T (Modify t Char(15)) Commit Table T"},
+      {"UTF-8 bytes, an edit of another column", "UTF-8", "Жук Ω 𝄞", "Жук Ω 𝄞",
+       "Update T Set n = 2 Commit Table T"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = "none" + std::to_string(++k);
+    run("Create Table T (t Char(50), n Integer) File \"" + stem + "\" Charset \"" + c.charset + "\"");
+    run("Insert Into T Values (\"" + c.text + "\", 1) Insert Into T Values (\"x\", 0)");
+    run("Commit Table T Close Table T");
+    dropCharset(path(stem + ".tab"));
+    ASSERT_NE(fileText(fs::path(path(stem + ".dat"))).find(c.bytes), std::string::npos);
+    run("Open Table \"" + stem + "\" As T");
+    run(c.save);
+    run("Fetch First From T");
+    const std::string dat = fileText(fs::path(path(stem + ".dat")));
+    EXPECT_NE(dat.find(c.bytes), std::string::npos) << dat;
+    const std::string tab = fileText(fs::path(path(stem + ".tab")));
+    EXPECT_EQ(platform::ifind(tab, "charset"), std::string::npos) << tab;
+    run("Close Table T Open Table \"" + stem + "\" As T Fetch First From T");
+    EXPECT_EQ(eval("T.t"), c.bytes);
+    run("Close Table T");
+  }
+}
+
+// Every charset the stand-in takes is written in its own bytes, the .TAB naming it as
+// declared, and read back as given: a Char(10) holds ten characters of a one-byte charset.
+TEST_F(StoredValues, EachCharsetIsWrittenInItsOwnBytesAndNamedAsDeclared) {
+  struct Case {
+    const char* charset;
+    std::string text;   // as the session gives it
+    std::string bytes;  // as the .DAT holds it
+  };
+  const Case cases[] = {
+      {"WindowsVietnamese", "Hà Nam", "H\xE0 Nam"},
+      {"WindowsVietnamese", "ăâêôơư", "\xE3\xE2\xEA\xF4\xF5\xFD"},
+      {"WindowsVietnamese", "€€€€€€€€€€", std::string(10, '\x80')},
+      {"WindowsLatin1", "Zoë €", "Zo\xEB \x80"},
+      {"WindowsGreek", "Ωmega", "\xD9mega"},
+      {"WindowsCyrillic", "Жук", "\xC6\xF3\xEA"},
+      {"ISO8859_1", "Zoë", "Zo\xEB"},
+      {"UTF-8", "Жук 𝄞", "Жук 𝄞"},
+      {"Neutral", "Zoë", "Zoë"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + c.text);
+    const std::string stem = "cs" + std::to_string(++k);
+    run("Create Table C (t Char(10)) File \"" + stem + "\" Charset \"" + c.charset + "\"");
+    run("Insert Into C Values (\"" + c.text + "\") Commit Table C");
+    const std::string dat = fileText(fs::path(path(stem + ".dat")));
+    EXPECT_NE(dat.find(c.bytes), std::string::npos) << dat;
+    const std::string tab = fileText(fs::path(path(stem + ".tab")));
+    EXPECT_NE(tab.find("!charset " + std::string(c.charset) + "\n"), std::string::npos) << tab;
+    EXPECT_NE(tab.find("Charset \"" + std::string(c.charset) + "\""), std::string::npos) << tab;
+    run("Commit Table C As \"" + stem + "copy\"");
+    run("Close Table C Open Table \"" + stem + "\" As C Fetch First From C");
+    EXPECT_EQ(eval("C.t"), c.text);
+    run("Close Table C Open Table \"" + stem + "copy\" As C Fetch First From C");
+    EXPECT_EQ(eval("C.t"), c.text);
+    EXPECT_NE(fileText(fs::path(path(stem + "copy.tab"))).find("!charset " + std::string(c.charset) + "\n"),
+              std::string::npos);
+    run("Close Table C");
+  }
 }
 
 // Random tables of every type and charset, committed and read back: the session and the files
