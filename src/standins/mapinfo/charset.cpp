@@ -100,7 +100,8 @@ size_t offsetOf(std::string_view s, size_t n) noexcept {
 }
 
 bool storesUtf8(std::string_view tableCharset) noexcept {
-  return equalsNoCase(tableCharset, "UTF-8") || equalsNoCase(tableCharset, "Neutral");
+  return tableCharset.empty() || equalsNoCase(tableCharset, "UTF-8") ||
+         equalsNoCase(tableCharset, "Neutral");
 }
 
 size_t fitOffset(std::string_view s, size_t width, bool utf8) noexcept {

@@ -21,7 +21,8 @@ size_t offsetOf(std::string_view s, size_t n) noexcept;
 
 // How a table's charset stores text in its files: one byte a character (the Windows code pages,
 // ISO 8859-1), or the session's own UTF-8 bytes ("UTF-8", and "Neutral", which stores the
-// bytes as they are). A Char column's width counts the stored bytes.
+// bytes as they are, as does a table whose file names no charset: ""). A Char column's width
+// counts the stored bytes.
 bool storesUtf8(std::string_view tableCharset) noexcept;
 // Byte offset of the end of the longest run of whole characters of s that takes at most width
 // bytes when stored (utf8: as UTF-8; otherwise one byte a character).

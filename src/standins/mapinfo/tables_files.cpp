@@ -248,7 +248,7 @@ StatementPtr parseCommitTable(Parser& p, Tables& tables) {
     options.charset = charset ? fileText(interp, *charset)
                               : (source ? source->charset() : std::string("WindowsLatin1"));
     std::string encoding;
-    if (!storage::encodingOfCharset(options.charset, encoding))
+    if (!options.charset.empty() && !storage::encodingOfCharset(options.charset, encoding))
       errors::unknownCharset(path, options.charset);
     // A column name beyond ASCII must be one the copy's charset keeps (a query's worked-out
     // names, of ASCII, go to the driver as they always did).

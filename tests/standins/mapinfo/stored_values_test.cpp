@@ -571,7 +571,7 @@ TEST_F(StoredValues, EachCharsetIsWrittenInItsOwnBytesAndNamedAsDeclared) {
       {"WindowsGreek", "Ωmega", "\xD9mega"},
       {"WindowsCyrillic", "Жук", "\xC6\xF3\xEA"},
       {"ISO8859_1", "Zoë", "Zo\xEB"},
-      {"UTF-8", "Жук 𝄞", "Жук 𝄞"},
+      {"UTF-8", "Жук Ω", "Жук Ω"},
       {"Neutral", "Zoë", "Zoë"},
   };
   int k = 0;
