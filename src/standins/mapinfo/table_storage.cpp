@@ -1663,10 +1663,18 @@ std::string valuesReadBackFault(const Table& table, const fs::path& file,
     if (++record > back->rowCount()) return "fewer records were read";
     if (!live) continue;
     for (size_t k = 0; k < columns; ++k) {
-      const std::string held = table.value(id, k).text();
+      const Column& c = table.columns()[k];
+      std::string held = table.value(id, k).text();
+      // A text is written cut to its field, as setField cuts it.
+      if (c.type == ColumnType::Char) {
+        held.resize(charset::fitOffset(
+            held, static_cast<size_t>(std::clamp(c.width, 1, kDriverCharWidth)),
+            charset::storesUtf8(options.charset)));
+        while (!held.empty() && held.back() == ' ') held.pop_back();
+      }
       const std::string read = back->value(record, k).text();
       if (held != read)
-        return "column " + table.columns()[k].name + " of record " + std::to_string(record) +
+        return "column " + c.name + " of record " + std::to_string(record) +
                " reads back [" + read + "] where [" + held + "] was written";
     }
   }
