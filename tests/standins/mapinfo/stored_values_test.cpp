@@ -555,8 +555,9 @@ TEST_F(StoredValues, TablesNamingNoCharsetKeepTheirBytes) {
   }
 }
 
-// Every charset the stand-in takes is written in its own bytes, the .TAB naming it as
-// declared, and read back as given: a Char(10) holds ten characters of a one-byte charset.
+// Every charset the stand-in takes is written in its own bytes, texts and metadata alike, the
+// .TAB naming it as declared, and read back as given: a Char(10) holds ten characters of a
+// one-byte charset.
 TEST_F(StoredValues, EachCharsetIsWrittenInItsOwnBytesAndNamedAsDeclared) {
   struct Case {
     const char* charset;
@@ -580,14 +581,17 @@ TEST_F(StoredValues, EachCharsetIsWrittenInItsOwnBytesAndNamedAsDeclared) {
     const std::string stem = "cs" + std::to_string(++k);
     run("Create Table C (t Char(10)) File \"" + stem + "\" Charset \"" + c.charset + "\"");
     run("Insert Into C Values (\"" + c.text + "\") Commit Table C");
+    run("Metadata Table C SetKey \"\\k\" To \"" + c.text + "\"");
     const std::string dat = fileText(fs::path(path(stem + ".dat")));
     EXPECT_NE(dat.find(c.bytes), std::string::npos) << dat;
     const std::string tab = fileText(fs::path(path(stem + ".tab")));
+    EXPECT_NE(tab.find("\"\\k\" = \"" + c.bytes + "\""), std::string::npos) << tab;
     EXPECT_NE(tab.find("!charset " + std::string(c.charset) + "\n"), std::string::npos) << tab;
     EXPECT_NE(tab.find("Charset \"" + std::string(c.charset) + "\""), std::string::npos) << tab;
     run("Commit Table C As \"" + stem + "copy\"");
     run("Close Table C Open Table \"" + stem + "\" As C Fetch First From C");
     EXPECT_EQ(eval("C.t"), c.text);
+    EXPECT_EQ(eval("GetMetadata$(C, \"\\k\")"), c.text);
     run("Close Table C Open Table \"" + stem + "copy\" As C Fetch First From C");
     EXPECT_EQ(eval("C.t"), c.text);
     EXPECT_NE(fileText(fs::path(path(stem + "copy.tab"))).find("!charset " + std::string(c.charset) + "\n"),
