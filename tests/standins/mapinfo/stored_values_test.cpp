@@ -182,9 +182,9 @@ TEST_F(StoredValues, WholeNumbersAreExactOrRefusedAsOverflow) {
   EXPECT_EQ(columnText("S", "li"), "9007199254740993|9007199254740993|9223372036854775807");
   // What a literal cannot be is refused, never stored as 0; the least LargeInt is stored.
   run("Create Table F (x Float, li LargeInt) File \"f\"");
-  EXPECT_EQ(doError("Insert Into F Values (1e309, 1)"), "Numeric overflow.");
-  EXPECT_EQ(doError("Insert Into F Values (-1e309, 1)"), "Numeric overflow.");
-  EXPECT_EQ(doError("Insert Into F Values (1, 9223372036854775808)"), "Numeric overflow.");
+  for (const char* values : {"1e309, 1", "-1e309, 1", "1, 9223372036854775808"})
+    EXPECT_EQ(doError(std::string("Insert Into F Values (") + values + ")"), "Numeric overflow.");
+  EXPECT_EQ(eval("TableInfo(F, 8)"), "0");
   run("Insert Into F Values (1e308, -9223372036854775808)");
   run("Update F Set x = Format$(li, \"#\")");
   run("Commit Table F Close Table F Open Table \"f\"");
