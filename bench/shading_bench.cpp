@@ -9,12 +9,13 @@
 // per uncoloured region beside the count worked out from its members, ring and painted members),
 // the simulated MapInfo's share of the time, the regions left for the fifth shade beside what a
 // DSATUR colouring of the same graph leaves with four colours, neighbouring regions sharing a
-// shade 1 to 4 (expected none), the peak memory, and the Intersects tests GEOS answered by its
+// shade, the fifth among them (expected none), the peak memory, and the Intersects tests GEOS answered by its
 // full relate of the geometries as they stand (tests/pairs/objects). Each table's neighbour graph
 // is also built with GEOS directly, as a program that only wants the graph would (an STRtree over
 // the bounds, each region prepared, a candidate pair adjacent when the intersection of their
-// outlines holds more than one point): its time is the yardstick of the goals of the detailed and
-// world tables, each shaded three times (--runs) and judged on the median of the ratios.
+// outlines holds more than one point) and coloured by DSATUR: its time is the yardstick of the
+// goals of the detailed and world tables, each shaded three times (--runs) and judged on the
+// median of the ratios.
 //
 //   shading_bench [--size N]... [--detailed N]... [--world N]... [--runs N]
 //                 (default: 1000 5000 20000, detailed 250, world 250, 3 runs)
@@ -61,8 +62,8 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kTranscriptWindow = 1000;
 constexpr double kGoalSeconds = 30;
 constexpr int32_t kGoalRegions = 20000;
-constexpr double kGoalRatio = 3;       // detailed outlines: the shading against the GEOS graph
-constexpr double kWorldGoalRatio = 2;  // the world's countries: the same
+constexpr double kGoalRatio = 3;         // detailed outlines: the shading against GEOS + DSATUR
+constexpr double kWorldGoalRatio = 1.5;  // the world's countries: the same
 
 enum class Kind { Plain, Detailed, World };
 
@@ -157,7 +158,7 @@ struct Figures {
   long peakMb = 0;
   Kind kind = Kind::Plain;
   mi::FullRelateUse relates;  // during the shading
-  double geosSeconds = 0;  // the neighbour graph built with GEOS directly
+  double geosSeconds = 0;  // the neighbour graph built with GEOS directly, DSATUR over it
   int64_t geosPairs = 0, graphPairs = 0;  // its adjacent pairs, and the generator's
 };
 
@@ -165,7 +166,8 @@ struct Figures {
 // region from an STRtree over the regions' bounds, an exact test on the region prepared, and
 // for the pairs that meet the intersection of their outlines: adjacent when it holds more than
 // one point (a shared stretch of outline, or outlines crossing twice), not when they touch at
-// one point. The time includes making GEOS's geometries from the table's.
+// one point, and then coloured by DSATUR. The time includes making GEOS's geometries from the
+// table's.
 struct GeosGraph {
   double seconds = 0;
   std::vector<std::vector<int32_t>> adjacent;  // rows from 0
@@ -226,6 +228,8 @@ GeosGraph geosGraph(const mi::Table& t) {
     if (geoms[k]) GEOSGeom_destroy_r(ctx, geoms[k]);
   }
   GEOS_finish_r(ctx);
+  // A program that only wants the colours colours that graph.
+  region_tables::dsaturLeftovers(region_tables::Graph{out.adjacent});
   out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   return out;
 }
@@ -314,7 +318,7 @@ Figures shade(int32_t n, Kind kind) {
     for (size_t a = 0; a < shades.size(); ++a) {
       if (shades[a] == 0) ++f.unshaded;
       for (int32_t b : graph.adjacent[a])
-        if (static_cast<size_t>(b) > a && shades[a] >= 1 && shades[a] <= 4 &&
+        if (static_cast<size_t>(b) > a && shades[a] >= 1 &&
             shades[a] == shades[static_cast<size_t>(b)])
           ++f.clashes;
     }
@@ -430,12 +434,14 @@ int main(int argc, char** argv) {
   std::printf("goal: 20,000 regions under %.0f s, no neighbours alike, every region shaded: %s\n",
               kGoalSeconds, !met ? "MISSED" : timed ? "met" : "not measured");
   std::printf(
-      "goal: detailed outlines (d) shaded in at most %.0fx the time of their GEOS neighbour "
-      "graph (median of the runs), the same pairs adjacent: %s\n",
+      "goal: detailed outlines (d) shaded in at most %.1fx the time of their GEOS neighbour "
+      "graph and its DSATUR colouring (median of the runs), the same pairs adjacent, no "
+      "neighbours alike: %s\n",
       kGoalRatio, !detailedMet ? "not measured" : *detailedMet ? "met" : "MISSED");
   std::printf(
-      "goal: the world's countries (w) shaded in at most %.0fx the time of their GEOS neighbour "
-      "graph (median of the runs), the same pairs adjacent: %s\n",
+      "goal: the world's countries (w) shaded in at most %.1fx the time of their GEOS neighbour "
+      "graph and its DSATUR colouring (median of the runs), the same pairs adjacent, no "
+      "neighbours alike: %s\n",
       kWorldGoalRatio, !worldMet ? "not measured" : *worldMet ? "met" : "MISSED");
   return 0;
 }

@@ -422,7 +422,11 @@ void SaveMetadata() {
 
 std::vector<std::string> editedMetadataViews() {
   std::vector<std::string> edited, gone;
-  for (const auto& [key, shown] : state.gMetaShown) {
+  for (const auto& entry : state.gMetaShown) {
+    // Plain references, not a structured binding: clang 14, which builds the fuzz targets,
+    // lets no lambda capture a binding.
+    const std::string& key = entry.first;
+    const auto& shown = entry.second;
     // The view by its own name, as MapInfo lists it.
     std::string view;
     bool differs = false;

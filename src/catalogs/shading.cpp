@@ -29,9 +29,12 @@ using platform::mbSigned;
 
 // ObjectInfo codes the run reads besides the type and the pen.
 constexpr int64_t kBrushInfo = 3;
+constexpr int64_t kPartsInfo = 21;
 constexpr int32_t kFirstMemberObjects = 100;
 constexpr int32_t kProgressEvery = 50;
 constexpr int16_t kFifthShade = 5;
+// The pairs of neighbours left alike that the Message window names.
+constexpr size_t kClashesNamed = 5;
 // The run's working tables, and a name an earlier build used for its own.
 constexpr std::string_view kWorkingTables[] = {"shadedsubs", "tpolys", "interset", "intersetx"};
 
@@ -127,6 +130,16 @@ void paint(const std::string& brush) {
 std::string shadeBrush(int16_t colour) {
   if (colour >= 1 && colour <= kFifthShade) return "gShade" + std::to_string(colour);
   return "MakeBrush(2, " + mbSigned(int64_t{16777215}) + ", -1)";
+}
+
+// Paints robj, the object of row `row` of the copy, in the shade and stores it with its colour.
+void paintShade(int32_t row, int16_t shade) {
+  mapInfo().Do("rbrush = " + shadeBrush(shade));
+  paint("rbrush");
+  mapInfo().Do("update vqpolys set " + shading.gShadeColourColumn + "=" +
+               mbSigned(int64_t{shade}) + ", obj=robj where rowid=" + mbSigned(int64_t{row}));
+  if (row > 0 && static_cast<size_t>(row) < shading.gRowColour.size())
+    shading.gRowColour[static_cast<size_t>(row)] = shade;
 }
 
 // Why the table cannot be shaded ("" when it can): checked before anything is sent.
@@ -273,6 +286,13 @@ void fourcolour(const std::string& table) {
         mapInfo().Do("atrid1 = tpolys  + " + mbQuote(".rowid"));
         mapInfo().Do("ibrush = MakeBrush(2, " + mbSigned(int64_t{16777215}) + ", -1)");
         ClearShadeArrays();
+        BeginShadeGraph(total);
+        // In longitude and latitude a region of one ring wider than half the globe is a ring
+        // crossing 180 degrees: its outline, drawn the long way round, crosses regions it never
+        // meets. (A region of several parts that wide has them at either end, cut at 180.)
+        const bool degrees =
+            evalText("TableInfo(" + copy + "," + mbSigned(kTableInfoCoordSys) + ")")
+                .starts_with("CoordSys Earth Projection 1,");
 
         // White pass: every region white, in row order.
         // After the Pack the rows are numbered 1 to N without gaps.
@@ -290,6 +310,14 @@ void fourcolour(const std::string& table) {
           }
           if (kind == kObjTypeRegion) {
             ++regions;
+            if (row <= total) {
+              s.gRowIsRegion[static_cast<size_t>(row)] = 1;
+              if (degrees && evalText("ObjectInfo(robj, " + mbSigned(kPartsInfo) +
+                                      ") = 1 And ObjectGeography(robj, " +
+                                      mbSigned(kObjGeoMaxX) + ") - ObjectGeography(robj, " +
+                                      mbSigned(kObjGeoMinX) + ") > 180") == "T")
+                s.gRowWrapped[static_cast<size_t>(row)] = 1;
+            }
             mapInfo().Do("alter object robj Info " + mbSigned(kBrushInfo) + ", ibrush");
             mapInfo().Do("update vqpolys set obj=robj where rowid=lrid");
           }
@@ -350,11 +378,7 @@ void fourcolour(const std::string& table) {
                 if (evalText("Str$(ObjectInfo(robj, " + mbSigned(kBrushInfo) +
                              "))  = str$(ibrush)") != "T")
                   continue;
-                const int16_t shade = s.gMemberColour[static_cast<size_t>(i)];
-                mapInfo().Do("rbrush = " + shadeBrush(shade));
-                paint("rbrush");
-                mapInfo().Do("update vqpolys set " + colour + "=" + mbSigned(int64_t{shade}) +
-                             ", obj=robj where rowid=" + mbSigned(int64_t{member}));
+                paintShade(member, s.gMemberColour[static_cast<size_t>(i)]);
               }
             }
           }
@@ -382,6 +406,18 @@ void fourcolour(const std::string& table) {
           }
           mapInfo().Do("Fetch next from tpolys");
         }
+        for (int32_t r = 1; r <= total; ++r)
+          if (s.gRowIsRegion[static_cast<size_t>(r)] && s.gRowColour[static_cast<size_t>(r)] == 0)
+            s.gRowColour[static_cast<size_t>(r)] = kFifthShade;
+
+        // Neighbours the passes left alike (the fifth shade given beside itself) are parted,
+        // the regions whose colour changes painted again.
+        std::vector<ShadeClash> clashes;
+        for (const int32_t changed : PartNeighbourColours(clashes)) {
+          mapInfo().Do("Fetch rec " + mbSigned(int64_t{changed}) + " from vqpolys");
+          mapInfo().Do("robj = aobj");
+          paintShade(changed, s.gRowColour[static_cast<size_t>(changed)]);
+        }
 
         mapInfo().Do("Commit table vqpolys");
         mapInfo().Do("Drop table tpolys");
@@ -398,7 +434,25 @@ void fourcolour(const std::string& table) {
                                " rows without a region (points, lines, other objects or none)"));
         }
         mapInfo().Do("Commit Table vqpolys");
-        mapInfo().Do("Print time(24) + " + mbQuote(" Completed boundary shades"));
+        if (clashes.empty()) {
+          mapInfo().Do("Print time(24) + " + mbQuote(" Completed boundary shades"));
+        } else {
+          // Five colours cannot part every pair (regions of many parts, overlapping outlines):
+          // the pairs left alike are counted and the first few named by their rows.
+          const std::string count = mbSigned(static_cast<int64_t>(clashes.size()));
+          const std::string pairWord = clashes.size() == 1 ? " pair" : " pairs";
+          std::string named;
+          for (size_t k = 0; k < clashes.size() && k < kClashesNamed; ++k)
+            named += std::string(k == 0 ? " rows" : ",") + mbSigned(int64_t{clashes[k].first}) +
+                     " and" + mbSigned(int64_t{clashes[k].second});
+          if (clashes.size() > kClashesNamed) named += " ...";
+          mapInfo().Do("Print time(24) & " +
+                       mbQuote(" Neighbours sharing a colour:" + count + pairWord + " of " + copy +
+                               "," + named));
+          mapInfo().Do("Print time(24) + " +
+                       mbQuote(" Completed boundary shades with" + count + pairWord +
+                               " of neighbours sharing a colour"));
+        }
         mapInfo().Do("Set ProgressBars On");
         UndimShadeVariables();
       },

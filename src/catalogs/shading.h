@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,16 @@ struct ShadingState {
   std::vector<int16_t> gRingColour;
   std::vector<int32_t> gRingPrid;
   std::vector<Adjacency> gRingAdj;
+  // What the run knows of the table's rows by prid (entry 0 unused), sized by BeginShadeGraph:
+  // whether the row holds a region, whether that region is one ring spanning more than half the
+  // globe in a longitude/latitude table (a ring crossing 180 degrees: its outline drawn the long
+  // way round meets regions it never touches), the colour it carries now, and the regions it shares a
+  // boundary with as found so far, whole when read from a selection of its own neighbours.
+  std::vector<uint8_t> gRowIsRegion;
+  std::vector<uint8_t> gRowWrapped;
+  std::vector<int16_t> gRowColour;
+  std::vector<std::vector<int32_t>> gRowNeighbours;
+  std::vector<uint8_t> gRowNeighboursWhole;
   // The object variables lobj11, lobj12 ... the run has made in MapInfo ("lobj1" and n).
   int32_t gMemberObjectsMade = 0;
   // The run's other MapBasic variables made so far, in the order they were made.
@@ -73,5 +84,34 @@ void ResolveNeighbourColours(const std::vector<int32_t>& list, int32_t n, std::v
 // the region when three are in use, the neighbours resolved, and the region's own colour.
 // self: the region's member index, 0 when it is not among the members.
 void ColourFromGraph(int32_t self);
+
+// --- The neighbour graph of the whole table, and the colours made sound over it ---
+// Sizes the row lists for rows 1 to n, none a region yet.
+void BeginShadeGraph(int32_t n);
+// Notes that a and b share a boundary (both regions).
+void NoteNeighbours(int32_t a, int32_t b);
+// Whether the pair (a region crossing 180 degrees among them) shares more than one node where the
+// two outlines really meet: IntersectNodes without the points where outlines cross, which such a
+// ring's long way round makes with regions far from it. `a` and `b` are MapBasic object
+// expressions.
+bool WrappedPairTouches(const std::string& a, const std::string& b);
+// A pair of neighbours left with one colour (prids, first < second).
+struct ShadeClash {
+  int32_t first = 0, second = 0;
+};
+// After the fifth colour's fill-in: every pair of neighbours sharing a colour is parted, the
+// region recoloured among the five, by a swap of two colours along a chain of neighbours where no
+// colour is free around it (the smallest such chain), no other region changed. Neighbour lists
+// the graph lacks are read from MapInfo (the object of each row in robj, its neighbours in
+// interset). Answers the rows whose colour changed, in order; `clashes` the pairs left sharing
+// one, where no five colours can part them.
+std::vector<int32_t> PartNeighbourColours(std::vector<ShadeClash>& clashes);
+// The recolouring over a graph already whole: `neighbours(v)` gives v's list, read when first
+// asked. Colours by prid (0: no region); answers the rows changed and fills `clashes`.
+// `pairs`: the neighbours known to share a colour.
+std::vector<int32_t> PartColours(std::vector<int16_t>& colours,
+                                 const std::function<std::vector<int32_t>(int32_t)>& neighbours,
+                                 const std::vector<ShadeClash>& pairs,
+                                 std::vector<ShadeClash>& clashes);
 
 }  // namespace tessaly

@@ -357,7 +357,7 @@ void gridFollowsMapInfo() {
   SharedState& s = state;
   if (!s.gMapInfoMode || !s.gGridReady || s.gMapWin == 0 || !s.gLayerForm) return;
   // A question MapInfo fails leaves the grid as it is; the next notice or command asks again.
-  goOn("Error from gridFollowsMapInfo ", [&s] {
+  goOn("Error from gridFollowsMapInfo ", [&] {
     if (!lyrGrid().enabled()) return;
     if (s.gGridKind == kLayerGrid || platform::App::isEarlierBuild()) {
       const Look look = lookAtLayers();

@@ -194,7 +194,7 @@ void recordOrigLayers() {
   s.gOrigLayerNames.clear();
   s.gOrigLayerFiles.clear();
   if (!usesWorkingCopy() || s.gImmediate) return;
-  goOn("Error from recordOrigLayers ", [&s] {
+  goOn("Error from recordOrigLayers ", [&] {
     const std::vector<MapLayer> layers = mapLayersNow(s.gOrigWin);
     for (size_t k = 1; k < layers.size(); ++k) {
       s.gOrigLayerNames.push_back(layers[k].name);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -259,7 +262,7 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
       const auto* gb = dynamic_cast<const mi::GeometryObject*>(copy->object(b).get());
       if (!ga || !gb || mi::intersectNodes(*ga, *gb, 7).size() < 2) continue;
       const int sa = shadeOf[static_cast<size_t>(a)], sb = shadeOf[static_cast<size_t>(b)];
-      if (sa >= 1 && sa <= 4) {
+      if (sa >= 1) {
         EXPECT_NE(sa, sb) << "rows " << a << " and " << b;
       }
     }
@@ -591,12 +594,175 @@ TEST_F(ShadingRun, InvalidRegionsAreShadedApartWithNothingOnStandardError) {
       if (!ga || !gb || mi::intersectNodes(*ga, *gb, 7).size() < 2) continue;
       ++pairs;
       const int sa = shadeOf[static_cast<size_t>(a)], sb = shadeOf[static_cast<size_t>(b)];
-      if (sa <= 4) {
-        EXPECT_NE(sa, sb) << "rows " << a << " and " << b;
-      }
+      EXPECT_NE(sa, sb) << "rows " << a << " and " << b;
     }
   EXPECT_GE(pairs, 17);  // the grid's edges, and the two-part region above its last square
 }
 
 }  // namespace
 }  // namespace tessaly::testing
+
+namespace tessaly::testing {
+namespace {
+
+// Tables whose four-colour pass leaves regions without a colour: after the run no two regions
+// sharing more than one node hold one shade (the fifth among them), or, where five shades cannot
+// part them, the Message window counts and names the pairs left alike.
+class ShadingNeighboursApart : public ShadingRun {
+ protected:
+  void region(const std::vector<std::pair<double, double>>& points) {
+    std::string text = "Create Region Into Variable shape 1 " + std::to_string(points.size());
+    for (const auto& [x, y] : points) text += " " + pt(x, y);
+    run(text);
+  }
+
+  // Two stars of five long regions crossing at their middles, each region the neighbour of
+  // every other of its star; the first region of each star is longer, so that the two share the
+  // end of one with the end of the other, and lies farther from the small square of the last
+  // row, from which the run orders the regions: of each star it comes last, when the other four
+  // hold the four shades, and the two take the fifth side by side.
+  void makeStars(const std::string& name) {
+    createTable(name);
+    for (int star = 0; star < 2; ++star)
+      for (int k = 0; k < 5; ++k) {
+        const double cx = star ? 27.5 : 12.5;
+        const double a = k * 3.14159265358979 / 5, c = std::cos(a), s = std::sin(a);
+        const double lo = k > 0 ? -5 : star ? -7.5 : -5, hi = k > 0 ? 5 : star ? 12 : 7.5;
+        const auto at = [&](double u, double v) {
+          return std::pair<double, double>{cx + u * c - v * s, 10 + u * s + v * c};
+        };
+        region({at(lo, -0.5), at(hi, -0.5), at(hi, 0.5), at(lo, 0.5)});
+        insertShape(name, "s" + std::to_string(star * 5 + k + 1));
+      }
+    square(-100, 9, -99, 10);
+    insertShape(name, "start");
+    run("Commit Table " + name);
+  }
+
+  // The shade 1 to 5 of each row of the copy (0 for another brush or no region).
+  std::vector<int> shades() {
+    static const std::vector<std::string> kShades = {
+        "Brush (2,14745520,255)", "Brush (2,11796288,255)", "Brush (2,13500288,255)",
+        "Brush (2,9498624,255)", "Brush (2,13696976,255)"};
+    const auto* copy = session().tables().find("Shaded_Boundaries");
+    std::vector<int> out(static_cast<size_t>(copy ? copy->rowCount() : 0) + 1, 0);
+    for (int32_t id = 1; copy && id <= copy->rowCount(); ++id) {
+      const auto* g = dynamic_cast<const mi::GeometryObject*>(copy->object(id).get());
+      if (!g) continue;
+      for (size_t s = 0; s < kShades.size(); ++s)
+        if (g->style().find(kShades[s]) != std::string::npos) out[static_cast<size_t>(id)] = static_cast<int>(s) + 1;
+    }
+    return out;
+  }
+
+  // The pairs of rows sharing more than one node that hold one shade.
+  std::vector<std::pair<int, int>> alike(const std::vector<int>& shade) {
+    const auto* copy = session().tables().find("Shaded_Boundaries");
+    std::vector<std::pair<int, int>> pairs;
+    for (int32_t a = 1; a <= copy->rowCount(); ++a)
+      for (int32_t b = a + 1; b <= copy->rowCount(); ++b) {
+        const auto* ga = dynamic_cast<const mi::GeometryObject*>(copy->object(a).get());
+        const auto* gb = dynamic_cast<const mi::GeometryObject*>(copy->object(b).get());
+        if (!ga || !gb || mi::intersectNodes(*ga, *gb, 7).size() < 2) continue;
+        if (shade[static_cast<size_t>(a)] == shade[static_cast<size_t>(b)]) pairs.emplace_back(a, b);
+      }
+    return pairs;
+  }
+
+  // The number in " Completed 5th colour fill-in for  N unshaded boundaries".
+  int fifthFilled() {
+    for (const std::string& line : session().messageLines()) {
+      const auto at = line.find("Completed 5th colour fill-in for");
+      if (at != std::string::npos)
+        return std::atoi(line.c_str() + at + std::string("Completed 5th colour fill-in for").size());
+    }
+    return -1;
+  }
+};
+
+TEST_F(ShadingNeighboursApart, FifthShadeNeverGivenBesideItself) {
+  makeStars("Stars");
+  clearTranscript();
+  fourcolour("Stars");
+  EXPECT_TRUE(logTexts().empty()) << logTexts().front();
+  // The four-colour pass leaves the two long regions, neighbours, for the fifth shade.
+  EXPECT_EQ(fifthFilled(), 2);
+  const std::vector<int> shade = shades();
+  ASSERT_EQ(shade.size(), 12u);
+  for (size_t r = 1; r < shade.size(); ++r) EXPECT_GE(shade[r], 1) << "row " << r << " unshaded";
+  EXPECT_EQ(alike(shade), (std::vector<std::pair<int, int>>{}));
+  // Of the two, one keeps the fifth shade; the other takes a shade of its star that one region
+  // gives up for the fifth (a chain of one): no other region changes.
+  EXPECT_EQ(std::count(shade.begin(), shade.end(), 5), 2);
+  const auto dos = programTexts(mi::Channel::Do);
+  const size_t fifth = indexOf(dos, "Select * from vqpolys where colour = 0 into tpolys noselect");
+  int repainted = 0;
+  for (size_t k = fifth; k < dos.size(); ++k)
+    if (dos[k].starts_with("update vqpolys set colour=")) ++repainted;
+  EXPECT_EQ(repainted, 2);
+  const auto& lines = session().messageLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().ends_with(" Completed boundary shades")) << lines.back();
+  for (const std::string& line : lines) EXPECT_EQ(line.find("sharing a colour"), std::string::npos);
+}
+
+// Six long rectangles through one middle, each outline crossing every other twice: every pair
+// are neighbours and five shades cannot part them. The run ends, its copy shaded, and says how
+// many pairs share a shade and which.
+TEST_F(ShadingNeighboursApart, SixCrossingRegionsNameThePairFiveShadesCannotPart) {
+  createTable("Star");
+  for (int k = 0; k < 6; ++k) {
+    const double a = k * 3.14159265358979 / 6, c = std::cos(a), s = std::sin(a);
+    const auto at = [&](double u, double v) {
+      return std::pair<double, double>{10 + u * c - v * s, 10 + u * s + v * c};
+    };
+    region({at(-5, -0.5), at(5, -0.5), at(5, 0.5), at(-5, 0.5)});
+    insertShape("Star", "arm" + std::to_string(k + 1));
+  }
+  run("Commit Table Star");
+  fourcolour("Star");
+  EXPECT_TRUE(logTexts().empty()) << logTexts().front();
+  const std::vector<int> shade = shades();
+  for (size_t r = 1; r < shade.size(); ++r) EXPECT_GE(shade[r], 1) << "row " << r;
+  const auto pairs = alike(shade);
+  ASSERT_EQ(pairs.size(), 1u);
+  const auto& lines = session().messageLines();
+  ASSERT_GE(lines.size(), 2u);
+  const std::string named = " Neighbours sharing a colour: 1 pair of Shaded_Boundaries, rows " +
+                            std::to_string(pairs[0].first) + " and " +
+                            std::to_string(pairs[0].second);
+  EXPECT_NE(lines[lines.size() - 2].find(named), std::string::npos) << lines[lines.size() - 2];
+  EXPECT_NE(lines.back().find(" Completed boundary shades with 1 pair of neighbours sharing a colour"),
+            std::string::npos)
+      << lines.back();
+  for (const std::string& line : lines)
+    EXPECT_FALSE(line.ends_with(" Completed boundary shades")) << line;
+}
+
+// In longitude and latitude: an island whose ring crosses 180 degrees (drawn the long way round
+// it spans the globe and crosses a region far away), that far region, and a region beside the
+// island. Only regions that meet are neighbours: the island and the region beside it.
+TEST_F(ShadingNeighboursApart, RingAcross180MeetsOnlyTheRegionsItTouches) {
+  createTable("World");
+  region({{179, 70.5}, {-179.5, 70.5}, {-179.5, 71.5}, {179, 71.5}});
+  insertShape("World", "across");
+  region({{-50, 60}, {-30, 60}, {-30, 80}, {-50, 80}});
+  insertShape("World", "far");
+  region({{178, 70.5}, {179, 70.5}, {179, 71.5}, {178, 71.5}});
+  insertShape("World", "beside");
+  run("Commit Table World");
+  fourcolour("World");
+  EXPECT_TRUE(logTexts().empty()) << logTexts().front();
+  const std::vector<int> shade = shades();
+  ASSERT_EQ(shade.size(), 4u);
+  for (size_t r = 1; r < shade.size(); ++r) EXPECT_GE(shade[r], 1) << "row " << r;
+  EXPECT_NE(shade[1], shade[3]);
+  ASSERT_EQ(shading.gRowNeighbours.size(), 4u);
+  EXPECT_EQ(shading.gRowNeighbours[1], std::vector<int32_t>{3});
+  EXPECT_EQ(shading.gRowNeighbours[2], std::vector<int32_t>{});
+  EXPECT_EQ(shading.gRowNeighbours[3], std::vector<int32_t>{1});
+}
+
+}  // namespace
+}  // namespace tessaly::testing
+
