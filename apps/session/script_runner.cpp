@@ -566,8 +566,9 @@ void ScriptRunner::click(const Command& command) {
   const int16_t shift = heldKeys(command, 2);
   const int16_t button = command.verb == "right-click" ? kRightButton : kLeftButton;
   // The program drops a click on a cell while a loader or an earlier click still holds the
-  // grid.
-  if (button == kLeftButton && !tessaly::state.gGridReady)
+  // grid; a click whose cell editor is still open holds it too, but a click on the grid ends
+  // that editor first, and then acts, as on the display.
+  if (button == kLeftButton && !tessaly::state.gGridReady && !input::editingForm(&grid.form()))
     throw CommandFailure{"the grid takes no click: the program is still at work on it"};
   const int times = command.verb == "double-click" ? 2 : 1;
   clickAt(grid, button, shift, point->x, point->y, times);

@@ -307,7 +307,7 @@ bool saveMetadataView(const std::string& view) {
     // gets nothing of the view.
     if (const auto it = state.gMetaSource.find(viewKey(view));
         it != state.gMetaSource.end() && openTableNumber(table, it->second) == 0) {
-      okMessage("Table " + table + " is no longer open in MapInfo: its metadata was not saved");
+      okMessage(tableGoneText(table, it->second) + ": its metadata was not saved");
       return;
     }
     if (boundMIProps().ttype(table) != kTableTypeBase) return;

@@ -188,7 +188,7 @@ PickedTable pickedTable(const Node& node, PickedRoots roots) {
 std::string openTableOfPick(const Node& node) {
   const int32_t number = openTableNumber(node.text(), node.tag());
   if (number == 0) {
-    okMessage("Table " + node.text() + " is no longer open in MapInfo");
+    okMessage(tableGoneText(node.text(), node.tag()));
     return {};
   }
   return mapInfo().Eval("TableInfo(" + platform::mbPlain(int64_t{number}) + "," +

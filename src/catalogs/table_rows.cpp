@@ -119,7 +119,7 @@ bool tableOfTheMoment() {
   const std::string file = IsUserTable(s.gBrowseTable) ? s.gBrowseFile : std::string();
   const int32_t number = openTableNumber(s.gBrowseTable, file);
   if (number == 0) {
-    tellUser("Table " + s.gBrowseTable + " is no longer open in MapInfo");
+    tellUser(tableGoneText(s.gBrowseTable, file));
     return false;
   }
   const std::string name = boundMIProps().tablename(static_cast<int16_t>(number));
@@ -159,10 +159,7 @@ bool gridShowsBrowsed() {
 // The grid rows a row command acts on: the selected rows (a right click on a row outside them
 // has made that row the one selected row before the menu opened).
 std::vector<int32_t> rowsToActOn() {
-  const SharedState& s = state;
-  std::vector<int32_t> rows;
-  for (int32_t i = 1; i <= s.gSelCount; ++i) rows.push_back(checkedAt(s.gSelRows, i));
-  return rows;
+  return selectedRows();
 }
 
 // The grid read again from the table; the loaders trap their own errors and turn the redraw
@@ -229,12 +226,7 @@ void deleterowclick() {
       [&] {
         // Every row is checked against MapInfo before the first is deleted: a row whose record
         // MapInfo deleted, renumbered or changed deletes nothing.
-        if (gridShowsBrowsed())
-          for (const int32_t row : rowsToActOn())
-            if (const std::string changed = tableRowChanged(row); !changed.empty()) {
-              followTableChange(changed);
-              return;
-            }
+        if (gridShowsBrowsed() && !tableRowsStillHold(rowsToActOn())) return;
         for (const int32_t row : rowsToActOn()) {
           if (platform::trim(lyrGrid().textMatrix(row, 0)) == kDeletedRow) {
             // The rows deleted before it stay deleted; the grid shows them until a reload.
@@ -266,12 +258,7 @@ void insertrowclick() {
         }
         if (s.gSelCount <= 0) return;
         // The rows are checked against MapInfo before anything is asked or sent.
-        if (gridShowsBrowsed())
-          for (const int32_t row : rowsToActOn())
-            if (const std::string changed = tableRowChanged(row); !changed.empty()) {
-              followTableChange(changed);
-              return;
-            }
+        if (gridShowsBrowsed() && !tableRowsStillHold(rowsToActOn())) return;
         if (!tableOfTheMoment()) return;
         const int32_t before = s.gTableId;
         std::vector<int32_t> rowids;

@@ -435,12 +435,13 @@ void rebuildTreeAsShown() {
 Node* nodeToActOn(Node* node) {
   if (!node) return nullptr;
   const std::string text = node->text();
+  const std::string file = node->tag();
   const Node* parent = node->parent();
   const bool table = parent && parent->key() == "Tables";
   const bool window = !parent && node->key().starts_with("K");
   Node* found = followMapInfo(node);
   if (found) return found;
-  if (table) okMessage("Table " + text + " is no longer open in MapInfo");
+  if (table) okMessage(tableGoneText(text, file));
   if (window) okMessage("Window " + text + " is no longer open in MapInfo");
   return nullptr;
 }

@@ -207,7 +207,7 @@ void tableClick(Node& node) {
   const int32_t number = IsUserTable(name) ? tableOfNode(node) : 0;
   if (number == 0) {
     followMapInfo(nullptr);
-    okMessage("Table " + name + " is no longer open in MapInfo");
+    okMessage(tableGoneText(name, file));
     return;
   }
   browseTable(boundMIProps().tablename(static_cast<int16_t>(number)), file, number);

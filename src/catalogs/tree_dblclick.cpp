@@ -102,7 +102,7 @@ bool tableDblClick(const Node& node) {
   int32_t tableId = IsUserTable(shown) ? tableOfNode(node) : 0;
   if (tableId == 0) {
     followMapInfo(nullptr);
-    okMessage("Table " + shown + " is no longer open in MapInfo");
+    okMessage(tableGoneText(shown, node.tag()));
     return false;
   }
   MIProps& props = boundMIProps();

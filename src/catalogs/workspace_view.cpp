@@ -15,6 +15,8 @@
 // edit of it would lose the rest, and the save is refused, naming the line. A save writes a new file beside the old one and puts
 // it in its place only once it is whole; a file with other names (hard links) is told that
 // they keep the old text.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -279,21 +281,21 @@ void tellUser(const std::string& text) {
   os::dialogs().MsgBox(text, os::kMbOk);
 }
 
-// Whether the file at path holds exactly these bytes (False when it is gone or unreadable).
-bool holds(const std::string& path, const std::string& bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(os::resolvePath(path), ec)) return false;
-  std::ifstream in(os::resolvePath(path), std::ios::binary);
-  if (!in) return false;
-  std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return !in.bad() && now == bytes;
+// The mode of the workspace file the view was read from: a copy of it (Save As) is no more
+// open than that file.
+mode_t gWorReadMode = 0600;
+
+// Refuses a save whose folder another process holds locked, naming the folder locked.
+void checkHeld(const os::FolderLock& lock) {
+  if (!lock.held())
+    throw platform::Error(os::kErrPermissionDenied, "Its folder is locked by another process: " +
+                                                        lock.folder().string() + ".");
 }
 
 // The file replaced by the bytes in one step: a new file beside it (through a link, beside
 // the file it names), with its mode from the first byte, takes its place once whole. The
 // number of its other names (hard links), which keep the old text.
-uint64_t writeWorkspace(const std::string& path, const std::string& bytes) {
-  os::FileReplacement out(path);
+uint64_t writeWorkspace(os::FileReplacement& out, const std::string& bytes) {
   out.write(bytes);
   out.commit();
   return out.otherNames();
@@ -331,10 +333,11 @@ bool saveWorkspaceAs(const std::string& path, const std::string& bytes) {
   const bool saved = trapped(
       [&] {
         const os::FolderLock lock(target, true);
-        if (!lock.held())
-          throw platform::Error(os::kErrPermissionDenied,
-                                "Its folder is locked by another process.");
-        otherNames = writeWorkspace(target, bytes);
+        checkHeld(lock);
+        // Written only into the folder locked, and no more open than the file it copies.
+        os::FileReplacement out(lock);
+        out.noMoreOpenThan(gWorReadMode);
+        otherNames = writeWorkspace(out, bytes);
       },
       [&](const std::string& error) {
         tellUser("Workspace " + target + " was not saved: " + error);
@@ -361,6 +364,9 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     if (!os::FileExists(path)) return;
     // The file is read whole before anything of the view it replaces goes.
     WorkspaceText text = readWorkspace(path);
+    struct stat read {};
+    const mode_t readMode =
+        ::stat(os::resolvePath(path).c_str(), &read) == 0 ? read.st_mode & 07777 : 0600;
     // From here the view no longer holds the workspace at gWorPath: until the new one is
     // whole and committed a save is refused.
     s.gWorNotWhole = "the view was being loaded from " + path + " when that load failed";
@@ -402,6 +408,7 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
       if (text.lines[i].hasRow) rows.push_back({i, text.lines[i].row});
     loaded = true;
     s.gWorPath = path;
+    gWorReadMode = readMode;
     s.gWorNotWhole.clear();
     s.gWorRead.clear();
     for (const SharedState::WorkspaceLine& line : text.lines) s.gWorRead += line.bytes + line.end;
@@ -440,18 +447,17 @@ bool SaveWorkspaceView() {
         bytes = text.bytes;
         // Another writer of the folder waits while the file is compared and replaced.
         const os::FolderLock lock(path, true);
-        if (!lock.held())
-          throw platform::Error(os::kErrPermissionDenied,
-                                "Its folder is locked by another process.");
+        checkHeld(lock);
+        // The file reached once through the locked folder: compared, then replaced, there.
+        os::FileReplacement out(lock);
         // A file that no longer holds what the view read (edited, replaced or removed by
         // another writer) is not written over: the save would undo that write.
-        if (!holds(path, s.gWorRead)) {
+        if (out.current() != s.gWorRead) {
           changedOnDisk = true;
           return;
         }
-        if (os::isReadOnly(path))
-          throw platform::Error(os::kErrPermissionDenied, "Permission denied");
-        otherNames = writeWorkspace(path, bytes);
+        if (out.readOnly()) throw platform::Error(os::kErrPermissionDenied, "Permission denied");
+        otherNames = writeWorkspace(out, bytes);
       },
       [&](const std::string& error) {
         tellUser("Workspace " + path + " was not saved: " + error);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr int32_t kRecordLength = 256;
 constexpr int32_t kEarlierRecordLength = 100;
 // Record numbers are 16-bit values.
-constexpr int32_t kLastRecord = 32767;
+constexpr int32_t kLastRecord = kLastPrefsRecord;
 constexpr int32_t kErrBadRecordNumber = 63;
 
 // The fixed records.
@@ -45,6 +45,8 @@ constexpr int32_t kSlotRecords = 100;
 static_assert(kMaxMapSlots == kLastRecord / kSlotRecords);
 constexpr int32_t kSlotFirstLayer = 10;
 constexpr int32_t kRecordsPerLayer = 3;
+// Begins the stored form of a text the record cannot give back as it is.
+constexpr std::string_view kKeyMarker = "\x01";
 
 int32_t recordLength() {
   return platform::App::isEarlierBuild() ? kEarlierRecordLength : kRecordLength;
@@ -113,10 +115,41 @@ std::string trimBoth(std::string text) {
   return std::string(first, text.end());
 }
 
-std::string storedText(std::string_view text) {
+std::string storedKey(std::string_view text) {
+  const size_t length = static_cast<size_t>(recordLength());
   std::string bytes = platform::utf8ToAnsi(text);
-  bytes.resize(std::min(bytes.size(), static_cast<size_t>(recordLength())));
-  return trimRight(platform::ansiToUtf8(bytes));
+  const bool asItIs = bytes.size() <= length && platform::ansiToUtf8(bytes) == text &&
+                      trimRight(bytes) == bytes && !text.starts_with(kKeyMarker);
+  if (asItIs) return std::string(text);
+  // Every byte of the UTF-8 text outside printable ASCII, and the escape and hash signs, as
+  // "%" and two hex digits: the form holds only ASCII and never ends in a blank.
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string key(kKeyMarker);
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u > ' ' && u < 0x7F && c != '%' && c != '#') {
+      key += c;
+    } else {
+      key += '%';
+      key += kHex[u >> 4];
+      key += kHex[u & 0xF];
+    }
+  }
+  if (key.size() <= length) return key;
+  // Too long for a record: its start, then "#" and a hash of the whole text.
+  uint64_t hash = 0xCBF29CE484222325ULL;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3ULL;
+  }
+  std::string tail = "#";
+  for (int shift = 60; shift >= 0; shift -= 4) tail += kHex[(hash >> shift) & 0xF];
+  key.resize(length - tail.size());
+  // A "%" and its two digits are never cut apart.
+  if (const size_t escape = key.find('%', key.size() - std::min<size_t>(key.size(), 2));
+      escape != std::string::npos)
+    key.resize(escape);
+  return key + tail;
 }
 
 std::string unstorableText(std::string_view what, std::string_view text, bool bothEnds) {
@@ -223,8 +256,6 @@ void getotherprefs() {
     s.gPrefRec7 = file.getInteger(kRecPref7);
     s.gOnTop = file.getFlag(kRecOnTop);
     s.gMapSlotCount = slotCountInFile(file.getInteger(kRecMapSlotCount));
-    // A map whose stored title another shares is told of once a session.
-    s.gMapKeyShared.clear();
     if (!platform::App::isEarlierBuild()) {
       s.gPaperUnits = trimBoth(file.getText(kRecPaperUnits));
       s.gCustSymDir = trimBoth(file.getText(kRecCustSymDir));

@@ -45,6 +45,7 @@ inline constexpr int32_t kSlotKey = 1;
 inline constexpr int32_t kSlotCount = 2;
 inline constexpr int32_t kMaxStoredLayers = 30;
 // Record numbers are 16-bit values: slot 327 is the last that starts in the file.
+inline constexpr int32_t kLastPrefsRecord = 32767;
 inline constexpr int16_t kMaxMapSlots = 327;
 // The record at `offset` in slot `slot`; a slot below 1 raises 63 (Bad record number).
 int32_t slotRecord(int32_t slot, int32_t offset);
@@ -53,11 +54,13 @@ int32_t layerRecord(int32_t slot, int32_t layer);
 // Raises 6 (Overflow) for a record above 32767, 63 for one below 1.
 void checkRecord(int32_t record);
 
-// A text as a text record gives it back with its padding at the end removed: in the file's
-// code page (a character it lacks becomes "?"), cut to the record's length. A map's record is
-// looked up by this form of its key, so that a title the file cannot hold as it is finds the
-// record it was stored under.
-std::string storedText(std::string_view text);
+// The form under which a map's key or a layer's name is stored in a text record and looked up
+// again, never another text's: the text itself when the record gives it back as it is (the
+// file's code page has its characters, it fits, and it ends in no blank), so that the files
+// written so far are read as before; any other text as "\x01" and its UTF-8 bytes, those
+// outside printable ASCII (and "%", "#") written as "%" and two hex digits, and when that is
+// too long for a record its start, "#" and sixteen hex digits of a hash of the whole text.
+std::string storedKey(std::string_view text);
 
 // Why a text would not come back from a text record as it was stored ("" when it would): the
 // characters the file's code page lacks, a length past the record's, or blanks at an end the

@@ -137,6 +137,12 @@ int32_t openTableNumber(const std::string& name, const std::string& file) {
   return number;
 }
 
+std::string tableGoneText(const std::string& name, const std::string& file) {
+  if (!file.empty() && openTableNumber(name, {}) != 0)
+    return "Table " + name + " open in MapInfo is now another table's file";
+  return "Table " + name + " is no longer open in MapInfo";
+}
+
 std::string tableOfFile(const std::string& path) {
   const std::string wanted = platform::os::fileIdentity(path);
   if (wanted.empty()) return {};

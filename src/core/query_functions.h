@@ -44,6 +44,10 @@ bool tableOpen(std::string name);
 // such table is open. A table's number moves whenever a table before it closes; its name and
 // file say which table it is. Failures answer 0 silently.
 int32_t openTableNumber(const std::string& name, const std::string& file);
+// The line that tells the user the table `name` of the file `file` is no longer open in
+// MapInfo: "Table NAME is no longer open in MapInfo", or, while a table of that name is open
+// from another file, "Table NAME open in MapInfo is now another table's file".
+std::string tableGoneText(const std::string& name, const std::string& file);
 
 // True when one of open tables 1 to n is named `name`, without regard to case; False for an
 // empty name. Failures end the search silently.

@@ -97,9 +97,9 @@ struct SharedState {
   std::string gCustSymDir;
   int16_t gMapSlot = 0;  // slot of the current map, 0 when none
   std::string gMapKey;
-  // The key of a map whose stored title another open map shares (see getmapprefs), once the
-  // user has been told; "" when none.
-  std::string gMapKeyShared;
+  // The names of the layers the user removed from the map in the grid since its slot was
+  // looked up (getmapprefs): their stored records are not kept when the slot is written again.
+  std::vector<std::string> gLayersRemoved;
   // File 99, the log: open from the reading of the preferences until the shut-down.
   platform::os::AppendFile gLogFile;
 

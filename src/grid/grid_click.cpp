@@ -118,8 +118,7 @@ std::vector<int32_t> clickRows(FlexGrid& grid) {
     return {first};
   }
   s.gClickedLayer = rowtolayer(first);
-  std::vector<int32_t> rows;
-  for (int32_t k = 1; k <= s.gSelCount; ++k) rows.push_back(checkedAt(s.gSelRows, k));
+  const std::vector<int32_t> rows = selectedRows();
   // The step pictures stand beside the clicked row; the first one stays at the grid's top.
   for (int32_t i = 1; i <= 3; ++i) {
     platform::controls::Control& picture = layerControl("ToggleStatusPic", i);

@@ -1,7 +1,6 @@
 // Layer groups of the map in the layer grid: grouping the selected layers under one name,
 // ungrouping a range of rows, collapsing a group to its head row and expanding it again, and
 // keeping each layer's group name and state with the layer when layers move, come or go.
-#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -78,7 +77,7 @@ bool rowsToGroup(const FlexGrid& grid, std::vector<int32_t>& rows, int32_t& last
     last = grid.row();
     return true;
   }
-  for (int32_t k = 1; k <= s.gSelCount; ++k) rows.push_back(checkedAt(s.gSelRows, k));
+  rows = selectedRows();
   last = rows.back();
   return true;
 }
@@ -182,7 +181,12 @@ void group_ungroup() {
 void shiftgroupnames(std::string_view direction) {
   SharedState& s = state;
   if (platform::iequals(direction, "Add")) {
-    insertGroupEntry(1);
+    for (int32_t i = s.gLayerCount; i > 1; --i) {
+      checkedAt(s.gGroupNames, i) = checkedAt(s.gGroupNames, i - 1);
+      checkedAt(s.gGroupExpanded, i) = checkedAt(s.gGroupExpanded, i - 1);
+    }
+    checkedAt(s.gGroupNames, 1).clear();
+    checkedAt(s.gGroupExpanded, 1) = true;
     return;
   }
   for (int32_t i = 1; i <= s.gLayerCount; ++i) {
@@ -191,46 +195,6 @@ void shiftgroupnames(std::string_view direction) {
   }
   checkedAt(s.gGroupNames, s.gLayerCount + 1).clear();
   checkedAt(s.gGroupExpanded, s.gLayerCount + 1) = true;
-}
-
-void moveGroupEntries(int32_t from, int32_t to) {
-  SharedState& s = state;
-  if (from == to) return;
-  checkedAt(s.gGroupNames, std::max(from, to));
-  const auto rotate = [&](auto& entries) {
-    const auto at = [&](int32_t i) { return entries.begin() + i; };
-    if (from < to)
-      std::rotate(at(from), at(from + 1), at(to + 1));
-    else
-      std::rotate(at(to), at(from), at(from + 1));
-  };
-  rotate(s.gGroupNames);
-  rotate(s.gGroupExpanded);
-}
-
-void insertGroupEntry(int32_t position) {
-  SharedState& s = state;
-  for (int32_t i = s.gLayerCount; i > position; --i) {
-    checkedAt(s.gGroupNames, i) = checkedAt(s.gGroupNames, i - 1);
-    checkedAt(s.gGroupExpanded, i) = checkedAt(s.gGroupExpanded, i - 1);
-  }
-  checkedAt(s.gGroupNames, position).clear();
-  checkedAt(s.gGroupExpanded, position) = true;
-}
-
-void removeGroupEntries(const std::vector<int32_t>& layers) {
-  SharedState& s = state;
-  int32_t kept = 0;
-  for (int32_t i = 1; i <= s.gLayerCount; ++i) {
-    if (std::find(layers.begin(), layers.end(), i) != layers.end()) continue;
-    ++kept;
-    checkedAt(s.gGroupNames, kept) = checkedAt(s.gGroupNames, i);
-    checkedAt(s.gGroupExpanded, kept) = checkedAt(s.gGroupExpanded, i);
-  }
-  for (int32_t i = kept + 1; i <= s.gLayerCount; ++i) {
-    checkedAt(s.gGroupNames, i).clear();
-    checkedAt(s.gGroupExpanded, i) = true;
-  }
 }
 
 void showlayergroups() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogs/services.h"
@@ -56,10 +57,10 @@ int32_t mapInfoLayerCount() {
       mapInfo().Eval("Mapperinfo(" + sig(state.gMapWin) + "," + sig(kMapperInfoLayers) + ")")));
 }
 
-// Moves a layer and its group entries with it; True when it moved.
-bool moveLayer(int32_t from, int32_t to) {
+// Moves a layer, its values following it; True when it moved.
+bool moveLayer(LayerValues& values, int32_t from, int32_t to) {
   if (!MoveLayers(from, to)) return false;
-  moveGroupEntries(from, to);
+  values.moved(from, to);
   return true;
 }
 
@@ -94,27 +95,32 @@ int32_t dropRow(const FlexGrid& grid, float y) {
 
 // Inserts the table picked from MapInfo's open tables above the current row's layer. False
 // when nothing was sent.
-bool insertBesideMapInfo() {
+bool insertBesideMapInfo(LayerValues& values) {
   SharedState& s = state;
+  const KeptLayer above = keepLayer(s.gEditLayer);
   s.gEditValue.clear();
   showOverLayerWindow(EditCell, true);
-  if (s.gEditCancelled || s.gEditValue.empty() || !isTableName(s.gEditValue)) return false;
+  // The picked name is the insert's alone: the next cell editor starts without it.
+  const std::string table = std::exchange(s.gEditValue, std::string());
+  if (s.gEditCancelled || table.empty() || !isTableName(table)) return false;
+  // MapInfo may have changed the map while the list of its tables was open.
+  if (!keptLayerHolds(above)) return false;
   const int32_t before = s.gLayerCount;
-  mapInfo().Do("Add map window " + sig(s.gMapWin) + " layer " + s.gEditValue);
+  mapInfo().Do("Add map window " + sig(s.gMapWin) + " layer " + table);
   s.gLayerCount = mapInfoLayerCount();
   if (s.gLayerCount == before + 1) {
     // MapInfo puts the new layer on top; it goes to the insert position.
-    insertGroupEntry(1);
-    moveLayer(1, s.gEditLayer);
+    values.inserted(1);
+    moveLayer(values, 1, s.gEditLayer);
   } else if (!platform::App::isEarlierBuild()) {
-    platform::os::dialogs().MsgBox("Layer could not be added: " + s.gEditValue);
+    platform::os::dialogs().MsgBox("Layer could not be added: " + table);
   }
   return true;
 }
 
 // Inserts a table file picked by the user into the view map above the current row's layer (at
 // the top from the header row). A cancelled dialog raises (CancelError).
-bool insertForMapX() {
+bool insertForMapX(LayerValues& values) {
   SharedState& s = state;
   auto& dialog = layerForm().control<platform::controls::CommonDialog>("CommonDialog1");
   dialog.setCancelError(true);
@@ -138,7 +144,7 @@ bool insertForMapX() {
   s.gLayerCount = after;
   if (after != before + 1) return true;
   appendViewChange("add", position, 0, file);
-  insertGroupEntry(Min(position, after));
+  values.inserted(Min(position, after));
   return true;
 }
 
@@ -154,7 +160,9 @@ void addlayerclick() {
     s.gEditCol = 0;
     grid.setCol(0);
     s.gEditLayer = rowtolayer(grid.row());
-    if (s.gMapInfoMode ? insertBesideMapInfo() : insertForMapX()) rebuildlayergrid();
+    LayerValues values;
+    if (s.gMapInfoMode ? insertBesideMapInfo(values) : insertForMapX(values))
+      rebuildlayergrid(values);
   });
 }
 
@@ -165,6 +173,7 @@ void removelayerclick() {
   if (s.gGridKind != kLayerGrid || !rowsStillHold()) return;
   // The view map's layers removed so far, should a later removal fail.
   std::vector<int32_t> removed;
+  LayerValues values;
   const auto remove = [&] {
     FlexGrid& grid = lyrGrid();
     s.gErrMark = "1";
@@ -172,13 +181,7 @@ void removelayerclick() {
       if (s.gLayerCount == 1) platform::os::dialogs().MsgBox("Close map to remove last layer");
       return;
     }
-    std::vector<int32_t> layers;
-    if (s.gSelCount < 1) {
-      layers.push_back(rowtolayer(grid.row()));
-    } else {
-      for (int32_t k = 1; k <= s.gSelCount; ++k)
-        layers.push_back(rowtolayer(checkedAt(s.gSelRows, k)));
-    }
+    std::vector<int32_t> layers = pickedLayers();
     std::string list;
     for (const int32_t layer : layers) {
       if (layer < 1) refuseCosmetic();
@@ -205,9 +208,12 @@ void removelayerclick() {
   };
   const auto showRemoved = [&] {
     if (removed.empty()) return;
-    removeGroupEntries(removed);
+    // The user removed them: what the preferences file kept for them goes too.
+    for (const int32_t layer : removed)
+      s.gLayersRemoved.push_back(lyrGrid().textMatrix(layertorow(layer), 0));
+    values.removed(removed);
     s.gLayerCount -= static_cast<int32_t>(removed.size());
-    rebuildlayergrid();
+    rebuildlayergrid(values);
   };
   trapped(remove, [&](const std::string& error) {
     writelog("Error from removelayerclick " + s.gErrMark + " " + error);
@@ -230,7 +236,8 @@ void lyrgridDragdrop(platform::controls::Control&, float, float y) {
     grid.drag(platform::controls::kDragEnd);
     if (s.gDragLayer == layer || s.gDragLayer <= 0) return;
     if (!rowsStillHold()) return;
-    if (moveLayer(s.gDragLayer, target)) rebuildlayergrid();
+    LayerValues values;
+    if (moveLayer(values, s.gDragLayer, target)) rebuildlayergrid(values);
   });
 }
 
@@ -241,9 +248,10 @@ void switchlayers() {
   const int32_t a = rowtolayer(Min(first, second));
   const int32_t b = rowtolayer(Max(first, second));
   if (a < 1 || !rowsStillHold()) return;
-  moveLayer(b, a);
-  moveLayer(a + 1, b);
-  rebuildlayergrid();
+  LayerValues values;
+  if (moveLayer(values, b, a)) moveLayer(values, a + 1, b);
+  rebuildlayergrid(values);
+  // The two rows stay picked, top first.
   selectgridrows({layertorow(a), layertorow(b)});
 }
 

@@ -87,6 +87,9 @@ bool positionEdit(FlexGrid& grid, bool& editorShown) {
     s.gEditCancelled = true;  // an editor that cannot open leaves the frames alone
     showOverLayerWindow(EditCell, true);
     if (s.gEditCancelled) return false;
+    // MapInfo may have changed the layout while the editor was open: a frame gone is told and
+    // the grid loaded again, nothing written.
+    if (!rowsStillHold()) return false;
     grid.setTextMatrix(clickedRow, col, s.gEditValue);
   }
   grid.setTextMatrix(s.gEditRow, col, s.gEditValue);

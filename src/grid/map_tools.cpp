@@ -101,9 +101,7 @@ class ToolEnd {
 
 // The rows view entire works on: the selected rows, or the current row when none is listed.
 std::vector<int32_t> viewRows(const FlexGrid& grid) {
-  const SharedState& s = state;
-  std::vector<int32_t> rows;
-  for (int32_t k = 1; k <= s.gSelCount; ++k) rows.push_back(checkedAt(s.gSelRows, k));
+  std::vector<int32_t> rows = selectedRows();
   if (rows.empty() && grid.row() >= 1) rows.push_back(grid.row());
   return rows;
 }
@@ -248,12 +246,7 @@ void viewEntire(ToolEnd& end) {
   const bool tableGrid = s.gGridKind == kTableGrid && s.gBrowseMappable;
   if (s.gGridKind != kLayerGrid && !tableGrid) return;
   // The picked rows of a table grid still stand for their records, or nothing is zoomed to.
-  if (tableGrid)
-    for (int32_t i = 1; i <= s.gSelCount; ++i)
-      if (const std::string changed = tableRowChanged(checkedAt(s.gSelRows, i)); !changed.empty()) {
-        followTableChange(changed);
-        return;
-      }
+  if (tableGrid && !tableRowsStillHold(selectedRows())) return;
   if (s.gGridKind == kLayerGrid && !rowsStillHold()) return;
   end.tookMap();
   FlexGrid& grid = lyrGrid();
@@ -377,11 +370,14 @@ void mapboundsclick() {
   bool shown = !wanted;
   trapped(
       [&] {
+        // The overlay comes and goes on top: each layer's values go with it to its new row.
+        LayerValues values;
         setredraw("off");
         FlexGrid& grid = lyrGrid();
         grid.setRedraw(false);
         if (wanted) {
           shown = showbounds();
+          if (shown) values.inserted(1);
         } else {
           s.gErrMark = "2";
           mapInfo().Do("remove map window " + platform::mbSigned(int64_t{s.gMapWin}) + " layer " +
@@ -389,10 +385,12 @@ void mapboundsclick() {
           shown = false;
           --s.gLayerCount;
           shiftgroupnames("Sub");
+          values.removed({1});
         }
         s.gErrMark = "3";
         LoadMapGrid(false);
         showlayergroups();
+        values.placeCells();
       },
       [&](const std::string& error) {
         writelog("Error from mapboundsclick " + s.gErrMark + " " + error);

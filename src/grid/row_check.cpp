@@ -129,16 +129,25 @@ std::string mapName() {
   return state.gMapKey.empty() ? std::string("of the layer window") : state.gMapKey;
 }
 
-// The layers the command is about: the selected rows' layers, or the current row's.
-std::vector<int32_t> actedLayers() {
-  const SharedState& s = state;
-  std::vector<int32_t> layers;
-  if (s.gSelCount >= 1) {
-    for (int32_t k = 1; k <= s.gSelCount; ++k) layers.push_back(rowtolayer(checkedAt(s.gSelRows, k)));
-  } else {
-    layers.push_back(rowtolayer(lyrGrid().row()));
-  }
-  return layers;
+// The position (from 1) of a layer of the name of `id` whose table is another file, 0 when
+// there is none: the table was closed and one of its name opened from another folder.
+size_t sameNameElsewhere(const std::vector<LayerId>& ids, const LayerId& id) {
+  for (size_t k = 1; k < ids.size(); ++k)
+    if (ids[k].name == id.name && ids[k].file != id.file) return k;
+  return 0;
+}
+
+// What became of the layer `id` the grid showed: gone, another table's file under its name, or
+// at another position of the map.
+std::string whereLayerWent(const LayerId& id, const std::vector<LayerId>& now) {
+  const std::string map = mapName();
+  const size_t at = positionOf(now, id);
+  if (at > 0)
+    return "Layer " + id.name + " is now layer " + platform::mbPlain(static_cast<int64_t>(at)) +
+           " in map " + map;
+  if (sameNameElsewhere(now, id) > 0)
+    return "Layer " + id.name + " in map " + map + " is now another table's file";
+  return "Layer " + id.name + " is no longer in map " + map;
 }
 
 // One line on what changed: a layer gone from the map first, then a layer at another position,
@@ -146,7 +155,7 @@ std::vector<int32_t> actedLayers() {
 std::string whatChanged(const std::vector<LayerId>& now) {
   const std::vector<LayerId> was = recordedLayers();
   const std::string map = mapName();
-  std::vector<int32_t> order = actedLayers();
+  std::vector<int32_t> order = pickedLayers();
   for (int32_t layer = 1; static_cast<size_t>(layer) < was.size(); ++layer) order.push_back(layer);
   const auto describe = [&](int32_t layer, bool gone) -> std::string {
     if (layer < 1 || static_cast<size_t>(layer) >= was.size()) return {};
@@ -154,11 +163,8 @@ std::string whatChanged(const std::vector<LayerId>& now) {
     // A row the load never read names no layer to tell of.
     if (id.name == "\t") return {};
     if (static_cast<size_t>(layer) < now.size() && now[static_cast<size_t>(layer)] == id) return {};
-    const size_t at = positionOf(now, id);
-    if (gone != (at == 0)) return {};
-    if (gone) return "Layer " + id.name + " is no longer in map " + map;
-    return "Layer " + id.name + " is now layer " + platform::mbPlain(static_cast<int64_t>(at)) +
-           " in map " + map;
+    if (gone != (positionOf(now, id) == 0)) return {};
+    return whereLayerWent(id, now);
   };
   for (const bool gone : {true, false})
     for (const int32_t layer : order)
@@ -173,57 +179,22 @@ void tell(const std::string& text) {
   platform::os::dialogs().MsgBox(text, platform::os::kMbOk);
 }
 
-// What belongs to a layer rather than to its row: its group, the group's state, its user info.
-struct Carried {
-  std::string group;
-  bool expanded = true;
-  std::string userInfo;
-};
-
 // The layer grid loaded again for `now`, the layers MapInfo holds: what belongs to a layer that
-// is still in the map goes with it to its new row, the picked rows still there stay picked, and
-// the grid keeps its scroll position as far as it still has the rows.
+// is still in the map goes with it to its new row (the picked ones stay picked), and the grid
+// keeps its scroll position as far as it still has the rows.
 void reloadLayerRows(const std::vector<LayerId>& now) {
   SharedState& s = state;
   FlexGrid& grid = lyrGrid();
   const std::vector<LayerId> was = recordedLayers();
-  const int16_t userInfoCol = findcolumn("user info");
-  std::vector<Carried> carried(was.size());
-  for (size_t layer = 1; layer < was.size() && layer < kGroupSlots; ++layer) {
-    carried[layer].group = s.gGroupNames[layer];
-    carried[layer].expanded = s.gGroupExpanded[layer];
-    const int32_t row = layertorow(static_cast<int32_t>(layer));
-    if (userInfoCol > 0 && row < grid.rows()) carried[layer].userInfo = grid.textMatrix(row, userInfoCol);
-  }
-  std::vector<LayerId> picked;
-  for (int32_t k = 1; k <= s.gSelCount; ++k) {
-    const int32_t layer = rowtolayer(checkedAt(s.gSelRows, k));
-    if (layer >= 0 && static_cast<size_t>(layer) < was.size()) picked.push_back(was[static_cast<size_t>(layer)]);
-  }
+  LayerValues values;
+  std::vector<int32_t> earlier(now.size(), 0);
+  for (size_t layer = 1; layer < now.size(); ++layer)
+    earlier[layer] = static_cast<int32_t>(positionOf(was, now[layer]));
+  values.follow(earlier);
   const int32_t top = grid.topRow();
-
   s.gLayerCount = static_cast<int32_t>(now.size()) - 1;
   s.gToggleState = 0;
-  // The layer each new position holds came from this old position (0: it is new).
-  std::vector<size_t> from(now.size(), 0);
-  for (size_t layer = 1; layer < now.size(); ++layer) from[layer] = positionOf(was, now[layer]);
-  for (size_t layer = 1; layer < kGroupSlots; ++layer) {
-    const size_t old = layer < now.size() ? from[layer] : 0;
-    s.gGroupNames[layer] = old > 0 ? carried[old].group : std::string();
-    s.gGroupExpanded[layer] = old > 0 ? carried[old].expanded : true;
-  }
-  rebuildlayergrid();
-  for (size_t layer = 1; userInfoCol > 0 && layer < now.size(); ++layer)
-    if (from[layer] > 0)
-      grid.setTextMatrix(layertorow(static_cast<int32_t>(layer)), userInfoCol,
-                         carried[from[layer]].userInfo);
-  std::vector<int32_t> rows;
-  for (const LayerId& id : picked) {
-    // The cosmetic layer stays the cosmetic layer; every other by its name and file.
-    const size_t at = id == was.front() ? 0 : positionOf(now, id);
-    if (at > 0 || id == was.front()) rows.push_back(layertorow(static_cast<int32_t>(at)));
-  }
-  if (!rows.empty()) selectgridrows(rows);
+  rebuildlayergrid(values);
   if (grid.rows() > 1) grid.setTopRow(std::clamp(top, 1, grid.rows() - 1));
 }
 
@@ -293,12 +264,7 @@ bool frameRowsHold() {
     goOn([] { greyGridWhenGone(); });
     return false;
   }
-  std::vector<int32_t> frames;
-  if (s.gSelCount >= 1) {
-    for (int32_t k = 1; k <= s.gSelCount; ++k) frames.push_back(rowtolayer(checkedAt(s.gSelRows, k)));
-  } else {
-    frames.push_back(rowtolayer(lyrGrid().row()));
-  }
+  const std::vector<int32_t> frames = pickedLayers();
   // Whatever the question fetched, the click fetches its rows again.
   s.gRowFetched = false;
   for (const int32_t frame : frames) {
@@ -353,6 +319,43 @@ bool rowsStillHold() {
   return true;
 }
 
+KeptLayer keepLayer(int32_t layer) {
+  const SharedState& s = state;
+  KeptLayer kept{layer, {}};
+  if (layer >= 0 && static_cast<size_t>(layer) < s.gRowNames.size())
+    kept.id = {s.gRowNames[static_cast<size_t>(layer)],
+               static_cast<size_t>(layer) < s.gRowFiles.size() ? s.gRowFiles[static_cast<size_t>(layer)]
+                                                               : std::string()};
+  return kept;
+}
+
+bool keptLayerHolds(const KeptLayer& kept) {
+  const SharedState& s = state;
+  if (!s.gMapInfoMode || kept.layer < 1) return rowsStillHold();
+  if (!rowsStillHold()) return false;
+  const std::vector<LayerId> rows = recordedLayers();
+  if (static_cast<size_t>(kept.layer) < rows.size() && rows[static_cast<size_t>(kept.layer)] == kept.id)
+    return true;
+  // The grid followed MapInfo while the command waited: its rows hold, but the number is
+  // another layer's now.
+  tell(whereLayerWent(kept.id, rows) + "; nothing was changed");
+  return false;
+}
+
+void reloadLayerGrid(int32_t count) {
+  SharedState& s = state;
+  std::vector<LayerId> now;
+  if (s.gMapInfoMode && s.gRowsWin == s.gMapWin &&
+      goOn([&] { now = layersUpTo(s.gMapWin, count); }))
+    return reloadLayerRows(now);
+  LayerValues values;
+  std::vector<int32_t> same(static_cast<size_t>(std::max(count, 0)) + 1);
+  for (size_t layer = 0; layer < same.size(); ++layer) same[layer] = static_cast<int32_t>(layer);
+  values.follow(same);
+  s.gLayerCount = count;
+  rebuildlayergrid(values);
+}
+
 void gridFollowsMapInfo() {
   SharedState& s = state;
   if (!s.gMapInfoMode || !s.gGridReady || s.gMapWin == 0 || !s.gLayerForm) return;
@@ -370,13 +373,15 @@ void gridFollowsMapInfo() {
   });
 }
 
-void rebuildlayergrid() {
+void rebuildlayergrid(const LayerValues& values) {
   FlexGrid& grid = lyrGrid();
   grid.setVisible(false);
   grid.setRedraw(false);
   setredraw("off");
+  values.placeGroups();
   LoadMapGrid(false);
   showlayergroups();
+  values.placeCells();
   setredraw("on");
   grid.setRedraw(true);
   grid.setVisible(true);

@@ -279,6 +279,20 @@ void selectgridrow(int32_t row) {
   listAnew({row}, true);
 }
 
+std::vector<int32_t> selectedRows() {
+  const SharedState& s = state;
+  std::vector<int32_t> rows;
+  for (int32_t k = 1; k <= s.gSelCount; ++k) rows.push_back(checkedAt(s.gSelRows, k));
+  return rows;
+}
+
+std::vector<int32_t> pickedLayers() {
+  std::vector<int32_t> layers;
+  for (const int32_t row : selectedRows()) layers.push_back(rowtolayer(row));
+  if (layers.empty()) layers.push_back(rowtolayer(lyrGrid().row()));
+  return layers;
+}
+
 std::vector<int32_t> listedRows() {
   const SharedState& s = state;
   std::vector<int32_t> rows;

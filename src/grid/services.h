@@ -67,10 +67,25 @@ void recordLayerRow(int32_t layer, const std::string& name, const std::string& f
 // answer is False. A question MapInfo fails or refuses as busy: the user is told, the grid
 // stays, False. True at once for a MapX host and for the table-like grids.
 bool rowsStillHold();
+// A layer a command was opened on and acts on later (a picker, a list the user picks from): its
+// number and what its row stood for then.
+struct KeptLayer {
+  int32_t layer = 0;
+  MapLayer id;
+};
+KeptLayer keepLayer(int32_t layer);
+// As rowsStillHold, and the kept layer still at its number in the grid (a reload while the
+// command waited may have given the number to another layer; the user is then told where it
+// went and nothing is done). True at once for a MapX host and for the cosmetic layer.
+bool keptLayerHolds(const KeptLayer& kept);
 // The grid follows MapInfo without a word: a layer or layout grid whose map or layout changed
 // in MapInfo is loaded again, keeping the scroll position, the picked rows still there and each
 // layer's group and user info. Nothing while the grid is at work or greyed, or for a MapX host.
 void gridFollowsMapInfo();
+// The layer grid loaded again from its map, which now has `count` layers: beside MapInfo each
+// layer still in the map keeps its group, user info, user eval and pick on its row as MapInfo
+// holds the map now; when MapInfo does not tell its layers, each position keeps its own.
+void reloadLayerGrid(int32_t count);
 
 // --- Click procedures of the three grid kinds, on the grid's current cell ---
 void Layergridclick();
@@ -200,6 +215,11 @@ void selectgridrow(int32_t row);
 // The rows a change of the selected layers reaches: the selected rows in list order, or, with
 // none selected, the one row the click or the load left first in the list.
 std::vector<int32_t> listedRows();
+// The selected rows in list order; none when none is selected.
+std::vector<int32_t> selectedRows();
+// The layers (on the layout grid the frames) a row command acts on: the selected rows' in list
+// order, or the current row's when none is selected.
+std::vector<int32_t> pickedLayers();
 // True: selects the selected layer's objects in MapInfo; False: clears MapInfo's selection.
 void selectlayer(bool select);
 // False: MapInfo finds its selection; True: the grid shows the selected rows.
@@ -270,16 +290,13 @@ bool showbounds();
 // numbers: a deleted record shows "Deleted" in column 0 of its row. A failure is shown in a
 // message box and ends the load; the rows loaded so far stay.
 void LoadTableRows(int32_t first, int32_t last);
-// Why the table grid's table is not the one it loaded ("" while MapInfo holds a table of its
-// name and, for a user's table, its file).
-std::string tableGridGone();
-// Why grid row `row` of a table grid no longer stands for what it shows: its table gone, its
-// record deleted, or the record no longer holding the row's values (a pack or an edit in
-// MapInfo). "" while it does; also for a row showing no record.
-std::string tableRowChanged(int32_t row);
-// After tableGridGone or tableRowChanged found a change: the grid read again as MapInfo holds
-// it (greyed when its table is gone), the user told `what` in one line.
-void followTableChange(const std::string& what);
+// Asked by every command on table grid rows at the moment it acts, before it writes anything,
+// as rowsStillHold is on the layer grid: True while the grid's table is still the table of its
+// name and file and each of `rows` still shows a live record holding what the row shows (a row
+// showing no record holds). Otherwise nothing is written, the grid is read again as MapInfo
+// holds it (greyed when its table is gone), the user is told in one line what changed, and the
+// answer is False. No rows: the table alone is asked about.
+bool tableRowsStillHold(const std::vector<int32_t>& rows);
 // The window activated again: a table grid whose table MapInfo closed, replaced or changed
 // the row count of meanwhile is greyed or read again.
 void followTableOnActivate();

@@ -45,13 +45,12 @@ int32_t recordOfRow(const FlexGrid& grid, int32_t row) {
 // value stored in the clicked row's record; a value the member refuses or shortens puts its
 // text back in the cell. The row is checked against MapInfo before the editor opens and again
 // before the value is stored: a row whose record MapInfo changed, deleted or renumbered stores
-// nothing, and `changed` says what changed.
-void fieldEdit(FlexGrid& grid, int32_t clickedRow, std::string& changed) {
+// nothing, the user told what changed (False).
+bool fieldEdit(FlexGrid& grid, int32_t clickedRow) {
   SharedState& s = state;
   const int32_t record = recordOfRow(grid, clickedRow);
-  if (record <= 0) return;
-  changed = tableRowChanged(clickedRow);
-  if (!changed.empty()) return;
+  if (record <= 0) return true;
+  if (!tableRowsStillHold({clickedRow})) return false;
   const int16_t col = s.gEditCol;
   s.gEditRow = clickedRow;
   s.gEditLayer = record;
@@ -63,14 +62,14 @@ void fieldEdit(FlexGrid& grid, int32_t clickedRow, std::string& changed) {
   s.gLastEditValue = old;
   s.gEditCancelled = true;  // an editor that cannot open stores nothing
   showOverLayerWindow(EditCell, true);
-  if (s.gEditCancelled || s.gEditValue == old) return;
-  changed = tableRowChanged(clickedRow);
-  if (!changed.empty()) return;
+  if (s.gEditCancelled || s.gEditValue == old) return true;
+  if (!tableRowsStillHold({clickedRow})) return false;
   grid.setTextMatrix(clickedRow, col, s.gEditValue);
   bool refused = true;
   std::string value = s.gEditValue;
   boundMIProps().letTableValue(record, col, refused, value);
   if (refused) grid.setTextMatrix(clickedRow, col, s.gLastEditValue);
+  return true;
 }
 
 void tableClick(GridClickEnd& end) {
@@ -108,10 +107,7 @@ void tableClick(GridClickEnd& end) {
   }
   // The grid's table by its name and file: closed, or another file opened under its name, it
   // gets nothing.
-  if (const std::string gone = tableGridGone(); !gone.empty()) {
-    followTableChange(gone);
-    return;
-  }
+  if (!tableRowsStillHold({})) return;
 
   end.tookGrid();
   s.gGridReady = false;
@@ -119,8 +115,8 @@ void tableClick(GridClickEnd& end) {
   grid.setRedraw(false);
   s.gInGridClick = true;
   const int16_t flags = checkedAt(s.gColFlags, s.gEditCol);
-  std::string changed;  // what MapInfo changed under a row: nothing more is done
-  for (int32_t i = 1; i <= s.gSelCount && changed.empty(); ++i) {
+  bool held = true;  // False once MapInfo changed a row under the click: nothing more is done
+  for (int32_t i = 1; i <= s.gSelCount && held; ++i) {
     s.gEditRow = checkedAt(s.gSelRows, i);
     grid.setRow(s.gEditRow);
     s.gEditLayer = recordOfRow(grid, s.gEditRow);
@@ -129,8 +125,8 @@ void tableClick(GridClickEnd& end) {
     const platform::Variant noselect[] = {platform::Variant("Noselect")};
     s.gFrameType = currentProps().get("frametype", noselect).toString();
     if (flags == kClickObjectFlag) {
-      changed = tableRowChanged(s.gEditRow);
-      if (changed.empty()) SetTableOStyle(true);
+      held = tableRowsStillHold({s.gEditRow});
+      if (held) SetTableOStyle(true);
       continue;
     }
     if (symbols) {
@@ -139,13 +135,10 @@ void tableClick(GridClickEnd& end) {
     }
     if (!cellEnabled(0, s.gEditCol) || (flags & kClickNoClickBit) != 0) continue;
     // One row is edited however many are listed: the clicked one.
-    fieldEdit(grid, clickedRow, changed);
+    held = fieldEdit(grid, clickedRow);
     break;
   }
-  if (!changed.empty()) {
-    followTableChange(changed);
-    return;
-  }
+  if (!held) return;
   if (s.gSelCount > 1) s.gToggleState = static_cast<int16_t>((s.gToggleState + 1) % kClickToggleSteps);
 }
 

@@ -65,17 +65,19 @@ void keepGridTableNumber() {
   s.gTableId = number;
 }
 
-}  // namespace
-
+// Why the table grid's table is not the one it loaded ("" while MapInfo holds a table of its
+// name and, for a user's table, its file).
 std::string tableGridGone() {
   const SharedState& s = state;
   if (!isTableGrid(s.gGridKind) || s.gFrameTable.empty()) return {};
   const std::string file = IsUserTable(s.gFrameTable) ? s.gFrameFile : std::string();
-  if (openTableNumber(s.gFrameTable, file) == 0)
-    return "Table " + s.gFrameTable + " is no longer open in MapInfo";
-  return {};
+  if (openTableNumber(s.gFrameTable, file) != 0) return {};
+  return tableGoneText(s.gFrameTable, file);
 }
 
+// Why grid row `row` of a table grid no longer stands for what it shows: its table gone, its
+// record deleted, or the record no longer holding the row's values (a pack or an edit in
+// MapInfo). "" while it does; also for a row showing no record.
 std::string tableRowChanged(int32_t row) {
   if (std::string gone = tableGridGone(); !gone.empty()) return gone;
   if (!userTableGrid()) return {};
@@ -98,8 +100,6 @@ std::string tableRowChanged(int32_t row) {
   }
   return {};
 }
-
-namespace {
 
 // The grid read again from its table, at the scroll position it had, with the picked rows whose
 // records still hold what they held picked again wherever the reload put them; a grid whose
@@ -143,14 +143,24 @@ bool reloadFollowing() {
   return true;
 }
 
-}  // namespace
-
+// The grid read again as MapInfo holds it (greyed when its table is gone), the user told
+// `what` in one line.
 void followTableChange(const std::string& what) {
   bool reloaded = false;
   goOn([&] { reloaded = reloadFollowing(); });
   platform::os::dialogs().MsgBox(
       what + (reloaded ? "; nothing was written and the grid was reloaded" : "; nothing was written"),
       platform::os::kMbOk);
+}
+
+}  // namespace
+
+bool tableRowsStillHold(const std::vector<int32_t>& rows) {
+  std::string changed = tableGridGone();
+  for (size_t k = 0; changed.empty() && k < rows.size(); ++k) changed = tableRowChanged(rows[k]);
+  if (changed.empty()) return true;
+  followTableChange(changed);
+  return false;
 }
 
 void followTableOnActivate() {

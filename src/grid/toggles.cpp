@@ -7,6 +7,7 @@
 #include "core/checked_index.h"
 #include "core/codes.h"
 #include "core/failure.h"
+#include "core/shared_functions.h"
 #include "core/state.h"
 #include "grid/cells.h"
 #include "grid/clicks.h"
@@ -57,7 +58,7 @@ void pickOrientation() {
   state.gLabelOrient = static_cast<int16_t>(currentLabels().position());
   // The picker is only hidden after a choice; it stays loaded for the next use, shown at the
   // cell clicked then.
-  placeLabelOrientation();
+  placeLabelOrientation(currentlayer());
   showOverLayerWindow(Label_Orientation, false);
 }
 

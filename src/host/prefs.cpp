@@ -4,7 +4,9 @@
 #include "host/services.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/checked_index.h"
 #include "core/codes.h"
@@ -43,67 +45,113 @@ platform::controls::MenuItem& menuItem(const Form& form, std::string_view name) 
   return *item;
 }
 
-// The key of another open map window whose title differs from mapkey's but is stored as the
-// same text ("" when none): their groups would land in one record. Only a key the file cannot
-// hold as it is can share its stored form with another, so only then is MapInfo asked.
-std::string keySharingStoredForm(const std::string& mapkey) {
-  if (!state.gMapInfoMode) return {};
-  const std::string stored = storedText(mapkey);
-  if (stored == mapkey) return {};
-  platform::mapinfo::Application& mi = mapInfo();
-  const auto number = [&](const std::string& expression) {
-    return static_cast<int32_t>(platform::leadingNumber(mi.Eval(expression)));
-  };
-  const int32_t windows = number("NumWindows()");
-  for (int32_t w = 1; w <= windows; ++w) {
-    const std::string id = sig(number("WindowInfo(" + sig(w) + "," + sig(kWinInfoId) + ")"));
-    if (number("WindowInfo(" + id + "," + sig(kWinInfoType) + ")") != kWinTypeMap) continue;
-    const std::string title = mi.Eval("WindowInfo(" + id + "," + sig(kWinInfoName) + ")");
-    const std::string key = trimmapname(title);
-    if (key != mapkey && storedText(key) == stored) return key;
+// One layer's three records in a map slot: its name as stored (storedKey), its group name and
+// its user info.
+struct StoredLayer {
+  std::string name;
+  std::string group;
+  std::string userInfo;
+  bool holdsNothing() const { return group.empty() && userInfo.empty(); }
+};
+
+// The layer records of slot `slot` as the file holds them, those that name no layer left out.
+std::vector<StoredLayer> storedLayers(PrefsFile& file, int32_t slot) {
+  const int32_t count = std::min<int32_t>(file.getInteger(slotRecord(slot, kSlotCount)), kMaxStoredLayers);
+  std::vector<StoredLayer> layers;
+  for (int32_t i = 1; i <= count; ++i) {
+    const int32_t record = layerRecord(slot, i);
+    if (record + 2 > kLastPrefsRecord) break;
+    StoredLayer layer{trimRight(file.getText(record)), trimRight(file.getText(record + 1)),
+                      trimBoth(file.getText(record + 2))};
+    if (!layer.name.empty()) layers.push_back(std::move(layer));
   }
-  return {};
+  return layers;
 }
 
-// Tells the user, once for the map, that its groups are neither restored nor stored.
-void tellKeyShared(const std::string& mapkey, const std::string& other) {
-  SharedState& s = state;
-  if (s.gMapKeyShared == mapkey) return;
-  s.gMapKeyShared = mapkey;
-  platform::os::dialogs().MsgBox(
-      "The layer groups and user info of the map \"" + mapkey +
-          "\" are not kept: Orvane.prf stores its title as it stores that of the open map \"" +
-          other + "\", and the two would share one record. Give one of the maps another title "
-          "to keep its groups.",
-      platform::os::kMbOk);
+// The stored names of the grid's layers 1 to gLayerCount, by layer from 1.
+std::vector<std::string> layerKeys() {
+  const FlexGrid& grid = lyrGrid();
+  std::vector<std::string> keys(1);
+  for (int32_t layer = 1; layer <= state.gLayerCount; ++layer)
+    keys.push_back(storedKey(grid.textMatrix(layertorow(layer), kNameCol)));
+  return keys;
 }
 
-// Writes the slot of the map: its key and layer count, and the layers' records when the grid
-// shows exactly the stored layers.
+// The layer each stored record belongs to (0: none): the k-th record of a name goes to the
+// k-th layer of that name from the top, whatever the map's order and count now.
+std::vector<int32_t> layersOfRecords(const std::vector<StoredLayer>& stored,
+                                     const std::vector<std::string>& keys) {
+  std::vector<int32_t> layers;
+  std::vector<bool> taken(keys.size(), false);
+  for (const StoredLayer& record : stored) {
+    int32_t found = 0;
+    for (size_t layer = 1; layer < keys.size() && found == 0; ++layer)
+      if (!taken[layer] && keys[layer] == record.name) found = static_cast<int32_t>(layer);
+    if (found > 0) taken[static_cast<size_t>(found)] = true;
+    layers.push_back(found);
+  }
+  return layers;
+}
+
+// Writes the slot of the map: its key, then the records of the layers the grid shows (when it
+// shows the map's layers) followed by the records the slot held of layers the map does not
+// show now, but those the user removed in the grid. A slot of more than 30 records drops those
+// that hold neither group nor user info.
 void writeMapSlot(const std::string& mapkey) {
   SharedState& s = state;
   FlexGrid& grid = lyrGrid();
-  const int32_t n = Min(s.gLayerCount, kMaxStoredLayers);
-  // The header row, beside MapInfo the cosmetic layer's row, and the n layers.
-  const bool withLayers = grid.rows() == n + (s.gMapInfoMode ? 2 : 1);
+  // The header row, beside MapInfo the cosmetic layer's row, and the layers.
+  const bool withLayers = grid.rows() == s.gLayerCount + (s.gMapInfoMode ? 2 : 1);
   const bool newSlot = s.gMapSlot == 0;
   const int32_t slot = newSlot ? s.gMapSlotCount + 1 : s.gMapSlot;
-  // A slot that does not fit below record 32767 is refused before anything is written.
-  checkRecord(withLayers && n > 0 ? layerRecord(slot, n) + 2 : slotRecord(slot, kSlotCount));
+  const int16_t userInfoCol = getcolnum("user info");
 
   PrefsFile file;
-  if (newSlot) s.gMapSlotCount = static_cast<int16_t>(slot);
-  file.putText(slotRecord(slot, kSlotKey), mapkey);
-  file.putInteger(slotRecord(slot, kSlotCount), static_cast<int16_t>(n));
+  std::vector<StoredLayer> layers;
   if (withLayers) {
-    const int16_t userInfoCol = getcolnum("user info");
-    for (s.gCurLayer = 1; s.gCurLayer <= n; ++s.gCurLayer) {
-      const int32_t row = layertorow(s.gCurLayer);
-      const int32_t record = layerRecord(slot, s.gCurLayer);
-      file.putText(record, grid.textMatrix(row, kNameCol));
-      file.putText(record + 1, checkedAt(s.gGroupNames, s.gCurLayer));
-      file.putText(record + 2, userInfoCol > 0 ? grid.textMatrix(row, userInfoCol) : "");
+    const std::vector<std::string> keys = layerKeys();
+    for (int32_t layer = 1; layer <= s.gLayerCount; ++layer) {
+      const int32_t row = layertorow(layer);
+      layers.push_back({keys[static_cast<size_t>(layer)], checkedAt(s.gGroupNames, layer),
+                        userInfoCol > 0 ? grid.textMatrix(row, userInfoCol) : std::string()});
     }
+  }
+  if (!newSlot) {
+    const std::vector<StoredLayer> stored = storedLayers(file, slot);
+    std::vector<std::string> keys(1);
+    for (const StoredLayer& layer : layers) keys.push_back(layer.name);
+    const std::vector<int32_t> shown = layersOfRecords(stored, keys);
+    std::vector<std::string> removed;
+    for (const std::string& name : s.gLayersRemoved) removed.push_back(storedKey(name));
+    for (size_t k = 0; k < stored.size(); ++k) {
+      if (shown[k] > 0) continue;
+      if (const auto gone = std::find(removed.begin(), removed.end(), stored[k].name); gone != removed.end()) {
+        removed.erase(gone);
+        continue;
+      }
+      layers.push_back(stored[k]);
+    }
+  }
+  if (layers.size() > static_cast<size_t>(kMaxStoredLayers))
+    std::erase_if(layers, [](const StoredLayer& layer) { return layer.holdsNothing(); });
+  if (layers.size() > static_cast<size_t>(kMaxStoredLayers)) {
+    writelog("From writemapprefs " + std::to_string(layers.size() - kMaxStoredLayers) +
+             " layers of map " + mapkey + " with a group or user info do not fit in its slot");
+    layers.resize(kMaxStoredLayers);
+  }
+  const auto n = static_cast<int32_t>(layers.size());
+  // A slot that does not fit below record 32767 is refused before anything is written.
+  checkRecord(n > 0 ? layerRecord(slot, n) + 2 : slotRecord(slot, kSlotCount));
+
+  if (newSlot) s.gMapSlotCount = static_cast<int16_t>(slot);
+  file.putText(slotRecord(slot, kSlotKey), storedKey(mapkey));
+  file.putInteger(slotRecord(slot, kSlotCount), static_cast<int16_t>(n));
+  for (int32_t i = 1; i <= n; ++i) {
+    const StoredLayer& layer = layers[static_cast<size_t>(i - 1)];
+    const int32_t record = layerRecord(slot, i);
+    file.putText(record, layer.name);
+    file.putText(record + 1, layer.group);
+    file.putText(record + 2, layer.userInfo);
   }
   file.close();
 }
@@ -114,47 +162,40 @@ void getmapprefs(const std::string& mapkey) {
   SharedState& s = state;
   leaveOnError("Error from getmapprefs ", [&] {
     s.gMapKey = mapkey;
+    s.gLayersRemoved.clear();
     if (mapkey.empty()) return;
     PrefsFile file;
     s.gMapSlot = 0;
-    int32_t n = 0;
-    bool found = false;
-    const std::string other = keySharingStoredForm(mapkey);
-    if (!other.empty()) {
-      tellKeyShared(mapkey, other);
-      return;
-    }
-    s.gMapKeyShared.clear();
-    // The key as the file holds it: a title it cannot hold as it is finds its record again.
-    const std::string stored = storedText(mapkey);
-    for (int32_t slot = 1; slot <= s.gMapSlotCount && !found; ++slot) {
-      if (trimRight(file.getText(slotRecord(slot, kSlotKey))) != stored) continue;
+    const std::string key = storedKey(mapkey);
+    for (int32_t slot = 1; slot <= s.gMapSlotCount; ++slot) {
+      if (trimRight(file.getText(slotRecord(slot, kSlotKey))) != key) continue;
       s.gMapSlot = static_cast<int16_t>(slot);
-      n = file.getInteger(slotRecord(slot, kSlotCount));
-      found = s.gGridKind == kLayerGrid && n == s.gLayerCount;
+      // A slot of the map's layer count is taken before another of the same key.
+      if (s.gGridKind == kLayerGrid && file.getInteger(slotRecord(slot, kSlotCount)) == s.gLayerCount)
+        break;
     }
-    if (!found) return;
+    if (s.gMapSlot == 0 || s.gGridKind != kLayerGrid) return;
 
     FlexGrid& grid = lyrGrid();
     const int16_t userInfoCol = getcolnum("user info");
-    for (s.gCurLayer = 1; s.gCurLayer <= n; ++s.gCurLayer) {
-      const int32_t row = layertorow(s.gCurLayer);
-      const int32_t record = layerRecord(s.gMapSlot, s.gCurLayer);
-      // A stored layer whose name is not its row's any more restores nothing into that row.
-      if (trimRight(file.getText(record)) != storedText(grid.textMatrix(row, kNameCol))) continue;
-      const std::string group = trimRight(file.getText(record + 1));
-      if (!group.empty()) {
-        checkedAt(s.gGroupNames, s.gCurLayer) = group;
-        grid.setTextMatrix(row, kGroupCol, group);
+    const std::vector<StoredLayer> stored = storedLayers(file, s.gMapSlot);
+    const std::vector<int32_t> layers = layersOfRecords(stored, layerKeys());
+    for (size_t k = 0; k < stored.size(); ++k) {
+      const int32_t layer = layers[k];
+      if (layer < 1) continue;
+      const int32_t row = layertorow(layer);
+      if (!stored[k].group.empty()) {
+        checkedAt(s.gGroupNames, layer) = stored[k].group;
+        grid.setTextMatrix(row, kGroupCol, stored[k].group);
       }
-      if (userInfoCol > 0) grid.setTextMatrix(row, userInfoCol, trimBoth(file.getText(record + 2)));
+      if (userInfoCol > 0) grid.setTextMatrix(row, userInfoCol, stored[k].userInfo);
     }
 
     s.gClickY = static_cast<float>(grid.rowHeight(0)) + kClickInset;
     s.gClickX = static_cast<float>(grid.colWidth(kNameCol)) + kClickInset;
     // Each restored group starts collapsed under its first row.
     std::string previous;
-    for (int32_t layer = 1; layer <= n; ++layer) {
+    for (int32_t layer = 1; layer <= s.gLayerCount; ++layer) {
       const std::string group = checkedAt(s.gGroupNames, layer);
       if (group.empty() || group == previous || !checkedAt(s.gGroupExpanded, layer)) continue;
       grid.setCol(kNameCol);
@@ -170,14 +211,7 @@ void writemapprefs(const std::string& mapkey) {
   if (s.gGridKind != kLayerGrid) return;
   leaveOnError("Error from writemapprefs ", [&] {
     // An empty key is the title of a window that is gone: its slot must not be overwritten.
-    // Nor is the record of another map whose title the file stores alike.
-    if (!mapkey.empty()) {
-      const std::string other = keySharingStoredForm(mapkey);
-      if (other.empty())
-        writeMapSlot(mapkey);
-      else
-        tellKeyShared(mapkey, other);
-    }
+    if (!mapkey.empty()) writeMapSlot(mapkey);
     std::fill(s.gGroupNames.begin() + 1,
               s.gGroupNames.begin() + std::min<size_t>(s.gGroupNames.size(), kGroupSlots), "");
   });

@@ -461,18 +461,9 @@ void DiscardCloseMap() {
 
 namespace {
 
-// The map grid loaded again for the window it shows.
+// The map grid loaded again for the window it shows, each layer's values kept on its row.
 void reloadMapGrid() {
-  FlexGrid& grid = lyrGrid();
-  state.gLayerCount =
-      static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers, "Mapperinfo("));
-  grid.setRedraw(false);
-  grid.setVisible(false);
-  setredraw("off");
-  LoadMapGrid(false);
-  setredraw("on");
-  grid.setRedraw(true);
-  grid.setVisible(true);
+  reloadLayerGrid(static_cast<int32_t>(mapperInfo(state.gMapWin, kMapperInfoLayers, "Mapperinfo(")));
 }
 
 // The earlier build follows map windows only, and reopens its window on another map through

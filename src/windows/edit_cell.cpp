@@ -94,14 +94,19 @@ void cancel(Form& form) {
   form.hide();
 }
 
-// Places the window over the edited cell.
+// Places the window over the edited cell. The docked window, which has no caption bar, takes
+// a share of the row for its frame; a window with a caption bar (the floating windows) has its
+// client area below the bar and its border, where the cell lies: without them the editor would
+// sit over the row above.
 void placeOverCell(Form& form, const FlexGrid& grid) {
   const Form& layer = layerForm();
   const int32_t row = isTableGrid(state.gGridKind) ? state.gEditRow : layertorow(state.gEditLayer);
   const double share = state.gMapInfoMode ? 2.0 / 7.0 : 6.0 / 7.0;
+  const int32_t frame = layer.captionTwips() > 0
+                            ? layer.borderTwips() + layer.captionTwips()
+                            : static_cast<int32_t>(std::lround(grid.rowHeight(row) * share));
   const int32_t left = layer.left() + grid.left() + grid.colPos(state.gEditCol) + 100;
-  const int32_t top = layer.top() + grid.top() + grid.rowPos(row) +
-                      static_cast<int32_t>(std::lround(grid.rowHeight(row) * share));
+  const int32_t top = layer.top() + grid.top() + grid.rowPos(row) + frame;
   form.move(left, top, form.width(), form.height());
 }
 

@@ -1,13 +1,16 @@
 // Label_Orientation: the small top-most window in which the user picks where a layer's labels
 // sit around their anchor. Nine graphical option buttons, indexed by the label position code,
-// stand in a 3 x 3 block; a double click writes the position to the edited layer's labels,
-// shows its picture in the grid's current cell and hides the picker. Esc hides it unchanged.
+// stand in a 3 x 3 block; a double click writes the position to the labels of the layer the
+// picker was opened on, shows its picture in that layer's cell and hides the picker. The grid's
+// rows are checked against MapInfo first: a layer no longer at its number gets nothing, and
+// the user is told. Esc hides it unchanged.
 #include <algorithm>
 #include <string>
 
 #include "core/failure.h"
 #include "core/shared_functions.h"
 #include "core/state.h"
+#include "grid/services.h"
 #include "platform/automation/error.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/form.h"
@@ -66,17 +69,33 @@ OptionButton& option(const Form& form, int32_t index) {
   return form.control<OptionButton>("LabOrient", index);
 }
 
-// Writes position `index` to the edited layer's labels and shows it in the grid's current
-// cell, then hides the picker. Acts only while the picker is seen, or in automatic mode.
+// The layer whose labels the picker was last opened for, as its row stood then.
+KeptLayer orientedLayer;
+
+// Writes position `index` to the labels of the layer the picker was opened on and shows it in
+// that layer's cell, then hides the picker. Acts only while the picker is seen, or in automatic
+// mode.
 void applyPosition(Form& form, int32_t index) {
   if (!form.visible() && !state.gAutoOrient) return;
   leaveOnError("Error from labOrient_click ", [&] {
     // The click before the double click selected the option; the double click clears it.
     OptionButton& chosen = option(form, index);
     chosen.setValue(!chosen.value());
-    state.gLabelOrient = static_cast<int16_t>(index);
-    if (!state.gLabelProps) platform::raise(platform::err::kObjectNotSet);
-    state.gLabelProps->setPosition(index);
+    // MapInfo may have changed the map, or the user clicked elsewhere, while the picker was
+    // open: the position goes to the layer it was opened on, or nowhere.
+    if (!keptLayerHolds(orientedLayer)) {
+      form.hide();
+      return;
+    }
+    SharedState& s = state;
+    s.gCurLayer = orientedLayer.layer;
+    s.gClickedLayer = orientedLayer.layer;
+    FlexGrid& grid = layerForm().control<FlexGrid>("LyrGrid");
+    grid.setRow(layertorow(orientedLayer.layer));
+    grid.setCol(getcolnum("label orient"));
+    s.gLabelOrient = static_cast<int16_t>(index);
+    if (!s.gLabelProps) platform::raise(platform::err::kObjectNotSet);
+    s.gLabelProps->setPosition(index);
     const Form& layer = layerForm();
     imageonpics(true, layer.control<Control>("LabelOrient", index),
                 layer.control<Control>("Image2"));
@@ -133,7 +152,8 @@ Form* labelOrientation = nullptr;
 
 }  // namespace
 
-void placeLabelOrientation() {
+void placeLabelOrientation(int32_t layer) {
+  orientedLayer = keepLayer(layer);
   if (labelOrientation && labelOrientation->loaded())
     leaveOnError("Error from label_orientation ", [] { placeAtClickedCell(*labelOrientation); });
 }

@@ -26,8 +26,10 @@ platform::controls::Form& ztLayerControl();
 // The in-place cell editor, the label-orientation picker and the information window.
 platform::controls::Form& EditCell();
 platform::controls::Form& Label_Orientation();
-// Places the loaded picker again at the clicked cell, inside the screen, for its next show.
-void placeLabelOrientation();
+// The label orientation picker is to write to the labels of `layer` (checked against MapInfo
+// when the user picks); the loaded picker is placed again at the clicked cell, inside the
+// screen, for its next show.
+void placeLabelOrientation(int32_t layer);
 platform::controls::Form& VQInfo();
 
 // Tests put windows of their own in place of the two layer windows' default instances; an

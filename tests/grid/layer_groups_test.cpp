@@ -1,8 +1,10 @@
 // Layer groups on a small layer grid: the name grouping picks, ungrouping a range, the group
-// toggle's rows and tint, the state put back when the toggle fails, the names moving with their
-// layers, and the earlier build's range grouping.
+// toggle's rows and tint, the state put back when the toggle fails, the names and the rest a
+// layer keeps in the grid moving with their layers, and the earlier build's range grouping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,7 +203,7 @@ TEST_F(LayerGroupsTest, AFailedTogglePutsTheReadyFlagAndTheRedrawBack) {
   EXPECT_TRUE(grid().redraw());
 }
 
-TEST_F(LayerGroupsTest, NamesAndStatesFollowTheirLayers) {
+TEST_F(LayerGroupsTest, NamesAndStatesFollowTheBoundsOverlay) {
   const auto set = [&](std::vector<std::string> names, std::vector<bool> shown) {
     for (int32_t i = 1; i <= kLayers; ++i) {
       state.gGroupNames[i] = names[i - 1];
@@ -215,17 +217,6 @@ TEST_F(LayerGroupsTest, NamesAndStatesFollowTheirLayers) {
               (state.gGroupExpanded[i] ? "" : "*") + " ";
     return text;
   };
-  set({"A", "B", "C", "D", "E"}, {true, false, true, true, true});
-  moveGroupEntries(5, 2);
-  EXPECT_EQ(got(5), "A E B* C D ");
-  moveGroupEntries(2, 5);
-  EXPECT_EQ(got(5), "A B* C D E ");
-  state.gLayerCount = 6;
-  insertGroupEntry(3);
-  EXPECT_EQ(got(6), "A B* - C D E ");
-  removeGroupEntries({2, 4});
-  EXPECT_EQ(got(6), "A - D E - - ");
-
   // A layer on top (the bounds overlay) comes in no group and goes again: the names and the
   // collapsed states stay with their layers.
   set({"A", "B", "C", "", ""}, {true, false, true, true, true});
@@ -235,6 +226,71 @@ TEST_F(LayerGroupsTest, NamesAndStatesFollowTheirLayers) {
   state.gLayerCount = 3;
   shiftgroupnames("Sub");
   EXPECT_EQ(got(4), "A B* C - ");
+}
+
+// Everything a layer keeps in the grid follows it through a change of the layer list: its
+// group name and state, its user info and user eval cells and whether it is picked. Five
+// layers A to E (B collapsed), user info a to e, user eval 1 to 5, rows 2 and 5 picked; each
+// case changes the list as the map did and loads the grid again. A layer reads
+// "group[*]/user info/user eval[+]" (* collapsed, + picked; a new layer "//").
+TEST_F(LayerGroupsTest, ValuesFollowTheirLayers) {
+  const int16_t infoCol = getcolnum("user info");
+  const int16_t evalCol = getcolnum("user eval");
+  struct Case {
+    const char* name;
+    std::function<void(LayerValues&)> change;
+    int32_t count;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"drag E above B", [](LayerValues& v) { v.moved(5, 2); }, 5,
+       "A/a/1 E/e/5+ B*/b/2+ C/c/3 D/d/4"},
+      {"drag B below E", [](LayerValues& v) { v.moved(2, 5); }, 5,
+       "A/a/1 C/c/3 D/d/4 E/e/5+ B*/b/2+"},
+      {"switch B and D", [](LayerValues& v) { v.moved(4, 2); v.moved(3, 4); }, 5,
+       "A/a/1 D/d/4 C/c/3 B*/b/2+ E/e/5+"},
+      {"insert at 3", [](LayerValues& v) { v.inserted(3); }, 6,
+       "A/a/1 B*/b/2+ // C/c/3 D/d/4 E/e/5+"},
+      {"insert on top, then move it to 4", [](LayerValues& v) { v.inserted(1); v.moved(1, 4); }, 6,
+       "A/a/1 B*/b/2+ C/c/3 // D/d/4 E/e/5+"},
+      {"remove B and D", [](LayerValues& v) { v.removed({2, 4}); }, 3, "A/a/1 C/c/3 E/e/5+"},
+      {"MapInfo reordered and added one", [](LayerValues& v) { v.follow({0, 3, 0, 1, 5}); }, 4,
+       "C/c/3 // A/a/1 E/e/5+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.gLayerCount = kLayers;
+    grid().setRows(kLayers + 1);
+    const char* groups[] = {"A", "B", "C", "D", "E"};
+    for (int32_t layer = 1; layer <= kLayers; ++layer) {
+      state.gGroupNames[layer] = groups[layer - 1];
+      state.gGroupExpanded[layer] = layer != 2;
+      grid().setTextMatrix(layer, infoCol, std::string(1, static_cast<char>('a' + layer - 1)));
+      grid().setTextMatrix(layer, evalCol, std::to_string(layer));
+    }
+    selectRows({2, 5});
+    LayerValues values;
+    c.change(values);
+    // The grid loaded again: no cell holds anything of the layers yet, nothing is picked.
+    state.gLayerCount = c.count;
+    selectRows({});
+    grid().setRows(c.count + 1);
+    for (int32_t row = 1; row <= c.count; ++row)
+      for (const int16_t col : {infoCol, evalCol}) grid().setTextMatrix(row, col, "");
+    values.placeGroups();
+    values.placeCells();
+    std::string got;
+    for (int32_t layer = 1; layer <= c.count; ++layer) {
+      const bool picked = std::find(state.gSelRows.begin() + 1,
+                                    state.gSelRows.begin() + 1 + state.gSelCount,
+                                    layer) != state.gSelRows.begin() + 1 + state.gSelCount;
+      got += (layer > 1 ? " " : "") + state.gGroupNames[layer] +
+             (state.gGroupExpanded[layer] ? "" : "*") + "/" + grid().textMatrix(layer, infoCol) +
+             "/" + grid().textMatrix(layer, evalCol) + (picked ? "+" : "");
+    }
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(state.gGroupNames[c.count + 1], "");
+  }
 }
 
 // After a rebuild the group column shows the names again, and a collapsed group its top-most

@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "host/services.h"
 #include "platform/app.h"
+#include "platform/text.h"
 #include "support/layer_window.h"
 #include "support/record_bytes.h"
 
@@ -130,42 +131,103 @@ TEST_F(MapPrefsTest, GetmapprefsRestoresGroupsAndUserInfoAndFoldsEachGroupFromIt
   EXPECT_THAT(logLines(), IsEmpty());
 }
 
-TEST_F(MapPrefsTest, UserInfoOnlyReachesTheRowOfItsOwnLayer) {
+// The stored layers come back on the layers of their names (the k-th record of a name on the
+// k-th layer of that name from the top), whatever the map's order and count now; the OK that
+// follows writes the map's layers and keeps the records of the stored layers it does not show.
+struct RestoreCase {
+  const char* name;
+  std::vector<StoredLayer> stored;
+  std::vector<std::string> map;
+  std::vector<std::string> groups;     // by layer, after getmapprefs
+  std::vector<std::string> userInfos;  // by layer
+  std::vector<StoredLayer> written;    // the slot after writemapprefs
+};
+
+class RestoreTest : public MapPrefsTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+const std::vector<StoredLayer> kThreeStored = {
+    {"Roads", "Transport", "roads info"}, {"Rivers", "", "rivers info"}, {"Towns", "", "towns info"}};
+
+TEST_P(RestoreTest, StoredLayersComeBackOnTheirLayersAndStayInTheSlot) {
+  const RestoreCase& c = GetParam();
   RecordBytes file(256);
-  slotBytes(file, 1, "Map1",
-            {{"Roads", "Transport", "roads info"},
-             {"Rivers", "", "rivers info"},
-             {"Towns", "", "towns info"}});
+  slotBytes(file, 1, "Map1", c.stored);
   writeBytes(prefsPath(), file.bytes());
   state.gMapSlotCount = 1;
-  showMap({"Rivers", "Roads", "Towns"});  // the first two reordered since they were stored
+  showMap(c.map);
 
   getmapprefs("Map1");
 
-  EXPECT_EQ(userInfo(1), "");
-  EXPECT_EQ(userInfo(2), "");
-  EXPECT_EQ(group(2), "");
-  EXPECT_EQ(state.gGroupNames[1], "");
-  EXPECT_EQ(userInfo(3), "towns info");
-}
-
-TEST_F(MapPrefsTest, ACountThatDiffersRestoresNothingButTheSlotIsOverwrittenOnLeaving) {
-  RecordBytes file(256);
-  slotBytes(file, 1, "Map1", {{"Roads", "Transport", "info"}, {"Rivers", "", ""}});
-  writeBytes(prefsPath(), file.bytes());
-  state.gMapSlotCount = 1;
-  showMap({"Roads", "Rivers", "Towns"});
-
-  getmapprefs("Map1");
   EXPECT_EQ(state.gMapSlot, 1);
-  EXPECT_EQ(group(1), "");
-  EXPECT_EQ(userInfo(1), "");
-
+  for (size_t i = 0; i < c.map.size(); ++i) {
+    const auto layer = static_cast<int32_t>(i + 1);
+    SCOPED_TRACE(layer);
+    EXPECT_EQ(group(layer), c.groups[i]);
+    EXPECT_EQ(state.gGroupNames[layer], c.groups[i]);
+    EXPECT_EQ(userInfo(layer), c.userInfos[i]);
+  }
   writemapprefs("Map1");
   RecordBytes expected(256);
-  slotBytes(expected, 1, "Map1", {{"Roads", "", ""}, {"Rivers", "", ""}, {"Towns", "", ""}});
+  slotBytes(expected, 1, "Map1", c.written);
   EXPECT_EQ(readBytes(prefsPath()), expected.bytes());
   EXPECT_EQ(state.gMapSlotCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, RestoreTest,
+    ::testing::Values(
+        RestoreCase{"Reordered", kThreeStored, {"Rivers", "Towns", "Roads"},
+                    {"", "", "Transport"}, {"rivers info", "towns info", "roads info"},
+                    {{"Rivers", "", "rivers info"}, {"Towns", "", "towns info"},
+                     {"Roads", "Transport", "roads info"}}},
+        RestoreCase{"OneAdded", kThreeStored, {"Lakes", "Roads", "Rivers", "Towns"},
+                    {"", "Transport", "", ""}, {"", "roads info", "rivers info", "towns info"},
+                    {{"Lakes", "", ""}, {"Roads", "Transport", "roads info"},
+                     {"Rivers", "", "rivers info"}, {"Towns", "", "towns info"}}},
+        // Rivers is not in the map now: its record stays, after the map's layers.
+        RestoreCase{"OneGoneInMapInfo", kThreeStored, {"Towns", "Roads"}, {"", "Transport"},
+                    {"towns info", "roads info"},
+                    {{"Towns", "", "towns info"}, {"Roads", "Transport", "roads info"},
+                     {"Rivers", "", "rivers info"}}},
+        RestoreCase{"SameNames",
+                    {{"Roads", "A", "first"}, {"Rivers", "", ""}, {"Roads", "B", "second"}},
+                    {"Roads", "Rivers", "Roads"}, {"A", "", "B"}, {"first", "", "second"},
+                    {{"Roads", "A", "first"}, {"Rivers", "", ""}, {"Roads", "B", "second"}}},
+        RestoreCase{"SameNamesOneGone",
+                    {{"Roads", "A", "first"}, {"Rivers", "", ""}, {"Roads", "B", "second"}},
+                    {"Rivers", "Roads"}, {"", "A"}, {"", "first"},
+                    {{"Rivers", "", ""}, {"Roads", "A", "first"}, {"Roads", "B", "second"}}},
+        // Names the file's code page lacks are told apart after a reorder.
+        RestoreCase{"CyrillicNamesReordered",
+                    {{"\x01%D0%94%D0%BE%D1%80%D0%BE%D0%B3%D0%B8", "Fond", "roads"},
+                     {"\x01%D0%A0%D0%B5%D0%BA%D0%B8", "", "rivers"}},
+                    {"\u0420\u0435\u043a\u0438", "\u0414\u043e\u0440\u043e\u0433\u0438"},
+                    {"", "Fond"}, {"rivers", "roads"},
+                    {{"\x01%D0%A0%D0%B5%D0%BA%D0%B8", "", "rivers"},
+                     {"\x01%D0%94%D0%BE%D1%80%D0%BE%D0%B3%D0%B8", "Fond", "roads"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A layer the user removed in the grid takes its record with it; a layer MapInfo removed
+// keeps it.
+TEST_F(MapPrefsTest, ALayerTheUserRemovedLosesItsRecord) {
+  RecordBytes file(256);
+  slotBytes(file, 1, "Map1", kThreeStored);
+  writeBytes(prefsPath(), file.bytes());
+  state.gMapSlotCount = 1;
+  showMap({"Roads", "Rivers"});
+  getmapprefs("Map1");
+  // Rivers removed in the grid: the grid shows Roads alone, with what it kept for it.
+  state.gLayersRemoved.push_back("Rivers");
+  showMap({"Roads"});
+  grid().setTextMatrix(row(1), userInfoCol(), "roads info");
+
+  writemapprefs("Map1");
+
+  // The slot's third record stays in the file, past the count, read by nobody.
+  RecordBytes expected(256);
+  slotBytes(expected, 1, "Map1", kThreeStored);
+  slotBytes(expected, 1, "Map1", {{"Roads", "Transport", "roads info"}, {"Towns", "", "towns info"}});
+  EXPECT_EQ(readBytes(prefsPath()), expected.bytes());
 }
 
 TEST_F(MapPrefsTest, KeysMatchWithCaseAndOnlyOnTheLayerGrid) {
@@ -207,20 +269,27 @@ TEST_F(MapPrefsTest, WritemapprefsWithAnEmptyKeyKeepsTheStoredSlot) {
   EXPECT_THAT(logLines(), IsEmpty());
 }
 
-TEST_F(MapPrefsTest, AMapOfMoreThan30LayersKeepsOnlyItsKeyAndTheCount30) {
+// A slot holds 30 layers: a map of more keeps the records of those with a group or user info.
+TEST_F(MapPrefsTest, AMapOfMoreThan30LayersKeepsItsLayersWithAGroupOrUserInfo) {
   std::vector<std::string> names;
   for (int i = 1; i <= 31; ++i) names.push_back("Layer" + std::to_string(i));
   showMap(names);
-  state.gGroupNames[1] = "G";
+  state.gGroupNames[2] = "G";
+  grid().setTextMatrix(row(31), userInfoCol(), "last");
 
   writemapprefs("Big");
-  EXPECT_EQ(readBytes(prefsPath()), RecordBytes(256).text(101, "Big").integer(102, 30).bytes());
+  RecordBytes expected(256);
+  slotBytes(expected, 1, "Big", {{"Layer2", "G", ""}, {"Layer31", "", "last"}});
+  EXPECT_EQ(readBytes(prefsPath()), expected.bytes());
 
   state.gMapSlot = 0;
-  state.gGroupNames[1] = "";
+  state.gGroupNames[2] = "";
+  grid().setTextMatrix(row(31), userInfoCol(), "");
   getmapprefs("Big");
   EXPECT_EQ(state.gMapSlot, 1);
-  EXPECT_EQ(group(1), "");
+  EXPECT_EQ(group(2), "G");
+  EXPECT_EQ(userInfo(31), "last");
+  EXPECT_THAT(logLines(), IsEmpty());
 }
 
 // A MapX host's grid has no cosmetic row: n layers fill n + 1 rows, and its maps keep their
@@ -419,12 +488,62 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredTitleCase{"TessalyX150", std::string(150, 't'), 3, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StoredText, IsTheKeyAsTheFileHoldsIt) {
-  EXPECT_EQ(storedText("\u0141\u00f3d\u017a,\u015awiat Map"), "?\u00f3d?,?wiat Map");
-  EXPECT_EQ(storedText("\u00c9tats Map"), "\u00c9tats Map");
-  EXPECT_EQ(storedText(std::string(250, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"),
-            std::string(250, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9");
-  EXPECT_EQ(storedText("Map1  "), "Map1");
+// Two texts never share a stored form; a text the file holds as it is is its own form, so the
+// records written so far are found again.
+TEST(StoredKey, IsTheTextWhenTheFileHoldsItAndUniqueOtherwise) {
+  EXPECT_EQ(storedKey("\u00c9tats Map"), "\u00c9tats Map");
+  EXPECT_EQ(storedKey("Map1"), "Map1");
+  EXPECT_EQ(storedKey("\u041a\u0430\u0440\u0442\u0430"), "\x01%D0%9A%D0%B0%D1%80%D1%82%D0%B0");
+  const std::string longTitle(300, 't');
+  const std::vector<std::string> texts = {
+      "\u041a\u0430\u0440\u0442\u0430",  // Карта
+      "\u0413\u043e\u0440\u043e\u0434",  // Город
+      "?????",
+      "Map1",
+      "Map1 ",
+      " Map1",
+      "\x01Map1",
+      "\x01%4D%61%70%31",
+      "\u0141\u00f3d\u017a,\u015awiat Map",
+      "?\u00f3d?,?wiat Map",
+      longTitle,
+      longTitle + "u",
+      std::string(250, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+      std::string(250, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+      "\xC9tats Map",
+  };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const std::string key = storedKey(texts[i]);
+    // What a record gives back of the key is the key.
+    EXPECT_EQ(trimRight(platform::ansiToUtf8(platform::utf8ToAnsi(key))), key);
+    EXPECT_LE(platform::utf8ToAnsi(key).size(), 256U);
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(key, storedKey(texts[j])) << texts[j];
+  }
+}
+
+// Two maps whose titles differ never share a slot, however little of them the file's code page
+// holds: groups set on one are not shown on the other, and each keeps its own.
+TEST_F(MapPrefsTest, MapsWhoseTitlesDifferNeverShareASlot) {
+  const std::string karta = "\u041a\u0430\u0440\u0442\u0430";
+  const std::string gorod = "\u0413\u043e\u0440\u043e\u0434";
+  showMap({"Roads"});
+  getmapprefs(karta);
+  state.gGroupNames[1] = "Fond";
+  writemapprefs(karta);
+
+  showMap({"Roads"});
+  getmapprefs(gorod);
+  EXPECT_EQ(state.gMapSlot, 0);
+  EXPECT_EQ(group(1), "");
+  state.gGroupNames[1] = "Other";
+  writemapprefs(gorod);
+  EXPECT_EQ(state.gMapSlotCount, 2);
+
+  showMap({"Roads"});
+  getmapprefs(karta);
+  EXPECT_EQ(state.gMapSlot, 1);
+  EXPECT_EQ(group(1), "Fond");
 }
 
 TEST_F(MapPrefsTest, TessalyXSlotsUse100ByteRecords) {

@@ -988,3 +988,95 @@ TEST_F(DockedDisplayTest, CharactersOfAnyScriptTypedOnTheScreenReachTheRecordsCe
 
 }  // namespace
 }  // namespace tessaly::testing
+
+namespace tessaly::testing {
+namespace {
+
+// Keys typed onto a closed cell as fast as a machine types them, every one posted before the
+// first is handled: the first opens the cell's editor with its character, and every later one,
+// though it was posted to the grid, goes into that one editor in the order typed; Enter sends
+// the one value. On a record's field (one Update to MapInfo) and on a layer's group cell.
+TEST_F(DockedDisplayTest, KeysPostedBackToBackOntoAClosedCellAllReachItsOneEditor) {
+  startMapInfo();
+  whileShown([&] {
+    struct Case {
+      const char* where;
+      std::function<void()> show;  // shows the grid and makes the cell current
+      const char* typed;
+      std::function<std::string()> stored;
+      const char* expected;
+      int updates;  // the value's Updates sent to MapInfo
+    };
+    int32_t nameCol = 0;
+    const int16_t groupCol = getcolnum("group");
+    const Case cases[] = {
+        {"Roads' group",
+         [&] {
+           grid().setRow(kRoadsRow);
+           grid().setCol(groupCol);
+           state.gClickX = static_cast<float>(grid().colPos(groupCol) + 100);
+           state.gClickY = static_cast<float>(grid().rowPos(kRoadsRow) + 100);
+         },
+         "ab", [&] { return grid().textMatrix(kRoadsRow, groupCol); }, "ab", 0},
+        {"Cities' Name of record 2",
+         [&] {
+           platform::controls::Node* cities = tableNode("Cities");
+           ASSERT_NE(cities, nullptr);
+           platform::eventLoop().doEvents();
+           const QPoint node = treeWidget().rowRect(*cities).center();
+           platform::qt::testing_support::clickAt(&treeWidget(), node);
+           platform::qt::testing_support::clickAt(&treeWidget(), node);
+           platform::eventLoop().waitMs(50);
+           ASSERT_EQ(state.gBrowseTable, "Cities");
+           for (int32_t col = 0; col < grid().cols(); ++col)
+             if (grid().textMatrix(0, col) == "Name") nameCol = col;
+           ASSERT_GT(nameCol, 0);
+           grid().setRow(2);
+           grid().setCol(nameCol);
+           state.gClickX = static_cast<float>(grid().colPos(nameCol) + 100);
+           state.gClickY = static_cast<float>(grid().rowPos(2) + 100);
+         },
+         "1990",
+         [&] {
+           session_->doStatements("Fetch Rec 2 From Cities");
+           return session_->eval("Cities.Name");
+         },
+         "1990Belmora City", 1},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.where);
+      c.show();
+      if (::testing::Test::HasFatalFailure()) return;
+      QWidget* docked = qt::windowOf(window());
+      docked->activateWindow();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, 2000));
+      gridWidget().setFocus();
+      platform::eventLoop().waitMs(50);
+      const size_t before = session_->transcript().texts(standins::mapinfo::Channel::Do,
+                                                         standins::mapinfo::OriginKind::Program).size();
+      QString keys = QString::fromUtf8(c.typed) + "\r";
+      for (const QChar ch : keys) {
+        const int key = ch == '\r' ? int(Qt::Key_Return) : ch.toUpper().unicode();
+        QCoreApplication::postEvent(&gridWidget(),
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, ch));
+        QCoreApplication::postEvent(&gridWidget(),
+                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, ch));
+      }
+      for (int k = 0; k < 100 && (platform::controls::input::keysTypedAhead() > 0 ||
+                                  (EditCell().loaded() && EditCell().visible()) || k < 5);
+           ++k)
+        platform::eventLoop().waitMs(20);
+      EXPECT_FALSE(EditCell().loaded() && EditCell().visible()) << "Enter left the editor open";
+      EXPECT_EQ(c.stored(), c.expected);
+      const auto dos = session_->transcript().texts(standins::mapinfo::Channel::Do,
+                                                    standins::mapinfo::OriginKind::Program);
+      int updates = 0;
+      for (size_t i = before; i < dos.size(); ++i)
+        updates += dos[i].find("Update ") != std::string::npos ? 1 : 0;
+      EXPECT_EQ(updates, c.updates) << "one value is sent, at Enter";
+    }
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing

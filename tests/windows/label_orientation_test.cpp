@@ -31,10 +31,11 @@ class LabelOrientationTest : public ShownWindowTest {
   Form& picker() { return Label_Orientation(); }
   OptionButton& option(int32_t index) { return picker().control<OptionButton>("LabOrient", index); }
 
-  // Makes States' "label orient" cell current, as the click procedure does, with the mouse
-  // resting over the grid.
+  // Makes States' "label orient" cell current and the picker States', as the click procedure
+  // does, with the mouse resting over the grid.
   void onStatesLabelCell() {
     state.gCurLayer = kStatesLayer;
+    placeLabelOrientation(kStatesLayer);
     input::moveTo(grid(), 0, 0, xOf(3), yOf(layertorow(kStatesLayer)));
     grid().setRow(layertorow(kStatesLayer));
     grid().setCol(getcolnum("label orient"));
@@ -124,6 +125,38 @@ TEST_F(LabelOrientationTest, DoubleClickSetsTheLabelPositionAndTheCellPicture) {
       EXPECT_EQ(grid().cellPicture(), window().control<Image>("LabelOrient", c.index).picture());
     }
   });
+}
+
+// MapInfo reorders the map while the picker is open: the pick writes no layer's label
+// position, and the user is told where States went. Without MapInfo's notice the grid is found
+// changed and loaded again; after the notice the grid has already followed, and States is
+// found at another number than the picker was opened on.
+TEST_F(LabelOrientationTest, APickAfterMapInfoReorderedTheMapChangesNoLayer) {
+  for (const bool notice : {false, true}) {
+    SCOPED_TRACE(notice ? "with MapInfo's notice" : "without a notice");
+    whileShown([&] {
+      onStatesLabelCell();
+      const std::string win = std::to_string(state.gMapWin);
+      const int layers = std::stoi(session().eval("MapperInfo(" + win + ", 9)"));
+      std::string order = "2,1";
+      for (int layer = 3; layer <= layers; ++layer) order += "," + std::to_string(layer);
+      if (!notice) session().doStatements("Set Event Processing Off");
+      session().doStatements("Set Map Window " + win + " Order " + order);
+      const size_t before = programDos().size();
+      const size_t told = messages().size();
+      pick([&] {
+        input::reset();
+        input::doubleClick(option(3), 200, 200);
+      });
+      if (!notice) session().doStatements("Set Event Processing On");
+      EXPECT_TRUE(labelPositionStatements(before).empty());
+      ASSERT_EQ(messages().size(), told + 1);
+      const std::string map = session().eval("WindowInfo(" + win + ", 1)");
+      EXPECT_EQ(messages().back(), "Layer States is now layer 2 in map " + map +
+                                       (notice ? "; nothing was changed" : "; the grid was reloaded"));
+      EXPECT_FALSE(picker().visible());
+    });
+  }
 }
 
 TEST_F(LabelOrientationTest, EscClosesThePickerWithoutAChange) {

@@ -173,9 +173,11 @@ TEST_F(MapXGridInputTest, LabelFieldEditorListsTheLabelDatasetsFieldsBelowTheCel
   EXPECT_EQ(entries, fields);
   EXPECT_EQ(state.gEditValue, fields[1]);
   EXPECT_FALSE(state.gEditCancelled);
-  // For a MapX host the editor sits six sevenths of a row below the row's top.
-  EXPECT_EQ(top, state.gLayerForm->top() + grid().top() + grid().rowPos(1) +
-                     std::lround(grid().rowHeight(1) * 6.0 / 7.0));
+  // The floating window's editor sits over its own cell, which lies below the window's caption
+  // bar and border, never over the row above.
+  const Form& window = *state.gLayerForm;
+  EXPECT_EQ(top, window.top() + window.borderTwips() + window.captionTwips() + grid().top() +
+                     grid().rowPos(1));
 }
 
 TEST_F(MapXGridInputTest, LabelFieldEditorDoesNotOpenOnALayerWithoutADataset) {

@@ -119,7 +119,7 @@ TEST_F(TableFollowTest, RowCommandsAfterMapInfoChangedTheTableWriteNothing) {
   const Change changes[] = {
       {"pack after a delete", "Row 3 of table Plots was changed in MapInfo", false},
       {"row deleted", "Row 3 of table Plots was deleted in MapInfo", false},
-      {"same name, another file", "Table Plots is no longer open in MapInfo", true},
+      {"same name, another file", "Table Plots open in MapInfo is now another table's file", true},
   };
   whileShown([&] {
     int run = 0;

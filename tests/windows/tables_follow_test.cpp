@@ -304,12 +304,12 @@ TEST_F(TablesFollow, ATableOfTheSameNameFromAnotherFolderIsNotTheGridsTable) {
     session().doStatements("Open Table \"" + second + "\" As Lanes");
     const int secondRows = rows("Lanes");
 
-    answer("ok", "Table Lanes is no longer open in MapInfo");
+    answer("ok", "Table Lanes open in MapInfo is now another table's file");
     const size_t from = programDos().size();
     AppendRowClick();
     EXPECT_TRUE(sent(from, "Insert into").empty());
     EXPECT_EQ(rows("Lanes"), secondRows);
-    EXPECT_EQ(prompts().back(), "Table Lanes is no longer open in MapInfo");
+    EXPECT_EQ(prompts().back(), "Table Lanes open in MapInfo is now another table's file");
 
     greyGridWhenGone();
     EXPECT_FALSE(grid().enabled());

@@ -701,6 +701,55 @@ TEST_F(WorkspaceViewTest, ASaveOverAFileChangedOnDiskIsRefused) {
   });
 }
 
+// The view's writes land in the workspace it read, and nowhere else: through a folder link to
+// a folder of relative links (work/cur -> ../proj/L, L/My.wor -> ../R/My.wor, which the system
+// resolves to proj/R), the save changes proj/R/My.wor and leaves work/R/My.wor, where the
+// links' text joined to the path would lead, byte for byte; a journal planted beside a
+// workspace deletes nothing when it is opened; a copy saved as another file is no more open
+// than the file read.
+TEST_F(WorkspaceViewTest, SavesLandInTheWorkspaceReadAndNoMoreOpenThanIt) {
+  const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+  whileShown([&] {
+    const fs::path proj = folder() / "proj", work = folder() / "work";
+    fs::create_directories(proj / "R");
+    fs::create_directories(proj / "L");
+    fs::create_directories(work / "R");
+    writeBytes(proj / "R" / "My.wor", "!Workspace\r\nMap From A\r\n");
+    writeBytes(work / "R" / "My.wor", "!Workspace\r\nMap From Other\r\n");
+    fs::create_symlink(fs::path("..") / "R" / "My.wor", proj / "L" / "My.wor");
+    fs::create_directory_symlink(fs::path("..") / "proj" / "L", work / "cur");
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(work / "cur" / "My.wor")));
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
+    platform::os::scriptedDialogs().reset();
+    EXPECT_TRUE(SaveWorkspaceView());
+    EXPECT_EQ(readBytes(proj / "R" / "My.wor"), "!Workspace\r\nMap From B\r\n");
+    EXPECT_EQ(readBytes(work / "R" / "My.wor"), "!Workspace\r\nMap From Other\r\n");
+
+    // A journal beside a workspace, as anyone who may create a file in its folder could
+    // plant: the open deletes nothing.
+    const fs::path planted = workspace("x.wor", "!Workspace\r\nMap From A\r\n");
+    writeBytes(folder() / "notes.txt", "mine");
+    writeBytes(folder() / ".x.wor.~journal",
+               std::string("tessaly write journal 3\nD\0notes.txt\0", 36));
+    EXPECT_TRUE(LoadWorkspaceView(&entryFor(planted)));
+    EXPECT_EQ(readBytes(folder() / "notes.txt"), "mine");
+
+    // Saved as another file after the file changed on disk: the copy keeps the mode 0600.
+    const fs::path file = workspace("private.wor", "!Workspace\r\nMap From A\r\n");
+    fs::permissions(file, privateMode);
+    const fs::path copy = folder() / "private (edited).wor";
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
+    writeBytes(file, "!Workspace\r\nMap From C\r\n");
+    platform::os::scriptedDialogs().reset();
+    platform::os::scriptedDialogs().answer("yes", "The workspace changed on disk");
+    platform::os::scriptedDialogs().answer(copy.string(), "Save the workspace as:");
+    EXPECT_TRUE(SaveWorkspaceView());
+    EXPECT_EQ(readBytes(copy), "!Workspace\r\nMap From B\r\n");
+    EXPECT_EQ(fs::status(copy).permissions(), privateMode);
+  });
+}
+
 // OK asks about a workspace view whose edits are not saved: Cancel keeps the window open and
 // the file as it was, Yes saves the view.
 TEST_F(WorkspaceViewTest, OkAsksAboutUnsavedWorkspaceEdits) {

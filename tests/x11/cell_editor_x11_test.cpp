@@ -1,7 +1,8 @@
 // The docked layer window on a real X server, the mouse and keys sent from outside the process
 // with xdotool as a person's are: a click opens the cell editor on a zoom cell, and selecting
 // the old value and typing writes the new one to MapInfo; one Left moves the caret one
-// character; Ctrl+A selects all. The value is read back from MapInfo.
+// character; Ctrl+A selects all; keys typed onto a closed cell, back to back or at a person's
+// pace, all reach the one editor the first of them opens. The value is read back from MapInfo.
 // Run under xvfb-run (tests/CMakeLists.txt), with QT_QPA_PLATFORM=xcb.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "grid/services.h"
@@ -26,6 +28,7 @@
 #include "platform/controls/headless_loop.h"
 #include "platform/controls/treeview.h"
 #include "platform/controls/input.h"
+#include "platform/controls/text_box.h"
 #include "platform/os/dialogs.h"
 #include "platform/os/window_manager.h"
 #include "platform/qt/display.h"
@@ -38,6 +41,7 @@
 #include "standins/mapinfo/application.h"
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
+#include "standins/mapinfo/transcript.h"
 #include "standins/mapinfo/windows.h"
 #include "support/sample_map.h"
 #include "windows/services.h"
@@ -273,6 +277,123 @@ TEST_F(CellEditorX11Test, DownThenTabPicksInADropDownCell) {
     EXPECT_FALSE(EditCell().loaded() && EditCell().visible()) << "Tab left the list open";
     FlexGrid& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
     EXPECT_EQ(grid.textMatrix(kRoadsRow, getcolnum("user info")), "TableInfo(%LAYERNAME%, 1)");
+  });
+}
+
+// Until `done` holds, the program going on meanwhile, for at most `ms`: the test waits on what
+// the program shows, never on a fixed pause.
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+  for (int k = 0; k < ms / 20 && !done(); ++k) platform::eventLoop().waitMs(20);
+  return done();
+}
+
+bool editorOpen() { return EditCell().loaded() && EditCell().visible(); }
+
+// xdotool runs, each started once the one before has ended and the program shows the state its
+// step waits for. The program may wait inside an editor a step opened meanwhile: the steps go
+// on from a timer of their own. The index of the step that never came, or -1 when all ran.
+struct Step {
+  std::function<bool()> ready;
+  QStringList arguments;
+};
+int runSteps(const std::vector<Step>& steps, const std::function<bool()>& settled) {
+  size_t next = 0;
+  QProcess process;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (next >= steps.size() || process.state() != QProcess::NotRunning) return;
+    if (!steps[next].ready()) return;
+    process.start("xdotool", steps[next].arguments);
+    process.waitForStarted(5000);
+    ++next;
+  });
+  poll.start();
+  // An editor the keys did not close would hold the loop below: it is closed after a while,
+  // and the caller finds the steps' state not reached.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (!editorOpen()) return;
+    ADD_FAILURE() << "the editor stayed open, holding \""
+                  << EditCell().control<platform::controls::TextBox>("ecell").text() << "\"";
+    qt::QtEventLoop::guard([] { EditCell().hide(); });
+  });
+  watchdog.start(15000);
+  waitFor([&] {
+    return next == steps.size() && process.state() == QProcess::NotRunning && settled();
+  }, 20000);
+  poll.stop();
+  if (process.state() != QProcess::NotRunning) process.waitForFinished(5000);
+  return next == steps.size() ? -1 : static_cast<int>(next);
+}
+
+// A record's name typed onto its closed cell, as a machine types (no pause between the keys)
+// and as a person does (100 ms): the first key opens the editor with its character and every
+// later one goes into that editor in order, whatever reached the grid while it opened; Enter
+// sends the one value, which MapInfo's record holds.
+TEST_F(CellEditorX11Test, KeysTypedOntoAClosedCellAllReachItsOneEditor) {
+  whileShown([&] {
+    const auto [cities, node] = tableNode("Cities");
+    ASSERT_NE(cities, nullptr);
+    xdotool({"mousemove", "--sync", QString::number(node.x()), QString::number(node.y()),
+             "click", "--repeat", "2", "--delay", "80", "1"});
+    ASSERT_TRUE(waitFor([] { return state.gBrowseTable == "Cities" && state.gGridReady; }));
+    FlexGrid& grid = ztLayerDocked().control<FlexGrid>("LyrGrid");
+    auto* widget = dynamic_cast<qt::GridWidget*>(qt::widgetOf(grid));
+    ASSERT_NE(widget, nullptr);
+    int32_t nameCol = 0;
+    for (int32_t col = 0; col < grid.cols(); ++col)
+      if (grid.textMatrix(0, col) == "Name") nameCol = col;
+    ASSERT_GT(nameCol, 0);
+    const auto updates = [&] {
+      int n = 0;
+      for (const std::string& text : session_->transcript().texts(
+               standins::mapinfo::Channel::Do, standins::mapinfo::OriginKind::Program))
+        n += text.find("Update ") != std::string::npos ? 1 : 0;
+      return n;
+    };
+    const auto name = [&](int32_t record) {
+      session_->application()->Do("Fetch Rec " + std::to_string(record) + " From Cities");
+      return session_->application()->Eval("Cities.Name");
+    };
+    struct Case {
+      int32_t record;
+      const char* delay;  // ms between the keys
+    } cases[] = {{2, "0"}, {3, "100"}};
+    const QString docked = QString::number(qt::windowOf(ztLayerDocked())->winId());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("delay ") + c.delay);
+      const std::string old = name(c.record);
+      const int before = updates();
+      const QPoint cell = widget->mapToGlobal(widget->cellRect(c.record, nameCol).center());
+      // The person clicks the cell, closes the editor it opened with Esc, and types.
+      const int missed = runSteps(
+          {{[] { return true; },
+            {"mousemove", "--sync", QString::number(cell.x()), QString::number(cell.y()),
+             "click", "1"}},
+           {editorOpen, {"key", "Escape"}},
+           {[widget] {
+              // An editor that closed gives the keyboard back to the grid, as a window manager
+              // does for a transient window (a bare X server does not).
+              if (editorOpen() || !state.gGridReady) return false;
+              if (QApplication::focusWidget() == widget) return true;
+              widget->activateWindow();
+              widget->setFocus();
+              return false;
+            },
+            {"windowfocus", "--sync", docked, "key", "--delay", c.delay, "1", "9", "9", "0",
+             "Return"}}},
+          [] {
+            return !editorOpen() && state.gGridReady &&
+                   platform::controls::input::keysTypedAhead() == 0;
+          });
+      EXPECT_EQ(missed, -1) << "the step that never came";
+      if (editorOpen()) qt::QtEventLoop::guard([] { EditCell().hide(); });
+      EXPECT_EQ(name(c.record), "1990" + old);
+      EXPECT_EQ(updates() - before, 1) << "one value is sent, at Enter";
+      waitFor([] { return state.gGridReady; });
+    }
   });
 }
 

@@ -64,6 +64,12 @@ void Form::buildFromDesign() {
   if (auto* rec = wm.findMutable(hwnd_)) rec->sizable = design_.border == BorderStyle::Sizable;
   observer_ = wm.addObserver([this](const os::WindowChange& change) {
     if (change.handle == hwnd_ && (change.moved || change.resized)) syncFromWindow();
+    // The user pressed on another program's window while this in-place editor waits: the
+    // editor ends as a click elsewhere ends it, once the window system has done with the press.
+    if (change.pressed && change.handle != hwnd_ && input::editingForm() == this) {
+      const std::string what = "the press on another program's window";
+      eventLoop().post(what, [what] { input::endEditingFormFirst(nullptr, what, [] {}); });
+    }
   });
 
   controls_.clear();
@@ -161,6 +167,8 @@ void Form::show(bool modal, Form* owner) {
   modal_ = true;
   Forms::modalMutable().push_back(this);
   try {
+    // Keys typed while the form opened are its own.
+    input::formWaits();
     eventLoop().runModal([this] { return !loaded_ || !visible_; }, "the window " + name());
   } catch (...) {
     modal_ = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,12 +33,39 @@ struct State {
   // The button whose press ended a modal form by a click elsewhere: its release belongs to
   // the click that acts once the form's wait is over.
   int16_t releaseTaken = 0;
+  // Type-ahead: the user's keys and clicks whose handlers still run (a handler that opens a
+  // window waits inside it), the modal stack's depth when the outermost of them began, and the
+  // keys that came meanwhile, in their order, each with the control it was typed on.
+  int atWork = 0;
+  size_t modalDepthAtWork = 0;
+  struct Keystroke {
+    int16_t keyCode;
+    int16_t shift;
+    int32_t ascii;  // negative: derived from the key code
+    Control* typedOn = nullptr;
+  };
+  std::deque<Keystroke> typedAhead;
 };
+
+void deliverTypedAhead();
 
 State& state() {
   static State s;
   return s;
 }
+
+// The handling of one piece of the user's input, from its start to its end: while it runs,
+// keys that arrive wait for the window it opens (or for its end).
+class AtWork {
+ public:
+  AtWork() {
+    State& s = state();
+    if (s.atWork++ == 0) s.modalDepthAtWork = Forms::modalStack().size();
+  }
+  ~AtWork() { --state().atWork; }
+  AtWork(const AtWork&) = delete;
+  AtWork& operator=(const AtWork&) = delete;
+};
 
 // Coordinates of a point of `from` in the client twips of `to` (same form).
 void translate(const Control& from, const Control& to, int32_t& x, int32_t& y) {
@@ -122,11 +150,15 @@ void press(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y)
     s.lastPressControl = nullptr;
   }
   Control* before = s.dragSource;
-  if (isDouble)
-    target.onDblClick(shift, x, y);
-  else
-    target.onMouseDown(button, shift, x, y);
+  {
+    AtWork working;
+    if (isDouble)
+      target.onDblClick(shift, x, y);
+    else
+      target.onMouseDown(button, shift, x, y);
+  }
   s.dragStartedInPress = s.dragSource && s.dragSource != before;
+  deliverTypedAhead();
 }
 
 void moveTo(Control& target, int16_t button, int16_t shift, int32_t x, int32_t y) {
@@ -162,7 +194,11 @@ void release(Control& target, int16_t button, int16_t shift, int32_t x, int32_t 
   if (!receiver) receiver = &target;
   if (!receiver->takesInput()) return;
   if (receiver != &target) translate(target, *receiver, x, y);
-  receiver->onMouseUp(button, shift, x, y, endsDouble);
+  {
+    AtWork working;
+    receiver->onMouseUp(button, shift, x, y, endsDouble);
+  }
+  deliverTypedAhead();
 }
 
 void click(Control& target, int32_t x, int32_t y, int16_t shift) {
@@ -178,7 +214,7 @@ void doubleClick(Control& target, int32_t x, int32_t y) {
 namespace {
 
 // A negative ascii is derived from the key code once Form_KeyDown has seen it.
-void deliverKey(Control& target, int16_t keyCode, int16_t shift, int32_t ascii) {
+void raiseKey(Control& target, int16_t keyCode, int16_t shift, int32_t ascii) {
   if (!target.takesInput()) return;
   Form& form = target.form();
   if (form.keyPreview()) {
@@ -222,19 +258,93 @@ void deliverKey(Control& target, int16_t keyCode, int16_t shift, int32_t ascii) 
   }
 }
 
+// The control with the focus on a form that takes input, or nullptr.
+Control* focusOf(const Form* form) {
+  if (!form || !form->loaded() || !form->visible()) return nullptr;
+  Control* focused = form->focusedControl();
+  return focused && focused->takesInput() ? focused : nullptr;
+}
+
+// The control a key typed on `target` goes to once no input is handled: that control, or, when
+// an in-place editor holds its window back (the key reached the window under the editor before
+// the editor had the keyboard), the editor's control with the focus. Nullptr: nowhere.
+Control* keyReceiver(Control* target) {
+  if (target && target->takesInput()) return target;
+  if (Control* editing = focusOf(editingForm(target ? &target->form() : nullptr))) return editing;
+  return target;
+}
+
+// Where a key typed ahead goes now. While input is still handled, only a window that handling
+// opened takes keys (those typed on a cell while its editor opens are the editor's), once it
+// waits for the user: the control they were typed on when it is that window's, else the one
+// with the focus there. After it, the control each was typed on (keyReceiver). Nullptr: the
+// key waits.
+Control* typeAheadReceiver(const State::Keystroke& k, bool& dropped) {
+  State& s = state();
+  dropped = false;
+  const std::vector<Form*>& stack = Forms::modalStack();
+  if (s.atWork > 0) {
+    if (stack.size() <= s.modalDepthAtWork) return nullptr;
+    if (k.typedOn && &k.typedOn->form() == stack.back() && k.typedOn->takesInput())
+      return k.typedOn;
+    return focusOf(stack.back());
+  }
+  Control* receiver = keyReceiver(k.typedOn);
+  dropped = receiver == nullptr;
+  return receiver;
+}
+
+void runKey(Control& receiver, const State::Keystroke& k) {
+  AtWork working;
+  raiseKey(receiver, k.keyCode, k.shift, k.ascii);
+}
+
+// Hands the keys typed ahead on, in their order, as long as a control takes them.
+void deliverTypedAhead() {
+  State& s = state();
+  while (!s.typedAhead.empty()) {
+    bool dropped = false;
+    Control* receiver = typeAheadReceiver(s.typedAhead.front(), dropped);
+    if (!receiver && !dropped) return;
+    const State::Keystroke k = s.typedAhead.front();
+    s.typedAhead.pop_front();
+    if (receiver) runKey(*receiver, k);
+  }
+}
+
+// Keys as the keyboard delivers them: each to the control it was typed on, unless input is
+// still handled or keys wait before it; then it waits in the type-ahead behind them.
+void deliverKeys(Control& target, std::vector<State::Keystroke> keys) {
+  if (keys.empty()) return;
+  State& s = state();
+  for (State::Keystroke& k : keys) k.typedOn = &target;
+  const bool waits = s.atWork > 0 || !s.typedAhead.empty();
+  s.typedAhead.insert(s.typedAhead.end(), keys.begin() + (waits ? 0 : 1), keys.end());
+  if (!waits) runKey(*keyReceiver(&target), keys.front());
+  deliverTypedAhead();
+}
+
 }  // namespace
 
+void formWaits() {
+  deliverTypedAhead();
+}
+
+size_t keysTypedAhead() {
+  return state().typedAhead.size();
+}
+
 void key(Control& target, int16_t keyCode, int16_t shift) {
-  deliverKey(target, keyCode, shift, -1);
+  deliverKeys(target, {{keyCode, shift, -1}});
 }
 
 // Arrows and page keys share their codes with punctuation; they type nothing.
 void specialKey(Control& target, int16_t keyCode, int16_t shift) {
-  deliverKey(target, keyCode, shift, 0);
+  deliverKeys(target, {{keyCode, shift, 0}});
 }
 
 void keyStroke(Control& target, int16_t keyCode, int16_t shift, int32_t keyAscii) {
-  deliverKey(target, keyCode, shift, keyAscii < 0 ? 0 : keyAscii);
+  deliverKeys(target, {{keyCode, shift, keyAscii < 0 ? 0 : keyAscii}});
 }
 
 CharacterKey keyOfCharacter(unsigned char c) {
@@ -271,17 +381,21 @@ void eachTypedCharacter(std::string_view text, Each each) {
 }  // namespace
 
 void type(Control& target, std::string_view text) {
-  eachTypedCharacter(text, [&target](int32_t c) {
+  // Every key of the text is typed before the first one's handling ends: what that opens (the
+  // cell editor of a key typed on a closed cell) takes the rest.
+  std::vector<State::Keystroke> keys;
+  eachTypedCharacter(text, [&keys](int32_t c) {
     if (c == 0) return;
     if (c < 32) {
-      key(target, static_cast<int16_t>(c), 0);
+      keys.push_back({static_cast<int16_t>(c), 0, -1});
     } else if (c > 255) {
-      keyStroke(target, kKeyPacket, 0, c);
+      keys.push_back({kKeyPacket, 0, c});
     } else {
       const CharacterKey k = keyOfCharacter(static_cast<unsigned char>(c));
-      keyStroke(target, k.keyCode, k.shifted ? kShiftMask : int16_t{0}, c);
+      keys.push_back({k.keyCode, k.shifted ? kShiftMask : int16_t{0}, c});
     }
   });
+  deliverKeys(target, keys);
 }
 
 bool typeable(std::string_view text) {
@@ -319,6 +433,8 @@ void forget(const Control* control) {
   if (s.dragSource == control) s.dragSource = nullptr;
   if (s.lastPressControl == control) s.lastPressControl = nullptr;
   if (s.pointerControl == control) s.pointerControl = nullptr;
+  for (State::Keystroke& k : s.typedAhead)
+    if (k.typedOn == control) k.typedOn = nullptr;
 }
 
 void reset() { state() = State{}; }

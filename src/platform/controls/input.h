@@ -6,6 +6,7 @@
 // over the mouse; the release drops on the control under the pointer).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -28,6 +29,14 @@ void click(Control& target, int32_t x, int32_t y, int16_t shift = 0);
 // Two clicks in quick succession at one place.
 void doubleClick(Control& target, int32_t x, int32_t y);
 
+// Keys arrive in the order typed, however fast. While the handling of a key or a click still
+// runs (a cell's click procedure waits inside the editor it opened), keys that arrive wait in
+// the type-ahead: a modal form that handling opens takes them once it waits for the user (the
+// keys typed on a closed cell while its editor opens go into that editor), the rest go on once
+// the handling ends, each to the control it was typed on. A key typed on a window that an
+// in-place editor holds back (it reached the window under the editor before the editor had
+// the keyboard) goes to the editor's control with the focus.
+//
 // A key: KeyDown, KeyPress (when it yields a character: 32-126, 8, 13, 27; with Ctrl only a
 // letter's control character, 1-26), KeyUp, to the control (after the form's own when its
 // KeyPreview is set). The Menu key (93) and Shift+F10 then press and release the right button
@@ -56,6 +65,11 @@ bool typeable(std::string_view text);
 // A key as a keyboard delivers it: KeyDown and KeyUp with the key's code, and KeyPress with
 // the character it types (0: none). A real keyboard tells "!" (33) from PageUp (33 too).
 void keyStroke(Control& target, int16_t keyCode, int16_t shift, int32_t keyAscii);
+
+// A modal form begins to wait for the user: the keys typed ahead for it go to it now.
+void formWaits();
+// How many keys wait in the type-ahead.
+size_t keysTypedAhead();
 
 // The innermost modal form, when it ends by a click elsewhere as an in-place editor does (its
 // handler "Form_ClickElsewhere" commits or cancels it) and is not `except`: the form is told

@@ -13,6 +13,11 @@
 // so every path to the same files (the folder, a link to it, a folder of links to its files)
 // meets the same lock.
 //
+// The recovery acts on a journal only when it is the process owner's (or root's), whole (its
+// private folder and its first file named) and naming nothing but the files of its own set (the
+// first file's stem with the extensions of a table's files) and its writer's private folders;
+// any other journal is left as it is and reported.
+//
 // Files it touches. A write touches the files it was given, each through a link only when the
 // link may be followed (below), its own temporaries ("." + the file's name + ".~w" + six
 // characters) and its journal (".<first file>.~journal", or ".<first file>.~journal<uid>" when
@@ -21,9 +26,15 @@
 // folder and in folders named relative to it; it never acts on a journal or a temporary that is
 // not the process owner's, and never removes a private folder whose journal still stands.
 //
+// How it follows links. As the system does: a link's text is read from the open folder that
+// holds the link and a relative one is opened from that folder (never joined to the path as
+// written and normalised, which would lead elsewhere when a folder on the path is itself a
+// link).
+//
 // Whose links it follows. A link is followed when it is the process owner's or root's, or its
-// owner's in a folder no one else may write, and when it leads to an existing file the process
-// may write. A link that leads nowhere, another user's link in a folder others may write, or
+// owner's in a folder of his no one else may write under folders no one else may change (each
+// its owner's or root's, and not writable by others unless sticky), and when it leads to an
+// existing file the process may write. A link that leads nowhere, another user's link in a folder others may write, or
 // an entry that is not a file (a folder, a FIFO) is refused, naming it; a new file is never
 // made through a link.
 //
@@ -72,9 +83,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/error.h"
@@ -195,10 +208,10 @@ void syncFolders(std::vector<fs::path> folders) {
   throw Error(kErrPathFileAccess, "Path/File access error: " + folder.string());
 }
 
-[[noreturn]] void failedWrite(int error) {
+[[noreturn]] void failedWrite(int error, const fs::path& file) {
   if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO)
-    throw Error(kErrDeviceIO, "Device I/O error");
-  throw Error(kErrPathFileAccess, "Path/File access error");
+    throw Error(kErrDeviceIO, "Device I/O error: " + reasonOf(error, file));
+  throw Error(kErrPathFileAccess, "Path/File access error: " + reasonOf(error, file));
 }
 
 // The same with the system's reason and the file: what a set writer's caller passes on.
@@ -207,10 +220,24 @@ void syncFolders(std::vector<fs::path> folders) {
   throw Error(device ? kErrDeviceIO : kErrPathFileAccess, reasonOf(error, file));
 }
 
+// Reads the open file `fd` whole and closes it; the system's reason, naming `shown`, when it
+// cannot be read.
+std::string readWhole(int fd, const fs::path& shown) {
+  std::string bytes;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
+  const int error = n < 0 ? errno : 0;
+  ::close(fd);
+  if (error) failedSetWrite(error, shown);
+  return bytes;
+}
+
 // Gives an open file the mode and owner of the file it replaces (the owner where the process
 // may give it, else the group where it may).
-void takeModeAndOwner(int fd, const struct stat& old) {
-  if (::fchmod(fd, old.st_mode & 07777) != 0) failedWrite(errno);
+void takeModeAndOwner(int fd, const struct stat& old, const fs::path& file) {
+  if (::fchmod(fd, old.st_mode & 07777) != 0) failedSetWrite(errno, file);
   if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return;
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1),
                                                             old.st_gid) != 0) {
@@ -283,25 +310,10 @@ int openFolder(const fs::path& folder) {
   return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Opens the folder a write works through: 76 when it is missing, 70 or 75 when it is refused.
-int openWrittenFolder(const fs::path& folder) {
-  const int fd = openFolder(folder);
-  if (fd >= 0) return fd;
-  if (errno == ENOENT || errno == ENOTDIR) throw Error(kErrPathNotFound, "Path not found");
-  refusedFolder(errno, folder);
-}
-
 // Whether two open files are one.
 bool sameFile(int a, int b) {
   struct stat sa {}, sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-// Whether the open folder `fd` is the folder at `path` now.
-bool isFolder(int fd, const fs::path& path) {
-  struct stat sa {}, sb {};
-  return ::fstat(fd, &sa) == 0 && ::stat(path.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
 
@@ -452,7 +464,10 @@ fs::path pointedJournal(const fs::path& privateFolder) {
   std::string journal;
   if (!pointer || !std::getline(pointer, journal) || journal.empty()) return {};
   const fs::path at(journal);
-  return at.is_absolute() ? at : (privateFolder.parent_path() / at).lexically_normal();
+  std::error_code ec;
+  const fs::path resolved =
+      at.is_absolute() ? at : fs::weakly_canonical(privateFolder.parent_path() / at, ec);
+  return ec ? fs::path() : resolved;
 }
 
 // The names of the temporaries of `bases` in `folder` (files and private folders of writers).
@@ -513,6 +528,55 @@ bool lockBounded(int fd, int operation) {
   return false;
 }
 
+// Whether `name` is a file of the set whose first file is `base`: the first file itself, or
+// for a table (.tab, .mif) a file of its stem with an extension of the table's files, each in
+// any letter case.
+bool ofSet(std::string_view name, std::string_view base) {
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  if (name == base) return true;
+  const size_t dot = base.rfind('.'), nameDot = name.rfind('.');
+  if (dot == std::string_view::npos || nameDot == std::string_view::npos ||
+      !same(name.substr(0, nameDot), base.substr(0, dot)))
+    return false;
+  const std::string_view kind = base.substr(dot + 1), ext = name.substr(nameDot + 1);
+  const std::vector<std::string_view> family =
+      same(kind, "tab")   ? std::vector<std::string_view>{"tab", "dat", "map", "id", "ind"}
+      : same(kind, "mif") ? std::vector<std::string_view>{"mif", "mid"}
+                          : std::vector<std::string_view>{};
+  return std::any_of(family.begin(), family.end(),
+                     [&](std::string_view e) { return same(ext, e); });
+}
+
+// Why the journal records of the set whose first file is `base` are not a whole journal of
+// that set alone ("" when they are): every private folder a temporary of the first file,
+// every file put or dropped a file of the set, and the first file put.
+std::string notWholeOrNotItsOwn(const std::vector<std::vector<std::string>>& records,
+                                const std::string& base) {
+  bool folder = false, firstPut = false;
+  for (const auto& r : records) {
+    if (r[0] == "F") {
+      if (!isTempNameOf(r[1], base)) return "names a folder that is not its own";
+      folder = true;
+    } else if (r[0] == "D") {
+      if (!ofSet(r[1], base)) return "names " + r[1] + ", which is no file of its set";
+    } else {
+      const bool here = r[0] == "P";
+      const std::string& privateName = here ? r[2] : r[3];
+      const std::string& target = here ? r[4] : r[5];
+      if (!isTempNameOf(privateName, base)) return "names a folder that is not its own";
+      if (!ofSet(target, base)) return "names " + target + ", which is no file of its set";
+      firstPut = firstPut || (here && target == base);
+    }
+  }
+  if (!folder || !firstPut) return "is not whole";
+  return {};
+}
+
 // The outcome of finishing a journal.
 struct Finish {
   bool done = true;  // the journal may go: the set is whole, old or new
@@ -531,6 +595,11 @@ Finish finishJournal(const std::string& text, const fs::path& first) {
   Finish out;
   if (records.empty()) {
     out.note = journalOf(first).string() + " cannot be read: it is left as it is.";
+    out.done = false;
+    return out;
+  }
+  if (const std::string why = notWholeOrNotItsOwn(records, base); !why.empty()) {
+    out.note = journalOf(first).string() + " " + why + ": it is left as it is.";
     out.done = false;
     return out;
   }
@@ -556,8 +625,10 @@ Finish finishJournal(const std::string& text, const fs::path& first) {
       const std::string& stagedName = here ? r[3] : r[4];
       fs::path target;
       try {
+        std::error_code ec;
         target = here ? writeTarget((folder / r[4]).string())
-                      : (folder / r[2]).lexically_normal() / r[5];
+                      : fs::weakly_canonical(folder / r[2], ec) / r[5];
+        if (ec) throw Error(kErrPathFileAccess, reasonOf(ec.value(), folder / r[2]));
       } catch (const Error& e) {
         out.done = false;
         out.note = e.what();
@@ -624,7 +695,7 @@ void settleJournal(const fs::path& first, const fs::path& journal,
     struct stat named {};
     if (::lstat(journal.c_str(), &named) != 0) return;
     // Whose it is, before any lock: another user's entry is reported and left alone.
-    if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) {
+    if (!S_ISREG(named.st_mode) || (named.st_uid != ::geteuid() && named.st_uid != 0)) {
       notes.push_back(journal.string() + " is not this user's journal (it is " +
                       ownerName(named.st_uid) + "'s): it is left as it is.");
       return;
@@ -724,74 +795,193 @@ void setLockWait(std::chrono::milliseconds wait) {
 
 namespace {
 
-// The file a write of `path`, resolved as `named`, replaces (writeTarget).
-fs::path followWriteLinks(const fs::path& named, std::string_view path) {
-  fs::path p = named;
+// The real path of the open folder `fd` (as the system names it now), for messages and the
+// journal's relative names; `fallback` where the system cannot say.
+fs::path pathOfFolder(int fd, const fs::path& fallback) {
+  char buffer[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
+  if (n <= 0 || buffer[0] != '/') return fallback;
+  return fs::path(std::string(buffer, static_cast<size_t>(n)));
+}
+
+// Whether another user's link in the open folder `folderFd` may be followed: that folder is
+// the link owner's and no one else may write it, and every folder above it is its owner's or
+// root's and may be written by no one else (or is sticky, so that no one else may rename what
+// is not theirs in it). Otherwise anyone who may write a folder on the way could put a folder
+// of links of his own in the path.
+bool closedToOthers(int folderFd, uid_t owner) {
+  int fd = ::dup(folderFd);
+  for (int depth = 0; fd >= 0 && depth < 4096; ++depth) {
+    struct stat st {}, up {};
+    if (::fstat(fd, &st) != 0 ||
+        (depth == 0 ? st.st_uid != owner || (st.st_mode & (S_IWGRP | S_IWOTH))
+                    : (st.st_uid != owner && st.st_uid != 0) ||
+                          ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))) ||
+        ::fstatat(fd, "..", &up, 0) != 0)
+      break;
+    if (up.st_dev == st.st_dev && up.st_ino == st.st_ino) {
+      ::close(fd);
+      return true;  // the root of the file system
+    }
+    const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = parent;
+  }
+  if (fd >= 0) ::close(fd);
+  return false;
+}
+
+// The entry `name` of the open folder `folderFd` as a write reaches it: its links followed as
+// the system follows them (a link's text read from the folder that holds the link, and a
+// relative one opened from that folder, never joined to a path as written), each only when it
+// may be followed (writeTarget). The folder it ends in is opened, its descriptor owned by the
+// answer; a missing first entry is a new file of `folderFd`'s folder.
+struct Reached {
+  int folderFd = -1;
+  std::string name;
+  fs::path shown;  // the path the system gives the file, for messages
+  bool existed = false;
+  bool linked = false;
+  Reached() = default;
+  Reached(const Reached&) = delete;
+  Reached& operator=(const Reached&) = delete;
+  Reached(Reached&& o) noexcept
+      : folderFd(std::exchange(o.folderFd, -1)), name(std::move(o.name)),
+        shown(std::move(o.shown)), existed(o.existed), linked(o.linked) {}
+  ~Reached() {
+    if (folderFd >= 0) ::close(folderFd);
+  }
+  // The folder's descriptor, given over to the caller.
+  int release() { return std::exchange(folderFd, -1); }
+};
+
+Reached reachIn(int folderFd, const std::string& name, const fs::path& named) {
+  Reached r;
+  r.folderFd = ::dup(folderFd);
+  if (r.folderFd < 0) failedSetWrite(errno, named);
+  r.name = name;
   for (int links = 0; links < 40; ++links) {
     struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) {
-      if (links == 0) return p;  // a new file, made at its own name
+    if (r.name.empty() || r.name == "." || r.name == ".." ||
+        ::fstatat(r.folderFd, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (links == 0) {
+        r.shown = pathOfFolder(r.folderFd, folderOf(named)) / r.name;
+        return r;  // a new file, made at its own name
+      }
       throw Error(kErrPathFileAccess,
                   named.string() + " is a link that leads nowhere: it is not followed.");
     }
+    r.shown = pathOfFolder(r.folderFd, folderOf(named)) / r.name;
     if (!S_ISLNK(st.st_mode)) {
-      if (links > 0 && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, p.c_str(), W_OK,
-                                                             AT_EACCESS) != 0))
+      if (links > 0 && (!S_ISREG(st.st_mode) ||
+                        ::faccessat(r.folderFd, r.name.c_str(), W_OK, AT_EACCESS) != 0))
         throw Error(kErrPathFileAccess, named.string() +
                                             " is a link to a file this user may not write: it "
                                             "is not followed.");
-      return p;
+      r.existed = true;
+      r.linked = links > 0;
+      return r;
     }
-    // Another user's link is followed only in a folder no one else may write.
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-      struct stat dir {};
-      if (::stat(folderOf(p).c_str(), &dir) != 0 || dir.st_uid != st.st_uid ||
-          (dir.st_mode & (S_IWGRP | S_IWOTH)))
-        throw Error(kErrPathFileAccess, p.string() + " is a link of " + ownerName(st.st_uid) +
-                                            ": it is not followed.");
+    // Another user's link is followed only where no one else may change the folders that
+    // lead to it.
+    if (st.st_uid != ::geteuid() && st.st_uid != 0 && !closedToOthers(r.folderFd, st.st_uid))
+      throw Error(kErrPathFileAccess, r.shown.string() + " is a link of " +
+                                          ownerName(st.st_uid) + ": it is not followed.");
+    char buffer[4096];
+    const ssize_t n = ::readlinkat(r.folderFd, r.name.c_str(), buffer, sizeof buffer - 1);
+    if (n <= 0) throw Error(kErrPathFileAccess, "Path/File access error: " + r.shown.string());
+    const fs::path to(std::string(buffer, static_cast<size_t>(n)));
+    const fs::path up = to.parent_path();
+    int next;
+    if (up.empty())
+      next = ::dup(r.folderFd);
+    else if (to.is_absolute())
+      next = ::open(up.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    else
+      next = ::openat(r.folderFd, up.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0) {
+      if (errno == ENOENT || errno == ENOTDIR)
+        throw Error(kErrPathFileAccess,
+                    named.string() + " is a link that leads nowhere: it is not followed.");
+      failedSetWrite(errno, r.shown);
     }
-    std::error_code ec;
-    const fs::path to = fs::read_symlink(p, ec);
-    if (ec) throw Error(kErrPathFileAccess, "Path/File access error: " + p.string());
-    p = to.is_absolute() ? to : folderOf(p) / to;
-    p = p.lexically_normal();
+    ::close(r.folderFd);
+    r.folderFd = next;
+    r.name = to.filename().string();
   }
-  throw Error(kErrPathFileAccess, "Path/File access error: the links of " + std::string(path) +
+  throw Error(kErrPathFileAccess, "Path/File access error: the links of " + named.string() +
                                       " go round in a loop");
 }
 
-}  // namespace
-
-fs::path writeTarget(std::string_view path) {
-  return followWriteLinks(resolvePath(path), path);
+// The same for a path: its folder opened as the system resolves it (links to folders on the
+// way followed by the system), then its last entry as above. A folder that cannot be opened
+// gives no folder: the path itself, as a new file.
+Reached reachPath(const fs::path& named) {
+  const int folder = openFolder(folderOf(named));
+  if (folder < 0) {
+    Reached r;
+    r.name = named.filename().string();
+    r.shown = named;
+    return r;
+  }
+  struct Closed {
+    int fd;
+    ~Closed() { ::close(fd); }
+  } closed{folder};
+  return reachIn(folder, named.filename().string(), named);
 }
 
-fs::path writeTarget(std::string_view path, FolderListing& listing) {
-  return followWriteLinks(resolvePath(path, listing), path);
+// The file a write of `path`, resolved as `named`, replaces (writeTarget).
+fs::path followWriteLinks(const fs::path& named) {
+  return reachPath(named).shown;
 }
 
-std::string fileStamp(std::string_view path) {
-  struct stat st {};
-  if (::stat(resolvePath(path).c_str(), &st) != 0) return {};
+// "device:inode:size:mtime:ctime" of a file as stat gives it.
+std::string stampText(const struct stat& st) {
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
          std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
          std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
          std::to_string(st.st_ctim.tv_nsec);
 }
 
+}  // namespace
+
+fs::path writeTarget(std::string_view path) {
+  return followWriteLinks(resolvePath(path));
+}
+
+fs::path writeTarget(std::string_view path, FolderListing& listing) {
+  return followWriteLinks(resolvePath(path, listing));
+}
+
+std::string fileStamp(std::string_view path) {
+  struct stat st {};
+  if (::stat(resolvePath(path).c_str(), &st) != 0) return {};
+  return stampText(st);
+}
+
 FolderLock::FolderLock(std::string_view file, bool exclusive) {
-  // The folder the file really lives in: a link to it followed (a link to a folder on its path
-  // the system follows).
+  // The folder the file really lives in: its links followed as a write follows them (a link to
+  // a folder on its path the system follows); a link a write may not follow locks the folder
+  // that holds it.
   const fs::path named = resolvePath(file);
-  fs::path folder = folderOf(named);
-  if (isLink(named)) {
-    std::error_code ec;
-    const fs::path target = fs::canonical(named, ec);
-    if (!ec) folder = folderOf(target);
-  }
-  fd_ = openFolder(folder);
-  if (fd_ < 0) {
+  name_ = named.filename().string();
+  namedFd_ = openFolder(folderOf(named));
+  if (namedFd_ < 0) {
     held_ = true;  // a folder that cannot be read has no lock to take
+    return;
+  }
+  try {
+    Reached r = reachIn(namedFd_, name_, named);
+    folder_ = folderOf(r.shown);
+    fd_ = r.release();
+  } catch (const Error&) {
+    fd_ = ::dup(namedFd_);
+    folder_ = pathOfFolder(namedFd_, folderOf(named));
+  }
+  if (fd_ < 0) {
+    held_ = true;
     return;
   }
   held_ = lockBounded(fd_, exclusive ? LOCK_EX : LOCK_SH);
@@ -799,11 +989,42 @@ FolderLock::FolderLock(std::string_view file, bool exclusive) {
 
 FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);
+  if (namedFd_ >= 0) ::close(namedFd_);
 }
 
-FileReplacement::FileReplacement(std::string_view path) : target_(writeTarget(path)) {
+std::string FolderLock::stamp(const std::string& name) const {
+  struct stat st {};
+  if (namedFd_ < 0) return fileStamp((folder_ / name).string());
+  if (::fstatat(namedFd_, name.c_str(), &st, 0) != 0) return {};
+  return stampText(st);
+}
+
+FileReplacement::FileReplacement(std::string_view path) {
+  Reached r = reachPath(resolvePath(path));
+  target_ = r.shown;
+  if (r.folderFd < 0) throw Error(kErrPathNotFound, "Path not found");
+  folderFd_ = r.release();
+  open();
+}
+
+FileReplacement::FileReplacement(const FolderLock& lock) {
+  if (lock.namedFd() < 0) throw Error(kErrPathNotFound, "Path not found");
+  Reached r = reachIn(lock.namedFd(), lock.name(), lock.folder() / lock.name());
+  target_ = r.shown;
+  folderFd_ = r.release();
+  // The file still leads into the folder locked.
+  if (lock.folderFd() >= 0 && !sameFile(lock.folderFd(), folderFd_)) {
+    ::close(folderFd_);
+    folderFd_ = -1;
+    throw Error(kErrPathFileAccess, "The folder of " + target_.string() +
+                                        " changed while it was being saved: nothing was "
+                                        "written.");
+  }
+  open();
+}
+
+void FileReplacement::open() {
   const fs::path folder = folderOf(target_);
-  folderFd_ = openWrittenFolder(folder);
   try {
     const std::string name = target_.filename().string();
     struct stat old {};
@@ -814,7 +1035,7 @@ FileReplacement::FileReplacement(std::string_view path) : target_(writeTarget(pa
     fd_ = createTempFileAt(folderFd_, folder, name, existed ? old.st_mode : 0666, temp_);
     if (existed) {
       otherNames_ = old.st_nlink > 1 ? old.st_nlink - 1 : 0;
-      takeModeAndOwner(fd_, old);
+      takeModeAndOwner(fd_, old, target_);
     }
   } catch (...) {
     if (fd_ >= 0) ::close(fd_);
@@ -830,43 +1051,89 @@ FileReplacement::~FileReplacement() {
   if (folderFd_ >= 0) ::close(folderFd_);
 }
 
+std::string FileReplacement::stamp() const {
+  struct stat st {};
+  if (::fstatat(folderFd_, target_.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode))
+    return {};
+  return stampText(st);
+}
+
+std::optional<std::string> FileReplacement::current() const {
+  const int fd =
+      ::openat(folderFd_, target_.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    failedSetWrite(errno, target_);
+  }
+  return readWhole(fd, target_);
+}
+
+bool FileReplacement::readOnly() const {
+  struct stat st {};
+  return ::fstatat(folderFd_, target_.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         !(st.st_mode & S_IWUSR);
+}
+
+void FileReplacement::noMoreOpenThan(mode_t mode) {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) failedSetWrite(errno, target_);
+  const mode_t narrowed = (st.st_mode & 07777) & ~(0777 & ~mode);
+  if (narrowed != (st.st_mode & 07777) && ::fchmod(fd_, narrowed) != 0)
+    failedSetWrite(errno, target_);
+}
+
 void FileReplacement::write(std::string_view bytes) {
   writeStep("write");
-  if (fd_ < 0 || !writeAll(fd_, bytes)) failedWrite(errno);
+  if (fd_ < 0 || !writeAll(fd_, bytes)) failedWrite(errno, target_);
 }
 
 void FileReplacement::commit() {
   writeStep("sync");
-  if (fd_ < 0 || syncFile(fd_) != 0) failedWrite(errno);
+  if (fd_ < 0 || syncFile(fd_) != 0) failedWrite(errno, target_);
   writeStep("rename");
   if (::renameat(folderFd_, temp_.c_str(), folderFd_, target_.filename().c_str()) != 0)
-    failedWrite(errno);
+    failedWrite(errno, target_);
   temp_.clear();
   const int fd = std::exchange(fd_, -1);
   const bool closed = ::close(fd) == 0;
   syncFolderFd(folderFd_);
-  if (!closed) failedWrite(errno);
+  if (!closed) failedWrite(errno, target_);
 }
 
 FileSetReplacement::FileSetReplacement(std::string_view first, const FolderLock* lock)
     : first_(resolvePath(first)) {
-  std::error_code ec;
-  if (!fs::is_directory(folderOf(first_), ec)) throw Error(kErrPathNotFound, "Path not found");
-  // The set's real folder, resolved once and opened: every later step works through it.
-  realFirst_ = followWriteLinks(first_, first);
-  const fs::path real = folderOf(realFirst_);
-  realFd_ = openWrittenFolder(real);
+  // The first file's folder as named, opened once (the lock's, when there is one); the set's
+  // real folder is what the first file's name leads to from it. Every later step works
+  // through these open folders, never through the path again.
+  const int namedFd = lock && lock->namedFd() >= 0 ? ::dup(lock->namedFd())
+                                                    : openFolder(folderOf(first_));
+  if (namedFd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw Error(kErrPathNotFound, "Path not found");
+    refusedFolder(errno, folderOf(first_));
+  }
+  std::optional<Reached> reached;
   try {
-    // The name still leads into the folder opened, and it is the folder locked.
-    if (!isFolder(realFd_, folderOf(followWriteLinks(first_, first))) ||
-        (lock && lock->folderFd() >= 0 && !sameFile(lock->folderFd(), realFd_)))
+    reached.emplace(reachIn(namedFd, first_.filename().string(), first_));
+  } catch (...) {
+    ::close(namedFd);
+    throw;
+  }
+  realFirst_ = reached->shown;
+  realFd_ = reached->release();
+  const fs::path real = folderOf(realFirst_);
+  try {
+    // The folder the name leads into is the folder locked.
+    if (lock && lock->folderFd() >= 0 && !sameFile(lock->folderFd(), realFd_)) {
+      ::close(namedFd);
       throw Error(kErrPathFileAccess, "The folder of " + first_.string() +
                                           " changed while it was being saved: nothing was "
                                           "written.");
+    }
+    namedFd_ = folderAt(namedFd);
     // Each file of the first file's folder named like it, resolved now: the set's renames go
     // where these lead, whatever the names lead to later.
-    const fs::path named = folderOf(first_);
-    namedFd_ = folderAt(named);
+    const fs::path named = pathOfFolder(namedFd_, folderOf(first_));
     const std::string stem = first_.stem().string();
     std::vector<std::string> names;
     const int listed = ::dup(namedFd_);
@@ -890,8 +1157,10 @@ FileSetReplacement::FileSetReplacement(std::string_view first, const FolderLock*
       struct stat st {};
       if (::fstatat(namedFd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
         try {
-          const fs::path to = followWriteLinks(named / name, (named / name).string());
-          t = {folderAt(folderOf(to)), to.filename().string(), to, {}};
+          Reached to = reachIn(namedFd_, name, named / name);
+          const fs::path shown = to.shown;
+          const std::string toName = to.name;
+          t = {folderAt(to.release()), toName, shown, {}};
         } catch (const Error& e) {
           t.refused = e.what();
         }
@@ -909,14 +1178,27 @@ FileSetReplacement::FileSetReplacement(std::string_view first, const FolderLock*
   folder_ = pathThrough(folderFd_, real / privateName_);
 }
 
-int FileSetReplacement::folderAt(const fs::path& folder) {
-  if (isFolder(realFd_, folder)) return realFd_;
+int FileSetReplacement::folderAt(int fd) {
+  if (sameFile(realFd_, fd)) {
+    ::close(fd);
+    return realFd_;
+  }
   for (const Other& o : others_)
-    if (isFolder(o.folderFd, folder)) return o.folderFd;
-  const int fd = openFolder(folder);
-  if (fd < 0) failedSetWrite(errno, folder);
-  others_.push_back({folder, fd, {}, -1});
+    if (sameFile(o.folderFd, fd)) {
+      ::close(fd);
+      return o.folderFd;
+    }
+  others_.push_back({pathOfFolder(fd, {}), fd, {}, -1});
   return fd;
+}
+
+std::string FileSetReplacement::stampOf(const std::string& name) const {
+  const Target t = targetOf(name);
+  struct stat st {};
+  const int at = t.refused.empty()
+                     ? ::fstatat(t.folderFd, t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                     : ::fstatat(namedFd_, name.c_str(), &st, 0);
+  return at == 0 ? stampText(st) : std::string();
 }
 
 FileSetReplacement::Other& FileSetReplacement::otherOf(int folderFd) {
@@ -1041,14 +1323,7 @@ void FileSetReplacement::commit() {
       }
       const int in = ::openat(folderFd_, p.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       if (in < 0) failedSetWrite(errno, p.target);
-      std::string bytes;
-      char buffer[65536];
-      ssize_t n;
-      while ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
-      const int readError = n < 0 ? errno : 0;
-      ::close(in);
-      if (readError) failedSetWrite(readError, p.target);
+      const std::string bytes = readWhole(in, p.target);
       const int fd = ::openat(o.fd, p.staged.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0) failedSetWrite(errno, p.target);
@@ -1064,7 +1339,7 @@ void FileSetReplacement::commit() {
     struct stat now {};
     try {
       if (existed) {
-        takeModeAndOwner(fd, old);
+        takeModeAndOwner(fd, old, p.target);
       } else if (haveMode && ::fchmod(fd, modeFrom.st_mode & 07777) != 0) {
         failedSetWrite(errno, p.target);
       }

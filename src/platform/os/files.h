@@ -5,6 +5,8 @@
 // without regard to case, as on the program's own file system. A missing file raises 53.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -182,9 +184,11 @@ void copyModeAndOwner(std::string_view from, std::string_view to);
 // a failure, errno telling it (ENOSPC for a write that made no progress).
 bool writeAll(int fd, std::string_view bytes);
 
-// The file a write of `path` replaces: a link followed to the end, else the path resolved. A
-// link is followed when it is the process owner's or root's (or its owner's in a folder no one
-// else may write) and leads to an existing file the process may write; otherwise 75, the text
+// The file a write of `path` replaces: a link followed to the end as the system follows it
+// (its text read from the folder holding it, a relative one opened from there), else the path
+// resolved. A link is followed when it is the process owner's or root's (or its owner's in a
+// folder of his no one else may write, under folders no one else may change) and leads to an
+// existing file the process may write; otherwise 75, the text
 // naming the link: a link that leads nowhere, another user's link, a link round in a loop.
 std::filesystem::path writeTarget(std::string_view path);
 std::filesystem::path writeTarget(std::string_view path, FolderListing& listing);
@@ -207,9 +211,21 @@ class FolderLock {
   bool held() const noexcept { return held_; }
   // The locked folder, open; -1 when it could not be opened.
   int folderFd() const noexcept { return fd_; }
+  // The locked folder's path as the system names it, for messages.
+  const std::filesystem::path& folder() const noexcept { return folder_; }
+  // The file's folder as named, open (-1 when it could not be opened), and the file's name in
+  // it: writers under the lock reach the file from there, never through the path again.
+  int namedFd() const noexcept { return namedFd_; }
+  const std::string& name() const noexcept { return name_; }
+  // fileStamp of the entry `name` of the file's folder as named, reached through that open
+  // folder (its links followed as the system follows them); "" when there is no file.
+  std::string stamp(const std::string& name) const;
 
  private:
   int fd_ = -1;
+  int namedFd_ = -1;
+  std::string name_;
+  std::filesystem::path folder_;
   bool held_ = false;
 };
 
@@ -225,6 +241,9 @@ void setLockWait(std::chrono::milliseconds wait);
 class FileReplacement {
  public:
   explicit FileReplacement(std::string_view path);
+  // The locked file, reached through the lock's open folder; 75 when it no longer leads into
+  // the folder locked.
+  explicit FileReplacement(const FolderLock& lock);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -236,8 +255,17 @@ class FileReplacement {
   const std::filesystem::path& target() const noexcept { return target_; }
   // How many other names (hard links) the old file has: they keep the old content.
   uint64_t otherNames() const noexcept { return otherNames_; }
+  // The file replaced as it is now, read through the open folder: its fileStamp ("" when it
+  // is missing), its bytes (none when it is missing; 75 when it cannot be read), whether it is
+  // read-only (no write permission for its owner).
+  std::string stamp() const;
+  std::optional<std::string> current() const;
+  bool readOnly() const;
+  // The new file is given no permission `mode` lacks (a copy no more open than its source).
+  void noMoreOpenThan(mode_t mode);
 
  private:
+  void open();
   std::filesystem::path target_;
   int folderFd_ = -1;  // the target's folder, opened once: the temporary and the rename in it
   std::string temp_;   // the temporary's name in that folder
@@ -276,6 +304,9 @@ class FileSetReplacement {
   // Runs in commit once every new file is written and flushed, just before the first rename:
   // it raises to refuse the commit (the files changed since they were read).
   void checkBeforeRenames(std::function<void()> check) { check_ = std::move(check); }
+  // fileStamp of what the name `name` of the first file's folder leads to, as the set resolved
+  // it: the file its renames replace.
+  std::string stampOf(const std::string& name) const;
   // 75 (57 for a full disk) when the set cannot be put in place, the text giving the system's
   // reason or the file in the way and whose it is. Every file in the way is looked at before
   // anything is written; once the journal is written, a failure leaves the rest to the next
@@ -316,8 +347,9 @@ class FileSetReplacement {
   std::vector<Other> others_;
   int namedFd_ = -1;  // the first file's folder, open (the real folder, or one of others_)
   std::vector<std::pair<std::string, Target>> targets_;  // by name in the first file's folder
-  // The folder at `folder` among the real one and others_, opened when it is new; its fd.
-  int folderAt(const std::filesystem::path& folder);
+  // The open folder `fd` as one of the real one and others_ (closed when it is one already,
+  // kept in others_ when it is new); the descriptor kept.
+  int folderAt(int fd);
   Other& otherOf(int folderFd);
   // What the name `name` of the first file's folder leads to (a new file: itself).
   Target targetOf(const std::string& name) const;

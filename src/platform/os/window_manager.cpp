@@ -426,6 +426,13 @@ void WindowManager::removeObserver(int32_t id) {
   observers_.erase(id);
 }
 
+void WindowManager::userPress(HWND handle) {
+  if (!exists(handle)) return;
+  WindowChange change{handle};
+  change.pressed = true;
+  notify(change);
+}
+
 void WindowManager::notify(const WindowChange& change) {
   // The observers as they are now: they may remove themselves, or others, while they run.
   std::vector<std::shared_ptr<const Observer>> held;

@@ -95,6 +95,8 @@ struct WindowChange {
   HWND handle;
   bool moved = false, resized = false, stateChanged = false, shown = false, hidden = false,
        zorder = false, destroyed = false;
+  // The user pressed the mouse on the window (userPress).
+  bool pressed = false;
 };
 
 class WindowManager {
@@ -138,6 +140,9 @@ class WindowManager {
                        int32_t cy, uint32_t flags);
   int32_t GetWindowPlacement(HWND handle, WindowPlacement& wp) const;
   HWND GetWindow(HWND handle, uint32_t relation) const;
+  // The user presses the mouse on a window of another program (MapInfo's map or browser):
+  // the observers hear of it before that program acts on the press.
+  void userPress(HWND handle);
   HWND SetFocus(HWND handle);  // returns the previous focus
   int32_t SetForegroundWindow(HWND handle);
   int32_t ShowCursor(bool show);  // returns the new display counter

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/automation/error.h"
@@ -160,6 +161,13 @@ bool writeBlock(const std::string& tabPath, const BaseTable::Metadata& keys,
     s << in.rdbuf();
     text = s.str();
   }
+  const std::string kept = withBlock(text, keys, charset);
+  if (kept == text) return true;
+  return replaceFile(tabPath, kept);
+}
+
+std::string withBlock(const std::string& text, const BaseTable::Metadata& keys,
+                      std::string_view charset) {
   const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   // The text without a block it may hold.
   std::string kept;
@@ -188,8 +196,7 @@ bool writeBlock(const std::string& tabPath, const BaseTable::Metadata& keys,
     }
     kept += "end_metadata" + eol;
   }
-  if (kept == text) return true;
-  return replaceFile(tabPath, kept);
+  return kept;
 }
 
 bool under(std::string_view key, std::string_view from, bool hierarchical) {
@@ -267,13 +274,34 @@ void store(BaseTable& t, BaseTable::Metadata keys) {
     const platform::os::FolderLock lock(path, true);
     if (!lock.held())
       errors::cannotWrite(path, "Its folder is locked by another process: " +
-                                    fs::path(path).parent_path().string() + ".");
+                                    lock.folder().string() + ".");
     storage::settleTableFiles(path);
+    // The .TAB reached once through the locked folder: its stamp, its text and its write all
+    // go to that one file.
+    std::optional<platform::os::FileReplacement> file;
+    std::optional<std::string> text;
+    const auto stampOf = [&](const std::string& name) {
+      return name == lock.name() ? file->stamp() : lock.stamp(name);
+    };
+    try {
+      file.emplace(lock);
+      text = file->current();
+    } catch (const platform::Error& e) {
+      errors::cannotWrite(path, e.what());
+    }
     const bool stamped = !t.fileStamp().empty();
-    if (stamped && storage::tableStamp(path) != t.fileStamp())
+    if (!text || (stamped && storage::tableStamp(path, stampOf) != t.fileStamp()))
       errors::cannotWrite(path, "The table changed on disk since it was read.");
-    if (!metadata::writeBlock(path, keys, t.charset())) errors::cannotWrite(path);
-    if (stamped) t.setFileStamp(storage::tableStamp(path));
+    const std::string next = metadata::withBlock(*text, keys, t.charset());
+    if (next != *text) {
+      try {
+        file->write(next);
+        file->commit();
+      } catch (const platform::Error& e) {
+        errors::cannotWrite(path, e.what());
+      }
+    }
+    if (stamped) t.setFileStamp(storage::tableStamp(path, stampOf));
   }
   t.setMetadata(std::move(keys));
 }

@@ -26,6 +26,9 @@ BaseTable::Metadata readBlock(const std::string& tabPath, std::string_view chars
 // block it holds; nothing is written for no keys. False when the file cannot be rewritten.
 bool writeBlock(const std::string& tabPath, const BaseTable::Metadata& keys,
                 std::string_view charset);
+// The .TAB text `text` with the block of `keys` in place of the block it holds.
+std::string withBlock(const std::string& text, const BaseTable::Metadata& keys,
+                      std::string_view charset);
 
 // Whether key lies at or under from: itself, its direct children, or with hierarchical any
 // key below it ("\" is the root, whose own keys are its children).

@@ -1382,8 +1382,9 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
   // excludes; without it (another process holds the folder past the wait), read until the
   // files did not change while they were read.
   const platform::os::FolderLock lock(path, false);
+  const auto stampOf = [&](const std::string& name) { return lock.stamp(name); };
   for (int tries = 0;; ++tries) {
-    const std::string before = tableStamp(path);
+    const std::string before = tableStamp(path, stampOf);
     const std::optional<std::string> files = filesContents(path);
     if (auto table = files ? lastReads().copy(path, *files, name) : nullptr) {
       table->setFileStamp(before);
@@ -1391,7 +1392,7 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
     }
     platform::os::reachStep("read");
     auto table = readTableFiles(path, name, recodeInDriver);
-    if (lock.held() || tableStamp(path) == before || tries == 3) {
+    if (lock.held() || tableStamp(path, stampOf) == before || tries == 3) {
       // Kept for the next open only when no file changed during the read.
       if (files && filesContents(path) == files) lastReads().keep(path, *files, *table);
       table->setFileStamp(before);
@@ -1575,6 +1576,15 @@ std::string setStamp(const fs::path& file) {
   return setStamp(file, parts);
 }
 
+// The same, each file's stamp given by `stampOf` from its name.
+std::string setStamp(const fs::path& file,
+                     const std::function<std::string(const std::string& name)>& stampOf) {
+  std::string stamp = stampOf(file.filename().string());
+  for (std::string_view e : kStampedCompanions)
+    if (const auto part = companion(file, e)) stamp += "|" + stampOf(part->filename().string());
+  return stamp;
+}
+
 // The stamps of the sets this process wrote without a deleted record, by path.
 class PackedSets {
  public:
@@ -1708,7 +1718,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   const platform::os::FolderLock lock(path, true);
   if (!lock.held())
     errors::cannotWrite(path, "Its folder is locked by another process: " +
-                                  target.parent_path().string() + ".");
+                                  lock.folder().string() + ".");
   settleTableFiles(path);
   // The files of the old set, each in either letter case, looked for once: the write makes
   // nothing in their folder but its private folder before it replaces them.
@@ -1726,12 +1736,15 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   // The files as they were read: looked at under the lock just before the new set is put in
   // place, once every file in the way was looked at (so that a refusal names such a file first).
   // (Raised inside the set's commit, whose refusals the caller words as this write's.)
+  std::optional<platform::os::FileSetReplacement> set;
+  // Each file as the set resolved it: the files its renames replace.
   const auto unchanged = [&] {
-    if (!options.readStamp.empty() && setStamp(target) != options.readStamp)
+    if (!options.readStamp.empty() &&
+        setStamp(target, [&](const std::string& name) { return set->stampOf(name); }) !=
+            options.readStamp)
       throw platform::Error(platform::os::kErrPathFileAccess,
                             "The table changed on disk since it was read.");
   };
-  std::optional<platform::os::FileSetReplacement> set;
   try {
     set.emplace(path, &lock);
   } catch (const platform::Error& e) {
@@ -1791,14 +1804,22 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   // The new set's files, looked for once for its stamps and bounds.
   std::vector<std::optional<fs::path>> parts;
   for (std::string_view e : kStampedCompanions) parts.push_back(companion(target, e));
-  packedSets().note(path, packed ? std::optional(setStamp(target, parts)) : std::nullopt);
-  if (options.writtenStamp) *options.writtenStamp = setStamp(target, parts);
+  // The stamps of the files the set put in place, reached as it reached them.
+  const std::string written =
+      setStamp(target, [&](const std::string& name) { return set->stampOf(name); });
+  packedSets().note(path, packed ? std::optional(written) : std::nullopt);
+  if (options.writtenStamp) *options.writtenStamp = written;
   std::array<double, 4> bounds = table.coordBounds();
   if (!mif) readMapBounds(parts[1], bounds);
   return bounds;
 }
 
 std::string tableStamp(const std::string& path) { return setStamp(fs::path(path)); }
+
+std::string tableStamp(const std::string& path,
+                       const std::function<std::string(const std::string& name)>& stampOf) {
+  return setStamp(fs::path(path), stampOf);
+}
 
 std::vector<std::string> settleTableFiles(const std::string& path) {
   const fs::path file(path);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,10 @@ std::vector<std::string> settleTableFiles(const std::string& path);
 // The stamp of the table's files as the disk holds them (its .dat, or its .mif): it changes
 // with every write of the table's rows.
 std::string tableStamp(const std::string& path);
+// The same with each file's stamp given by `stampOf` from the file's name in the table's folder
+// as named (a lock's or a writer's open folder, never the path again).
+std::string tableStamp(const std::string& path,
+                       const std::function<std::string(const std::string& name)>& stampOf);
 
 // Deletes the files of the table at path (.tab, .dat, .map, .id, .ind, either case).
 void deleteTableFiles(const std::string& path);

@@ -606,6 +606,8 @@ void Windows::zoomEntire(MapWindow& map, std::optional<int32_t> only) {
 
 void Windows::userActivate(int32_t id) {
   noteUserAction(session_, "activate window " + std::to_string(id));
+  // The press reaches the window system first: another program's window loses the keyboard.
+  if (const DocumentWindow* w = find(id)) os::windowManager().userPress(w->handle);
   bringToFront(id);
 }
 

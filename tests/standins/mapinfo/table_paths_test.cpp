@@ -41,6 +41,28 @@ void onStep(std::string_view step) {
   if (gOnStep) gOnStep(step);
 }
 
+// What `act` answers in a child process; "no pipe" when none could be made.
+std::string childAnswer(const std::function<std::string()>& act) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    const std::string answer = act();
+    (void)!::write(fds[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  return answer;
+}
+
 // How a session names the table.
 enum class PathKind { Plain, FolderLink, FileLinks };
 const char* nameOf(PathKind k) {
@@ -92,30 +114,57 @@ class TablePaths : public QuerySession {
     return {};
   }
 
+  // The table reached through a folder link to its folder of relative links: work/cur leads to
+  // proj/links, whose sites.* lead to ../real/sites.*, which the system resolves from
+  // proj/links, so to proj/real. Beside it, work/real holds another table of that name, where
+  // the links' text joined to the path as written would lead. The path through work/cur.
+  fs::path linkedThroughCur() {
+    fs::remove_all(dir_ / "work");
+    fs::create_directories(dir_ / "work" / "real");
+    fs::create_directory_symlink(fs::path("..") / "proj" / "links", dir_ / "work" / "cur");
+    run("Create Table Other (Name Char(12), N Integer) File \"" +
+        (dir_ / "work" / "real" / "sites").string() +
+        "\" Insert Into Other (Name) Values (\"other\") Commit Table Other Close All");
+    return dir_ / "work" / "cur" / "sites.tab";
+  }
+
+  // Her table Sites (one row, s1) in the group folder g (2775, her group) as g/R, her links to
+  // its files in g/L, and her private file home/secret.txt (0600): all hers. False when a file
+  // could not be given to her.
+  bool makeGroupTable(const std::pair<uid_t, gid_t>& her) {
+    run("Close All");
+    const fs::path group = dir_ / "g", home = dir_ / "home", secret = home / "secret.txt";
+    fs::remove_all(group);
+    fs::remove_all(home);
+    fs::create_directories(group / "R");
+    fs::create_directories(home);
+    run("Create Table Sites (Name Char(12)) File \"" + (group / "R" / "sites").string() +
+        "\" Insert Into Sites (Name) Values (\"s1\") Commit Table Sites Close All");
+    fs::create_directories(group / "L");
+    for (const char* e : kParts)
+      fs::create_symlink(fs::path("..") / "R" / (std::string("sites.") + e),
+                         group / "L" / (std::string("sites.") + e));
+    { std::ofstream(secret) << "private"; }
+    bool given = ::chmod(secret.c_str(), 0600) == 0 &&
+                 ::chown(group.c_str(), 0, her.second) == 0 && ::chmod(group.c_str(), 02775) == 0;
+    for (const auto& e : fs::recursive_directory_iterator(group))
+      given = given && ::lchown(e.path().c_str(), her.first, her.second) == 0;
+    given = given && ::chown(home.c_str(), her.first, her.second) == 0 &&
+            ::chown(secret.c_str(), her.first, her.second) == 0;
+    std::fflush(nullptr);
+    return given;
+  }
+
   // Runs `statements` in a child process (a second session on the same files, no step hook):
   // "" when they ran, else the error they raised.
   std::string inOtherProcess(const std::string& statements) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(fds[0]);
+    const std::string text = childAnswer([&] {
       platform::os::setWriteStepHook(nullptr);
       gOnStep = nullptr;
-      std::string text = doError("Close All");
-      if (text.empty()) text = doError(statements);
-      if (text.empty()) text = "ran";
-      (void)!::write(fds[1], text.data(), text.size());
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(child, nullptr, 0);
+      std::string answer = doError("Close All");
+      if (answer.empty()) answer = doError(statements);
+      return answer.empty() ? std::string("ran") : answer;
+    });
     return text == "ran" ? std::string() : (text.empty() ? "no answer" : text);
   }
 };
@@ -343,45 +392,39 @@ bool become(const std::pair<uid_t, gid_t>& user) {
          ::setresuid(user.first, user.first, user.first) == 0;
 }
 
+// Two users of one group the tests act as, made when missing, removed with the object.
+struct GroupUsers {
+  std::optional<std::pair<uid_t, gid_t>> her = testUser("tessaly-her");
+  std::optional<std::pair<uid_t, gid_t>> him = testUser("tessaly-him");
+  GroupUsers() = default;
+  GroupUsers(const GroupUsers&) = delete;
+  GroupUsers& operator=(const GroupUsers&) = delete;
+  ~GroupUsers() {
+    (void)!std::system("userdel tessaly-her >/dev/null 2>&1");
+    (void)!std::system("userdel tessaly-him >/dev/null 2>&1");
+  }
+  bool ready() const { return her && him && her->second == him->second; }
+};
+
+// What `act` answers run as `user` in a child process; "could not become the user" when the
+// child could not.
+std::string answerAs(const std::pair<uid_t, gid_t>& user, const std::function<std::string()>& act) {
+  return childAnswer([&] { return become(user) ? act() : "could not become the user"; });
+}
+
 // Two users of one group: her table in a folder R of a group folder G (2775), her links to its
 // files in G/L. While her commit through L runs, he renames R away and puts his own folder in
 // its place, whose sites.dat is a link to her private file: her private file is never written,
 // and her commit lands in her own files (where R went) or is refused.
 TEST_F(TablePaths, AnotherUsersSwapOfTheFolderNeverWritesHerPrivateFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make and act as two users";
-  const auto her = testUser("tessaly-her"), him = testUser("tessaly-him");
-  struct Cleanup {
-    ~Cleanup() {
-      (void)!std::system("userdel tessaly-her >/dev/null 2>&1");
-      (void)!std::system("userdel tessaly-him >/dev/null 2>&1");
-    }
-  } cleanup;
-  if (!her || !him || her->second != him->second)
-    GTEST_SKIP() << "two users of one group cannot be made here";
+  const GroupUsers users;
+  if (!users.ready()) GTEST_SKIP() << "two users of one group cannot be made here";
+  const auto &her = users.her, &him = users.him;
   for (const char* step : {"resolved", "written", "journal", "rename"}) {
     SCOPED_TRACE(std::string("swapped at ") + step);
-    run("Close All");
-    const fs::path group = dir_ / "g", home = dir_ / "home";
-    fs::remove_all(group);
-    fs::remove_all(home);
-    fs::create_directories(group / "R");
-    fs::create_directories(home);
-    run("Create Table Sites (Name Char(12)) File \"" + (group / "R" / "sites").string() +
-        "\" Insert Into Sites (Name) Values (\"s1\") Commit Table Sites Close All");
-    fs::create_directories(group / "L");
-    for (const char* e : kParts)
-      fs::create_symlink(fs::path("..") / "R" / (std::string("sites.") + e),
-                         group / "L" / (std::string("sites.") + e));
-    const fs::path secret = home / "secret.txt";
-    { std::ofstream(secret) << "private"; }
-    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
-    ASSERT_EQ(::chown(group.c_str(), 0, her->second), 0);
-    ASSERT_EQ(::chmod(group.c_str(), 02775), 0);
-    for (const auto& e : fs::recursive_directory_iterator(group))
-      ASSERT_EQ(::lchown(e.path().c_str(), her->first, her->second), 0);
-    ASSERT_EQ(::chown(home.c_str(), her->first, her->second), 0);
-    ASSERT_EQ(::chown(secret.c_str(), her->first, her->second), 0);
-    std::fflush(nullptr);
+    const fs::path group = dir_ / "g", home = dir_ / "home", secret = home / "secret.txt";
+    ASSERT_TRUE(makeGroupTable(*her));
     // He swaps the folder when she tells him (go), and tells her when he is done.
     int go[2], done[2], fds[2];
     ASSERT_EQ(::pipe(go), 0);
@@ -569,6 +612,161 @@ TEST_F(TablePaths, ACommitOfATableWithBoundsThatAreNotFiniteKeepsATableThatOpens
   } else {
     EXPECT_EQ(after, before) << error;
   }
+}
+
+// Every write through that path, a key or a commit, lands in the table's own folder; the
+// same-named table beside stays byte for byte.
+TEST_F(TablePaths, ThroughAFolderLinkToRelativeFileLinksEveryWriteLandsInTheTablesFolder) {
+  struct Case {
+    const char* name;
+    const char* statements;
+    const char* key;   // the key's value afterwards
+    const char* rows;  // the rows afterwards
+  } cases[] = {
+      {"a metadata key", "Metadata Table Sites SetKey \"\\k\" To \"v\"", "v", "s1;s2;"},
+      {"a commit", "Insert Into Sites (Name) Values (\"mine\") Commit Table Sites", "",
+       "s1;s2;mine;"},
+      {"a key and a commit",
+       "Metadata Table Sites SetKey \"\\k\" To \"v\" Insert Into Sites (Name) Values (\"mine\") "
+       "Commit Table Sites",
+       "v", "s1;s2;mine;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeTable(2);
+    const fs::path cur = linkedThroughCur();
+    const auto besideBefore = folderContents(dir_ / "work" / "real");
+    run("Open Table \"" + cur.string() + "\"");
+    EXPECT_EQ(doError(c.statements), "");
+    run("Close All");
+    EXPECT_EQ(folderContents(dir_ / "work" / "real"), besideBefore);
+    EXPECT_EQ(rowsOf(tableAt(PathKind::Plain)), c.rows);
+    EXPECT_EQ(rowsOf((dir_ / "work" / "real" / "sites.tab").string()), "other;");
+    run("Open Table \"" + tableAt(PathKind::Plain) + "\" as Probe");
+    EXPECT_EQ(eval("GetMetadata$(Probe, \"\\k\")"), c.key);
+    run("Close All");
+  }
+}
+
+// A writer refused by a lock on the table's folder names the folder it waited for, the one the
+// links lead to, not the folder as written.
+TEST_F(TablePaths, ALockRefusalNamesTheFolderLocked) {
+  makeTable(2);
+  const fs::path cur = linkedThroughCur();
+  run("Open Table \"" + cur.string() + "\" Insert Into Sites (Name) Values (\"mine\")");
+  const platform::os::FolderLock held(tableAt(PathKind::Plain), true);
+  ASSERT_TRUE(held.held());
+  const std::string locked = fs::canonical(real()).string();
+  for (const char* statements :
+       {"Metadata Table Sites SetKey \"\\k\" To \"v\"", "Commit Table Sites"}) {
+    SCOPED_TRACE(statements);
+    const std::string error = doError(statements);
+    EXPECT_NE(error.find("Its folder is locked by another process: " + locked + "."),
+              std::string::npos)
+        << error;
+  }
+}
+
+// Journals planted beside a table, as anyone who may create a file in its folder could: a
+// delete alone, a delete of another file beside a set's records, a staged file put over
+// another file. Opening the table deletes and replaces nothing; the journal is left as it is.
+TEST_F(TablePaths, AJournalPlantedBesideATableDeletesNothing) {
+  const std::string head = "tessaly write journal 3\n";
+  const std::string priv = ".sites.tab.~wAbC123";
+  const auto field = [](const std::string& f) { return f + std::string(1, '\0'); };
+  struct Case {
+    const char* name;
+    std::string journal;
+  } cases[] = {
+      {"a delete alone", head + field("D") + field("notes.txt")},
+      {"a delete beside a set's records",
+       head + field("F") + field(priv) + field("P") + field("5") + field(priv) +
+           field("sites.tab") + field("sites.tab") + field("D") + field("notes.txt")},
+      {"a staged file put over another file",
+       head + field("F") + field(priv) + field("P") + field("5") + field(priv) +
+           field("staged") + field("notes.txt")},
+      {"a delete of a set's file without the set",
+       head + field("F") + field(priv) + field("D") + field("sites.map")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeTable(2);
+    { std::ofstream(real() / "notes.txt") << "mine"; }
+    fs::create_directories(real() / priv);
+    { std::ofstream(real() / priv / "staged") << "theirs"; }
+    fs::copy_file(real() / "sites.tab", real() / priv / "sites.tab");
+    { std::ofstream(real() / ".sites.tab.~journal", std::ios::binary) << c.journal; }
+    const auto before = folderContents(real());
+    EXPECT_EQ(rowsOf(tableAt(PathKind::Plain)), "s1;s2;");
+    EXPECT_EQ(fileText(real() / "notes.txt"), "mine");
+    const auto after = folderContents(real());
+    for (const auto& [name, bytes] : before) {
+      const auto it = after.find(name);
+      EXPECT_TRUE(it != after.end() && it->second == bytes) << name << " changed or gone";
+    }
+    EXPECT_EQ(after.size(), before.size());
+  }
+}
+
+// Two users of one group: her table in G/R, her links to its files in G/L. Before she opens the
+// table through G/L, he renames R away and makes his own folder R (not writable by others)
+// whose links lead to her files where R went, and .dat to her private file. His links, in a
+// folder under a folder others may write, are not followed for her writes: her private file is
+// never written.
+TEST_F(TablePaths, AnotherUsersLinksUnderAGroupFolderAreNeverWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make and act as two users";
+  const GroupUsers users;
+  if (!users.ready()) GTEST_SKIP() << "two users of one group cannot be made here";
+  const auto &her = users.her, &him = users.him;
+  for (const char* statements :
+       {"Insert Into Sites (Name) Values (\"mine\") Commit Table Sites",
+        "Metadata Table Sites SetKey \"\\k\" To \"v\""}) {
+    SCOPED_TRACE(statements);
+    const fs::path group = dir_ / "g", home = dir_ / "home", secret = home / "secret.txt";
+    ASSERT_TRUE(makeGroupTable(*her));
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+      bool ok = become(*him);
+      std::error_code ec;
+      if (ok) fs::rename(group / "R", group / "R-hers", ec);
+      if (ok && !ec) ::mkdir((group / "R").c_str(), 0755);
+      for (const char* e : {"tab", "map", "id"})
+        if (ok && !ec)
+          fs::create_symlink(fs::path("..") / "R-hers" / (std::string("sites.") + e),
+                             group / "R" / (std::string("sites.") + e), ec);
+      if (ok && !ec) fs::create_symlink(secret, group / "R" / "sites.dat", ec);
+      ::_exit(ok && !ec ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(swapper, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string answer = answerAs(*her, [&] {
+      return "as her;" + doError("Open Table \"" + (group / "L" / "sites.tab").string() + "\" " +
+                                 statements);
+    });
+    ASSERT_TRUE(answer.starts_with("as her;")) << answer;
+    EXPECT_EQ(fileText(secret), "private") << answer;
+    EXPECT_NE(answer, "as her;") << "a write through his links answered ok";
+  }
+}
+
+// A key saved where the folder may not be written gives the system's reason.
+TEST_F(TablePaths, AKeyThatCannotBeWrittenGivesTheSystemsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const GroupUsers users;
+  if (!users.her) GTEST_SKIP() << "no user can be made here";
+  const auto& her = users.her;
+  makeTable(2);
+  for (const auto& e : fs::recursive_directory_iterator(dir_ / "proj"))
+    ASSERT_EQ(::lchown(e.path().c_str(), her->first, her->second), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(real().c_str(), 0555), 0);
+  const std::string answer = answerAs(*her, [&] {
+    return doError("Open Table \"" + tableAt(PathKind::Plain) +
+                   "\" Metadata Table Sites SetKey \"\\k\" To \"v\"");
+  });
+  ::chmod(real().c_str(), 0755);
+  EXPECT_NE(answer.find("Permission denied"), std::string::npos) << answer;
 }
 
 }  // namespace
