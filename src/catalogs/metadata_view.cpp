@@ -28,6 +28,7 @@
 #include "model/property_classes.h"
 #include "platform/automation/error.h"
 #include "platform/automation/variant.h"
+#include "platform/charsets.h"
 #include "platform/controls/treeview.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
@@ -44,25 +45,41 @@ using Keys = std::vector<std::pair<std::string, std::string>>;
 constexpr std::string_view kReadOnlyKey = "\\IsReadOnly";
 // A corrected key keeps at most this many characters after its leading "/".
 constexpr size_t kCorrectedKeyWidth = 255;
-// The characters a row of the view holds in Key and KeyValue: declared Char(256), they are kept
-// in a table file's Char fields of 254 bytes, one a character in the view's charset, and
-// MapInfo refuses a longer text.
+// What a row of the view holds in Key and KeyValue: declared Char(256), they are kept in a
+// table file's Char fields of 254 bytes, one a character in a one-byte charset (the bytes of
+// the texts as MapInfo gives them in any other), and MapInfo refuses a longer text.
 constexpr size_t kViewWidth = 254;
 
-size_t characters(std::string_view text) {
+// The view's length of a text: its characters, or its bytes (`bytes`: the view's charset is
+// no one-byte charset).
+size_t viewLength(std::string_view text, bool bytes) {
+  if (bytes) return text.size();
   size_t n = 0;
   for (char c : text)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
   return n;
 }
 
+// The charset the view of a table is made in: the table's own, so that every key the table
+// holds can be shown and saved back; Neutral (the bytes as they are) for a table naming none.
+std::string viewCharset(const std::string& table) {
+  const std::string charset =
+      boundMIProps().ttype(table) == kTableTypeBase ? tableCharset(table) : std::string();
+  return charset.empty() ? std::string("Neutral") : charset;
+}
+
+// Whether the view's lengths count bytes: its charset is no one-byte charset.
+bool countsBytes(const std::string& charset) {
+  return !platform::CodePage::of(charset);
+}
+
 // Why the view cannot hold a key and its value as the table holds them ("" when it can).
-std::string notHeld(const std::string& key, const std::string& value) {
-  if (characters(key) > kViewWidth)
-    return "the key " + key + " is longer than " + std::to_string(kViewWidth) + " characters";
+std::string notHeld(const std::string& key, const std::string& value, bool bytes) {
+  const std::string most = std::to_string(kViewWidth) + (bytes ? " bytes" : " characters");
+  if (viewLength(key, bytes) > kViewWidth) return "the key " + key + " is longer than " + most;
   if (key.ends_with(' ')) return "the key '" + key + "' ends in blanks";
-  if (characters(value) > kViewWidth)
-    return "the value of " + key + " is longer than " + std::to_string(kViewWidth) + " characters";
+  if (viewLength(value, bytes) > kViewWidth)
+    return "the value of " + key + " is longer than " + most;
   if (value.ends_with(' ')) return "the value of " + key + " ends in blanks";
   return {};
 }
@@ -136,8 +153,10 @@ void buildView(Node& node, TraversalVariables& traversal) {
   }
   closedeltemp(view);
   state.gMetaShown.erase(viewKey(view));
+  const std::string charset = viewCharset(name);
+  const bool bytes = countsBytes(charset);
   mapInfo().Do("Create Table " + mbQuote(view) + " (Key Char(256), KeyValue Char(256))  File " +
-               "TempFileName$(\"\")");
+               "TempFileName$(\"\") Charset " + mbQuote(charset));
   rememberscratch(mapInfo().Eval("TableInfo(" + view + "," + mbSigned(kTableInfoFile) + ")"));
   mapInfo().Do("set table " + view +
                " fastedit on undo off usermap off userbrowse off userdisplaymap off "
@@ -160,7 +179,7 @@ void buildView(Node& node, TraversalVariables& traversal) {
   for (std::string key = mapInfo().Eval("vq_s_keyname"); !key.empty();
        key = mapInfo().Eval("vq_s_keyname")) {
     const std::string value = mapInfo().Eval("vq_s_keyvalue");
-    if (notWhole.empty()) notWhole = notHeld(key, value);
+    if (notWhole.empty()) notWhole = notHeld(key, value, bytes);
     const bool shown = goOn([&] {
       mapInfo().Do("Insert into " + view + " (Key, KeyValue) Values (" + mbQuote(key) + ", " +
                    mbQuote(value) + ")");
@@ -387,7 +406,8 @@ bool saveViewOnce(const std::string& view, std::string& reread) {
     std::erase_if(stored, [](const auto& kv) { return kv.first == kReadOnlyKey; });
     // Keys given to the table since the view was built, which the view could not hold either.
     for (const auto& [key, value] : stored)
-      if (const std::string why = notHeld(key, value); !why.empty()) {
+      if (const std::string why = notHeld(key, value, countsBytes(viewCharset(table)));
+          !why.empty()) {
         okMessage("The metadata of " + table + " was not saved: " + why +
                   ", which the view cannot hold. Nothing was saved.");
         return;

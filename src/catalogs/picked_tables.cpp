@@ -148,6 +148,22 @@ std::string notAvailable(const std::string& image) {
 
 }  // namespace
 
+std::string tableCharset(const std::string& table) {
+  const std::string file =
+      mapInfo().Eval("TableInfo(" + table + "," + platform::mbSigned(kTableInfoFile) + ")");
+  if (file.empty()) return {};
+  platform::os::TextReader reader(file);
+  constexpr int kHeaderLines = 200;
+  constexpr size_t kLineBound = 1024;
+  for (int n = 0; n < kHeaderLines && !reader.AtEndOfStream(); ++n) {
+    const std::string line(platform::trim(reader.ReadLine(kLineBound)));
+    if (platform::istartsWith(line, "!charset"))
+      return std::string(platform::trim(std::string_view(line).substr(8)));
+    if (platform::istartsWith(line, "Definition Table")) break;
+  }
+  return {};
+}
+
 ProgressBarsBack::~ProgressBarsBack() {
   if (off_) goOn([] { mapInfo().Do("set progressbars on"); });
 }

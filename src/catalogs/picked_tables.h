@@ -47,6 +47,10 @@ bool isTableName(std::string_view name);
 // refusals reach the caller.
 void openCatalogued(PickedTable& table);
 
+// The charset a table's file names ("!charset" in its .TAB header); "" when it names none
+// (MapInfo then keeps its texts' bytes as they are) or the table has no file.
+std::string tableCharset(const std::string& table);
+
 // Gives MapInfo's progress bars back on however the operation ends, once it turned them off.
 class ProgressBarsBack {
  public:

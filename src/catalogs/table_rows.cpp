@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogs/picked_tables.h"
 #include "catalogs/services.h"
 #include "catalogs/tree_nodes.h"
 #include "core/checked_index.h"
@@ -40,29 +41,14 @@ void tellUser(const std::string& text) {
   dialogs().MsgBox(text, platform::os::kMbOk);
 }
 
-// The charset a table's file names ("!charset" in its .TAB header); "" when it names none, for
-// which MapInfo takes WindowsLatin1.
-std::string tableCharset(const std::string& table) {
-  const std::string file =
-      mapInfo().Eval("TableInfo(" + table + "," + platform::mbSigned(kTableInfoFile) + ")");
-  platform::os::TextReader reader(file);
-  constexpr int kHeaderLines = 200;
-  constexpr size_t kLineBound = 1024;
-  for (int n = 0; n < kHeaderLines && !reader.AtEndOfStream(); ++n) {
-    const std::string line(platform::trim(reader.ReadLine(kLineBound)));
-    if (platform::istartsWith(line, "!charset"))
-      return std::string(platform::trim(std::string_view(line).substr(8)));
-    if (platform::istartsWith(line, "Definition Table")) break;
-  }
-  return {};
-}
-
 // Whether each character of the charset takes one byte: MapInfo's Windows code pages but those
 // of East Asia, the ISO 8859 sets and the DOS code pages. Widths of a table in any other
-// charset (UTF-8, Neutral, which keeps the bytes it is given) are measured as the UTF-8 bytes
-// of its values, never fewer than its own encoding takes.
+// charset (UTF-8, Neutral, which keeps the bytes it is given, and none named, whose bytes are
+// kept as they are) are measured as the bytes of its values as MapInfo gives them, never fewer
+// than its own encoding takes.
 bool singleByteCharset(const std::string& charset) {
-  if (charset.empty()) return true;
+  // A file naming no charset keeps its texts' bytes as they are, as MapInfo gives them.
+  if (charset.empty()) return false;
   for (const char* wide : {"WindowsJapanese", "WindowsKorean", "WindowsSimpChinese",
                            "WindowsTradChinese", "WindowsKoreanJohab"})
     if (platform::iequals(charset, wide)) return false;

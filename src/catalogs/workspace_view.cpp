@@ -116,6 +116,20 @@ bool keepsItsBytes(const std::string& bytes, const platform::TextCharset& charse
   return bytes.find('\0') == std::string::npos && charset.keeps(bytes);
 }
 
+// The text of bytes with each byte the charset's code page leaves unassigned shown as "?":
+// such a byte stands for no character MapInfo's table of that charset holds. "" when the
+// bytes hold none.
+std::string unassignedShown(const std::string& bytes, const platform::TextCharset& charset) {
+  const platform::CodePage* page = charset.codePage();
+  if (!page || std::all_of(bytes.begin(), bytes.end(),
+                           [&](char b) { return page->defined(static_cast<unsigned char>(b)); }))
+    return {};
+  std::string shown;
+  for (const char b : bytes)
+    shown += page->defined(static_cast<unsigned char>(b)) ? page->decode(std::string(1, b)) : "?";
+  return shown;
+}
+
 // The bytes of a line a row shows: those WorLine holds, whole characters of a charset of
 // several bytes a character.
 std::string shownBytes(const std::string& bytes, const platform::TextCharset& charset) {
@@ -370,12 +384,22 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
                         platform::mbPlain(int64_t{kRowBytes}) + " alone";
       else if (!keepsItsBytes(line.bytes, charset))
         line.notWhole = "holds bytes its row cannot keep";
-      line.row = asStored(charset.decode(shown));
       // A row goes in only with its own line: after a refused assignment tstr still holds
       // the line before. A line MapInfo does not take stays in the file as it is.
-      line.hasRow =
-          goOn([&] { mi.Do("tstr = " + platform::mbQuote(charset.decode(shown))); }) &&
-          goOn([&] { mi.Do("insert into ~vqWorTemp (WorLine) Values (tstr)"); });
+      const auto insertRow = [&](const std::string& rowText) {
+        line.row = asStored(rowText);
+        return goOn([&] { mi.Do("tstr = " + platform::mbQuote(rowText)); }) &&
+               goOn([&] { mi.Do("insert into ~vqWorTemp (WorLine) Values (tstr)"); });
+      };
+      line.hasRow = insertRow(charset.decode(shown));
+      // Bytes the charset leaves unassigned, which MapInfo's view table does not take: the
+      // row shows "?" for them, and the line is kept as read (an edit of it is refused).
+      if (const std::string unassigned = unassignedShown(shown, charset);
+          !line.hasRow && !unassigned.empty()) {
+        line.hasRow = insertRow(unassigned);
+        if (line.notWhole.empty())
+          line.notWhole = "holds bytes its charset leaves unassigned, which its row shows as ?";
+      }
     }
     mi.Do("Commit table ~vqWorTemp");
     // The rows went in with row ids from 1, one for each line that has one.

@@ -105,9 +105,10 @@ std::string spelledPath(const std::string& path) {
 // A UTF-8 file's marker at its start.
 constexpr std::string_view kUtf8Marker = "\xEF\xBB\xBF";
 
-// The lines of a snippet file, at most the run's limit, as MapInfo reads them: a file that
-// begins with the UTF-8 marker and is valid UTF-8 throughout as UTF-8, any other in MapInfo's
-// system charset; the marker is never a line's text. `longer` tells whether lines are left over.
+// The lines of a snippet file, at most the run's limit, as MapInfo reads them: a file that is
+// valid UTF-8 throughout (with the UTF-8 marker or without it) as UTF-8, any other in
+// MapInfo's system charset; the marker is never a line's text. `longer` tells whether lines
+// are left over.
 std::vector<std::string> snippetLines(const std::string& path, bool& longer) {
   platform::os::TextReader reader(path);
   std::vector<std::string> lines;
@@ -116,7 +117,7 @@ std::vector<std::string> snippetLines(const std::string& path, bool& longer) {
   longer = !reader.AtEndOfStream();
   reader.Close();
   const bool marked = !lines.empty() && lines.front().starts_with(kUtf8Marker);
-  bool utf8 = marked;
+  bool utf8 = true;
   for (size_t k = 0; utf8 && k < lines.size(); ++k) utf8 = platform::validUtf8(lines[k]);
   if (marked) lines.front().erase(0, kUtf8Marker.size());
   if (utf8) return lines;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "platform/charsets.h"
 #include "standins/mapinfo/charset.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/tables.h"
@@ -280,18 +281,29 @@ inline std::string roundTrip(Choices& c, standins::mapinfo::Interpreter& in,
   if (large || set == "Neutral") return "";
   GDALAllRegister();
   const char* const drivers[] = {"MapInfo File", nullptr};
+  // GDAL warns of a charset it has no encoding for (WindowsVietnamese) as it reads, and gives
+  // its bytes as they are.
+  CPLPushErrorHandler(CPLQuietErrorHandler);
   auto* ds = static_cast<GDALDataset*>(GDALOpenEx((file + ".tab").c_str(),
                                                   GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
                                                   nullptr, nullptr));
-  if (!ds) return create + ": GDAL cannot open the file";
+  if (!ds) {
+    CPLPopErrorHandler();
+    return create + ": GDAL cannot open the file";
+  }
   std::string differs;
   OGRLayer* layer = ds->GetLayer(0);
+  // The bytes GDAL gives unrecoded are read in the table's code page.
+  const platform::CodePage* page =
+      layer->TestCapability(OLCStringsAsUTF8) ? nullptr : platform::CodePage::of(set);
   size_t r = 0;
   while (OGRFeature* f = layer->GetNextFeature()) {
     for (size_t k = 0; k < columns.size() && r < held.size() && differs.empty(); ++k) {
       const std::string& t = columns[k].type;
       if (t.rfind("Char", 0) != 0 && t != "Integer" && t != "SmallInt") continue;
-      const std::string g = f->GetFieldAsString(static_cast<int>(k));
+      const std::string g = page && t.rfind("Char", 0) == 0
+                                ? page->decode(f->GetFieldAsString(static_cast<int>(k)))
+                                : std::string(f->GetFieldAsString(static_cast<int>(k)));
       if (g != held[r][k])
         differs = create + ": GDAL reads row " + std::to_string(r + 1) + " column " +
                   columns[k].name + " as [" + g + "], the session held [" + held[r][k] + "]";
@@ -300,6 +312,7 @@ inline std::string roundTrip(Choices& c, standins::mapinfo::Interpreter& in,
     ++r;
   }
   GDALClose(ds);
+  CPLPopErrorHandler();
   if (differs.empty() && r != held.size())
     differs = create + ": GDAL reads " + std::to_string(r) + " rows";
   return differs;

@@ -87,9 +87,9 @@ TEST_F(UserEvalTest, EachKindOfEntryGivesItsValue) {
 
 // A snippet finds the layer's number and the map's id in its variables, each number after one
 // blank; an expression's tokens give them plain.
-// A snippet file is read as MapInfo reads it: in its system charset (Windows-1252), or as
-// UTF-8 when it begins with the UTF-8 marker and is UTF-8 throughout.
-TEST_F(UserEvalTest, SnippetFilesAreReadInTheSystemCharsetOrAsMarkedUtf8) {
+// A snippet file is read as MapInfo reads it: as UTF-8 when it is UTF-8 throughout, with the
+// UTF-8 marker or without it; any other in its system charset (Windows-1252).
+TEST_F(UserEvalTest, SnippetFilesAreReadAsUtf8OrInTheSystemCharset) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -97,7 +97,11 @@ TEST_F(UserEvalTest, SnippetFilesAreReadInTheSystemCharsetOrAsMarkedUtf8) {
   } cases[] = {
       {"Windows-1252", "gsvqRESULT = \"Caf\xe9 \x80\"\r\n", "Café €"},
       {"UTF-8 with its marker", "\xef\xbb\xbfgsvqRESULT = \"Caf\xc3\xa9 \xe2\x82\xac\"\r\n", "Café €"},
-      {"UTF-8 without a marker", "gsvqRESULT = \"Caf\xc3\xa9\"\r\n", "CafÃ©"},
+      {"UTF-8 without a marker", "gsvqRESULT = \"Caf\xc3\xa9\"\r\n", "Café"},
+      {"UTF-8 of several scripts without a marker",
+       "gsvqRESULT = \"\xd0\x96\xd1\x83\xd0\xba \xce\xa9 Zo\xc3\xab\"\r\n", "Жук Ω Zoë"},
+      {"Windows-1252 that is no UTF-8 past its first line",
+       "gsvqRESULT = \"Caf\xc3\xa9\"\r\ngsvqRESULT = gsvqRESULT + \" \xe9\"\r\n", "CafÃ© é"},
       {"a marker on Windows-1252", "\xef\xbb\xbfgsvqRESULT = \"Caf\xe9\"\r\n", "Café"},
   };
   for (const Case& c : cases) {

@@ -356,6 +356,24 @@ TEST_F(SampleRows, InsertBeforeAnExistingRowPutsAnEmptyRowThere) {
   EXPECT_EQ(ask("NumTables()"), "3");
 }
 
+// The lifted rows keep their table's charset: an insert above rows of any script in a UTF-8
+// table puts the empty row there and every text back as it was.
+TEST_F(SampleRows, InsertAboveRowsOfAnyScriptInAUtf8TableKeepsTheirTexts) {
+  run("Create Table Words (Word Char(40)) File \"" + (folder() / "data" / "Words").string() +
+      "\" Charset \"UTF-8\"");
+  for (const char* word : {"Zoë", "Жук Ω", "Население 𝄞"})
+    run(std::string("Insert into Words (Word) Values (\"") + word + "\")");
+  run("Commit table Words");
+  browse("Words");
+  EXPECT_TRUE(props->InsertTableRow(2, true));
+  EXPECT_TRUE(messages().empty()) << messages().front();
+  EXPECT_EQ(rows("Words"), 4);
+  EXPECT_EQ(cell("Words", 1, 1), "Zoë");
+  EXPECT_EQ(cell("Words", 2, 1), "");
+  EXPECT_EQ(cell("Words", 3, 1), "Жук Ω");
+  EXPECT_EQ(cell("Words", 4, 1), "Население 𝄞");
+}
+
 TEST_F(SampleRows, InsertBeyondTheLastRowInsertsNothingAndAnswersTrue) {
   EXPECT_TRUE(props->InsertTableRow(9, true));
   EXPECT_EQ(rows("States"), 6);

@@ -265,6 +265,36 @@ TEST_F(WorkspaceViewTest, ALineMapInfoRefusesIsLeftOutOfTheViewAndKeptInTheFile)
   });
 }
 
+// A line with a byte its one-byte charset leaves unassigned (0x98 in WindowsCyrillic) is shown,
+// the byte as "?": left alone it is saved byte for byte; an edit of it is refused naming it.
+TEST_F(WorkspaceViewTest, ALineWithBytesItsCharsetLeavesUnassignedIsShownAndKept) {
+  whileShown([&] {
+    const std::string bytes =
+        "!Workspace\r\n!Charset WindowsCyrillic\r\n' \xca\x98\xe0\r\nMap From A\r\n";
+    const fs::path file = workspace("unassigned.wor", bytes);
+    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
+    EXPECT_EQ(viewLines(), (std::vector<std::string>{"!Workspace", "!Charset WindowsCyrillic",
+                                                     "' К?а", "Map From A"}));
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 4");
+    platform::os::scriptedDialogs().reset();
+    SaveWorkspaceView();
+    EXPECT_TRUE(platform::os::scriptedDialogs().requests().empty());
+    const std::string saved =
+        "!Workspace\r\n!Charset WindowsCyrillic\r\n' \xca\x98\xe0\r\nMap From B\r\n";
+    EXPECT_EQ(readBytes(file), saved);
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"' Ка\" where rowid = 3");
+    const std::string message =
+        "Workspace " + file.string() + " was not saved: line 3 holds bytes its charset leaves "
+        "unassigned, which its row shows as ?; it was edited, and the save would lose the rest "
+        "of it. Open the workspace again to drop the edit and change line 3 in a text editor, or "
+        "delete its row to remove the line.";
+    platform::os::scriptedDialogs().answer("ok", message);
+    SaveWorkspaceView();
+    EXPECT_TRUE(asked(message));
+    EXPECT_EQ(readBytes(file), saved);
+  });
+}
+
 // A workspace is read, shown, edited and saved in the charset its "!Charset" line names: its
 // lines show their own characters, an edit in that charset is written back in it, and what the
 // charset cannot hold is refused as it is typed, the file left as it was.

@@ -100,7 +100,8 @@ size_t offsetOf(std::string_view s, size_t n) noexcept {
 }
 
 bool storesUtf8(std::string_view tableCharset) noexcept {
-  return equalsNoCase(tableCharset, "UTF-8") || equalsNoCase(tableCharset, "Neutral");
+  return tableCharset.empty() || equalsNoCase(tableCharset, "UTF-8") ||
+         equalsNoCase(tableCharset, "Neutral");
 }
 
 size_t fitOffset(std::string_view s, size_t width, bool utf8) noexcept {
@@ -262,18 +263,14 @@ const Repertoire* Repertoire::of(std::string_view tableCharset) {
   auto& r = made[page];
   if (!r) {
     // The characters the page's bytes stand for and are written back as, each alone: a
-    // character the page reaches only through a combination of bytes is none of its own. In
-    // the system charset a byte below 0xA0 the page leaves unassigned stands for the C1 control
-    // of its number (as Windows reads it and Chr$ gives it); the other pages' unassigned bytes
-    // do not come back from their files, and stand for no character.
-    const bool system = platform::iequals(tableCharset, platform::kSystemCharset);
+    // character the page reaches only through a combination of bytes is none of its own. A
+    // byte the page leaves unassigned (in the system charset too, where Chr$ gives the C1
+    // control of its number) does not come back from a file, and stands for no character.
     std::vector<char32_t> chars;
     for (int b = 0x80; b <= 0xFF; ++b) {
       const auto byte = static_cast<unsigned char>(b);
-      const bool held = page->defined(byte)
-                            ? page->keeps(std::string(1, static_cast<char>(byte)))
-                            : system && byte < 0xA0;
-      if (held) chars.push_back(page->character(byte));
+      if (page->defined(byte) && page->keeps(std::string(1, static_cast<char>(byte))))
+        chars.push_back(page->character(byte));
     }
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
@@ -300,6 +297,44 @@ std::string Repertoire::missing(std::string_view s) const {
     appendUtf8(out, c);
   }
   return out;
+}
+
+std::string columnNameFault(std::string_view name, std::string_view tableCharset) {
+  const platform::CodePage* page = storesUtf8(tableCharset) ? nullptr : platform::CodePage::of(tableCharset);
+  const auto keptByte = [](unsigned char b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+           b == '_' || b >= 0xC0;
+  };
+  std::string unkept;
+  std::vector<char32_t> seen;
+  size_t bytes = 0;
+  for (size_t i = 0; i < name.size();) {
+    const size_t from = i;
+    const char32_t c = decode(name, i);
+    // The character's bytes in the file: its UTF-8, or its byte of the code page.
+    std::string stored;
+    if (!page) {
+      stored = std::string(name.substr(from, i - from));
+    } else if (c < 0x80 || page->holds(c)) {
+      std::string one;
+      appendUtf8(one, c);
+      stored = page->encode(one);
+    }
+    bytes += stored.size();
+    const bool kept = !stored.empty() && std::all_of(stored.begin(), stored.end(), [&](char b) {
+      return keptByte(static_cast<unsigned char>(b));
+    });
+    if (kept || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    seen.push_back(c);
+    if (!unkept.empty()) unkept += ", ";
+    appendUtf8(unkept, c);
+  }
+  if (!unkept.empty())
+    return "a table of charset " + std::string(tableCharset) + " cannot keep " + unkept +
+           " in a column name";
+  if (bytes > kColumnNameBytes)
+    return "a column name takes at most " + std::to_string(kColumnNameBytes) + " bytes";
+  return {};
 }
 
 }  // namespace standins::mapinfo::charset

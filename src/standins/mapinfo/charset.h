@@ -21,7 +21,8 @@ size_t offsetOf(std::string_view s, size_t n) noexcept;
 
 // How a table's charset stores text in its files: one byte a character (the Windows code pages,
 // ISO 8859-1), or the session's own UTF-8 bytes ("UTF-8", and "Neutral", which stores the
-// bytes as they are). A Char column's width counts the stored bytes.
+// bytes as they are, as does a table whose file names no charset: ""). A Char column's width
+// counts the stored bytes.
 bool storesUtf8(std::string_view tableCharset) noexcept;
 // Byte offset of the end of the longest run of whole characters of s that takes at most width
 // bytes when stored (utf8: as UTF-8; otherwise one byte a character).
@@ -32,6 +33,13 @@ size_t storedBytes(std::string_view s, bool utf8) noexcept;
 // The encoding name (iconv's, GDAL's) of a MapInfo charset ("WindowsCyrillic" gives "CP1251",
 // "Neutral" ""); false when the name is unknown.
 bool encodingOf(std::string_view tableCharset, std::string& encoding);
+
+// Why a table file of the charset would hold a column name otherwise than given: the file's
+// field names take ASCII letters, digits and "_" and, in a one-byte charset, the characters of
+// its bytes from 0xC0 on (any other byte becomes "_"), at most kColumnNameBytes bytes of them.
+// "" when the file keeps the name as it is.
+inline constexpr size_t kColumnNameBytes = 31;
+std::string columnNameFault(std::string_view name, std::string_view tableCharset);
 
 // The characters a one-byte charset stores (a Windows code page, ISO 8859-1). A charset that
 // stores UTF-8 has none: it takes every character.

@@ -152,6 +152,21 @@ void inexactDecimal(std::string_view column, std::string_view value, int digits)
                             " digits."}));
 }
 
+void modifyLoses(std::string_view column, std::string_view type, std::string_view value) {
+  fail(kArithmetic, joined({"Column ", column, " cannot become ", type, ": it holds ", value,
+                            ", which does not fit."}));
+}
+
+void cannotIndex(std::string_view column) {
+  fail(kUnsupported, joined({"Column ", column,
+                             " cannot be indexed: a table file keeps no index of a LargeInt "
+                             "column."}));
+}
+
+void invalidColumnName(std::string_view name, std::string_view reason) {
+  fail(kSyntax, joined({"Invalid column name ", name, ": ", reason, "."}));
+}
+
 void metadataCharsetLacks(std::string_view key, std::string_view chars,
                           std::string_view charset) {
   fail(kCharset, joined({"Metadata key ", key, " cannot hold ", chars, ": charset ", charset,

@@ -93,6 +93,14 @@ inline constexpr std::string_view kEndOfStatement = "end of statement";
                                std::string_view charset);
 // "Column <c> cannot hold <value> exactly: a Decimal keeps at most <n> digits."
 [[noreturn]] void inexactDecimal(std::string_view column, std::string_view value, int digits);
+// "Column <c> cannot become <type>: it holds <value>, which does not fit." (Alter Table ...
+// Modify)
+[[noreturn]] void modifyLoses(std::string_view column, std::string_view type,
+                              std::string_view value);
+// "Column <c> cannot be indexed: a table file keeps no index of a LargeInt column."
+[[noreturn]] void cannotIndex(std::string_view column);
+// "Invalid column name <name>: <reason>."
+[[noreturn]] void invalidColumnName(std::string_view name, std::string_view reason);
 // "Metadata key <key> cannot hold <chars>: charset <charset> has no such characters."
 [[noreturn]] void metadataCharsetLacks(std::string_view key, std::string_view chars,
                                        std::string_view charset);

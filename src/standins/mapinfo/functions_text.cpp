@@ -127,9 +127,13 @@ bool incrementDigits(std::string& digits) {
 
 // Format$(n, pattern): "#" an optional digit, "0" a required digit, "." the point, ","
 // grouping by thousands in the whole part. Rounds half away from zero on the number's
-// shortest decimal text, so 1.005 with two decimals gives 1.01.
+// shortest decimal text, so 1.005 with two decimals gives 1.01. A whole number (SmallInt,
+// Integer, LargeInt) is formatted from its own digits, exact past a double's 53 bits.
 Value format(EvalContext&, const Args& a) {
-  const double x = a.number(0);
+  const Value& n = a[0];
+  const bool integral = n.is(Type::SmallInt) || n.is(Type::Integer) || n.is(Type::LargeInt);
+  const int64_t exact = n.is(Type::LargeInt) ? n.largeInt() : static_cast<int64_t>(n.number());
+  const double x = integral ? static_cast<double>(exact) : a.number(0);
   const std::string pattern = a.text(1);
   size_t point = std::string::npos;
   for (size_t k = 0; k < pattern.size(); ++k) {
@@ -157,7 +161,11 @@ Value format(EvalContext&, const Args& a) {
   const size_t minFrac = lastZero == std::string_view::npos ? 0 : lastZero + 1;
 
   char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
+  // The magnitude of the least LargeInt is no int64_t: its digits are taken unsigned.
+  auto r = integral ? std::to_chars(buf, buf + sizeof buf,
+                                    exact < 0 ? 0 - static_cast<uint64_t>(exact)
+                                              : static_cast<uint64_t>(exact))
+                    : std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
   const std::string_view digits(buf, static_cast<size_t>(r.ptr - buf));
   const size_t dot = digits.find('.');
   std::string whole(digits.substr(0, dot));

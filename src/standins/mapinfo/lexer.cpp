@@ -64,6 +64,29 @@ size_t numberEnd(std::string_view s, size_t i, bool& isFloat) noexcept {
   return i;
 }
 
+// Whether a number's text out of a double's range lies below it rather than above: the power
+// of ten of its first significant digit is negative.
+bool tinyNumber(std::string_view text) noexcept {
+  const size_t e = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, e);
+  long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = text.substr(e + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    for (const char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 100000L);
+    if (negative) exponent = -exponent;
+  }
+  // The power of ten of the first digit other than 0.
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  for (size_t k = 0; k < mantissa.size(); ++k) {
+    if (mantissa[k] == '.' || mantissa[k] == '0') continue;
+    const long power = k < point ? static_cast<long>(point - k - 1) : -static_cast<long>(k - point);
+    return power + exponent < 0;
+  }
+  return true;  // no digit other than 0: the number is 0
+}
+
 }  // namespace
 
 bool isTableName(std::string_view text) noexcept {
@@ -111,6 +134,8 @@ void tokenize(std::string_view s, std::vector<Token>& out) {
           if (r.ec == std::errc() && v <= uint64_t{INT64_MAX}) {
             t.whole = Token::Whole::Large;
             t.large = static_cast<int64_t>(v);
+          } else if (r.ec == std::errc() && v == uint64_t{INT64_MAX} + 1) {
+            t.whole = Token::Whole::Least;
           } else {
             t.whole = Token::Whole::Overflow;
           }
@@ -118,7 +143,11 @@ void tokenize(std::string_view s, std::vector<Token>& out) {
       }
       if (isFloat) {
         t.kind = TokenKind::Float;
-        std::from_chars(first, last, t.number, std::chars_format::general);
+        const auto r = std::from_chars(first, last, t.number, std::chars_format::general);
+        // Past a double's range: an overflow, never 0 (a number too small for a double is 0).
+        if (r.ec == std::errc::result_out_of_range && t.whole == Token::Whole::No &&
+            !tinyNumber(std::string_view(first, static_cast<size_t>(last - first))))
+          t.whole = Token::Whole::Overflow;
       }
     } else if (c == '"') {
       t.kind = TokenKind::String;

@@ -52,8 +52,9 @@ struct Token {
   uint32_t dot = 0;           // DottedName: offset of "." from pos
   double number = 0;          // Integer (exact) and Float
   // Float written as digits alone, too long for 32 bits: a LargeInt, its value exact in
-  // `large` when it fits 64 bits, else an overflow.
-  enum class Whole : uint8_t { No, Large, Overflow };
+  // `large` when it fits 64 bits; Least: 9223372036854775808, a LargeInt only after a minus
+  // (the least one); else an overflow. A Float past a double's range is an overflow too.
+  enum class Whole : uint8_t { No, Large, Least, Overflow };
   Whole whole = Whole::No;
   int64_t large = 0;
 };

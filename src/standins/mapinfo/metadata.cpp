@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/automation/error.h"
+#include "platform/charsets.h"
 #include "platform/os/files.h"
 #include "platform/text.h"
 #include "standins/mapinfo/charset.h"
@@ -34,25 +35,16 @@ namespace {
 constexpr std::string_view kRoot = "\\";
 constexpr std::string_view kReadOnlyKey = "\\IsReadOnly";
 
-bool windowsLatin1(std::string_view charset) {
-  return charset.empty() || platform::iequals(charset, "WindowsLatin1");
-}
-
+// The .TAB's text is in its table's charset: a one-byte charset's code page, or the bytes as
+// they are (UTF-8, Neutral, a table naming no charset).
 std::string fromFile(std::string_view bytes, std::string_view charset) {
-  if (!windowsLatin1(charset)) return std::string(bytes);
-  std::string out;
-  for (char c : bytes) charset::appendUtf8(out, charset::fromCp1252(static_cast<uint8_t>(c)));
-  return out;
+  const platform::CodePage* page = platform::CodePage::of(charset);
+  return page ? page->decode(bytes) : std::string(bytes);
 }
 
 std::string toFile(std::string_view text, std::string_view charset) {
-  if (!windowsLatin1(charset)) return std::string(text);
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const int code = charset::toCp1252(charset::decode(text, i));
-    out += code < 0 ? '?' : static_cast<char>(code);
-  }
-  return out;
+  const platform::CodePage* page = platform::CodePage::of(charset);
+  return page ? page->encode(text) : std::string(text);
 }
 
 // A "quoted" text at i ("" for one quote); false when none.

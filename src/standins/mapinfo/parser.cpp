@@ -1,6 +1,8 @@
 // MapBasic expressions and the statement framework.
 #include "standins/mapinfo/parser.h"
 
+#include <limits>
+
 #include "platform/text.h"
 #include "standins/mapinfo/errors.h"
 
@@ -310,17 +312,28 @@ ExprPtr Parser::signedOperand(UnaryOp op, ExprPtr operand, uint32_t pos) {
     const auto& literal = static_cast<const LiteralExpr&>(*operand);
     const Value& v = literal.value();
     if ((v.is(Type::Integer) && v.number() > -2147483648.0) || v.is(Type::Float) ||
-        v.is(Type::LargeInt))
+        (v.is(Type::LargeInt) && v.largeInt() != std::numeric_limits<int64_t>::min()))
       return std::make_unique<LiteralExpr>(LiteralExpr::negate(v), pos, literal.slot(),
                                            !literal.negated());
   }
   return node<UnaryExpr>(op, std::move(operand), pos);
 }
 
+// After a minus: 9223372036854775808, the one whole literal that is a LargeInt only when
+// negated, as the least LargeInt; nullptr for any other operand.
+ExprPtr Parser::leastLargeInt(uint32_t pos) {
+  const Token& t = peek();
+  if (t.kind != TokenKind::Float || t.whole != Token::Whole::Least) return nullptr;
+  advance();
+  return std::make_unique<LiteralExpr>(Value(std::numeric_limits<int64_t>::min()), pos);
+}
+
 ExprPtr Parser::parseUnary() {
   const uint32_t pos = peek().pos;
   const UnaryOp op = peekSym(Sym::Minus) ? UnaryOp::Negate : UnaryOp::Plus;
   if (!acceptSym(Sym::Minus) && !acceptSym(Sym::Plus)) return parsePower();
+  if (op == UnaryOp::Negate)
+    if (ExprPtr least = leastLargeInt(pos)) return least;
   ExprPtr operand;
   {
     Nesting level(*this);
@@ -344,6 +357,8 @@ ExprPtr Parser::parseExponent() {
   const uint32_t pos = peek().pos;
   const UnaryOp op = peekSym(Sym::Minus) ? UnaryOp::Negate : UnaryOp::Plus;
   if (!acceptSym(Sym::Minus) && !acceptSym(Sym::Plus)) return parsePrimary();
+  if (op == UnaryOp::Negate)
+    if (ExprPtr least = leastLargeInt(pos)) return least;
   ExprPtr operand;
   {
     Nesting level(*this);
@@ -550,7 +565,8 @@ Value literalOf(std::string_view text, const Token& t) {
   if (t.kind == TokenKind::Integer) return Value(static_cast<int32_t>(t.number));
   if (t.kind == TokenKind::Float) {
     if (t.whole == Token::Whole::Large) return Value(t.large);
-    if (t.whole == Token::Whole::Overflow) errors::overflow();
+    // 9223372036854775808 without a minus before it, or a number past a double's range.
+    if (t.whole == Token::Whole::Overflow || t.whole == Token::Whole::Least) errors::overflow();
     return Value(t.number);
   }
   return Value(stringValue(text, t));
@@ -571,7 +587,8 @@ bool shapeOf(std::string_view text, std::span<const Token> tokens, ExpressionSha
         break;
       case TokenKind::Float:
         // A whole number past 64 bits is refused by the parse itself.
-        if (t.whole == Token::Whole::Overflow) return false;
+        // So is the least LargeInt's magnitude, which only its minus makes a number.
+        if (t.whole == Token::Whole::Overflow || t.whole == Token::Whole::Least) return false;
         shape.key += kLiteralMark;
         shape.key += t.whole == Token::Whole::Large ? 'l' : 'f';
         break;

@@ -92,6 +92,8 @@ class Parser {
   SubqueryPtr parseSubquery();
   // A sign before its operand: a negative literal for "-" before a number.
   ExprPtr signedOperand(UnaryOp op, ExprPtr operand, uint32_t pos);
+  // After a minus, the least LargeInt written as digits; nullptr for any other operand.
+  ExprPtr leastLargeInt(uint32_t pos);
 
   // One level of nesting for its lifetime; entering a level past kMaxNesting fails.
   class Nesting {

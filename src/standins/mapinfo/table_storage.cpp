@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "platform/charsets.h"
 #include "platform/os/files.h"
 #include "platform/text.h"
 #include "standins/mapinfo/charset.h"
@@ -332,13 +333,16 @@ std::string fromWindows1252(std::string_view bytes) {
 }
 
 // cp1252: the driver gave the file's Windows-1252 bytes as they are (it read the table as
-// Neutral).
+// Neutral). undecoded: the code page of the file's bytes, which the driver gave as they are
+// (it has no name for the charset); nullptr when it gave UTF-8.
 Value cellOfField(const OGRFeature& f, int i, const Column& c, const OGRFieldDefn& field,
-                  bool cp1252) {
+                  bool cp1252, const platform::CodePage* undecoded) {
   if (!f.IsFieldSetAndNotNull(i)) return c.empty();
   switch (c.type) {
     case ColumnType::Char: {
-      std::string s = cp1252 ? fromWindows1252(f.GetFieldAsString(i)) : f.GetFieldAsString(i);
+      std::string s = cp1252      ? fromWindows1252(f.GetFieldAsString(i))
+                      : undecoded ? undecoded->decode(f.GetFieldAsString(i))
+                                  : std::string(f.GetFieldAsString(i));
       while (!s.empty() && s.back() == ' ') s.pop_back();
       s.resize(charset::fitOffset(s, static_cast<size_t>(c.width), c.utf8));
       return Value(std::move(s));
@@ -404,10 +408,22 @@ bool toWindows1252(std::string_view text, std::string& out) {
   return true;
 }
 
-// utf8: the file's charset stores text as UTF-8 (see charset::storesUtf8). cp1252: the text
-// goes to the driver as the file stores it, in Windows-1252 (the driver recodes nothing);
-// false when a text cannot be (the write is then left to the driver's recoding).
-bool setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8, bool cp1252) {
+// How texts reach the driver: recoded by it (nothing set), or as the file stores them, the
+// table declared Neutral so that the driver recodes nothing: in Windows-1252 (cp1252), in
+// another code page (page: one the driver has no name for), or as they are (asIs: a charset
+// stored as UTF-8 that the driver has no name for, or a table naming no charset).
+struct OwnBytes {
+  bool cp1252 = false;
+  const platform::CodePage* page = nullptr;
+  bool asIs = false;
+  bool any() const noexcept { return cp1252 || page || asIs; }
+};
+
+// utf8: the file's charset stores text as UTF-8 (see charset::storesUtf8). own: how the text
+// goes to the driver; false when it cannot go in Windows-1252 (the write is then left to the
+// driver's recoding).
+bool setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8,
+              const OwnBytes& own) {
   switch (c.type) {
     case ColumnType::Char: {
       // The driver cuts a longer text at the byte, through a character if need be: a value
@@ -416,13 +432,13 @@ bool setField(OGRFeature& f, int i, const Column& c, const Value& v, bool utf8, 
       std::string text = v.isString() ? v.string() : v.text();
       text.resize(charset::fitOffset(
           text, static_cast<size_t>(std::clamp(c.width, 1, kDriverCharWidth)), utf8));
-      if (cp1252) {
+      if (own.cp1252) {
         std::string stored;
         if (!toWindows1252(text, stored)) return false;
         f.SetField(i, stored.c_str());
         return true;
       }
-      f.SetField(i, text.c_str());
+      f.SetField(i, own.page ? own.page->encode(text).c_str() : text.c_str());
       return true;
     }
     case ColumnType::Integer:
@@ -530,10 +546,9 @@ bool markDeleted(const fs::path& dat, const std::vector<GIntBig>& fids) {
 // The dataset of table at path (a file of GDAL's), with the ids of the deleted records kept as
 // records: the driver cannot write a deleted record, they are marked in the .dat afterwards.
 // ids: the row of each record written, in record order.
-// cp1252: the texts go to the driver in Windows-1252, the table declared Neutral so that the
-// driver recodes nothing; false when a text cannot be given so.
+// own: how the texts go to the driver (see OwnBytes); false when a text cannot be given so.
 bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std::string& encoding,
-                  bool cp1252, const WriteOptions& options, std::vector<GIntBig>& deleted,
+                  const OwnBytes& own, const WriteOptions& options, std::vector<GIntBig>& deleted,
                   std::vector<int32_t>& ids) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
   if (!driver) return false;
@@ -548,7 +563,7 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     if (srs.importFromMICoordSys(table.coordSys().c_str()) != OGRERR_NONE) return false;
     srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   }
-  char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", cp1252 ? "" : encoding.c_str());
+  char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", own.any() ? "" : encoding.c_str());
   // Bounds kept only when they make a box (finite, wider and higher than nothing): others would
   // give the .MAP no scale, and the driver chooses them for the coordsys, as for a new table.
   const auto& kept = table.coordBounds();
@@ -569,7 +584,7 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
   const std::vector<Column>& columns = table.columns();
   for (const Column& c : columns) {
     const FieldShape shape = fieldOfColumn(c);
-    OGRFieldDefn field(c.name.c_str(), shape.type);
+    OGRFieldDefn field((own.page ? own.page->encode(c.name) : c.name).c_str(), shape.type);
     field.SetWidth(shape.width);
     field.SetPrecision(shape.precision);
     if (layer->CreateField(&field) != OGRERR_NONE) return false;
@@ -599,7 +614,7 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     } else {
       for (size_t k = 0; k < columns.size(); ++k)
         if (!setField(f, static_cast<int>(k), columns[k], table.value(id, k),
-                      charset::storesUtf8(options.charset), cp1252))
+                      charset::storesUtf8(options.charset), own))
           return false;
       if (const ObjectPtr o = table.object(id)) {
         const auto* g = dynamic_cast<const GeometryObject*>(o.get());
@@ -884,16 +899,18 @@ void removeMemoryFiles(const fs::path& memory) {
 }
 
 // The .TAB's charset (its "!charset" line and its definition's "Charset") named `charset` in
-// place of the driver's Neutral, which it writes for a table it does not recode; false when it
-// names none.
+// place of the driver's Neutral, which it writes for a table it does not recode, or named
+// nowhere for a table that names no charset (""); false when it names none.
 bool nameCharset(const fs::path& memory, std::string_view charset) {
   fs::path tab = memory;
   tab.replace_extension("tab");
   std::string text = memoryFile(tab);
+  const bool none = charset.empty();
   for (const auto& [neutral, named] :
-       {std::pair{std::string("!charset Neutral\n"), "!charset " + std::string(charset) + "\n"},
-        std::pair{std::string("Charset \"Neutral\"\n"),
-                  "Charset \"" + std::string(charset) + "\"\n"}}) {
+       {std::pair{std::string("!charset Neutral\n"),
+                  none ? std::string() : "!charset " + std::string(charset) + "\n"},
+        std::pair{std::string(" Charset \"Neutral\"\n"),
+                  none ? std::string("\n") : " Charset \"" + std::string(charset) + "\"\n"}}) {
     const size_t at = text.find(neutral);
     if (at == std::string::npos) return false;
     text.replace(at, neutral.size(), named);
@@ -968,6 +985,37 @@ bool asciiNames(const std::vector<Column>& columns) {
   });
 }
 
+// Whether the driver names the charset of an encoding in the .TAB it writes (it writes Neutral,
+// and the texts as given, for an encoding it has no name for: CP1258, UTF-8); asked of the
+// driver once an encoding.
+bool driverNamesCharset(const std::string& encoding) {
+  if (encoding.empty()) return false;
+  static std::mutex mutex;
+  static std::map<std::string, bool> named;
+  const std::lock_guard lock(mutex);
+  if (const auto it = named.find(encoding); it != named.end()) return it->second;
+  bool names = false;
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
+  const std::string folder = "/vsimem/tessaly-charset-" + encoding;
+  const std::string file = folder + "/probe.tab";
+  if (driver) {
+    DatasetPtr ds(driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    char** layerOptions = CSLSetNameValue(nullptr, "ENCODING", encoding.c_str());
+    OGRLayer* layer = ds ? ds->CreateLayer("probe", nullptr, wkbNone, layerOptions) : nullptr;
+    CSLDestroy(layerOptions);
+    OGRFieldDefn field("a", OFTInteger);
+    if (layer && layer->CreateField(&field) == OGRERR_NONE) {
+      ds.reset();
+      const std::string text = memoryFile(fs::path(file));
+      names = text.find("!charset ") != std::string::npos &&
+              text.find("!charset Neutral") == std::string::npos;
+    }
+  }
+  removeMemoryFiles(fs::path(file));
+  named[encoding] = names;
+  return names;
+}
+
 // Writes the table's files at temp (their names with temp's stem). The driver seeks to and
 // reads back its index nodes and map blocks many times a record (an index of wide keys most of
 // all): it writes in GDAL's memory file system, and each file goes to disk once, whole.
@@ -987,17 +1035,28 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
     // value. A Windows-1252 table's texts are given to it as the file stores them instead, the
     // table declared Neutral, which the driver does not recode; the .TAB then names the
     // table's own charset. The files are the same.
-    bool cp1252 = !mif && !options.recodeInDriver && encoding == "CP1252" &&
-                  asciiNames(table.columns());
-    bool written = buildDataset(table, memory, mif, encoding, cp1252, options, deleted, ids);
-    if (!written && cp1252) {
+    OwnBytes own;
+    own.cp1252 = !mif && !options.recodeInDriver && encoding == "CP1252" &&
+                 asciiNames(table.columns());
+    // A charset the driver has no name for (it would write the texts as given and name the
+    // table Neutral), and a table naming none: the texts go to it in the file's own bytes and
+    // the .TAB names the charset as declared.
+    const bool unnamed = !mif && !platform::iequals(options.charset, "Neutral") &&
+                         !driverNamesCharset(encoding);
+    if (unnamed) {
+      own.page = platform::CodePage::of(options.charset);
+      own.asIs = !own.page;
+    }
+    bool written = buildDataset(table, memory, mif, encoding, own, options, deleted, ids);
+    if (!written && own.cp1252) {
       removeMemoryFiles(memory);
       deleted.clear();
       ids.clear();
-      cp1252 = false;
-      written = buildDataset(table, memory, mif, encoding, cp1252, options, deleted, ids);
+      own.cp1252 = false;
+      written = buildDataset(table, memory, mif, encoding, own, options, deleted, ids);
     }
-    if (written && cp1252) written = nameCharset(memory, "WindowsLatin1");
+    if (written && own.cp1252) written = nameCharset(memory, "WindowsLatin1");
+    if (written && unnamed) written = nameCharset(memory, options.charset);
     if (written && !mif) written = keepColumnTypes(table, memory, ids);
     files.emplace();
     for (const char* e : kWrittenExtensions) {
@@ -1416,17 +1475,29 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   OGRLayer& layer = *ds->GetLayer(0);
   const OGRFeatureDefn& defn = *layer.GetLayerDefn();
 
+  // A file naming no charset is read as the driver reads it, its texts' bytes as they are.
+  const std::string& charset = header.charset;
+  // The file's own text is in its charset: its column names as the session spells them. A
+  // code page the driver has no name for it does not recode either: its texts and names are
+  // decoded here.
+  const platform::CodePage* page = platform::CodePage::of(charset);
+  if (page)
+    for (Column& c : header.columns) c.name = page->decode(c.name);
+  const platform::CodePage* undecoded =
+      page && !neutral.held() && !layer.TestCapability(OLCStringsAsUTF8) ? page : nullptr;
   std::vector<Column> columns;
   const bool ownTypes = static_cast<int>(header.columns.size()) == defn.GetFieldCount();
   for (int i = 0; i < defn.GetFieldCount(); ++i) {
-    if (ownTypes && platform::iequals(header.columns[static_cast<size_t>(i)].name,
-                                      defn.GetFieldDefn(i)->GetNameRef()))
+    const OGRFieldDefn& field = *defn.GetFieldDefn(i);
+    const std::string name =
+        undecoded ? undecoded->decode(field.GetNameRef()) : std::string(field.GetNameRef());
+    if (ownTypes && platform::iequals(header.columns[static_cast<size_t>(i)].name, name)) {
       columns.push_back(header.columns[static_cast<size_t>(i)]);
-    else
-      columns.push_back(columnOfField(*defn.GetFieldDefn(i)));
+    } else {
+      columns.push_back(columnOfField(field));
+      columns.back().name = name;
+    }
   }
-  const std::string charset =
-      header.charset.empty() ? std::string("WindowsLatin1") : header.charset;
   for (Column& c : columns) c.takeCharset(charset);
   auto table = std::make_unique<BaseTable>(std::move(name), columns);
   const std::vector<std::vector<int64_t>> largeInts =
@@ -1455,7 +1526,8 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
         row.values.push_back(Value(largeInts[k][static_cast<size_t>(id - 1)]));
         continue;
       }
-      row.values.push_back(cellOfField(*f, i, columns[k], *defn.GetFieldDefn(i), neutral.held()));
+      row.values.push_back(
+          cellOfField(*f, i, columns[k], *defn.GetFieldDefn(i), neutral.held(), undecoded));
     }
     if (OGRGeometry* g = f->StealGeometry()) {
       OGRGeometryUniquePtr geometry(g);
@@ -1582,6 +1654,43 @@ std::string readBackFault(const fs::path& file, bool mif, int64_t records) {
   return {};
 }
 
+// Why the values of the native table files written at `file` are not the table's: the first
+// row and column whose value reads back otherwise (objects aside); "" when every value does.
+std::string valuesReadBackFault(const Table& table, const fs::path& file,
+                                const WriteOptions& options) {
+  std::unique_ptr<BaseTable> back;
+  try {
+    back = readTableFiles(file.string(), table.name(), false);
+  } catch (const platform::Error& e) {
+    return e.text();
+  }
+  const size_t columns = table.columns().size();
+  if (back->columns().size() != columns) return "other columns were read";
+  int32_t record = 0;
+  for (int32_t id = 1; id <= table.rowCount(); ++id) {
+    const bool live = table.isLive(id);
+    if (!live && !options.keepDeleted) continue;
+    if (++record > back->rowCount()) return "fewer records were read";
+    if (!live) continue;
+    for (size_t k = 0; k < columns; ++k) {
+      const Column& c = table.columns()[k];
+      std::string held = table.value(id, k).text();
+      // A text is written cut to its field, as setField cuts it.
+      if (c.type == ColumnType::Char) {
+        held.resize(charset::fitOffset(
+            held, static_cast<size_t>(std::clamp(c.width, 1, kDriverCharWidth)),
+            charset::storesUtf8(options.charset)));
+        while (!held.empty() && held.back() == ' ') held.pop_back();
+      }
+      const std::string read = back->value(record, k).text();
+      if (held != read)
+        return "column " + c.name + " of record " + std::to_string(record) +
+               " reads back [" + read + "] where [" + held + "] was written";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 bool writtenPacked(const std::string& path) { return packedSets().holds(path); }
@@ -1594,8 +1703,10 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   std::error_code ec;
   if (!fs::is_directory(target.parent_path(), ec)) errors::cannotWrite(path);
 
+  // A table naming no charset ("") is written as it names none, its texts as they are.
   std::string encoding;
-  if (!encodingOfCharset(options.charset, encoding)) errors::unknownCharset(path, options.charset);
+  if (!options.charset.empty() && !encodingOfCharset(options.charset, encoding))
+    errors::unknownCharset(path, options.charset);
 
   const std::vector<std::string> extensions =
       mif ? std::vector<std::string>{"mid", "mif"}
@@ -1658,6 +1769,12 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
       !why.empty())
     errors::cannotWrite(path, "The new files do not read back (" + why +
                                   "): the old files are kept.");
+  // A native table's values are read back too: a save never answers "ok" over a value the
+  // files would give otherwise. (An interchange copy holds numbers as text: it is not.)
+  if (!mif)
+    if (const std::string why = valuesReadBackFault(table, temp, options); !why.empty())
+      errors::cannotWrite(path, "The new files do not read back (" + why +
+                                    "): the old files are kept.");
 
   // The new files replace the old ones (a companion keeps its letter case); files of the old
   // set the new one lacks (an index no longer kept) go.

@@ -37,7 +37,8 @@ struct WriteOptions {
   // Deleted rows stay as deleted records so that row ids keep (Commit); otherwise the live
   // rows only, renumbered from 1 (Commit As, Pack).
   bool keepDeleted = true;
-  // The table's charset as the .TAB names it ("WindowsLatin1", "Neutral" ...).
+  // The table's charset as the .TAB names it ("WindowsLatin1", "Neutral" ...; "" for a table
+  // whose .TAB names none, written so).
   std::string charset = "WindowsLatin1";
   // Coordsys bounds to keep; false lets the driver choose them for the coordsys.
   bool keepBounds = false;

@@ -230,11 +230,28 @@ Value Column::empty() const {
 }
 
 Value Column::convertForAlter(const Value& v) const {
+  const auto refuse = [&] { errors::modifyLoses(name, declaration(), v.text()); };
+  Value out;
   try {
-    return accept(v);
+    out = accept(v);
   } catch (const platform::Error&) {
-    return empty();
+    refuse();
   }
+  // A text is kept whole (a number as its text), never cut to the new width.
+  if (type == ColumnType::Char) {
+    std::string given = v.isString() ? v.string() : v.text();
+    while (!given.empty() && given.back() == ' ') given.pop_back();
+    if (out.string() != given) refuse();
+  }
+  return out;
+}
+
+std::string Column::declaration() const {
+  std::string text(columnTypeName(type));
+  if (type == ColumnType::Char) text += "(" + std::to_string(width) + ")";
+  if (type == ColumnType::Decimal)
+    text += "(" + std::to_string(width) + "," + std::to_string(decimals) + ")";
+  return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,13 +527,34 @@ void BaseTable::dropColumn(size_t k) {
   touch();
 }
 
-void BaseTable::modifyColumn(size_t k, Column c) {
-  Column& old = mutableColumns()[k];
+namespace {
+
+// The column an Alter Table ... Modify makes of `old` (its name, index and charset kept).
+Column modified(const Column& old, Column c, std::string_view tableCharset) {
   c.name = old.name;
   c.indexed = old.indexed;
-  c.takeCharset(charset_);
-  for (Row& r : rows_) r.values[k] = c.convertForAlter(r.values[k]);
-  old = std::move(c);
+  c.takeCharset(tableCharset);
+  if (c.indexed && c.type == ColumnType::LargeInt) errors::cannotIndex(c.name);
+  return c;
+}
+
+}  // namespace
+
+void BaseTable::checkModify(size_t k, const Column& c) const {
+  const Column column = modified(columns()[k], c, charset_);
+  for (const Row& r : rows_)
+    if (!r.deleted) column.convertForAlter(r.values[k]);
+}
+
+void BaseTable::modifyColumn(size_t k, Column c) {
+  c = modified(columns()[k], std::move(c), charset_);
+  // Every value converted before any is stored: a refusal leaves the table as it was. A
+  // deleted row's values are never read again.
+  std::vector<Value> values;
+  values.reserve(rows_.size());
+  for (const Row& r : rows_) values.push_back(r.deleted ? c.empty() : c.convertForAlter(r.values[k]));
+  for (size_t r = 0; r < rows_.size(); ++r) rows_[r].values[k] = std::move(values[r]);
+  mutableColumns()[k] = std::move(c);
   edited_ = true;
   touch();
 }

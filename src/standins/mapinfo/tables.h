@@ -87,9 +87,13 @@ struct Column {
   Value accept(const Value& v) const;
   // The value of a cell nothing was written to: "", 0, no date, no time, F.
   Value empty() const;
-  // As Alter Table converts stored values to a changed type: what does not convert becomes
-  // the empty value instead of failing.
+  // As Alter Table converts a stored value to a changed type: accept's conversion; a value
+  // that does not convert, or a text the new width would cut, is refused naming the column,
+  // the new type and the value ("Column <c> cannot become <type>: it holds <v>, which does not
+  // fit.").
   Value convertForAlter(const Value& v) const;
+  // The type as a statement declares it: "Char(5)", "Decimal(5,1)", "SmallInt".
+  std::string declaration() const;
 };
 
 class Table {
@@ -287,7 +291,11 @@ class BaseTable : public Table {
   // Alter Table: each marks an edit; values convert to a changed type.
   void addColumn(Column c);
   void dropColumn(size_t k);
+  // Raises, changing nothing, when a live row's value does not fit the new type (see
+  // Column::convertForAlter) or the column is indexed and the new type keeps no index.
   void modifyColumn(size_t k, Column c);
+  // The checks of modifyColumn alone: nothing changes.
+  void checkModify(size_t k, const Column& c) const;
   void renameColumn(size_t k, std::string name);
   void setIndexed(size_t k) { mutableColumns()[k].indexed = true; }
 

@@ -3,13 +3,16 @@
 // Alter Table and Set Table.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/text.h"
+#include "standins/mapinfo/charset.h"
 #include "standins/mapinfo/errors.h"
 #include "standins/mapinfo/interpreter.h"
 #include "standins/mapinfo/parser.h"
@@ -45,6 +48,16 @@ void writeInPlace(BaseTable& t) {
   t.setFile(t.path(), t.coordSys(), bounds, t.charset());
   t.setFileStamp(std::move(written));
   t.markSaved();
+}
+
+// Refuses a column name a table file of the charset would hold otherwise than written.
+void checkColumnName(std::string_view name, std::string_view tableCharset) {
+  if (const std::string fault = charset::columnNameFault(name, tableCharset); !fault.empty())
+    errors::invalidColumnName(name, fault);
+}
+
+void checkColumnNames(const std::vector<Column>& columns, std::string_view tableCharset) {
+  for (const Column& c : columns) checkColumnName(c.name, tableCharset);
 }
 
 // A name as Create Table and As give it: a name or a quoted name.
@@ -230,8 +243,19 @@ StatementPtr parseCommitTable(Parser& p, Tables& tables) {
     storage::WriteOptions options;
     options.keepDeleted = false;
     const auto* base = dynamic_cast<const BaseTable*>(&t);
+    // Without a charset the copy takes its source's: a query's is that of the table it reads.
+    const auto* source = dynamic_cast<const BaseTable*>(&t.mapTable());
     options.charset = charset ? fileText(interp, *charset)
-                              : (base ? base->charset() : std::string("WindowsLatin1"));
+                              : (source ? source->charset() : std::string("WindowsLatin1"));
+    std::string encoding;
+    if (!options.charset.empty() && !storage::encodingOfCharset(options.charset, encoding))
+      errors::unknownCharset(path, options.charset);
+    // A column name beyond ASCII must be one the copy's charset keeps (a query's worked-out
+    // names, of ASCII, go to the driver as they always did).
+    for (const Column& c : t.columns())
+      if (!std::all_of(c.name.begin(), c.name.end(),
+                       [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        checkColumnName(c.name, options.charset);
     options.keepBounds = t.coordBounds() != std::array<double, 4>{0, 0, 0, 0};
     // A copy is as private as its source.
     if (base) options.modeSource = base->path();
@@ -335,6 +359,7 @@ StatementPtr parseCreateTable(Parser& p, Tables& tables) {
     const std::string set = charset ? fileText(interp, *charset) : std::string("WindowsLatin1");
     std::string encoding;
     if (!storage::encodingOfCharset(set, encoding)) errors::unknownCharset(path, set);
+    checkColumnNames(columns, set);
     auto table = std::make_unique<BaseTable>(name, columns);
     table->setFile(path, tables.newTableCoordSys(), {0, 0, 0, 0}, set);
     storage::WriteOptions options;
@@ -362,7 +387,10 @@ StatementPtr parseCreateIndex(Parser& p, Tables& tables) {
         base.checkEditable();
         const int k = base.columnIndex(column);
         if (k < 0) errors::unknownName(column);
-        if (base.columns()[static_cast<size_t>(k)].indexed) return;
+        const Column& c = base.columns()[static_cast<size_t>(k)];
+        if (c.indexed) return;
+        // The driver would key a LargeInt's index on the stand-in Float it writes first.
+        if (c.type == ColumnType::LargeInt) errors::cannotIndex(c.name);
         base.setIndexed(static_cast<size_t>(k));
         if (!base.edited() && !base.path().empty()) writeInPlace(base);
       });
@@ -413,6 +441,11 @@ StatementPtr parseAlterTable(Parser& p, Tables& tables) {
     // statement changes all or nothing.
     std::vector<std::string> names;
     for (const Column& c : base.columns()) names.push_back(c.name);
+    // The table's column each name stands for (-1: one the statement adds), and whether an
+    // earlier change of the statement modified it already.
+    std::vector<std::ptrdiff_t> origin(names.size());
+    std::iota(origin.begin(), origin.end(), 0);
+    std::vector<bool> modifiedBefore(names.size(), false);
     const auto position = [&](std::string_view name) -> std::ptrdiff_t {
       for (size_t k = 0; k < names.size(); ++k)
         if (platform::iequals(names[k], name)) return static_cast<std::ptrdiff_t>(k);
@@ -423,19 +456,32 @@ StatementPtr parseAlterTable(Parser& p, Tables& tables) {
       switch (op.kind) {
         case AlterOp::Kind::Add:
           if (k >= 0) errors::syntax(op.column.name, "new column name");
+          checkColumnName(op.column.name, base.charset());
           names.push_back(op.column.name);
+          origin.push_back(-1);
+          modifiedBefore.push_back(false);
           break;
-        case AlterOp::Kind::Modify:
+        case AlterOp::Kind::Modify: {
           if (k < 0) errors::unknownName(op.column.name);
+          const auto at = static_cast<size_t>(k);
+          // The stored values must fit the new type (an added column holds none yet; a column
+          // modified twice is checked again when the second change is made).
+          if (origin[at] >= 0 && !modifiedBefore[at])
+            base.checkModify(static_cast<size_t>(origin[at]), op.column);
+          modifiedBefore[at] = true;
           break;
+        }
         case AlterOp::Kind::Drop:
           if (k < 0) errors::unknownName(op.column.name);
           names.erase(names.begin() + k);
+          origin.erase(origin.begin() + k);
+          modifiedBefore.erase(modifiedBefore.begin() + k);
           break;
         case AlterOp::Kind::Rename:
           if (k < 0) errors::unknownName(op.column.name);
           if (position(op.newName) >= 0 && !platform::iequals(op.newName, op.column.name))
             errors::syntax(op.newName, "new column name");
+          checkColumnName(op.newName, base.charset());
           names[static_cast<size_t>(k)] = op.newName;
           break;
       }

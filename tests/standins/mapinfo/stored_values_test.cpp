@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../fuzz/stored_tables.h"
 #include "sql_fixture.h"
+#include "platform/text.h"
 #include "standins/mapinfo/charset.h"
 
 namespace standins::mapinfo {
@@ -148,7 +150,22 @@ TEST_F(StoredValues, WholeNumbersAreExactOrRefusedAsOverflow) {
                         Case{"Maximum(9007199254740993, 9007199254740992)", kTwo53Plus1},
                         Case{"9007199254740993 / 1 > 0", "T"},
                         Case{"1.5", "1.5"},
-                        Case{"2147483647 + 1", "2147483648"}}) {
+                        Case{"2147483647 + 1", "2147483648"},
+                        Case{"-9223372036854775808", "-9223372036854775808"},
+                        Case{"-9223372036854775808 + 1", "-9223372036854775807"},
+                        Case{"--9223372036854775808", "Numeric overflow."},
+                        Case{"-9223372036854775808 - 1", "Numeric overflow."},
+                        Case{"2^-9223372036854775808 = 0", "T"},
+                        Case{"1e308", "1E+308"},
+                        Case{"1e309", "Numeric overflow."},
+                        Case{"-1e309", "Numeric overflow."},
+                        Case{"1.5e400 * 0", "Numeric overflow."},
+                        Case{"Format$(9007199254740993, \"#\")", kTwo53Plus1},
+                        Case{"Format$(-9007199254740993, \"#,###\")", "-9,007,199,254,740,993"},
+                        Case{"Format$(9223372036854775807, \"#.00\")", "9223372036854775807.00"},
+                        Case{"Format$(-9223372036854775808, \"0\")", "-9223372036854775808"},
+                        Case{"Format$(0, \"000\")", "000"},
+                        Case{"Format$(2147483647, \"#,###\")", "2,147,483,647"}}) {
     SCOPED_TRACE(c.expression);
     const std::string got = evalError(c.expression);
     EXPECT_EQ(got, std::string(c.answer).find("overflow") != std::string::npos
@@ -163,6 +180,18 @@ TEST_F(StoredValues, WholeNumbersAreExactOrRefusedAsOverflow) {
   EXPECT_EQ(doError("Select Sum(li) From S Into Over"), "Numeric overflow.");
   EXPECT_EQ(doError("Update S Set li = li + 1"), "Numeric overflow.");
   EXPECT_EQ(columnText("S", "li"), "9007199254740993|9007199254740993|9223372036854775807");
+  // What a literal cannot be is refused, never stored as 0; the least LargeInt is stored.
+  run("Create Table F (x Float, li LargeInt) File \"f\"");
+  for (const char* values : {"1e309, 1", "-1e309, 1", "1, 9223372036854775808"})
+    EXPECT_EQ(doError(std::string("Insert Into F Values (") + values + ")"), "Numeric overflow.");
+  EXPECT_EQ(eval("TableInfo(F, 8)"), "0");
+  run("Insert Into F Values (1e308, -9223372036854775808)");
+  run("Update F Set x = Format$(li, \"#\")");
+  run("Commit Table F Close Table F Open Table \"f\"");
+  EXPECT_EQ(columnText("F", "x"), "-9.223372036854776E+18");
+  EXPECT_EQ(columnText("F", "li"), "-9223372036854775808");
+  run("Update F Set li = Format$(9223372036854775807, \"#\")");
+  EXPECT_EQ(columnText("F", "li"), "9223372036854775807");
 }
 
 // The characters each one-byte charset takes are exactly those of its code page: a character
@@ -348,6 +377,226 @@ TEST_F(StoredValues, CopiesWhoseTextsTheFieldsCannotHoldAreRefused) {
     SCOPED_TRACE(c.statement);
     EXPECT_EQ(doError(c.statement), c.error);
     EXPECT_EQ(fs::exists(path(c.file)), c.error.empty());
+  }
+}
+
+// A narrowing Alter Table ... Modify converts every value that fits its new type and is
+// refused, naming the column and the first value that does not, before anything changes; a
+// widening one keeps every value.
+TEST_F(StoredValues, NarrowingModifyIsRefusedNamingTheFirstValueThatDoesNotFit) {
+  run("Create Table A (i Integer, f Float, d Decimal(12,2), c Char(20), n Char(10)) File \"a\"");
+  run("Insert Into A Values (7, 2.5, 12.34, \"ab\", \"12\")");
+  run("Insert Into A Values (100000, 3e10, 1234.56, \"abcdefghij\", \"abc\")");
+  run("Commit Table A");
+  struct Case {
+    const char* modify;
+    const char* error;  // "" when it converts
+  };
+  const Case cases[] = {
+      {"i SmallInt", "Column i cannot become SmallInt: it holds 100000, which does not fit."},
+      {"f Integer", "Column f cannot become Integer: it holds 30000000000, which does not fit."},
+      {"n Integer", "Column n cannot become Integer: it holds abc, which does not fit."},
+      {"d Decimal(5,1)", "Column d cannot become Decimal(5,1): it holds 1234.56, which does not fit."},
+      {"c Char(5)", "Column c cannot become Char(5): it holds abcdefghij, which does not fit."},
+      {"i Char(5)", "Column i cannot become Char(5): it holds 100000, which does not fit."},
+      {"c Logical", "Column c cannot become Logical: it holds ab, which does not fit."},
+      {"c Char(10), i SmallInt", "Column i cannot become SmallInt: it holds 100000, which does not fit."},
+  };
+  const std::string before = fileText(fs::path(path("a.dat")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modify);
+    EXPECT_EQ(doError(std::string("Alter Table A (Modify ") + c.modify + ")"), c.error);
+    EXPECT_EQ(columnText("A", "i") + "/" + columnText("A", "c"), "7|100000/ab|abcdefghij");
+    EXPECT_EQ(eval("ColumnInfo(A, \"c\", 4)"), "20");
+  }
+  run("Commit Table A");
+  EXPECT_EQ(fileText(fs::path(path("a.dat"))), before);
+  // Conversions that keep every value.
+  run("Alter Table A (Modify i LargeInt, c Char(10), d Decimal(8,1), f Decimal(14,1))");
+  run("Commit Table A Close Table A Open Table \"a\"");
+  EXPECT_EQ(columnText("A", "i"), "7|100000");
+  EXPECT_EQ(columnText("A", "c"), "ab|abcdefghij");
+  EXPECT_EQ(columnText("A", "d"), "12.3|1234.6");
+  EXPECT_EQ(columnText("A", "f"), "2.5|30000000000.0");
+}
+
+// An index the table file cannot keep is refused rather than reported: a LargeInt column's.
+TEST_F(StoredValues, IndexOnALargeIntIsRefused) {
+  run("Create Table X (i Integer, li LargeInt) File \"x\"");
+  EXPECT_EQ(doError("Create Index On X (li)"),
+            "Column li cannot be indexed: a table file keeps no index of a LargeInt column.");
+  EXPECT_EQ(eval("ColumnInfo(X, \"li\", 6)"), "F");
+  run("Create Index On X (i)");
+  EXPECT_EQ(doError("Alter Table X (Modify i LargeInt)"),
+            "Column i cannot be indexed: a table file keeps no index of a LargeInt column.");
+  EXPECT_EQ(eval("ColumnInfo(X, \"i\", 3)"), "4");
+  run("Close Table X Open Table \"x\"");
+  EXPECT_EQ(eval("ColumnInfo(X, \"i\", 6)"), "T");
+}
+
+// A column name a table file keeps as it is written is taken in any script its charset holds;
+// one the file would write otherwise (bytes the driver replaces, characters the charset lacks,
+// more than 31 bytes) is refused by the statement, which changes nothing.
+TEST_F(StoredValues, ColumnNamesAreKeptOrRefusedAtTheStatement) {
+  struct Case {
+    std::string statement;
+    std::string error;  // "" when the names are kept
+  };
+  const std::string long32(32, 'n');
+  const Case cases[] = {
+      {"Create Table K1 (Größe Integer, Zoë Char(4)) File \"k1\"", ""},
+      {"Create Table K2 (Имя Char(8), Население Integer) File \"k2\" Charset \"WindowsCyrillic\"", ""},
+      {"Create Table K3 (Имя Char(8)) File \"k3\" Charset \"UTF-8\"",
+       "Invalid column name Имя: a table of charset UTF-8 cannot keep И, м, я in a column name."},
+      {"Create Table K4 (Größe Char(8)) File \"k4\" Charset \"Neutral\"",
+       "Invalid column name Größe: a table of charset Neutral cannot keep ö, ß in a column name."},
+      {"Create Table K5 (Имя Char(8)) File \"k5\"",
+       "Invalid column name Имя: a table of charset WindowsLatin1 cannot keep И, м, я in a column name."},
+      {"Create Table K6 (Ёлка Char(8)) File \"k6\" Charset \"WindowsCyrillic\"",
+       "Invalid column name Ёлка: a table of charset WindowsCyrillic cannot keep Ё in a column name."},
+      {"Create Table K7 (" + long32 + " Char(8)) File \"k7\"",
+       "Invalid column name " + long32 + ": a column name takes at most 31 bytes."},
+      {"Alter Table K1 (Add µm Integer)",
+       "Invalid column name µm: a table of charset WindowsLatin1 cannot keep µ in a column name."},
+      {"Alter Table K1 (Rename Zoë Имя)",
+       "Invalid column name Имя: a table of charset WindowsLatin1 cannot keep И, м, я in a column name."},
+      {"Alter Table K2 (Add Ёмкость Integer)",
+       "Invalid column name Ёмкость: a table of charset WindowsCyrillic cannot keep Ё in a column name."},
+      {"Alter Table K1 (Add Über Integer)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(doError(c.statement), c.error);
+  }
+  for (const char* k : {"k3", "k4", "k5", "k6", "k7"}) EXPECT_FALSE(fs::exists(path(std::string(k) + ".tab"))) << k;
+  EXPECT_EQ(eval("TableInfo(K1, 4)"), "3");
+  run("Insert Into K1 Values (1, \"a\", 2) Insert Into K2 Values (\"Жук\", 3)");
+  run("Commit Table K1 Commit Table K2 Close All Open Table \"k1\" Open Table \"k2\"");
+  run("Fetch First From K2");
+  EXPECT_EQ(eval("ColumnInfo(K1, \"col1\", 1) + \",\" + ColumnInfo(K1, \"col2\", 1) + \",\" + "
+                 "ColumnInfo(K1, \"col3\", 1)"),
+            "Größe,Zoë,Über");
+  EXPECT_EQ(eval("ColumnInfo(K2, \"col1\", 1) + \",\" + ColumnInfo(K2, \"col2\", 1)"),
+            "Имя,Население");
+  EXPECT_EQ(eval("K2.Имя + Str$(K2.Население)"), "Жук3");
+  // A copy into a charset that cannot keep a name is refused naming it; no file is left.
+  EXPECT_EQ(doError("Commit Table K2 As \"k2u\" Charset \"UTF-8\""),
+            "Invalid column name Имя: a table of charset UTF-8 cannot keep И, м, я in a column name.");
+  EXPECT_FALSE(fs::exists(path("k2u.tab")));
+}
+
+// A copy of a query's rows that names no charset is written in the charset of the table the
+// query reads, so that every text it holds is kept.
+TEST_F(StoredValues, AQuerysCopyKeepsItsTablesCharset) {
+  run("Create Table U (c Char(20)) File \"u\" Charset \"UTF-8\"");
+  run("Insert Into U Values (\"Жук Ω\") Insert Into U Values (\"Zoë 𝄞\") Commit Table U");
+  run("Select * From U Where RowID >= 1 Into Lifted NoSelect");
+  run("Commit Table Lifted As \"lifted\"");
+  run("Open Table \"lifted\" As Back");
+  EXPECT_EQ(fileText(fs::path(path("lifted.tab"))).find("WindowsLatin1"), std::string::npos);
+  EXPECT_EQ(columnText("Back", "c"), "Жук Ω|Zoë 𝄞");
+}
+
+// The .TAB of table file `stem` rewritten to name no charset (no "!charset" line, no Charset
+// clause), as files of other programs come.
+void dropCharset(const std::string& tabPath) {
+  std::string text = fileText(fs::path(tabPath));
+  const size_t line = text.find("!charset ");
+  ASSERT_NE(line, std::string::npos);
+  text.erase(line, text.find('\n', line) + 1 - line);
+  const size_t clause = text.find(" Charset \"");
+  ASSERT_NE(clause, std::string::npos);
+  text.erase(clause, text.find('\n', clause) - clause);
+  std::ofstream(tabPath, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A table whose .TAB names no charset is read as the file holds it, as GDAL reads it: its texts'
+// bytes as they are. Every save writes the texts it did not change back byte for byte, and the
+// .TAB keeps naming no charset.
+TEST_F(StoredValues, TablesNamingNoCharsetKeepTheirBytes) {
+  struct Case {
+    const char* name;
+    const char* charset;  // the table is made in, before its .TAB is made to name none
+    std::string text;     // as the session gives it
+    std::string bytes;    // as the .DAT holds it
+    const char* save;     // the statements of the save, on table T
+  };
+  const Case cases[] = {
+      {"Windows-1252 bytes, an edit of another column", "WindowsLatin1", "Zoë café",
+       "Zo\xEB caf\xE9", "Update T Set n = 2 Commit Table T"},
+      {"Windows-1252 bytes, a widening Alter", "WindowsLatin1", "Zoë café", "Zo\xEB caf\xE9",
+       "Alter Table T (Modify t Char(60)) Commit Table T"},
+      {"Windows-1252 bytes, a pack", "WindowsLatin1", "Zoë café", "Zo\xEB caf\xE9",
+       "Delete From T Where n = 0 Commit Table T Pack Table T Data"},
+      {"UTF-8 bytes, narrowed to their length", "UTF-8", "Жук Ω 𝄞", "Жук Ω 𝄞",
+       "Alter Table T (Modify t Char(15)) Commit Table T"},
+      {"UTF-8 bytes, an edit of another column", "UTF-8", "Жук Ω 𝄞", "Жук Ω 𝄞",
+       "Update T Set n = 2 Commit Table T"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = "none" + std::to_string(++k);
+    run("Create Table T (t Char(50), n Integer) File \"" + stem + "\" Charset \"" + c.charset + "\"");
+    run("Insert Into T Values (\"" + c.text + "\", 1) Insert Into T Values (\"x\", 0)");
+    run("Commit Table T Close Table T");
+    dropCharset(path(stem + ".tab"));
+    ASSERT_NE(fileText(fs::path(path(stem + ".dat"))).find(c.bytes), std::string::npos);
+    run("Open Table \"" + stem + "\" As T");
+    run(c.save);
+    run("Fetch First From T");
+    const std::string dat = fileText(fs::path(path(stem + ".dat")));
+    EXPECT_NE(dat.find(c.bytes), std::string::npos) << dat;
+    const std::string tab = fileText(fs::path(path(stem + ".tab")));
+    EXPECT_EQ(platform::ifind(tab, "charset"), std::string::npos) << tab;
+    run("Close Table T Open Table \"" + stem + "\" As T Fetch First From T");
+    EXPECT_EQ(eval("T.t"), c.bytes);
+    run("Close Table T");
+  }
+}
+
+// Every charset the stand-in takes is written in its own bytes, texts and metadata alike, the
+// .TAB naming it as declared, and read back as given: a Char(10) holds ten characters of a
+// one-byte charset.
+TEST_F(StoredValues, EachCharsetIsWrittenInItsOwnBytesAndNamedAsDeclared) {
+  struct Case {
+    const char* charset;
+    std::string text;   // as the session gives it
+    std::string bytes;  // as the .DAT holds it
+  };
+  const Case cases[] = {
+      {"WindowsVietnamese", "Hà Nam", "H\xE0 Nam"},
+      {"WindowsVietnamese", "ăâêôơư", "\xE3\xE2\xEA\xF4\xF5\xFD"},
+      {"WindowsVietnamese", "€€€€€€€€€€", std::string(10, '\x80')},
+      {"WindowsLatin1", "Zoë €", "Zo\xEB \x80"},
+      {"WindowsGreek", "Ωmega", "\xD9mega"},
+      {"WindowsCyrillic", "Жук", "\xC6\xF3\xEA"},
+      {"ISO8859_1", "Zoë", "Zo\xEB"},
+      {"UTF-8", "Жук Ω", "Жук Ω"},
+      {"Neutral", "Zoë", "Zoë"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + c.text);
+    const std::string stem = "cs" + std::to_string(++k);
+    run("Create Table C (t Char(10)) File \"" + stem + "\" Charset \"" + c.charset + "\"");
+    run("Insert Into C Values (\"" + c.text + "\") Commit Table C");
+    run("Metadata Table C SetKey \"\\k\" To \"" + c.text + "\"");
+    const std::string dat = fileText(fs::path(path(stem + ".dat")));
+    EXPECT_NE(dat.find(c.bytes), std::string::npos) << dat;
+    const std::string tab = fileText(fs::path(path(stem + ".tab")));
+    EXPECT_NE(tab.find("\"\\k\" = \"" + c.bytes + "\""), std::string::npos) << tab;
+    EXPECT_NE(tab.find("!charset " + std::string(c.charset) + "\n"), std::string::npos) << tab;
+    EXPECT_NE(tab.find("Charset \"" + std::string(c.charset) + "\""), std::string::npos) << tab;
+    run("Commit Table C As \"" + stem + "copy\"");
+    run("Close Table C Open Table \"" + stem + "\" As C Fetch First From C");
+    EXPECT_EQ(eval("C.t"), c.text);
+    EXPECT_EQ(eval("GetMetadata$(C, \"\\k\")"), c.text);
+    run("Close Table C Open Table \"" + stem + "copy\" As C Fetch First From C");
+    EXPECT_EQ(eval("C.t"), c.text);
+    EXPECT_NE(fileText(fs::path(path(stem + "copy.tab"))).find("!charset " + std::string(c.charset) + "\n"),
+              std::string::npos);
+    run("Close Table C");
   }
 }
 

@@ -332,21 +332,24 @@ TEST_F(TableFiles, TextIsWrittenInTheTablesCharset) {
 
 // A Windows-1252 table's texts go to the driver already in the code page; the files must be
 // the ones the driver's own recoding writes, byte for byte: indexed and wide columns (texts put
-// in past the statements, longer than the field, cut by the write), a deleted record, and texts
-// the code page cannot take (the write then leaves them to the driver).
+// in past the statements, longer than the field, cut by the write), a deleted record. Texts
+// the code page cannot take (put in past the statements; the write then leaves them to the
+// driver) would not read back as held: both writes refuse them alike.
 TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
   struct TextsCase {
     const char* name;
     std::vector<std::string> texts;
+    bool kept;  // the texts read back as held
   };
   const TextsCase cases[] = {
-      {"ascii", {"Arandel", "", "say \"hi\"", std::string(300, 'x')}},
+      {"ascii", {"Arandel", "", "say \"hi\"", std::string(300, 'x')}, true},
       {"latin",
        {"Z\xC3\xBCrich", "\xE2\x82\xAC 5", std::string(200, 'a') + "\xC3\xA9\xC3\xA9",
-        std::string(253, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA0 \xC3\xBF\xC2\xA0"}},
-      {"not in the code page", {"plain", "\xD0\x96uk"}},
-      {"unassigned in the code page", {"plain", "a\xC2\x81 b"}},
-      {"not UTF-8", {"plain", "a\xFF\xFE b"}},
+        std::string(253, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA0 \xC3\xBF\xC2\xA0"},
+       true},
+      {"not in the code page", {"plain", "\xD0\x96uk"}, false},
+      {"unassigned in the code page", {"plain", "a\xC2\x81 b"}, false},
+      {"not UTF-8", {"plain", "a\xFF\xFE b"}, false},
   };
   for (const TextsCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,8 +366,17 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
     byDriver.recodeInDriver = true;
     fs::create_directories(dir_ / "a");
     fs::create_directories(dir_ / "b");
-    storage::writeTable(t, path("a/texts.tab"), recoded);
-    storage::writeTable(t, path("b/texts.tab"), byDriver);
+    const auto refusal = [&](const std::string& file, const storage::WriteOptions& options) {
+      try {
+        storage::writeTable(t, path(file), options);
+        return std::string();
+      } catch (const platform::Error& e) {
+        return e.text().substr(e.text().find(". "));
+      }
+    };
+    const std::string a = refusal("a/texts.tab", recoded);
+    EXPECT_EQ(a, refusal("b/texts.tab", byDriver));
+    EXPECT_EQ(a.empty(), c.kept) << a;
     for (const char* file : {"texts.tab", "texts.dat", "texts.map", "texts.id", "texts.ind"}) {
       SCOPED_TRACE(file);
       EXPECT_EQ(fs::exists(dir_ / "a" / file), fs::exists(dir_ / "b" / file));
@@ -429,7 +441,8 @@ TEST_F(TableFiles, RollbackReturnsToTheFiles) {
 
 TEST_F(TableFiles, AlterTableChangesColumnsAndConvertsValues) {
   run("Create Table Streets (Name Char(20), Code Char(10), Len Char(8)) File \"streets\"");
-  run("Insert Into Streets Values (\"Long Street Name\", \"AB-1234\", \"12.5\")");
+  run("Insert Into Streets Values (\"Long Street\", \"AB-1234\", \"12.5\")");
+  // Narrowed to widths every value fits (a text that does not fit is refused, never cut).
   run("Alter table Streets (modify Name Char( 12) ,Code Char( 8) )");
   run("Alter Table Streets (Add prid Integer, colour Smallint Modify Len Float Rename Code Ref)");
   run("Fetch first from Streets");
