@@ -266,7 +266,19 @@ bool hasmetadata(const std::string& table, int16_t tableid) {
 }
 
 std::string getwindowtitle() {
-  if (state.gMapInfoMode) return mapper().get("titletext").toString();
+  if (state.gMapInfoMode) {
+    const SharedState& s = state;
+    if (s.gOrigWin == 0 || s.gOrigWin == s.gMapWin) return mapper().get("titletext").toString();
+    // A working copy stands in for the user's window: the map is the user's window, whose
+    // title stays as the user gave it or MapInfo made it, while the copy's is made of the
+    // copy's layers as they are when it opens.
+    std::string title;
+    leaveOnError("Error from getwindowtitle ", [&] {
+      title = mapInfo().Eval("WindowInfo(" + mbSigned(int64_t{s.gOrigWin}) + "," +
+                             mbSigned(kWinInfoName) + ")");
+    });
+    return title;
+  }
   auto map = std::dynamic_pointer_cast<platform::mapx::Map>(state.gMapper);
   if (!map)
     platform::raise(state.gMapper ? platform::err::kMemberNotSupported

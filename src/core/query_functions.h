@@ -68,8 +68,9 @@ std::string mapsNamed(const std::vector<std::string>& maps);
 // answer False silently (a traversal already started stays open).
 bool hasmetadata(const std::string& table, int16_t tableid);
 
-// The current map's title: the edited window's beside MapInfo, the map's title caption for a
-// MapX host. Failures reach the caller.
+// The current map's title: beside MapInfo the title of the user's window, also while a working
+// copy takes the edits ("" with the failure logged when MapInfo does not tell it); the map's
+// title caption for a MapX host, whose failures reach the caller.
 std::string getwindowtitle();
 
 // True when the window is a map window; always False for a MapX host. Failures reach the

@@ -128,6 +128,17 @@ int32_t cloneOfWorkingCopy() {
   return clone;
 }
 
+// The window that takes the user's window's place at OK keeps that window's title, which
+// MapInfo would make of the copy's layers instead; the map's stored groups and user info are
+// found by it again. A title MapInfo does not tell, or does not take, is logged and left.
+void keepUsersTitle(int32_t clone) {
+  const std::string title = getwindowtitle();
+  if (title.empty()) return;
+  goOn("Error from saveclosemap ", [&] {
+    mapInfo().Do("Set Window " + sig(clone) + " Title " + platform::mbQuote(title));
+  });
+}
+
 // A frame of one of MapInfo's layouts: the layout's title, its table and the frame's row.
 struct LayoutFrame {
   std::string layout;
@@ -532,6 +543,7 @@ void saveclosemap() {
           goOn([&] { frames = framesShowing(state.gOrigWin); });
           mapInfo().RunMenuCommand(kCloneWindow);
           const int32_t clone = cloneOfWorkingCopy();
+          keepUsersTitle(clone);
           lostLayouts = repointFrames(frames, clone);
           closeOwnWindow(state.gMapWin);
           cloned = true;

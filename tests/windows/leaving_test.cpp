@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/prefs_file.h"
+#include "core/query_functions.h"
 #include "core/state.h"
 #include "host/services.h"
 #include "platform/controls/flexgrid.h"
@@ -97,6 +99,56 @@ TEST_P(WorkingCopyTest, CopyTakesTheUsersPlaceOnOkAndGoesOnCancel) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, WorkingCopyTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Ok" : "Cancel"; });
+
+// While the working copy takes the edits, the map is the user's window: its title, not the
+// one MapInfo makes of the copy's layers, keys the map's stored groups and user info, and OK
+// leaves it on the window that takes the user's window's place, so that the next session finds
+// them again. The user's own title (with a quote, in Cyrillic), and MapInfo's own after a
+// reorder in MapInfo that the copy's title follows.
+struct UsersTitleCase {
+  const char* name;
+  const char* statement;  // %1 the user's window
+  std::string title;  // "" for the title the window has
+};
+
+class UsersTitleTest : public LeavingTest, public ::testing::WithParamInterface<UsersTitleCase> {};
+
+TEST_P(UsersTitleTest, KeysTheMapAndStaysOnItsWindowThroughOk) {
+  const UsersTitleCase& c = GetParam();
+  startMapInfo();
+  whileShown([&] {
+    const std::string user = std::to_string(state.gOrigWin);
+    std::string statement = c.statement;
+    statement.replace(statement.find("%1"), 2, user);
+    session().doStatements(statement);
+    const std::string title = c.title.empty() ? eval("WindowInfo(" + user + ", 1)") : c.title;
+    state.gImmediate = false;
+    InitialiseNewMap();
+    const std::string copy = std::to_string(state.gMapWin);
+    ASSERT_NE(copy, user);
+    EXPECT_NE(trimmapname(eval("WindowInfo(" + copy + ", 1)")), title);
+    EXPECT_EQ(getwindowtitle(), title);
+    saveclosemap();
+    ASSERT_EQ(number("NumWindows()"), 1);
+    EXPECT_EQ(eval("WindowInfo(" + std::to_string(number("WindowID(1)")) + ", 1)"), title);
+    PrefsFile file;
+    std::vector<std::string> keys;
+    for (int32_t slot = 1; slot <= state.gMapSlotCount; ++slot)
+      keys.push_back(trimRight(file.getText(slotRecord(slot, kSlotKey))));
+    EXPECT_EQ(keys, std::vector<std::string>{storedKey(title)});
+    state.gImmediate = true;
+  });
+  for (const std::string& line : logLines()) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, UsersTitleTest,
+    ::testing::Values(
+        UsersTitleCase{"Reordered", "Set Map Window %1 Order 3,1,2", ""},
+        UsersTitleCase{"Quoted", "Set Window %1 Title \"Nord \"\"Est\"\"\"", "Nord \"Est\""},
+        UsersTitleCase{"Cyrillic", "Set Window %1 Title \"\u041a\u0430\u0440\u0442\u0430\"",
+                       "\u041a\u0430\u0440\u0442\u0430"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The attach of a map with its working copy asks MapInfo about the user's window and the copy
 // in these words, the function names spelt as MapInfo was always sent them.
