@@ -420,7 +420,8 @@ void fourcolour(const std::string& table) {
           paintShade(changed, s.gRowColour[static_cast<size_t>(changed)]);
         }
 
-        mapInfo().Do("Commit table vqpolys");
+        // With fast edit on, nothing waits to be written before the columns go: the one commit
+        // after the drop writes the copy as it ends.
         mapInfo().Do("Drop table tpolys");
         closedeltemp("interset");
         closedeltemp("intersetx");

@@ -214,8 +214,7 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
   // The end.
   const size_t fifth = indexOf(dos, "Select * from vqpolys where colour = 0 into tpolys noselect");
   ASSERT_LT(fifth, dos.size());
-  const std::vector<std::string> end = {"Commit table vqpolys",
-                                        "Drop table tpolys",
+  const std::vector<std::string> end = {"Drop table tpolys",
                                         "Close Table interset",
                                         "Close Table intersetx",
                                         "Alter Table vqpolys (drop prid, colour)",
@@ -231,7 +230,11 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
                                         "Print time(24) + \" Completed boundary shades\"",
                                         "Set ProgressBars On",
                                         "UnDim vqPolys"};
-  const size_t last = indexOf(dos, "Commit table vqpolys", fifth);
+  // The copy is written once, at the end.
+  for (const std::string& d : dos)
+    EXPECT_FALSE(d.starts_with("commit table") || d.starts_with("Commit table vqpolys")) << d;
+  EXPECT_EQ(std::count(dos.begin(), dos.end(), "Commit Table vqpolys"), 1);
+  const size_t last = indexOf(dos, "Drop table tpolys", fifth);
   ASSERT_LT(last + end.size(), dos.size());
   EXPECT_EQ(std::vector<std::string>(dos.begin() + static_cast<long>(last),
                                      dos.begin() + static_cast<long>(last + end.size())),
