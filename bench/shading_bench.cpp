@@ -6,7 +6,8 @@
 // unequal detail: one of tens of thousands of points cut in two at 180 degrees bordering dozens
 // of small ones, one of 300 islands, many of a few parts, some rings crossing or touching
 // themselves, one island crossing its own coast). For each: the time, the calls made (in all, and
-// per uncoloured region beside the count worked out from its members, ring and painted members),
+// per uncoloured region beside the most worked out from its members, ring and painted members:
+// fewer where a pair of rows' shared nodes were asked for an earlier region),
 // the simulated MapInfo's share of the time, the regions left for the fifth shade beside what a
 // DSATUR colouring of the same graph leaves with four colours, neighbouring regions sharing a
 // shade, the fifth among them (expected none), the peak memory, and the Intersects tests GEOS answered by its
@@ -114,7 +115,7 @@ class CountingMapInfo : public ForwardingMapInfo {
   std::map<std::string, std::pair<Clock::duration, int64_t>> kinds;
   int64_t regions = 0;   // uncoloured regions
   int64_t measured = 0;  // their calls
-  int64_t counted = 0;   // the count worked out for them
+  int64_t counted = 0;   // the most worked out for them (each pair of members asked)
 
  private:
   void note(std::string_view call, Clock::duration spent) {
