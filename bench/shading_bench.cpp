@@ -6,7 +6,8 @@
 // unequal detail: one of tens of thousands of points cut in two at 180 degrees bordering dozens
 // of small ones, one of 300 islands, many of a few parts, some rings crossing or touching
 // themselves, one island crossing its own coast). For each: the time, the calls made (in all, and
-// per uncoloured region beside the count worked out from its members, ring and painted members),
+// per uncoloured region beside the most worked out from its members, ring and painted members:
+// fewer where a pair of rows' shared nodes were asked for an earlier region),
 // the simulated MapInfo's share of the time, the regions left for the fifth shade beside what a
 // DSATUR colouring of the same graph leaves with four colours, neighbouring regions sharing a
 // shade, the fifth among them (expected none), the peak memory, and the Intersects tests GEOS answered by its
@@ -17,8 +18,9 @@
 // goals of the detailed and world tables, each shaded three times (--runs) and judged on the
 // median of the ratios.
 //
-//   shading_bench [--size N]... [--detailed N]... [--world N]... [--runs N]
-//                 (default: 1000 5000 20000, detailed 250, world 250, 3 runs)
+//   shading_bench [--size N]... [--detailed N]... [--world N]... [--runs N] [--split]
+//                 (default: 1000 5000 20000, detailed 250, world 250, 3 runs; --split lists
+//                 the time and count of each kind of call the shading made, costliest first)
 //   shading_bench --write FILE.tab N [--detailed | --world]
 // The second form only writes a generated table of N regions, for a scripted session to shade
 // the same table (bench/shading.tvs): `/usr/bin/time -v tessaly mapinfo FILE.tab --script
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +91,7 @@ class CountingMapInfo : public ForwardingMapInfo {
     const auto t0 = Clock::now();
     inner().Do(statement);
     inside += Clock::now() - t0;
+    if (split) note(statement, Clock::now() - t0);
     if (startsWith(statement, "Select * from vqpolys where Val")) uncoloured_ = true;
     if (startsWith(statement, "update vqpolys set colour=")) ++painted_;
     if (startsWith(statement, "Fetch rec") && endsWith(statement, " from tpolys")) closeWindow();
@@ -98,6 +102,7 @@ class CountingMapInfo : public ForwardingMapInfo {
     const auto t0 = Clock::now();
     std::string answer = inner().Eval(expression);
     inside += Clock::now() - t0;
+    if (split) note(expression, Clock::now() - t0);
     if (startsWith(expression, "TableInfo(interset,")) members_ = std::atoll(answer.c_str());
     if (expression == "intersetx.colour") ++ring_;
     return answer;
@@ -105,11 +110,33 @@ class CountingMapInfo : public ForwardingMapInfo {
 
   int64_t calls = 0;
   Clock::duration inside{};
+  // With --split: the time and count of each kind of call, its numbers and quoted texts left out.
+  bool split = false;
+  std::map<std::string, std::pair<Clock::duration, int64_t>> kinds;
   int64_t regions = 0;   // uncoloured regions
   int64_t measured = 0;  // their calls
-  int64_t counted = 0;   // the count worked out for them
+  int64_t counted = 0;   // the most worked out for them (each pair of members asked)
 
  private:
+  void note(std::string_view call, Clock::duration spent) {
+    std::string kind;
+    bool quoted = false;
+    for (const char c : call) {
+      if (c == '"') {
+        quoted = !quoted;
+        if (quoted) kind += "\"..\"";
+      } else if (quoted) {
+      } else if (c >= '0' && c <= '9') {
+        if (kind.empty() || kind.back() != '#') kind += '#';
+      } else {
+        kind += c;
+      }
+    }
+    auto& [time, count] = kinds[kind];
+    time += spent;
+    ++count;
+  }
+
   void closeWindow() {
     if (uncoloured_) {
       const int64_t m = members_, r = ring_, w = painted_;
@@ -175,7 +202,7 @@ struct GeosGraph {
 
 void quietGeos(const char*, void*) {}
 
-GeosGraph geosGraph(const mi::Table& t) {
+[[gnu::noinline]] GeosGraph geosGraph(const mi::Table& t) {
   const auto t0 = Clock::now();
   GEOSContextHandle_t ctx = GEOS_init_r();
   GEOSContext_setNoticeMessageHandler_r(ctx, quietGeos, nullptr);
@@ -253,6 +280,19 @@ region_tables::Graph writeTable(mi::Session& session, const std::string& name,
   return region_tables::writeRegionTable(session, name, file, n);
 }
 
+bool gSplit = false;  // --split
+
+// The calls of the shading by kind, the costliest first.
+void printSplit(const CountingMapInfo& counting) {
+  std::vector<std::pair<std::string, std::pair<Clock::duration, int64_t>>> kinds(
+      counting.kinds.begin(), counting.kinds.end());
+  std::sort(kinds.begin(), kinds.end(),
+            [](const auto& l, const auto& r) { return l.second.first > r.second.first; });
+  for (const auto& [kind, figures] : kinds)
+    std::printf("    %9.4f s %8lld  %s\n", std::chrono::duration<double>(figures.first).count(),
+                static_cast<long long>(figures.second), kind.c_str());
+}
+
 Figures shade(int32_t n, Kind kind) {
   BenchFolder folder("shading");
   const fs::path program = folder.path() / "program";
@@ -275,6 +315,7 @@ Figures shade(int32_t n, Kind kind) {
   std::shared_ptr<platform::mapinfo::Application> app = session->application();
   auto counting = std::make_shared<CountingMapInfo>(
       app, static_cast<int64_t>(session->tables().count()));
+  counting->split = gSplit;
   tessaly::state.gMapInfo = counting;
   tessaly::state.gMapInfoMode = true;
   tessaly::setfileexts();
@@ -326,6 +367,7 @@ Figures shade(int32_t n, Kind kind) {
     f.unshaded = f.regions;
   }
   f.peakMb = peakKilobytes() / 1024;
+  if (gSplit) printSplit(*counting);
   tessaly::resetState();
   session.reset();
   return f;
@@ -369,11 +411,13 @@ int main(int argc, char** argv) {
       cases.emplace_back(std::atoi(argv[++k]), Kind::Detailed);
     } else if (std::strcmp(argv[k], "--world") == 0 && k + 1 < argc) {
       cases.emplace_back(std::atoi(argv[++k]), Kind::World);
+    } else if (std::strcmp(argv[k], "--split") == 0) {
+      gSplit = true;
     } else if (std::strcmp(argv[k], "--runs") == 0 && k + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++k]));
     } else {
       std::fprintf(stderr,
-                   "usage: shading_bench [--size N]... [--detailed N]... [--world N]... [--runs N] "
+                   "usage: shading_bench [--size N]... [--detailed N]... [--world N]... [--runs N] [--split] "
                    "| --write FILE.tab N [--detailed | --world]\n");
       return 2;
     }

@@ -73,6 +73,33 @@ bool wrapped(int32_t prid) {
   return prid > 0 && static_cast<size_t>(prid) < w.size() && w[static_cast<size_t>(prid)] != 0;
 }
 
+uint64_t pairKey(int32_t a, int32_t b) {
+  return (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
+}
+
+// The node count, 2 for two or more, of IntersectNodes(a, b, mode) for the objects a and b of
+// the rows pa and pb (MapBasic expressions): asked of MapInfo the first time the pair comes up
+// in the run, its answer the same either way round.
+int16_t pairNodes(int32_t pa, int32_t pb, const std::string& a, const std::string& b, int mode) {
+  auto& known = mode == 6 ? shading.gPairNodes6 : shading.gPairNodes7;
+  const bool keep = pa > 0 && pb > 0 && pa != pb;
+  if (keep) {
+    const auto at = known.find(pairKey(pa, pb));
+    if (at != known.end()) return at->second;
+  }
+  const int64_t nodes = evalWhole("ObjectInfo(IntersectNodes(" + a + ", " + b + ", " +
+                                  std::to_string(mode) + "), 20)");
+  const auto count = static_cast<int16_t>(std::clamp<int64_t>(nodes, 0, 2));
+  if (keep) known.emplace(pairKey(pa, pb), count);
+  return count;
+}
+
+// Whether the rows pa and pb, a ring crossing 180 degrees among them, share more than one node
+// where their outlines really meet (WrappedPairTouches).
+bool wrappedPairTouches(int32_t pa, int32_t pb, const std::string& a, const std::string& b) {
+  return pairNodes(pa, pb, a, b, 6) > 1;
+}
+
 bool adjacent(int32_t i, int32_t j) {
   const auto& flags = shading.gMemberAdj[static_cast<size_t>(i)].flags;
   return static_cast<size_t>(j) < flags.size() && flags[static_cast<size_t>(j)] != 0;
@@ -128,10 +155,13 @@ void ColourFromNeighbours(int32_t& prid) {
     mapInfo().Do(memberObject(i) + " = interset.obj");
     // A ring crossing 180 degrees is a member only where it really meets R.
     if (memberPrid != prid && (wrapped(memberPrid) || wrapped(prid)) &&
-        !WrappedPairTouches(memberObject(i), "robj")) {
+        !wrappedPairTouches(memberPrid, prid, memberObject(i), "robj")) {
       mapInfo().Do("Fetch next from interset");
       continue;
     }
+    // The selection found it sharing more than one node with R: the member graph need not ask.
+    if (memberPrid > 0 && prid > 0 && memberPrid != prid)
+      shading.gPairNodes7.emplace(pairKey(memberPrid, prid), int16_t{2});
     kept = i;
     if (memberPrid != prid)
       s.gNeighbourList.push_back(i);
@@ -200,22 +230,26 @@ void getadjmap() {
   trapped(
       [&] {
         for (int32_t i = 1; i <= s.gMemberCount; ++i) {
-          working = i;
           auto& rec = s.gMemberAdj[static_cast<size_t>(i)];
           rec.count = 0;
           rec.flags.assign(members, 0);
-          for (int32_t j = 1; j <= s.gMemberCount; ++j) {
-            if (j == i) continue;
-            if (wrapped(s.gMemberPrid[static_cast<size_t>(i)]) ||
-                wrapped(s.gMemberPrid[static_cast<size_t>(j)])) {
-              if (!WrappedPairTouches(memberObject(i), memberObject(j))) continue;
-            } else {
-              const int64_t nodes = evalWhole("ObjectInfo(IntersectNodes(" + memberObject(i) +
-                                              ", " + memberObject(j) + ", 7), 20)");
-              if (nodes <= 1) continue;
+        }
+        // Each pair once: the nodes two objects share are the same either way round.
+        for (int32_t i = 1; i <= s.gMemberCount; ++i) {
+          working = i;
+          const int32_t pi = s.gMemberPrid[static_cast<size_t>(i)];
+          for (int32_t j = i + 1; j <= s.gMemberCount; ++j) {
+            const int32_t pj = s.gMemberPrid[static_cast<size_t>(j)];
+            if (wrapped(pi) || wrapped(pj)) {
+              if (!wrappedPairTouches(pi, pj, memberObject(i), memberObject(j))) continue;
+            } else if (pairNodes(pi, pj, memberObject(i), memberObject(j), 7) <= 1) {
+              continue;
             }
-            rec.flags[static_cast<size_t>(j)] = 1;
-            ++rec.count;
+            for (const auto& [from, to] : {std::pair{i, j}, std::pair{j, i}}) {
+              auto& rec = s.gMemberAdj[static_cast<size_t>(from)];
+              rec.flags[static_cast<size_t>(to)] = 1;
+              ++rec.count;
+            }
           }
         }
 
@@ -239,12 +273,10 @@ void getadjmap() {
             for (int32_t j = 1; j <= s.gMemberCount; ++j) {
               if (s.gMemberPrid[static_cast<size_t>(j)] == rowPrid) continue;
               // Where a ring crossing 180 degrees is one of the two, its nodes alone.
-              const int mode =
-                  wrapped(rowPrid) || wrapped(s.gMemberPrid[static_cast<size_t>(j)]) ? 6 : 7;
-              const int64_t nodes = evalWhole("ObjectInfo(IntersectNodes(intersetx.obj, " +
-                                              memberObject(j) + ", " + std::to_string(mode) +
-                                              "), 20)");
-              if (nodes <= 0) continue;
+              const int32_t memberPrid = s.gMemberPrid[static_cast<size_t>(j)];
+              const int mode = wrapped(rowPrid) || wrapped(memberPrid) ? 6 : 7;
+              if (pairNodes(rowPrid, memberPrid, "intersetx.obj", memberObject(j), mode) <= 0)
+                continue;
               auto& rec = s.gRingAdj[static_cast<size_t>(j)];
               rec.flags.resize(static_cast<size_t>(k) + 1, 0);
               rec.flags[static_cast<size_t>(k)] = 1;
@@ -326,6 +358,8 @@ void BeginShadeGraph(int32_t n) {
   s.gRowColour.assign(size, 0);
   s.gRowNeighbours.assign(size, {});
   s.gRowNeighboursWhole.assign(size, 0);
+  s.gPairNodes7.clear();
+  s.gPairNodes6.clear();
 }
 
 void NoteNeighbours(int32_t a, int32_t b) {
@@ -342,7 +376,7 @@ void NoteNeighbours(int32_t a, int32_t b) {
 }
 
 bool WrappedPairTouches(const std::string& a, const std::string& b) {
-  return evalWhole("ObjectInfo(IntersectNodes(" + a + ", " + b + ", 6), 20)") > 1;
+  return pairNodes(0, 0, a, b, 6) > 1;
 }
 
 namespace {
@@ -515,7 +549,7 @@ std::vector<int32_t> PartNeighbourColours(std::vector<ShadeClash>& clashes) {
         bool touches = true;
         if (other != v && (wrapped(other) || wrapped(v))) {
           mapInfo().Do(memberObject(1) + " = interset.obj");
-          touches = WrappedPairTouches(memberObject(1), "robj");
+          touches = wrappedPairTouches(other, v, memberObject(1), "robj");
         }
         if (touches) NoteNeighbours(v, other);
         mapInfo().Do("Fetch next from interset");

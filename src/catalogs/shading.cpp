@@ -274,9 +274,11 @@ void fourcolour(const std::string& table) {
                      " Smallint)");
         for (const char* t : {"tpolys", "interset", "intersetx"}) closedeltemp(t);
 
-        mapInfo().Do("Update " + copy + " set " + prid + "=rowid, " + colour + "=0");
-        mapInfo().Do("commit table " + copy);
+        // Fast edit before the first edit: the run's edits reach the copy's files together at
+        // the end (a run that fails drops the copy), not in a write of the whole table after
+        // each pass.
         mapInfo().Do("set table " + copy + " fastedit on undo off");
+        mapInfo().Do("Update " + copy + " set " + prid + "=rowid, " + colour + "=0");
         DimShadeVariables();
         mapInfo().Do("vqPolys = " + copy);
         mapInfo().Do("Fetch first from vqpolys");
@@ -334,7 +336,6 @@ void fourcolour(const std::string& table) {
         }
 
         // The regions nearest first to the last row's object.
-        mapInfo().Do("commit table vqpolys");
         mapInfo().Do("aobj = vqpolys + " + mbQuote(".obj"));
         mapInfo().Do("arid = vqpolys  + " + mbQuote(".rowid"));
         mapInfo().Do("acolour = vqpolys + " + mbQuote("." + colour));
@@ -419,7 +420,8 @@ void fourcolour(const std::string& table) {
           paintShade(changed, s.gRowColour[static_cast<size_t>(changed)]);
         }
 
-        mapInfo().Do("Commit table vqpolys");
+        // With fast edit on, nothing waits to be written before the columns go: the one commit
+        // after the drop writes the copy as it ends.
         mapInfo().Do("Drop table tpolys");
         closedeltemp("interset");
         closedeltemp("intersetx");

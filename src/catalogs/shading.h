@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessaly {
@@ -49,6 +50,11 @@ struct ShadingState {
   std::vector<int16_t> gRowColour;
   std::vector<std::vector<int32_t>> gRowNeighbours;
   std::vector<uint8_t> gRowNeighboursWhole;
+  // The node counts IntersectNodes gave for pairs of rows (objects keep their outlines through
+  // the run: only brushes and pens change), 2 standing for two or more, by the pair's prids
+  // (smaller first, in the upper half of the key); with mode 7, and mode 6 for the pairs a ring
+  // crossing 180 degrees is one of. Each pair is asked of MapInfo once a run.
+  std::unordered_map<uint64_t, int16_t> gPairNodes7, gPairNodes6;
   // The object variables lobj11, lobj12 ... the run has made in MapInfo ("lobj1" and n).
   int32_t gMemberObjectsMade = 0;
   // The run's other MapBasic variables made so far, in the order they were made.

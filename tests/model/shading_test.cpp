@@ -158,9 +158,9 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
       "Print time(24) + \"Computing boundary shades for  34\"",
       "Pack table Shaded_Boundaries graphic data",
       "Alter Table Shaded_Boundaries (Add prid Integer, colour Smallint)",
-      "Update Shaded_Boundaries set prid=rowid, colour=0",
-      "commit table Shaded_Boundaries",
+      // Fast edit from here on: the edits go to the copy's files at the end, in one write.
       "set table Shaded_Boundaries fastedit on undo off",
+      "Update Shaded_Boundaries set prid=rowid, colour=0",
       "Dim vqPolys as Alias", "Dim aobj as Alias", "Dim arid as Alias", "Dim atrid as Alias",
       "Dim atrid1 as Alias", "Dim acolour as Alias", "Dim robj As Object", "Dim lrid As Integer",
       "Dim trid As Integer", "Dim ibrush As Brush", "Dim rbrush As Brush"};
@@ -181,13 +181,15 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
   EXPECT_EQ(std::vector<std::string>(dos.begin(), dos.begin() + static_cast<long>(setUp.size())),
             setUp);
 
-  // The order: from the last row with an object (the point), rows without one left out.
-  const size_t order = indexOf(dos, "commit table vqpolys");
+  // The order: from the last row with an object (the point), rows without one left out; the
+  // white pass's edits are not written on their own.
+  const size_t order = indexOf(dos, "acolour = vqpolys + \".colour\"") - 2;
   ASSERT_LT(order + 6, dos.size());
+  EXPECT_EQ(dos[order - 1], "Fetch rec lrid+1 from vqpolys");
   EXPECT_EQ(std::vector<std::string>(dos.begin() + static_cast<long>(order),
-                                     dos.begin() + static_cast<long>(order) + 7),
+                                     dos.begin() + static_cast<long>(order) + 6),
             (std::vector<std::string>{
-                "commit table vqpolys", "aobj = vqpolys + \".obj\"",
+                "aobj = vqpolys + \".obj\"",
                 "arid = vqpolys  + \".rowid\"", "acolour = vqpolys + \".colour\"",
                 "Fetch rec  33 from vqpolys", "robj = aobj",
                 "select  Distance(Centroidx(robj),Centroidy(robj), Centroidx(obj), "
@@ -212,8 +214,7 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
   // The end.
   const size_t fifth = indexOf(dos, "Select * from vqpolys where colour = 0 into tpolys noselect");
   ASSERT_LT(fifth, dos.size());
-  const std::vector<std::string> end = {"Commit table vqpolys",
-                                        "Drop table tpolys",
+  const std::vector<std::string> end = {"Drop table tpolys",
                                         "Close Table interset",
                                         "Close Table intersetx",
                                         "Alter Table vqpolys (drop prid, colour)",
@@ -229,7 +230,11 @@ TEST_F(ShadingRun, ParcelsShadedApartInACopyBesideThem) {
                                         "Print time(24) + \" Completed boundary shades\"",
                                         "Set ProgressBars On",
                                         "UnDim vqPolys"};
-  const size_t last = indexOf(dos, "Commit table vqpolys", fifth);
+  // The copy is written once, at the end.
+  for (const std::string& d : dos)
+    EXPECT_FALSE(d.starts_with("commit table") || d.starts_with("Commit table vqpolys")) << d;
+  EXPECT_EQ(std::count(dos.begin(), dos.end(), "Commit Table vqpolys"), 1);
+  const size_t last = indexOf(dos, "Drop table tpolys", fifth);
   ASSERT_LT(last + end.size(), dos.size());
   EXPECT_EQ(std::vector<std::string>(dos.begin() + static_cast<long>(last),
                                      dos.begin() + static_cast<long>(last + end.size())),
