@@ -391,11 +391,12 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
         return goOn([&] { mi.Do("tstr = " + platform::mbQuote(rowText)); }) &&
                goOn([&] { mi.Do("insert into ~vqWorTemp (WorLine) Values (tstr)"); });
       };
-      line.hasRow = insertRow(charset.decode(shown));
-      // Bytes the charset leaves unassigned, which MapInfo's view table does not take: the
+      // Bytes the charset leaves unassigned, which no table file of that charset keeps (the
+      // system charset's stand for C1 controls in MapInfo, but its files cannot hold them): the
       // row shows "?" for them, and the line is kept as read (an edit of it is refused).
-      if (const std::string unassigned = unassignedShown(shown, charset);
-          !line.hasRow && !unassigned.empty()) {
+      if (const std::string unassigned = unassignedShown(shown, charset); unassigned.empty()) {
+        line.hasRow = insertRow(charset.decode(shown));
+      } else {
         line.hasRow = insertRow(unassigned);
         if (line.notWhole.empty())
           line.notWhole = "holds bytes its charset leaves unassigned, which its row shows as ?";

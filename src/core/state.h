@@ -168,6 +168,9 @@ struct SharedState {
   // By layer (0 the cosmetic layer): MapInfo's answers for the settings a layer row shows, as
   // the rows were last read from them; empty when they are not known.
   std::vector<std::string> gRowSettings;
+  // The program itself changed a layer setting since gRowSettings was noted: the next look
+  // takes MapInfo's answers as what the rows show (a cell the program set shows its value).
+  bool gRowSettingsOwnChange = false;
   // The layers (name, file; from layer 1) of the user's map gOrigWin when a working copy of it
   // was made, so that OK can tell the layers the user added to it in MapInfo meanwhile;
   // gOrigLayersKnown False when MapInfo did not tell them.

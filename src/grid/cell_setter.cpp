@@ -85,6 +85,7 @@ bool setpropandcell(std::string_view colname, const Variant& value, bool showcel
   trapped(
       [&] {
         CellCall c{lyrGrid(), colname, value, showcell, state.gApplyEdits, 0, 0, {}};
+        state.gRowSettingsOwnChange = true;
         setCell(c);
       },
       [&](const std::string& error) {

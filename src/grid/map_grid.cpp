@@ -214,6 +214,7 @@ void LoadMapGrid(bool apply) {
   // Until a row is read, it stands for nothing MapInfo could still hold.
   forgetLayerRows(s.gLayerCount);
   s.gRowSettings.clear();
+  s.gRowSettingsOwnChange = false;
   // Rows still painted as selected would keep their colours over the new rows.
   if (s.gSelCount > 0) UpdateGridSelection(-1);
   // Several cells of a row ask whether the layer's table file is read-only.
@@ -314,6 +315,14 @@ void followLayerSettings() {
   if (!s.gMapInfoMode || s.gGridKind != kLayerGrid || s.gSorted || s.gRowSettings.empty()) return;
   const std::vector<std::string> now = settingsLooks(s.gMapWin, s.gLayerCount);
   if (now.size() != s.gRowSettings.size()) return;
+  // What the program set itself is what its cells show: no row is read again for it (a read
+  // draws the style samples, and on a display the sample window would take the press that
+  // activated the window). A change MapInfo made in between shows at the next reload.
+  if (s.gRowSettingsOwnChange) {
+    s.gRowSettingsOwnChange = false;
+    s.gRowSettings = now;
+    return;
+  }
   std::vector<int32_t> layers;
   for (size_t k = 0; k < now.size(); ++k) {
     if (now[k] == s.gRowSettings[k]) continue;

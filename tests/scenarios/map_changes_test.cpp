@@ -249,12 +249,13 @@ TEST_P(MapChanges, FrameCommandsAfterTheFrameWasDeletedSayItAndReload) {
   }
 }
 
-// TessalyX floating over a copy of the user's map: a layer the user adds to the map in MapInfo
-// meanwhile is still in the map that takes its place at OK.
-TEST(FloatingOk, KeepsTheLayersTheUserAddedInMapInfoMeanwhile) {
-  const fs::path folder = fs::temp_directory_path() / "map-changes-floating";
+// What a script prints when run in TessalyX floating over a copy of the sample workspace's first
+// map, in a folder of its own; a failing step fails the test.
+std::string printedByFloatingScript(const std::string& name, const std::string& text) {
+  const fs::path folder = fs::temp_directory_path() / ("map-changes-" + name);
   fs::remove_all(folder);
   fs::create_directories(folder / "program");
+  std::ostringstream printed;
   {
     SessionOptions options;
     options.build = platform::Build::TessalyX;
@@ -264,19 +265,25 @@ TEST(FloatingOk, KeepsTheLayersTheUserAddedInMapInfoMeanwhile) {
     HostSession session(options);
     session.bringFirstMapForward();
     platform::os::scriptedDialogs().reset();
-    const std::string text =
-        "mapinfo activate 4101\nstart\nmapinfo do \"Add Map Window 4101 Layer Provinces\"\n"
-        "press OK\nprint eval \"MapperInfo(FrontWindow(), 9)\"\n"
-        "print eval \"LayerInfo(FrontWindow(), 1, 1) + LayerInfo(FrontWindow(), 2, 1) + "
-        "LayerInfo(FrontWindow(), 3, 1) + LayerInfo(FrontWindow(), 4, 1)\"\n";
-    std::ostringstream printed;
-    const Script script = parseScript(text, "floating_ok.tvs");
+    const Script script = parseScript(text, name + ".tvs");
     ScriptRunner runner(session, script, printed, nullptr);
     const std::vector<std::string> failures = runner.run();
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
-    EXPECT_EQ(printed.str(), "4\nProvincesCitiesRoadsStates\n");
   }
   fs::remove_all(folder);
+  return printed.str();
+}
+
+// TessalyX floating over a copy of the user's map: a layer the user adds to the map in MapInfo
+// meanwhile is still in the map that takes its place at OK.
+TEST(FloatingOk, KeepsTheLayersTheUserAddedInMapInfoMeanwhile) {
+  EXPECT_EQ(printedByFloatingScript(
+                "floating",
+                "mapinfo activate 4101\nstart\nmapinfo do \"Add Map Window 4101 Layer Provinces\"\n"
+                "press OK\nprint eval \"MapperInfo(FrontWindow(), 9)\"\n"
+                "print eval \"LayerInfo(FrontWindow(), 1, 1) + LayerInfo(FrontWindow(), 2, 1) + "
+                "LayerInfo(FrontWindow(), 3, 1) + LayerInfo(FrontWindow(), 4, 1)\"\n"),
+            "4\nProvincesCitiesRoadsStates\n");
 }
 
 // TessalyX floating over a copy of the user's map: OK carries over what the user did in the
@@ -284,38 +291,20 @@ TEST(FloatingOk, KeepsTheLayersTheUserAddedInMapInfoMeanwhile) {
 // meanwhile, stays removed; States, hidden in MapInfo, stays hidden; Cities keeps the zoom range
 // MapInfo gave it.
 TEST(FloatingOk, UndoesNothingTheUserDidInMapInfoMeanwhile) {
-  const fs::path folder = fs::temp_directory_path() / "map-changes-floating-meanwhile";
-  fs::remove_all(folder);
-  fs::create_directories(folder / "program");
-  {
-    SessionOptions options;
-    options.build = platform::Build::TessalyX;
-    options.programFolder = folder / "program";
-    options.tempRoot = folder;
-    options.files.push_back(sampleWorkspace());
-    HostSession session(options);
-    session.bringFirstMapForward();
-    platform::os::scriptedDialogs().reset();
-    const std::string text =
-        "mapinfo activate 4101\nstart\n"
-        "mapinfo do \"Remove Map Window 4101 Layer Roads\"\n"
-        "mapinfo do \"Set Map Window 4101 Layer States Display Off\"\n"
-        "mapinfo do \"Set Map Window 4101 Layer Cities Zoom (0, 3000) Units \\\"km\\\" On\"\n"
-        "click visible Cities\n"
-        "press OK\nprint eval \"MapperInfo(FrontWindow(), 9)\"\n"
-        "print eval \"LayerInfo(FrontWindow(), 1, 1) + LayerInfo(FrontWindow(), 2, 1)\"\n"
-        "print eval \"LayerInfo(FrontWindow(), 1, 9)\"\n"
-        "print eval \"LayerInfo(FrontWindow(), 2, 9)\"\n"
-        "print eval \"LayerInfo(FrontWindow(), 1, 4)\"\n"
-        "print layer Cities \"zoom max\"\n";
-    std::ostringstream printed;
-    const Script script = parseScript(text, "floating_ok_meanwhile.tvs");
-    ScriptRunner runner(session, script, printed, nullptr);
-    const std::vector<std::string> failures = runner.run();
-    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
-    EXPECT_EQ(printed.str(), "2\nCitiesStates\n0\n0\nT\n3000 km\n");
-  }
-  fs::remove_all(folder);
+  EXPECT_EQ(printedByFloatingScript(
+                "floating-meanwhile",
+                "mapinfo activate 4101\nstart\n"
+                "mapinfo do \"Remove Map Window 4101 Layer Roads\"\n"
+                "mapinfo do \"Set Map Window 4101 Layer States Display Off\"\n"
+                "mapinfo do \"Set Map Window 4101 Layer Cities Zoom (0, 3000) Units \\\"km\\\" On\"\n"
+                "click visible Cities\n"
+                "press OK\nprint eval \"MapperInfo(FrontWindow(), 9)\"\n"
+                "print eval \"LayerInfo(FrontWindow(), 1, 1) + LayerInfo(FrontWindow(), 2, 1)\"\n"
+                "print eval \"LayerInfo(FrontWindow(), 1, 9)\"\n"
+                "print eval \"LayerInfo(FrontWindow(), 2, 9)\"\n"
+                "print eval \"LayerInfo(FrontWindow(), 1, 4)\"\n"
+                "print layer Cities \"zoom max\"\n"),
+            "2\nCitiesStates\n0\n0\nT\n3000 km\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, MapChanges,

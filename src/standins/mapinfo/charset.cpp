@@ -263,14 +263,18 @@ const Repertoire* Repertoire::of(std::string_view tableCharset) {
   auto& r = made[page];
   if (!r) {
     // The characters the page's bytes stand for and are written back as, each alone: a
-    // character the page reaches only through a combination of bytes is none of its own. A
-    // byte the page leaves unassigned (in the system charset too, where Chr$ gives the C1
-    // control of its number) does not come back from a file, and stands for no character.
+    // character the page reaches only through a combination of bytes is none of its own. In
+    // the system charset a byte below 0xA0 the page leaves unassigned stands for the C1 control
+    // of its number (as Windows reads it and Chr$ gives it: the symbol fonts' codes); the other
+    // pages' unassigned bytes do not come back from their files, and stand for no character.
+    const bool system = platform::iequals(tableCharset, platform::kSystemCharset);
     std::vector<char32_t> chars;
     for (int b = 0x80; b <= 0xFF; ++b) {
       const auto byte = static_cast<unsigned char>(b);
-      if (page->defined(byte) && page->keeps(std::string(1, static_cast<char>(byte))))
-        chars.push_back(page->character(byte));
+      const bool held = page->defined(byte)
+                            ? page->keeps(std::string(1, static_cast<char>(byte)))
+                            : system && byte < 0xA0;
+      if (held) chars.push_back(page->character(byte));
     }
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());

@@ -315,8 +315,9 @@ bool readCoordBounds(const fs::path& tab, std::array<double, 4>& out) {
 // ---------------------------------------------------------------------------------------------
 // Cells.
 
-// A Windows-1252 text as UTF-8, as the driver's recoding gives it: the code page's five
-// unassigned codes are passed over.
+// A Windows-1252 text as UTF-8, as Windows reads it: the code page's five unassigned codes
+// stand for the C1 controls of their numbers (the symbol fonts' codes), which the driver's
+// recoding would pass over.
 std::string fromWindows1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -326,8 +327,7 @@ std::string fromWindows1252(std::string_view bytes) {
       out += b;
       continue;
     }
-    const char32_t c = charset::fromCp1252(code);
-    if (c >= 0xA0) charset::appendUtf8(out, c);
+    charset::appendUtf8(out, charset::fromCp1252(code));
   }
   return out;
 }
@@ -399,10 +399,11 @@ bool toWindows1252(std::string_view text, std::string& out) {
     again.clear();
     charset::appendUtf8(again, c);
     if (again != text.substr(from, i - from)) return false;
-    // A character the code page lacks (its five unassigned codes among them) is passed over, as
-    // the driver's recoding passes over each byte it cannot convert.
+    // A character the code page lacks is passed over, as the driver's recoding passes over
+    // each byte it cannot convert; the C1 controls of the five unassigned codes are written as
+    // those bytes, as Windows writes them.
     const int code = charset::toCp1252(c);
-    if (code < 0 || charset::fromCp1252(static_cast<uint8_t>(code)) < 0xA0) continue;
+    if (code < 0) continue;
     out += static_cast<char>(code);
   }
   return true;

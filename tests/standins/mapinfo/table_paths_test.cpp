@@ -41,6 +41,18 @@ void onStep(std::string_view step) {
   if (gOnStep) gOnStep(step);
 }
 
+// All a child process writes to the pipe's end `fd` until it ends; the end closed, the child
+// waited for.
+std::string readFromChild(int fd, pid_t child) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  ::waitpid(child, nullptr, 0);
+  return text;
+}
+
 // What `act` answers in a child process; "no pipe" when none could be made.
 std::string childAnswer(const std::function<std::string()>& act) {
   int fds[2];
@@ -54,13 +66,7 @@ std::string childAnswer(const std::function<std::string()>& act) {
     ::_exit(0);
   }
   ::close(fds[1]);
-  std::string answer;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    answer.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  ::waitpid(child, nullptr, 0);
-  return answer;
+  return readFromChild(fds[0], child);
 }
 
 // How a session names the table.
@@ -235,12 +241,7 @@ TEST_F(TablePaths, TwoProcessesCommittingThroughTwoPathsKeepEveryCommittedRow) {
     ::_exit(0);
   }
   ::close(fds[1]);
-  std::string theirs;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    theirs.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  ::waitpid(child, nullptr, 0);
+  const std::string theirs = readFromChild(fds[0], child);
   const std::string rows = rowsOf(tableAt(PathKind::Plain));
   ASSERT_FALSE(rows.starts_with("unopenable")) << rows;
   std::set<std::string> found;

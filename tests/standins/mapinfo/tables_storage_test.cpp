@@ -340,6 +340,9 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
     const char* name;
     std::vector<std::string> texts;
     bool kept;  // the texts read back as held
+    // The driver's recoding passes over the code page's five unassigned codes, which the
+    // stand-in writes as Windows does (the C1 controls of their numbers, as their bytes).
+    bool keptByDriver = kept;
   };
   const TextsCase cases[] = {
       {"ascii", {"Arandel", "", "say \"hi\"", std::string(300, 'x')}, true},
@@ -348,7 +351,7 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
         std::string(253, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA0 \xC3\xBF\xC2\xA0"},
        true},
       {"not in the code page", {"plain", "\xD0\x96uk"}, false},
-      {"unassigned in the code page", {"plain", "a\xC2\x81 b"}, false},
+      {"unassigned in the code page", {"plain", "a\xC2\x81 b"}, true, false},
       {"not UTF-8", {"plain", "a\xFF\xFE b"}, false},
   };
   for (const TextsCase& c : cases) {
@@ -375,9 +378,14 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
       }
     };
     const std::string a = refusal("a/texts.tab", recoded);
-    EXPECT_EQ(a, refusal("b/texts.tab", byDriver));
+    const std::string b = refusal("b/texts.tab", byDriver);
     EXPECT_EQ(a.empty(), c.kept) << a;
+    EXPECT_EQ(b.empty(), c.keptByDriver) << b;
+    if (c.kept == c.keptByDriver) {
+      EXPECT_EQ(a, b);
+    }
     for (const char* file : {"texts.tab", "texts.dat", "texts.map", "texts.id", "texts.ind"}) {
+      if (c.kept != c.keptByDriver) break;
       SCOPED_TRACE(file);
       EXPECT_EQ(fs::exists(dir_ / "a" / file), fs::exists(dir_ / "b" / file));
       EXPECT_EQ(fileText(dir_ / "a" / file), fileText(dir_ / "b" / file));
@@ -389,8 +397,9 @@ TEST_F(TableFiles, Windows1252TextsGivenRecodedWriteTheDriversOwnFiles) {
 }
 
 // A Windows-1252 table is read without the driver's recoding and its texts made UTF-8 by the
-// stand-in: every byte of the code page (its unassigned ones too) must read as the driver's
-// recoding reads it, in an indexed column and a wide one.
+// stand-in: every byte of the code page must read as the driver's recoding reads it, in an
+// indexed column and a wide one; the five unassigned codes read as Windows reads them, the C1
+// controls of their numbers.
 TEST_F(TableFiles, Windows1252TablesReadWithoutTheDriversRecodingHoldTheDriversTexts) {
   std::string bytes;
   for (int b = 0x20; b <= 0xFF; ++b) bytes += static_cast<char>(b);
@@ -424,8 +433,9 @@ TEST_F(TableFiles, Windows1252TablesReadWithoutTheDriversRecodingHoldTheDriversT
       EXPECT_EQ(ours->value(id, k).text(), driver->value(id, k).text());
     }
   EXPECT_EQ(ours->value(1, 1).text().substr(0, 4), " !\"#");
-  // 0x81, unassigned, is passed over between the euro sign (0x80) and 0x82.
-  EXPECT_NE(ours->value(1, 1).text().find("\xE2\x82\xAC\xE2\x80\x9A"), std::string::npos);
+  // 0x81, unassigned, reads as U+0081 between the euro sign (0x80) and 0x82.
+  EXPECT_NE(ours->value(1, 1).text().find("\xE2\x82\xAC\xC2\x81\xE2\x80\x9A"),
+            std::string::npos);
   EXPECT_NE(ours->value(1, 1).text().find("\xC3\xA9\xC3\xAA"), std::string::npos);
 }
 
