@@ -265,33 +265,16 @@ std::vector<std::string> settingsChangedMeanwhile(const std::map<int64_t, std::s
   std::vector<std::string> clauses;
   for (const int64_t code : kCarriedSettings) {
     if (code == kZoomMin || code == kZoomMax || !meanwhile(code)) continue;
-    switch (code) {
-      case 2:
-        clauses.push_back("Editable " + onOff(code));
-        break;
-      case 3:
-        clauses.push_back("Selectable " + onOff(code));
-        break;
-      case kDisplay: {
-        static constexpr const char* kWords[] = {"Off", "Graphic", "Global", "Value"};
-        const auto display = static_cast<int64_t>(platform::leadingNumber(now.at(code)));
-        if (display >= 0 && display <= 3) clauses.push_back(std::string("Display ") + kWords[display]);
-        break;
-      }
-      case 21:
-        clauses.push_back("Arrows " + onOff(code));
-        break;
-      case 22:
-        clauses.push_back("Nodes " + onOff(code));
-        break;
-      case 23:
-        clauses.push_back("Centroids " + onOff(code));
-        break;
-      case 28:
-        clauses.push_back("Label Auto " + onOff(code));
-        break;
-      default:
-        break;
+    // The settings told as T or F, each by its Set Map clause.
+    static constexpr std::pair<int64_t, const char*> kOnOffClauses[] = {
+        {2, "Editable"}, {3, "Selectable"}, {21, "Arrows"},
+        {22, "Nodes"},   {23, "Centroids"}, {28, "Label Auto"}};
+    for (const auto& [onOffCode, clause] : kOnOffClauses)
+      if (code == onOffCode) clauses.push_back(std::string(clause) + " " + onOff(code));
+    if (code == kDisplay) {
+      static constexpr const char* kWords[] = {"Off", "Graphic", "Global", "Value"};
+      const auto display = static_cast<int64_t>(platform::leadingNumber(now.at(code)));
+      if (display >= 0 && display <= 3) clauses.push_back(std::string("Display ") + kWords[display]);
     }
   }
   const bool rangeMeanwhile = meanwhile(kZoomMin) || meanwhile(kZoomMax);
