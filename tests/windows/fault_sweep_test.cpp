@@ -1166,6 +1166,29 @@ TEST_F(FlowTest, TheFillReadBeforeAFrameToggleFailingOrBusyLeavesTheFrameAsItWas
   for (int64_t k = asked - 2; k <= asked; ++k) failAndBusyAt(*flow, ref, k);
 }
 
+// The layout's attach (the front window asked, then its place and size), each read failing once
+// and answered busy once: the grid loads no frame MapInfo did not count for this layout, so no
+// row of another grid's count is selected and fetched from the layout's table.
+TEST_F(FlowTest, TheLayoutsAttachFailingOrBusyLoadsNoFrameItWasNotTold) {
+  const Flow* flow = std::find_if(std::begin(kFlows), std::end(kFlows), [](const Flow& f) {
+    return std::string(f.name) == "layout and table grids";
+  });
+  ASSERT_NE(flow, std::end(kFlows));
+  const Reference ref = reference(*flow);
+  const std::vector<std::string>& calls = ref.first.calls;
+  const auto front = std::find(calls.begin(), calls.end(), "Do set window  4102 front");
+  ASSERT_NE(front, calls.end());
+  const auto asked = std::find(front, calls.end(), "Eval WindowID(frontwindow())");
+  ASSERT_NE(asked, calls.end());
+  const auto first = static_cast<int64_t>(std::distance(calls.begin(), asked)) + 1;  // from 1
+  for (int64_t k = first; k <= first + 4; ++k) {
+    if (k > first) {
+      ASSERT_EQ(calls[static_cast<size_t>(k - 1)].rfind("Eval WIndowInfo( 4102,", 0), 0u);
+    }
+    failAndBusyAt(*flow, ref, k);
+  }
+}
+
 // Each start sets the stored paper units in MapInfo; a layout grid the previous start showed is
 // not loaded again over the map the new start attaches.
 TEST_F(FlowTest, AStartAfterALayoutGridReloadsNoFrames) {
