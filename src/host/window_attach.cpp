@@ -351,6 +351,10 @@ void keepLayersAddedMeanwhile() {
 }
 
 void attachFrontMap() {
+  // The window's layers are counted by its attach; until MapInfo answers there are none: a
+  // failed read leaves no count of the grid shown before, whose rows the new grid would read,
+  // fetch and select.
+  state.gLayerCount = 0;
   state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
   if (usesWorkingCopy()) mapInfo().Do("Set Map Window " + sig(state.gOrigWin) + " redraw off");
   mapInfo().Do("statusbar hide");
@@ -403,6 +407,8 @@ void InitialiseNewMap() {
 
 void InitialiseNewLayout() {
   leaveOnError("Error from InitialiseNewLayout ", [] {
+    // No frames until MapInfo counts them (attachFrontMap says why).
+    state.gLayerCount = 0;
     state.gOrigWin = static_cast<int32_t>(evalNumber("WindowID(frontwindow())"));
     readOrigRect();
     // Layouts are always edited in place.
