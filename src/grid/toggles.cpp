@@ -84,7 +84,6 @@ void toggleRead(std::string_view colname, Read&& read) {
       unreadStarts.erase(s.gEditLayer);
     const int32_t clicked = s.gToggleLayer == 0 ? s.gClickedLayer : s.gToggleLayer;
     if (s.gEditLayer == clicked) anchorUnread = unread;
-    if (unread) return;
   }
   if (unread || unreadStarts.contains(s.gEditLayer)) return;
   if ((s.gToggleState == 1 || s.gToggleState == 2) && anchorUnread) return;
