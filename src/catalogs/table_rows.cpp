@@ -189,6 +189,14 @@ void tellFailure(const std::string& what, const std::string& error) {
   tellUser("Could not " + what + " table " + state.gBrowseTable + ":\r\n" + error);
 }
 
+// A command that decides from reads MapInfo did not answer (failed, or answered busy) acts on
+// nothing: the user is told what was left as it was.
+bool unanswered(const FailuresSince& reads, const std::string& left) {
+  if (!reads.any()) return false;
+  tellUser("MapInfo did not answer about table " + state.gBrowseTable + "; " + left);
+  return true;
+}
+
 // The report of the row commands: the log line "Error from <name> <mark> <error>", and the
 // user told what failed.
 auto rowCommandReport(const char* name, const char* what) {
@@ -316,6 +324,8 @@ void packtableclick() {
         if (!tableOfTheMoment()) return;
         MIProps& props = boundMIProps();
         const std::string table = s.gBrowseTable;
+        // The checks and the question read MapInfo: a read it did not answer packs nothing.
+        const FailuresSince reads;
         if (props.Edited(table)) {
           tellUser("Please save table edits first");
           return;
@@ -328,8 +338,11 @@ void packtableclick() {
           tellUser("Table is seamless");
           return;
         }
+        constexpr const char* kNotPacked = "the table was not packed";
+        if (unanswered(reads, kNotPacked)) return;
         if (!packOfMappedTableConfirmed(table)) return;
         const bool mapped = istablemapped(table);
+        if (unanswered(reads, kNotPacked)) return;
         mapInfo().Do("set progressbars off");
         barsOff = true;
         const int32_t before = s.gTableId;
@@ -359,6 +372,10 @@ void TablesPackDefinition() {
         if (!tableOfTheMoment()) return;
         MIProps& props = boundMIProps();
         const std::string table = s.gBrowseTable;
+        // The checks, the columns and their longest values are read from MapInfo: a read it did
+        // not answer (a width or a type taken as 0 or "") alters no column.
+        const FailuresSince reads;
+        constexpr const char* kNotAltered = "no column was changed";
         if (props.Readonly(s.gTableId)) {
           tellUser("Table is read-only. Can't pack.");
           return;
@@ -371,9 +388,12 @@ void TablesPackDefinition() {
           tellUser("Table is seamless");
           return;
         }
+        if (unanswered(reads, kNotAltered)) return;
         mapInfo().Do("set progressbars off");
         barsOff = true;
         std::string changes;
+        bool charColumnsFound = false;
+        bool measured = false;
         {
           BusyPointer busy;
           setTablecolatts();
@@ -390,14 +410,13 @@ void TablesPackDefinition() {
             if (!lengths.empty()) lengths += ",";
             lengths += " max(len(" + c + ")) \"L" + c + "\"";
           }
-          if (lengths.empty()) {
-            mapInfo().Do("set progressbars on");
-            barsOff = false;
-            return;
+          charColumnsFound = !lengths.empty();
+          if (charColumnsFound && !reads.any()) {
+            mapInfo().Do("select " + lengths + " from " + table + " into ~vqtemp1 noselect");
+            std::string temp = "~vqtemp1", noPath;
+            measured = findtable(temp, noPath);
           }
-          mapInfo().Do("select " + lengths + " from " + table + " into ~vqtemp1 noselect");
-          std::string temp = "~vqtemp1", noPath;
-          if (findtable(temp, noPath)) {
+          if (measured && !reads.any()) {
             // Widths count bytes of the table's charset: in a charset of several bytes a
             // character, the longest value in characters may not be the longest in bytes.
             std::vector<int32_t> bytes;
@@ -421,8 +440,14 @@ void TablesPackDefinition() {
             }
           }
         }
-        std::string temp = "~vqtemp1", noPath;
-        if (findtable(temp, noPath)) {
+        // Nothing is asked or altered after a read MapInfo did not answer; a table without
+        // character columns has nothing to shrink.
+        if (unanswered(reads, kNotAltered) || !charColumnsFound) {
+          mapInfo().Do("set progressbars on");
+          barsOff = false;
+          return;
+        }
+        if (measured) {
           if (changes.empty()) {
             tellUser("Table '" + table + "' has character fields packed to data limit.");
           } else if (dialogs().MsgBox(

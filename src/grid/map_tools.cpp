@@ -191,12 +191,12 @@ std::vector<int32_t> mapsShowingTable() {
   return maps;
 }
 
-// A read view entire computes from that MapInfo did not answer (failed, or answered busy): the
-// user is told, and no map moves.
-void tellUnanswered(bool objects) {
-  platform::os::dialogs().MsgBox(std::string("MapInfo did not answer about the extent of the "
-                                             "selected ") +
-                                 (objects ? "objects" : "layers") + "; no map was moved");
+// A read view entire computes from that MapInfo (or MapX) did not answer (failed, or answered
+// busy): the user is told, and no map moves.
+void tellUnanswered(bool objects, const char* host = "MapInfo") {
+  platform::os::dialogs().MsgBox(std::string(host) + " did not answer about the extent of the "
+                                 "selected " + (objects ? "objects" : "layers") +
+                                 "; no map was moved");
 }
 
 // For a MapX host: the view map centred on the joint extent of the rows' layers, its width the
@@ -215,8 +215,10 @@ void viewEntireMapX(ToolEnd& end) {
     const int32_t layer = rowtolayer(row);
     if (layer < 1) continue;
     std::shared_ptr<platform::mapx::Rectangle> b;
-    // A layer without objects (or without a table) adds nothing.
-    goOn([&] { b = platform::must(map->layers()).item(layer)->bounds(); });
+    // A layer whose bounds MapX does not give would leave the view to the others' extent:
+    // no map moves. A layer without objects adds nothing.
+    if (!goOn([&] { b = platform::must(map->layers()).item(layer)->bounds(); }))
+      return tellUnanswered(false, "MapX");
     if (!b || b->xMin() > b->xMax() || b->yMin() > b->yMax() ||
         (b->width() == 0 && b->height() == 0 && b->xMin() == 0 && b->yMin() == 0))
       continue;

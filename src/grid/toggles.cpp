@@ -2,6 +2,7 @@
 // its present value to togglecell, which applies the step of the multi-row toggle cycle; the
 // indicator beside the grid shows the step that follows. A selection change resets the cycle.
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "core/checked_index.h"
@@ -62,26 +63,54 @@ void pickOrientation() {
   showOverLayerWindow(Label_Orientation, false);
 }
 
+// The layers whose value at the cycle's first step MapInfo did not give, and whether the
+// clicked layer's was one: the later steps, which give rows the clicked row's value or their
+// own starting value, leave out what is not known. A new selection starts them afresh.
+std::set<int32_t> unreadStarts;
+bool anchorUnread = false;
+
+// Toggles the cell from its value read now. A value MapInfo did not give (the getter answered
+// a default and logged why) changes nothing: the row is left out of the cycle.
+template <typename Read>
+void toggleRead(std::string_view colname, Read&& read) {
+  const SharedState& s = state;
+  const FailuresSince failures;
+  const bool current = read();
+  const bool unread = failures.any();
+  if (s.gToggleState == 0) {
+    if (unread)
+      unreadStarts.insert(s.gEditLayer);
+    else
+      unreadStarts.erase(s.gEditLayer);
+    const int32_t clicked = s.gToggleLayer == 0 ? s.gClickedLayer : s.gToggleLayer;
+    if (s.gEditLayer == clicked) anchorUnread = unread;
+  }
+  if (unread || unreadStarts.contains(s.gEditLayer)) return;
+  if ((s.gToggleState == 1 || s.gToggleState == 2) && anchorUnread) return;
+  togglecell(colname, current);
+}
+
 // A show-nodes style toggle: only on normal and cosmetic layers.
 void toggleEditKind(std::string_view colname, bool (platform::mapx::LayerProps::*get)() const) {
   if (state.gLayerKind == kLayerKindNormal || state.gLayerKind == kLayerKindCosmetic)
-    togglecell(colname, (currentProps().*get)());
+    toggleRead(colname, [get] { return (currentProps().*get)(); });
 }
 
 // A toggle of the table the layer shows, beside MapInfo and on a normal layer only.
 void toggleTableSetting(std::string_view member) {
   if (state.gLayerKind == kLayerKindNormal && state.gMapInfoMode)
-    togglecell(member, currentProps().get(member).toBool());
+    toggleRead(member, [member] { return currentProps().get(member).toBool(); });
 }
 
 // A label toggle: normal layers only.
 void toggleLabel(std::string_view colname, bool (platform::mapx::LabelProps::*get)() const) {
-  if (state.gLayerKind == kLayerKindNormal) togglecell(colname, (currentLabels().*get)());
+  if (state.gLayerKind == kLayerKindNormal)
+    toggleRead(colname, [get] { return (currentLabels().*get)(); });
 }
 
 void toggleVisible() {
   SharedState& s = state;
-  togglecell("Visible", currentProps().visible());
+  toggleRead("Visible", [] { return currentProps().visible(); });
   // MapInfo drops a layer's override when it shows the layer again; it is put back.
   if (s.gMapInfoMode && currentProps().visible() && checkedAt(s.gOverrideFlags, s.gCurLayer)) {
     s.gOverrideStyle = Variant("");
@@ -149,10 +178,11 @@ void dotoggles() {
     if (is("Undo")) return toggleTableSetting("Undo");
     if (is("Readonly")) return toggleTableSetting("Readonly");
     if (is("Autolabel")) {
-      if (normal) togglecell("Autolabel", currentProps().autoLabel());
+      if (normal) toggleRead("Autolabel", [] { return currentProps().autoLabel(); });
       return;
     }
-    if (is("Zoom layer")) return togglecell("Zoom layer", currentProps().zoomLayer());
+    if (is("Zoom layer"))
+      return toggleRead("Zoom layer", [] { return currentProps().zoomLayer(); });
     if (is("Label overlap")) return toggleLabel("Label overlap", &Labels::overlap);
     if (is("Label duplicate")) return toggleLabel("Label duplicate", &Labels::duplicate);
     if (is("Label partial")) return toggleLabel("Label partial", &Labels::partialSegments);
@@ -166,6 +196,8 @@ void dotoggles() {
 
 void placetogglepic() {
   state.gToggleState = 0;
+  unreadStarts.clear();
+  anchorUnread = false;
   state.gToggleLayer = 0;
   const auto& grid = lyrGrid();
   platform::controls::Control& first = layerControl("ToggleStatusPic", 0);
@@ -176,6 +208,8 @@ void placetogglepic() {
 
 void showtogglepic() {
   state.gToggleState = 0;
+  unreadStarts.clear();
+  anchorUnread = false;
   state.gToggleLayer = 0;
   hideTogglePictures();
 }

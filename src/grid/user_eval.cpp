@@ -135,6 +135,9 @@ std::string snippetResult(const std::string& path) {
   auto& mi = mapInfo();
   bool longer = false;
   const std::vector<std::string> lines = snippetLines(path, longer);
+  // The snippet acts on the layer's values: a value MapInfo did not take or give (the layer's
+  // name read, a variable made or set) runs none of its lines.
+  const FailuresSince handedOver;
   goOn("From runfunction ", [&] {
     dimWorking("Dim gsvqLAYERNAME as String, givqLAYERNUM as Integer, "
                "givqMAPID as Integer, gsvqRESULT as string, glvqREPORTERRORS as Logical",
@@ -147,8 +150,12 @@ std::string snippetResult(const std::string& path) {
        [&] { mi.Do("givqLAYERNUM = " + platform::mbSigned(int64_t{s.gCurLayer})); });
   goOn("From runfunction ",
        [&] { mi.Do("givqMAPID = " + platform::mbSigned(int64_t{s.gMapWin})); });
+  const bool run = !handedOver.any();
+  if (!run)
+    writelog("From runfunction " + spelledPath(path) +
+             " was not run: MapInfo did not answer about the layer");
   int32_t lineNo = 0;
-  for (const std::string& line : lines) {
+  for (const std::string& line : run ? lines : std::vector<std::string>{}) {
     ++lineNo;
     if (platform::trim(line).empty()) continue;
     trapped([&] { mi.Do(line); },
@@ -167,7 +174,7 @@ std::string snippetResult(const std::string& path) {
             });
   }
   std::string result;
-  goOn("From runfunction ", [&] { result = mi.Eval("gsvqRESULT"); });
+  if (run) goOn("From runfunction ", [&] { result = mi.Eval("gsvqRESULT"); });
   // Each variable undimmed on its own; one whose UnDim failed is tried once more after the
   // others, so that no failure leaves it defined for the next snippet.
   std::vector<std::string_view> left;
@@ -176,7 +183,7 @@ std::string snippetResult(const std::string& path) {
       left.push_back(variable);
   for (const std::string_view variable : left)
     goOn("From runfunction ", [&] { undimIfDefined(variable); });
-  if (longer)
+  if (run && longer)
     platform::os::dialogs().MsgBox("Error: Your MB snippet exceeded the maximum lines of " +
                                    std::to_string(kSnippetLineLimit));
   return result;
@@ -187,11 +194,15 @@ std::string programResult(const std::string& path) {
   auto& mi = mapInfo();
   std::string result;
   trapped([&] {
+    // The program starts only on the layer's name as MapInfo gave it.
+    const FailuresSince nameRead;
+    const std::string name = evalLayerName();
+    if (nameRead.any()) throw platform::Error(0, "MapInfo did not answer about the layer");
     mi.Do("Delete from ~vqstyle");
     mi.Do("commit table ~vqstyle");
     mi.Do("Pack table ~vqstyle graphic data");
     mi.Do("insert into ~vqstyle (sLAYERNAME,iLAYERNUM,iMAPID,sRESULT) Values (" +
-          platform::mbQuote(evalLayerName()) + "," + platform::mbSigned(int64_t{s.gCurLayer}) +
+          platform::mbQuote(name) + "," + platform::mbSigned(int64_t{s.gCurLayer}) +
           "," + platform::mbSigned(int64_t{s.gMapWin}) + "," + "\"\"" + ")");
     // The lower-cased entry names the file the user picked.
     mi.Do("Run Application " + platform::mbQuote(platform::os::resolvePath(path).string()));

@@ -242,6 +242,45 @@ TEST_F(GridClickTest, SeveralRowsWalkTheFourStepCycle) {
   EXPECT_TRUE(logLines().empty()) << logLines().front();
 }
 
+// A toggle acts only on a value MapInfo gave: with the read of a layer's nodes setting failing,
+// a click on its cell sends nothing for it; on several rows, a row whose starting value was not
+// read is left out of the whole cycle, never given another row's value or a guessed start.
+TEST_F(GridClickTest, AToggleActsOnNoValueMapInfoDidNotGive) {
+  using standins::mapinfo::Injections;
+  session().doStatements("Set Map Window 4101 Layer 2 Nodes On");
+  loadGrid();
+  const auto nodes = [&] {
+    std::string on;
+    for (int32_t layer = 1; layer <= 3; ++layer)
+      on += session().eval("LayerInfo(4101, " + std::to_string(layer) + ", 22)");
+    return on;
+  };
+  const auto failNodesRead = [&] {
+    session().injections().fail(Channel::Eval, Injections::Match::Contains, "2, 22)", 1001,
+                                "Injected failure.");
+  };
+  failNodesRead();
+  clickCell(2, "show nodes");
+  EXPECT_EQ(session().injections().rules().at(0).times, 0) << "the read was never made";
+  session().injections().clear();
+  EXPECT_EQ(nodes(), "FTF");
+  for (const std::string& sent : layerStatements())
+    EXPECT_EQ(sent.find(" Nodes "), std::string::npos) << sent;
+  expectClickEnded();
+
+  selectLayers(1, 3);
+  failNodesRead();
+  // Each row toggled, the clicked row's toggled value, its starting value, each row's start.
+  const char* const steps[] = {"TTT", "TTT", "FTF", "FTF"};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("click " + std::to_string(i + 1));
+    clickCell(1, "show nodes");
+    session().injections().clear();
+    EXPECT_EQ(nodes(), steps[i]);
+    expectClickEnded();
+  }
+}
+
 // The members of a collapsed group, selected through the group's visible row, alternate
 // between the clicked row's value toggled and its starting value.
 TEST_F(GridClickTest, CollapsedGroupAlternatesBetweenTwoSteps) {

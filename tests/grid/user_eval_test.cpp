@@ -178,6 +178,55 @@ TEST_F(UserEvalTest, ASnippetsVariablesAreMadeAndRemovedWhateverFailsOnce) {
   }
 }
 
+// A snippet or a program runs only on the layer's values MapInfo gave: with the layer's name
+// not read, or a value not handed over, none of the snippet's lines is run and the program is
+// not started (the user is told); the snippet's variables go all the same.
+TEST_F(UserEvalTest, ASnippetOrAProgramRunsOnlyOnValuesMapInfoGave) {
+  using standins::mapinfo::Injections;
+  const fs::path named = folder() / "mbSnippets" / "named.mb";
+  writeBytes(named, "gsvqRESULT = \"ran on \" + gsvqLAYERNAME\r\n");
+  struct Case {
+    const char* what;
+    std::string entry;
+    Channel channel;
+    Injections::Match match;
+    const char* failing;
+  } cases[] = {
+      {"snippet, the name read", named.string(), Channel::Eval, Injections::Match::Exact,
+       "LayerInfo( 4101, 1, 1)"},
+      {"snippet, the name handed over", named.string(), Channel::Do, Injections::Match::Prefix,
+       "gsvqLAYERNAME = "},
+      {"snippet, the variables made", named.string(), Channel::Do, Injections::Match::Prefix,
+       "Dim gsvqLAYERNAME"},
+      {"snippet, the map id handed over", named.string(), Channel::Do, Injections::Match::Prefix,
+       "givqMAPID = "},
+      {"program, the name read", snippet("rowcount.mbx"), Channel::Eval,
+       Injections::Match::Exact, "LayerInfo( 4101, 1, 1)"},
+  };
+  EXPECT_EQ(eval(kStates, named.string()), "ran on States");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session().transcript().clear();
+    session().injections().fail(c.channel, c.match, c.failing, 1001, "MapInfo is busy");
+    const bool program = c.entry.ends_with(".mbx");
+    if (program) platform::os::scriptedDialogs().answer("ok");
+    EXPECT_EQ(eval(kStates, c.entry), "");
+    EXPECT_EQ(session().injections().rules().at(0).times, 0) << "the call was never made";
+    session().injections().clear();
+    for (const std::string& sent : does()) {
+      EXPECT_FALSE(sent.starts_with("gsvqRESULT")) << sent;
+      EXPECT_FALSE(sent.starts_with("Run Application")) << sent;
+    }
+    if (program) {
+      EXPECT_EQ(messages().back(), "The user info program " + c.entry +
+                                       " failed:\r\nMapInfo did not answer about the layer");
+    }
+    for (const char* variable :
+         {"gsvqLAYERNAME", "givqLAYERNUM", "givqMAPID", "gsvqRESULT", "glvqREPORTERRORS"})
+      EXPECT_THROW(session().eval(variable), std::exception) << variable << " left defined";
+  }
+}
+
 TEST_F(UserEvalTest, ASnippetOverTheLineLimitRunsItsFirstLinesAndIsTold) {
   std::string text;
   for (int i = 1; i <= 2001; ++i)

@@ -22,7 +22,9 @@
 #include "platform/controls/map_control.h"
 #include "platform/controls/menu.h"
 #include "platform/mapx.h"
+#include "platform/os/dialogs.h"
 #include "standins/mapx/install.h"
+#include "standins/mapx/map.h"
 #include "support/program_folder.h"
 #include "windows/grid_input.h"
 #include "windows/services.h"
@@ -110,6 +112,39 @@ TEST_F(MapXGridInputTest, ClickRunsTheClickProcedureWithoutAnIdleProbe) {
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line.starts_with("\"From Framegridclick ");
   }));
+}
+
+// View entire on a MapX host moves the view map only from the bounds MapX gave: with any one
+// selected layer's bounds not read, the view stays where it was and the user is told; the
+// clean run centres and zooms on the three layers.
+TEST_F(MapXGridInputTest, ViewEntireMovesNoViewOnABoundsReadMapXDidNotAnswer) {
+  auto map = std::dynamic_pointer_cast<standins::mapx::MapObject>(view);
+  ASSERT_TRUE(map);
+  const auto look = [&] {
+    return std::to_string(view->centerX()) + " " + std::to_string(view->centerY()) + " " +
+           std::to_string(view->zoom());
+  };
+  const double zoom = view->zoom(), x = view->centerX(), y = view->centerY();
+  const std::string found = look();
+  selectgridrows({1, 2, 3});
+  viewentireclick();
+  ASSERT_NE(look(), found);
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    const std::string name = view->layers()->item(layer)->name();
+    SCOPED_TRACE(name);
+    view->setZoom(zoom);
+    view->setCenterX(x);
+    view->setCenterY(y);
+    map->forceFailure("Bounds", "\"" + name + "\")", platform::Error(1001, "invalid index"));
+    platform::os::scriptedDialogs().answer("ok");
+    const size_t shown = messages().size();
+    viewentireclick();
+    map->clearForcedFailures();
+    EXPECT_EQ(look(), found);
+    ASSERT_EQ(messages().size(), shown + 1);
+    EXPECT_EQ(messages().back(), "MapX did not answer about the extent of the selected layers; "
+                                 "no map was moved");
+  }
 }
 
 TEST_F(MapXGridInputTest, DragAndItsTooltipsNameTheViewMapsLayers) {

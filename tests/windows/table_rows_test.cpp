@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogs/services.h"
@@ -266,6 +267,122 @@ TEST_F(TableRowCommands, ShrinkKeepsEveryByteOfMultibyteValues) {
       session().doStatements("Fetch first from " + table);
       EXPECT_EQ(session().eval(table + ".Txt"), c.value);
       EXPECT_EQ(platform::os::scriptedDialogs().pendingAnswers(), 0u);
+    }
+  });
+}
+
+// Answers every message box as a user who goes on would: Yes to a question, OK to a notice.
+// The prompts are kept in order.
+class YesToEveryBox : public platform::os::ScriptedDialogs {
+ public:
+  std::vector<std::string> prompts;
+
+ protected:
+  int32_t messageBox(std::string_view prompt, int32_t buttons, std::string_view) override {
+    prompts.emplace_back(prompt);
+    const int32_t set = buttons & 15;
+    return set == platform::os::kMbYesNo || set == platform::os::kMbYesNoCancel
+               ? platform::os::kIdYes
+               : platform::os::kIdOk;
+  }
+};
+
+// The shrink measures from MapInfo's answers only: each call of the clean run failing once, or
+// answered busy, either alters the columns as the clean run does or alters nothing and tells
+// the user; never a width taken from a read MapInfo did not answer.
+TEST_F(TableRowCommands, ShrinkAltersNothingFromAReadMapInfoDidNotAnswer) {
+  const std::string question = "Confirm modification of table Words fields ";
+  const auto widths = [&] {
+    std::string w;
+    for (const char* col : {"Name", "Code", "Note"})
+      w += session().eval("ColumnInfo(Words, \"" + std::string(col) + "\", 4)") + " ";
+    return w;
+  };
+  YesToEveryBox boxes;
+  platform::os::setDialogService(&boxes);
+  whileShown([&] {
+    bool made = false;
+    const auto fresh = [&] {
+      if (made) session().doStatements("Drop Table Words");
+      made = true;
+      makeWords({"twelve chars", "short"});
+      showTable("Words");
+      boxes.prompts.clear();
+    };
+    fresh();
+    const std::string found = widths();
+    const int64_t before = session().programCalls();
+    const size_t from = programDos().size();
+    TablesPackDefinition();
+    const int64_t calls = session().programCalls() - before;
+    const RowTexts altered = sentSince(from, "Alter");
+    ASSERT_EQ(altered, RowTexts{"Alter table Words (modify Name Char( 12) ,Note Char( 1) )"});
+    const std::string shrunk = widths();
+    ASSERT_EQ(boxes.prompts, RowTexts{question + "Name Char( 12) ,Note Char( 1) "});
+
+    // What each faulty run did that it must not, one line a run.
+    RowTexts harms;
+    for (int64_t k = 1; k <= calls; ++k)
+      for (const bool busy : {false, true}) {
+        const std::string run = std::string(busy ? "busy call " : "failing call ") +
+                                std::to_string(k) + ":";
+        fresh();
+        const size_t start = programDos().size();
+        if (busy)
+          session().rejectProgramCall(k);
+        else
+          session().failProgramCall(k, 1234, "Injected failure");
+        TablesPackDefinition();
+        std::string harm;
+        for (const std::string& sent : sentSince(start, "Alter"))
+          if (sent != altered[0]) harm += " sent \"" + sent + "\"";
+        const std::string now = widths();
+        if (now != shrunk && now != found) harm += " left the widths " + now;
+        // Nothing altered: the user was told, after any question.
+        if (now == found && (boxes.prompts.empty() || boxes.prompts.back().starts_with(question)))
+          harm += " told nothing";
+        if (!session().progressBars()) harm += " left the progress bars off";
+        if (!harm.empty()) harms.push_back(run + harm);
+      }
+    EXPECT_EQ(harms, RowTexts{});
+  });
+  platform::os::setDialogService(nullptr);
+}
+
+// A check that MapInfo did not answer is no pass: with the read of the table's unsaved edits
+// failing, neither the pack nor the shrink acts on a table holding an unsaved edit, and the user
+// is told.
+TEST_F(TableRowCommands, PackAndShrinkActOnNoTableWhoseCheckMapInfoDidNotAnswer) {
+  struct Case {
+    const char* name;
+    void (*command)();
+    const char* statement;  // the start of the statement the command must not send
+    const char* told;
+  } cases[] = {
+      {"pack", packtableclick, "Pack table", "the table was not packed"},
+      {"shrink", TablesPackDefinition, "Alter table", "no column was changed"},
+  };
+  whileShown([&] {
+    makeWords({"a", "b"});
+    session().doStatements("Delete from Words where rowid = 1");
+    session().doStatements("Insert into Words (Name) Values (\"unsaved\")");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      showTable("Words");
+      session().injections().fail(standins::mapinfo::Channel::Eval,
+                                  standins::mapinfo::Injections::Match::Exact,
+                                  "TableInfo(\"Words\", 9)", 1234, "Injected failure");
+      platform::os::scriptedDialogs().answer("ok");
+      const size_t from = programDos().size();
+      c.command();
+      EXPECT_EQ(session().injections().rules().at(0).times, 0) << "the read was never made";
+      session().injections().clear();
+      EXPECT_TRUE(sentSince(from, c.statement).empty());
+      EXPECT_EQ(messages().back(),
+                std::string("MapInfo did not answer about table Words; ") + c.told);
+      EXPECT_EQ(session().eval("TableInfo(Words, 9)"), "T");
+      EXPECT_EQ(session().eval("TableInfo(Words, 8)"), "3");
+      EXPECT_TRUE(session().progressBars());
     }
   });
 }

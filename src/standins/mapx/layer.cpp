@@ -346,6 +346,7 @@ Extent LayerObject::extent() const {
 }
 
 std::shared_ptr<px::Rectangle> LayerObject::bounds() const {
+  if (MapObject* map = siteMap()) map->checkForcedFailure("Bounds", sitePath());
   const Extent e = extent();
   return std::make_shared<RectangleObject>(e.xMin, e.yMin, e.xMax, e.yMax);
 }

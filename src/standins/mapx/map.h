@@ -134,8 +134,8 @@ class MapObject final : public platform::mapx::Map, public Site {
   // A test's forced failure: the next and every later call of member ("Layers.Add") whose
   // argument text contains `argument` raises error instead of running. A property set of a
   // layer, its labels or a style of this map is the member's name ("ShowNodes") with the
-  // object's path ("Map 1.Layers(2 \"Roads\")") as argument; "Datasets.Add" has the path of
-  // the layer the dataset is made from.
+  // object's path ("Map 1.Layers(2 \"Roads\")") as argument, as is a read of a layer's
+  // "Bounds"; "Datasets.Add" has the path of the layer the dataset is made from.
   void forceFailure(std::string member, std::string argument, platform::Error error);
   // The same, once `passing` matching calls have run as usual (a host that takes a write and
   // then refuses the next one, as a layer made read-only meanwhile does).
