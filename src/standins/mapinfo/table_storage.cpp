@@ -899,24 +899,31 @@ void removeMemoryFiles(const fs::path& memory) {
   }
 }
 
-// The .TAB's charset (its "!charset" line and its definition's "Charset") named `charset` in
-// place of the driver's Neutral, which it writes for a table it does not recode, or named
-// nowhere for a table that names no charset (""); false when it names none.
-bool nameCharset(const fs::path& memory, std::string_view charset) {
-  fs::path tab = memory;
-  tab.replace_extension("tab");
-  std::string text = memoryFile(tab);
+// The written file's charset named `charset` in place of the driver's Neutral, which it writes
+// for a table it does not recode, or named nowhere for a table that names no charset (""): a
+// .TAB's "!charset" line and its definition's "Charset", a .MIF's "Charset" line. False when
+// the file names none.
+bool nameCharset(const fs::path& memory, bool mif, std::string_view charset) {
+  fs::path file = memory;
+  file.replace_extension(mif ? "mif" : "tab");
+  std::string text = memoryFile(file);
   const bool none = charset.empty();
-  for (const auto& [neutral, named] :
-       {std::pair{std::string("!charset Neutral\n"),
-                  none ? std::string() : "!charset " + std::string(charset) + "\n"},
-        std::pair{std::string(" Charset \"Neutral\"\n"),
-                  none ? std::string("\n") : " Charset \"" + std::string(charset) + "\"\n"}}) {
+  using Naming = std::pair<std::string, std::string>;
+  const std::vector<Naming> namings =
+      mif ? std::vector<Naming>{{"\nCharset \"Neutral\"\n",
+                                 none ? std::string("\n")
+                                      : "\nCharset \"" + std::string(charset) + "\"\n"}}
+          : std::vector<Naming>{
+                {"!charset Neutral\n",
+                 none ? std::string() : "!charset " + std::string(charset) + "\n"},
+                {" Charset \"Neutral\"\n",
+                 none ? std::string("\n") : " Charset \"" + std::string(charset) + "\"\n"}};
+  for (const auto& [neutral, named] : namings) {
     const size_t at = text.find(neutral);
     if (at == std::string::npos) return false;
     text.replace(at, neutral.size(), named);
   }
-  return replaceMemoryFile(tab, text);
+  return replaceMemoryFile(file, text);
 }
 
 // The files of a table without rows as the driver writes them (.tab, .dat, .map ... with their
@@ -1036,14 +1043,15 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
     // value. A Windows-1252 table's texts are given to it as the file stores them instead, the
     // table declared Neutral, which the driver does not recode; the .TAB then names the
     // table's own charset. The files are the same.
+    // The same for an interchange copy (.mif and .mid): the driver's recoding would pass over
+    // the code page's unassigned codes.
     OwnBytes own;
-    own.cp1252 = !mif && !options.recodeInDriver && encoding == "CP1252" &&
-                 asciiNames(table.columns());
+    own.cp1252 = !options.recodeInDriver && encoding == "CP1252" && asciiNames(table.columns());
     // A charset the driver has no name for (it would write the texts as given and name the
     // table Neutral), and a table naming none: the texts go to it in the file's own bytes and
-    // the .TAB names the charset as declared.
-    const bool unnamed = !mif && !platform::iequals(options.charset, "Neutral") &&
-                         !driverNamesCharset(encoding);
+    // the .TAB (or .MIF) names the charset as declared.
+    const bool unnamed =
+        !platform::iequals(options.charset, "Neutral") && !driverNamesCharset(encoding);
     if (unnamed) {
       own.page = platform::CodePage::of(options.charset);
       own.asIs = !own.page;
@@ -1056,8 +1064,8 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
       own.cp1252 = false;
       written = buildDataset(table, memory, mif, encoding, own, options, deleted, ids);
     }
-    if (written && own.cp1252) written = nameCharset(memory, "WindowsLatin1");
-    if (written && unnamed) written = nameCharset(memory, options.charset);
+    if (written && own.cp1252) written = nameCharset(memory, mif, "WindowsLatin1");
+    if (written && unnamed) written = nameCharset(memory, mif, options.charset);
     if (written && !mif) written = keepColumnTypes(table, memory, ids);
     files.emplace();
     for (const char* e : kWrittenExtensions) {
@@ -1405,35 +1413,43 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
 namespace {
 
 // The driver reads a Windows-1252 table recoding each text through iconv, a conversion opened
-// and closed for each value. A native table of that charset is given to it from GDAL's memory
-// file system instead, the files' bytes as they are but the .TAB naming the charset Neutral:
-// the driver recodes nothing, and the stand-in makes the texts UTF-8 itself. Not for a table
-// whose .TAB is not as the stand-in writes one (another charset, column names beyond ASCII,
-// another type than NATIVE): the driver reads those from the disk.
+// and closed for each value, and passing over the code page's unassigned codes. A table of that
+// charset (native, or an interchange .mif with its .mid) is given to it from GDAL's memory file
+// system instead, the files' bytes as they are but the .TAB (or .MIF) naming the charset
+// Neutral: the driver recodes nothing, and the stand-in makes the texts UTF-8 itself. Not for a
+// table whose file is not as the stand-in writes one (another charset, column names beyond
+// ASCII, another type than NATIVE): the driver reads those from the disk.
 class NeutralCopy {
  public:
-  // tab: the table's .tab (none when the driver reads the disk), whose bytes are `bytes`.
-  NeutralCopy(const std::string& tab, const FileHeader& header, std::string_view bytes) {
-    if (tab.empty() || !platform::iequals(header.charset, "WindowsLatin1") ||
-        !hasExtension(fs::path(tab), ".tab") || header.columns.empty() ||
+  // file: the table's .tab or .mif (none when the driver reads the disk), whose bytes are
+  // `bytes`.
+  NeutralCopy(const std::string& file, const FileHeader& header, std::string_view bytes) {
+    const bool mif = hasExtension(fs::path(file), ".mif");
+    if (file.empty() || !platform::iequals(header.charset, "WindowsLatin1") ||
+        !(mif || hasExtension(fs::path(file), ".tab")) || header.columns.empty() ||
         !asciiNames(header.columns))
       return;
     std::string text(bytes);
-    if (text.find("Type NATIVE Charset \"WindowsLatin1\"") == std::string::npos) return;
-    for (const auto& [named, neutral] :
-         {std::pair<std::string_view, std::string_view>{"!charset WindowsLatin1", "!charset Neutral"},
-          std::pair<std::string_view, std::string_view>{"Charset \"WindowsLatin1\"",
-                                                        "Charset \"Neutral\""}}) {
+    using Naming = std::pair<std::string_view, std::string_view>;
+    const std::vector<Naming> namings =
+        mif ? std::vector<Naming>{{"\nCharset \"WindowsLatin1\"", "\nCharset \"Neutral\""}}
+            : std::vector<Naming>{{"!charset WindowsLatin1", "!charset Neutral"},
+                                  {"Charset \"WindowsLatin1\"", "Charset \"Neutral\""}};
+    if (!mif && text.find("Type NATIVE Charset \"WindowsLatin1\"") == std::string::npos) return;
+    for (const auto& [named, neutral] : namings) {
       const size_t at = text.find(named);
       if (at == std::string::npos) return;
       text.replace(at, named.size(), neutral);
     }
     static std::atomic<int> copies{0};
     folder_ = "/vsimem/tessaly-read-" + std::to_string(++copies);
-    const std::string stem = fs::path(tab).stem().string();
-    files_.push_back({folder_ + "/" + stem + ".tab", std::move(text)});
-    for (const char* e : {".dat", ".map", ".id", ".ind"})
-      if (const auto part = companion(fs::path(tab), e))
+    const std::string stem = fs::path(file).stem().string();
+    files_.push_back({folder_ + "/" + stem + (mif ? ".mif" : ".tab"), std::move(text)});
+    const std::vector<const char*> companions =
+        mif ? std::vector<const char*>{".mid"}
+            : std::vector<const char*>{".dat", ".map", ".id", ".ind"};
+    for (const char* e : companions)
+      if (const auto part = companion(fs::path(file), e))
         files_.push_back({folder_ + "/" + stem + e, wholeFile(*part)});
     for (const auto& [name, bytes] : files_) {
       VSILFILE* f = VSIFileFromMemBuffer(
@@ -1655,9 +1671,10 @@ std::string readBackFault(const fs::path& file, bool mif, int64_t records) {
   return {};
 }
 
-// Why the values of the native table files written at `file` are not the table's: the first
-// row and column whose value reads back otherwise (objects aside); "" when every value does.
-std::string valuesReadBackFault(const Table& table, const fs::path& file,
+// Why the values of the table files written at `file` are not the table's: the first row and
+// column whose value reads back otherwise (objects aside); "" when every value does. An
+// interchange copy (mif), which holds numbers as text, is read back for its texts.
+std::string valuesReadBackFault(const Table& table, const fs::path& file, bool mif,
                                 const WriteOptions& options) {
   std::unique_ptr<BaseTable> back;
   try {
@@ -1670,11 +1687,12 @@ std::string valuesReadBackFault(const Table& table, const fs::path& file,
   int32_t record = 0;
   for (int32_t id = 1; id <= table.rowCount(); ++id) {
     const bool live = table.isLive(id);
-    if (!live && !options.keepDeleted) continue;
+    if (!live && (!options.keepDeleted || mif)) continue;
     if (++record > back->rowCount()) return "fewer records were read";
     if (!live) continue;
     for (size_t k = 0; k < columns; ++k) {
       const Column& c = table.columns()[k];
+      if (mif && c.type != ColumnType::Char) continue;
       std::string held = table.value(id, k).text();
       // A text is written cut to its field, as setField cuts it.
       if (c.type == ColumnType::Char) {
@@ -1770,12 +1788,11 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
       !why.empty())
     errors::cannotWrite(path, "The new files do not read back (" + why +
                                   "): the old files are kept.");
-  // A native table's values are read back too: a save never answers "ok" over a value the
-  // files would give otherwise. (An interchange copy holds numbers as text: it is not.)
-  if (!mif)
-    if (const std::string why = valuesReadBackFault(table, temp, options); !why.empty())
-      errors::cannotWrite(path, "The new files do not read back (" + why +
-                                    "): the old files are kept.");
+  // The values are read back too: a save never answers "ok" over a value the files would
+  // give otherwise (an interchange copy's texts, its numbers being text).
+  if (const std::string why = valuesReadBackFault(table, temp, mif, options); !why.empty())
+    errors::cannotWrite(path, "The new files do not read back (" + why +
+                                  "): the old files are kept.");
 
   // The new files replace the old ones (a companion keeps its letter case); files of the old
   // set the new one lacks (an index no longer kept) go.

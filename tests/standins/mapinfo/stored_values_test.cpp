@@ -600,6 +600,62 @@ TEST_F(StoredValues, EachCharsetIsWrittenInItsOwnBytesAndNamedAsDeclared) {
   }
 }
 
+// A copy of a table into interchange files (.mif and .mid) in each charset keeps its texts in
+// that charset's own bytes, the .mif naming the charset as declared (none for a table naming
+// none), and reads back as the session held it.
+TEST_F(StoredValues, InterchangeCopiesKeepTheirBytesAndCharset) {
+  struct Case {
+    const char* charset;  // "": the table's .TAB is made to name none
+    std::string text;     // as the session gives it
+    std::string bytes;    // as the .mid holds it
+  };
+  const Case cases[] = {
+      {"WindowsVietnamese", "Hà Nam", "H\xE0 Nam"},
+      {"WindowsVietnamese", "ăâêôơư€€€€", "\xE3\xE2\xEA\xF4\xF5\xFD\x80\x80\x80\x80"},
+      {"UTF-8", "Жук Ω", "Жук Ω"},
+      {"Neutral", "Zoë", "Zoë"},
+      {"", "Zo\xEB caf\xE9", "Zo\xEB caf\xE9"},
+      {"WindowsLatin1", "Zoë \xC2\x81", "Zo\xEB \x81"},
+      {"WindowsCyrillic", "Жук", "\xC6\xF3\xEA"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + c.text);
+    const std::string stem = "mi" + std::to_string(++k);
+    const std::string made = *c.charset ? c.charset : "WindowsLatin1";
+    run("Create Table C (t Char(10), n Integer) File \"" + stem + "\" Charset \"" + made + "\"");
+    if (*c.charset) {
+      run("Insert Into C Values (\"" + c.text + "\", 7) Commit Table C");
+    } else {
+      run("Insert Into C Values (\"Zoë café\", 7) Commit Table C Close Table C");
+      dropCharset(path(stem + ".tab"));
+      run("Open Table \"" + stem + "\" As C");
+    }
+    // The copy takes its source's charset.
+    run("Commit Table C As \"" + stem + "copy.mif\"");
+    const std::string mif = fileText(fs::path(path(stem + "copy.mif")));
+    if (*c.charset)
+      EXPECT_NE(mif.find("Charset \"" + std::string(c.charset) + "\"\n"), std::string::npos) << mif;
+    else
+      EXPECT_EQ(platform::ifind(mif, "charset"), std::string::npos) << mif;
+    const std::string mid = fileText(fs::path(path(stem + "copy.mid")));
+    EXPECT_NE(mid.find(c.bytes), std::string::npos) << mid;
+    run("Open Table \"" + stem + "copy.mif\" As M Fetch First From M");
+    EXPECT_EQ(eval("M.t"), c.text);
+    EXPECT_EQ(eval("M.n"), "7");
+    // And back into a native table of the same charset.
+    run("Commit Table M As \"" + stem + "back\"");
+    run("Close Table M Open Table \"" + stem + "back\" As B Fetch First From B");
+    EXPECT_EQ(eval("B.t"), c.text);
+    const std::string tab = fileText(fs::path(path(stem + "back.tab")));
+    if (*c.charset)
+      EXPECT_NE(tab.find("!charset " + std::string(c.charset) + "\n"), std::string::npos) << tab;
+    else
+      EXPECT_EQ(platform::ifind(tab, "charset"), std::string::npos) << tab;
+    run("Close Table B Close Table C");
+  }
+}
+
 // Random tables of every type and charset, committed and read back: the session and the files
 // hold the same values, and every refused row left the table as it was.
 TEST_F(StoredValues, RandomTablesComeBackAsTheSessionHeldThem) {
