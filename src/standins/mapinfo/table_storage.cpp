@@ -615,7 +615,7 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     } else {
       for (size_t k = 0; k < columns.size(); ++k)
         if (!setField(f, static_cast<int>(k), columns[k], table.value(id, k),
-                      charset::storesUtf8(options.charset), own))
+                      charset::storesUtf8(options.textCharset()), own))
           return false;
       if (const ObjectPtr o = table.object(id)) {
         const auto* g = dynamic_cast<const GeometryObject*>(o.get());
@@ -852,8 +852,8 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
 void checkValuesFit(const Table& table, const std::string& path, const WriteOptions& options,
                     bool mif) {
   const std::vector<Column>& columns = table.columns();
-  const charset::Repertoire* repertoire = charset::Repertoire::of(options.charset);
-  const bool utf8 = charset::storesUtf8(options.charset);
+  const charset::Repertoire* repertoire = charset::Repertoire::of(options.textCharset());
+  const bool utf8 = charset::storesUtf8(options.textCharset());
   for (size_t k = 0; k < columns.size(); ++k) {
     const Column& c = columns[k];
     if (mif && c.type == ColumnType::LargeInt)
@@ -973,7 +973,7 @@ std::string emptyTableKey(const Table& table, const fs::path& temp, bool mif,
                 b[2], b[3]);
   std::string key = text;
   for (const std::string& part :
-       {encoding, options.charset, temp.stem().string(), table.coordSys()})
+       {encoding, options.charset, options.unnamedTexts, temp.stem().string(), table.coordSys()})
     key += std::to_string(part.size()) + ":" + part + "|";
   for (const Column& c : table.columns())
     key += std::to_string(c.name.size()) + ":" + c.name + "," +
@@ -1053,7 +1053,7 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
     const bool unnamed =
         !platform::iequals(options.charset, "Neutral") && !driverNamesCharset(encoding);
     if (unnamed) {
-      own.page = platform::CodePage::of(options.charset);
+      own.page = platform::CodePage::of(options.textCharset());
       own.asIs = !own.page;
     }
     bool written = buildDataset(table, memory, mif, encoding, own, options, deleted, ids);
@@ -1248,7 +1248,8 @@ void checkTableFiles(const std::string& path) {
 }
 
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
-                                          bool recodeInDriver);
+                                          bool recodeInDriver,
+                                          const std::string* unnamedTexts = nullptr);
 
 // The bytes of every file a read of the table at path looks at: the .tab (or .mif) and each
 // companion the folder holds in any letter case, by its name, each after its length ("?" for
@@ -1367,6 +1368,7 @@ class LastReads {
       table->loadRow(std::move(copy));
     }
     table->setMetadata(read.metadata());
+    table->setUnnamedTexts(read.unnamedTexts());
     table->setFile(read.path(), read.coordSys(), read.coordBounds(), read.charset());
     return table;
   }
@@ -1475,8 +1477,30 @@ class NeutralCopy {
   std::vector<std::pair<std::string, std::string>> files_;  // memory file name, bytes
 };
 
+// Whether the column names and every text of rows are valid UTF-8.
+bool utf8Throughout(const std::vector<Column>& columns, const std::vector<BaseTable::Row>& rows) {
+  for (const Column& c : columns)
+    if (!platform::validUtf8(c.name)) return false;
+  for (const BaseTable::Row& row : rows)
+    for (const Value& v : row.values)
+      if (v.isString() && !platform::validUtf8(v.string())) return false;
+  return true;
+}
+
+// The column names and texts of rows, read as bytes of the code page, made UTF-8.
+void decodeTexts(const platform::CodePage& page, std::vector<Column>& columns,
+                 std::vector<BaseTable::Row>& rows) {
+  for (Column& c : columns) c.name = page.decode(c.name);
+  for (BaseTable::Row& row : rows)
+    for (Value& v : row.values)
+      if (v.isString()) v = Value(page.decode(v.string()));
+}
+
+// unnamedTexts: for a file naming no charset, the charset its texts are in (see
+// BaseTable::unnamedTexts); without it, the system charset when a text or column name of the
+// file is not UTF-8, else their bytes as they are.
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
-                                          bool recodeInDriver) {
+                                          bool recodeInDriver, const std::string* unnamedTexts) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
   // The table's own file, read once for its header, its sheet list and the driver's copy.
@@ -1516,7 +1540,8 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
     }
   }
   for (Column& c : columns) c.takeCharset(charset);
-  auto table = std::make_unique<BaseTable>(std::move(name), columns);
+  // The rows as read, given to the table once the charset of its texts is known.
+  std::vector<BaseTable::Row> rows;
   const std::vector<std::vector<int64_t>> largeInts =
       hasExtension(fs::path(path), ".tab") ? readLargeIntColumns(fs::path(path), columns)
                                            : std::vector<std::vector<int64_t>>(columns.size());
@@ -1529,7 +1554,7 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
     const int64_t id = f->GetFID();
     if (id < 1 || id > 100'000'000) errors::cannotOpen(path);
     while (last + 1 < id) {
-      table->loadRow(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
+      rows.push_back(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
       ++last;
     }
     BaseTable::Row row;
@@ -1555,22 +1580,32 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
             kind, std::move(geometry), clausesFromDriverStyle(driverStyle), std::move(driverStyle));
       }
     }
-    table->loadRow(std::move(row));
+    rows.push_back(std::move(row));
     last = id;
   }
   const int64_t records = layer.GetFeatureCount(FALSE);
   // A .map, .dat or .id cut short or empty: MapInfo refuses the table rather than show part.
   if (quiet.failures() > 0) errors::cannotOpen(path);
   while (last < records) {
-    table->loadRow(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
+    rows.push_back(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
     ++last;
   }
+
+  // A file naming no charset whose texts or column names are not UTF-8 holds them in the
+  // system charset, as the user sees them; each is written back in the same bytes.
+  const bool systemTexts =
+      charset.empty() && (unnamedTexts ? !unnamedTexts->empty() : !utf8Throughout(columns, rows));
+  if (systemTexts) decodeTexts(*platform::CodePage::of(platform::kSystemCharset), columns, rows);
+  auto table = std::make_unique<BaseTable>(std::move(name), columns);
+  if (systemTexts) table->setUnnamedTexts(std::string(platform::kSystemCharset));
+  for (BaseTable::Row& row : rows) table->loadRow(std::move(row));
 
   const OGRSpatialReference* srs = layer.GetSpatialRef();
   std::string coordSys = layer.GetGeomType() == wkbNone ? std::string() : coordSysOf(srs);
   std::array<double, 4> bounds{0, 0, 0, 0};
   readCoordBounds(fs::path(path), bounds);
-  if (hasExtension(fs::path(path), ".tab")) table->setMetadata(metadata::readBlock(path, charset));
+  if (hasExtension(fs::path(path), ".tab"))
+    table->setMetadata(metadata::readBlock(path, table->textCharset()));
   table->setFile(path, std::move(coordSys), bounds, charset);
   return table;
 }
@@ -1678,7 +1713,8 @@ std::string valuesReadBackFault(const Table& table, const fs::path& file, bool m
                                 const WriteOptions& options) {
   std::unique_ptr<BaseTable> back;
   try {
-    back = readTableFiles(file.string(), table.name(), false);
+    back = readTableFiles(file.string(), table.name(), false,
+                          options.charset.empty() ? &options.unnamedTexts : nullptr);
   } catch (const platform::Error& e) {
     return e.text();
   }
@@ -1698,7 +1734,7 @@ std::string valuesReadBackFault(const Table& table, const fs::path& file, bool m
       if (c.type == ColumnType::Char) {
         held.resize(charset::fitOffset(
             held, static_cast<size_t>(std::clamp(c.width, 1, kDriverCharWidth)),
-            charset::storesUtf8(options.charset)));
+            charset::storesUtf8(options.textCharset())));
         while (!held.empty() && held.back() == ' ') held.pop_back();
       }
       const std::string read = back->value(record, k).text();
@@ -1779,7 +1815,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
       base && !mif && !base->metadata().empty()) {
     fs::path tab = temp;
     tab.replace_extension("tab");
-    if (!metadata::writeBlock(tab.string(), base->metadata(), options.charset))
+    if (!metadata::writeBlock(tab.string(), base->metadata(), options.textCharset()))
       errors::cannotWrite(path);
   }
   platform::os::reachStep("written");

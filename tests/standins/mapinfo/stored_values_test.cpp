@@ -510,9 +510,10 @@ void dropCharset(const std::string& tabPath) {
   std::ofstream(tabPath, std::ios::binary | std::ios::trunc) << text;
 }
 
-// A table whose .TAB names no charset is read as the file holds it, as GDAL reads it: its texts'
-// bytes as they are. Every save writes the texts it did not change back byte for byte, and the
-// .TAB keeps naming no charset.
+// A table whose .TAB names no charset is read as the file holds it: its texts' bytes as they
+// are when they are UTF-8, else in the system charset (Windows-1252), as the user sees them.
+// Every save writes the texts it did not change back byte for byte, a new text in the bytes
+// the table's texts are in, and the .TAB keeps naming no charset.
 TEST_F(StoredValues, TablesNamingNoCharsetKeepTheirBytes) {
   struct Case {
     const char* name;
@@ -550,9 +551,17 @@ TEST_F(StoredValues, TablesNamingNoCharsetKeepTheirBytes) {
     const std::string tab = fileText(fs::path(path(stem + ".tab")));
     EXPECT_EQ(platform::ifind(tab, "charset"), std::string::npos) << tab;
     run("Close Table T Open Table \"" + stem + "\" As T Fetch First From T");
-    EXPECT_EQ(eval("T.t"), c.bytes);
+    EXPECT_EQ(eval("T.t"), c.text);
     run("Close Table T");
   }
+  // A new text goes in the bytes the table's texts are in; one their charset lacks is refused.
+  run("Open Table \"none1\" As T");
+  EXPECT_EQ(doError("Update T Set t = \"Ωmega\" Where t = \"x\""),
+            "Column t cannot hold Ω: charset WindowsLatin1 has no such characters.");
+  run("Update T Set t = \"Ñandú\" Where t = \"x\" Commit Table T");
+  EXPECT_NE(fileText(fs::path(path("none1.dat"))).find("\xD1" "and\xFA"), std::string::npos);
+  EXPECT_NE(fileText(fs::path(path("none1.dat"))).find("Zo\xEB caf\xE9"), std::string::npos);
+  run("Close Table T");
 }
 
 // Every charset the stand-in takes is written in its own bytes, texts and metadata alike, the
@@ -614,7 +623,7 @@ TEST_F(StoredValues, InterchangeCopiesKeepTheirBytesAndCharset) {
       {"WindowsVietnamese", "ăâêôơư€€€€", "\xE3\xE2\xEA\xF4\xF5\xFD\x80\x80\x80\x80"},
       {"UTF-8", "Жук Ω", "Жук Ω"},
       {"Neutral", "Zoë", "Zoë"},
-      {"", "Zo\xEB caf\xE9", "Zo\xEB caf\xE9"},
+      {"", "Zoë café", "Zo\xEB caf\xE9"},
       {"WindowsLatin1", "Zoë \xC2\x81", "Zo\xEB \x81"},
       {"WindowsCyrillic", "Жук", "\xC6\xF3\xEA"},
   };
