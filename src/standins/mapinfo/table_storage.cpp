@@ -1593,8 +1593,16 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
 
   // A file naming no charset whose texts or column names are not UTF-8 holds them in the
   // system charset, as the user sees them; each is written back in the same bytes.
+  BaseTable::Metadata metadata;
+  if (hasExtension(fs::path(path), ".tab")) metadata = metadata::readBlock(path, charset);
   const bool systemTexts =
-      charset.empty() && (unnamedTexts ? !unnamedTexts->empty() : !utf8Throughout(columns, rows));
+      charset.empty() && (unnamedTexts ? !unnamedTexts->empty()
+                                       : !utf8Throughout(columns, rows) ||
+                                             std::any_of(metadata.begin(), metadata.end(),
+                                                         [](const auto& kv) {
+                                                           return !platform::validUtf8(kv.first) ||
+                                                                  !platform::validUtf8(kv.second);
+                                                         }));
   if (systemTexts) decodeTexts(*platform::CodePage::of(platform::kSystemCharset), columns, rows);
   auto table = std::make_unique<BaseTable>(std::move(name), columns);
   if (systemTexts) table->setUnnamedTexts(std::string(platform::kSystemCharset));
@@ -1604,8 +1612,14 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   std::string coordSys = layer.GetGeomType() == wkbNone ? std::string() : coordSysOf(srs);
   std::array<double, 4> bounds{0, 0, 0, 0};
   readCoordBounds(fs::path(path), bounds);
-  if (hasExtension(fs::path(path), ".tab"))
-    table->setMetadata(metadata::readBlock(path, table->textCharset()));
+  if (systemTexts) {
+    const platform::CodePage& page = *platform::CodePage::of(platform::kSystemCharset);
+    for (auto& [key, value] : metadata) {
+      key = page.decode(key);
+      value = page.decode(value);
+    }
+  }
+  table->setMetadata(std::move(metadata));
   table->setFile(path, std::move(coordSys), bounds, charset);
   return table;
 }

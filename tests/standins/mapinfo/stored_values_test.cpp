@@ -562,6 +562,16 @@ TEST_F(StoredValues, TablesNamingNoCharsetKeepTheirBytes) {
   EXPECT_NE(fileText(fs::path(path("none1.dat"))).find("\xD1" "and\xFA"), std::string::npos);
   EXPECT_NE(fileText(fs::path(path("none1.dat"))).find("Zo\xEB caf\xE9"), std::string::npos);
   run("Close Table T");
+  // Metadata alone in Windows-1252 bytes is read so too.
+  run("Create Table M (t Char(5)) File \"nonemeta\" Insert Into M Values (\"abc\") Commit Table M");
+  run("Metadata Table M SetKey \"\\k\" To \"Größe\" Close Table M");
+  dropCharset(path("nonemeta.tab"));
+  run("Open Table \"nonemeta\" As M");
+  EXPECT_EQ(eval("GetMetadata$(M, \"\\k\")"), "Größe");
+  run("Update M Set t = \"xyz\" Commit Table M Close Table M");
+  const std::string tab = fileText(fs::path(path("nonemeta.tab")));
+  EXPECT_NE(tab.find("\"\\k\" = \"Gr\xF6\xDF" "e\""), std::string::npos) << tab;
+  EXPECT_EQ(platform::ifind(tab, "charset"), std::string::npos) << tab;
 }
 
 // Every charset the stand-in takes is written in its own bytes, texts and metadata alike, the
