@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -272,12 +273,38 @@ inline std::string roundTrip(Choices& c, standins::mapinfo::Interpreter& in,
         return create + ": column " + columns[k].name + " read back as type " + type;
     }
   }
+  bool large = false;
+  for (const ColumnPlan& p : columns) large = large || p.type == "LargeInt";
+  // An interchange copy (.mif and .mid, which hold no LargeInt) keeps every text and names the
+  // charset.
+  if (!large) {
+    const std::string copy = file + "copy.mif";
+    try {
+      in.doStatements("Commit Table " + table + " As " + mbLiteral(copy) + " Open Table " +
+                      mbLiteral(copy) + " As " + table + "M");
+    } catch (const platform::Error& e) {
+      return create + ": the interchange copy failed: " + e.text() + inserted;
+    }
+    for (size_t r = 0; r < held.size(); ++r) {
+      in.doStatements("Fetch Rec " + std::to_string(r + 1) + " From " + table + "M");
+      for (size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k].type.rfind("Char", 0) != 0) continue;
+        const std::string back = in.eval(table + "M." + columns[k].name);
+        if (back != held[r][k])
+          return create + ": interchange copy row " + std::to_string(r + 1) + " column " +
+                 columns[k].name + " held [" + held[r][k] + "], read back [" + back + "]";
+      }
+    }
+    in.doStatements("Close Table " + table + "M");
+    std::ifstream mif(copy, std::ios::binary);
+    const std::string head((std::istreambuf_iterator<char>(mif)), std::istreambuf_iterator<char>());
+    if (head.find("Charset \"" + set + "\"\n") == std::string::npos)
+      return create + ": the interchange copy names another charset";
+  }
   in.doStatements("Close Table " + table);
 
   // GDAL, for the types it reads as the session answers them: texts and 32-bit numbers. A table
   // with a LargeInt column it does not read.
-  bool large = false;
-  for (const ColumnPlan& p : columns) large = large || p.type == "LargeInt";
   if (large || set == "Neutral") return "";
   GDALAllRegister();
   const char* const drivers[] = {"MapInfo File", nullptr};

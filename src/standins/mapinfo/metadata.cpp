@@ -292,7 +292,7 @@ void store(BaseTable& t, BaseTable::Metadata keys) {
     const bool stamped = !t.fileStamp().empty();
     if (!text || (stamped && storage::tableStamp(path, stampOf) != t.fileStamp()))
       errors::cannotWrite(path, "The table changed on disk since it was read.");
-    const std::string next = metadata::withBlock(*text, keys, t.charset());
+    const std::string next = metadata::withBlock(*text, keys, t.textCharset());
     if (next != *text) {
       try {
         file->write(next);
@@ -336,7 +336,7 @@ StatementPtr parseMetadataTable(Parser& p, Tables& tables, MetadataTraversals& t
       if (platform::iequals(k, metadata::kReadOnlyKey)) errors::metadataKeyReadOnly(k);
       t.checkEditable();
       // The .TAB's text is in the table's charset: what it lacks would be lost there.
-      if (const charset::Repertoire* r = charset::Repertoire::of(t.charset()))
+      if (const charset::Repertoire* r = charset::Repertoire::of(t.textCharset()))
         if (const std::string lacking = r->missing(k + v); !lacking.empty())
           errors::metadataCharsetLacks(k, lacking, r->name());
       BaseTable::Metadata keys = t.metadata();

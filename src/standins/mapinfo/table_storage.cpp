@@ -615,7 +615,7 @@ bool buildDataset(const Table& table, const fs::path& temp, bool mif, const std:
     } else {
       for (size_t k = 0; k < columns.size(); ++k)
         if (!setField(f, static_cast<int>(k), columns[k], table.value(id, k),
-                      charset::storesUtf8(options.charset), own))
+                      charset::storesUtf8(options.textCharset()), own))
           return false;
       if (const ObjectPtr o = table.object(id)) {
         const auto* g = dynamic_cast<const GeometryObject*>(o.get());
@@ -852,8 +852,8 @@ bool keepColumnTypes(const Table& table, const fs::path& memory,
 void checkValuesFit(const Table& table, const std::string& path, const WriteOptions& options,
                     bool mif) {
   const std::vector<Column>& columns = table.columns();
-  const charset::Repertoire* repertoire = charset::Repertoire::of(options.charset);
-  const bool utf8 = charset::storesUtf8(options.charset);
+  const charset::Repertoire* repertoire = charset::Repertoire::of(options.textCharset());
+  const bool utf8 = charset::storesUtf8(options.textCharset());
   for (size_t k = 0; k < columns.size(); ++k) {
     const Column& c = columns[k];
     if (mif && c.type == ColumnType::LargeInt)
@@ -899,24 +899,31 @@ void removeMemoryFiles(const fs::path& memory) {
   }
 }
 
-// The .TAB's charset (its "!charset" line and its definition's "Charset") named `charset` in
-// place of the driver's Neutral, which it writes for a table it does not recode, or named
-// nowhere for a table that names no charset (""); false when it names none.
-bool nameCharset(const fs::path& memory, std::string_view charset) {
-  fs::path tab = memory;
-  tab.replace_extension("tab");
-  std::string text = memoryFile(tab);
+// The written file's charset named `charset` in place of the driver's Neutral, which it writes
+// for a table it does not recode, or named nowhere for a table that names no charset (""): a
+// .TAB's "!charset" line and its definition's "Charset", a .MIF's "Charset" line. False when
+// the file names none.
+bool nameCharset(const fs::path& memory, bool mif, std::string_view charset) {
+  fs::path file = memory;
+  file.replace_extension(mif ? "mif" : "tab");
+  std::string text = memoryFile(file);
   const bool none = charset.empty();
-  for (const auto& [neutral, named] :
-       {std::pair{std::string("!charset Neutral\n"),
-                  none ? std::string() : "!charset " + std::string(charset) + "\n"},
-        std::pair{std::string(" Charset \"Neutral\"\n"),
-                  none ? std::string("\n") : " Charset \"" + std::string(charset) + "\"\n"}}) {
+  using Naming = std::pair<std::string, std::string>;
+  const std::vector<Naming> namings =
+      mif ? std::vector<Naming>{{"\nCharset \"Neutral\"\n",
+                                 none ? std::string("\n")
+                                      : "\nCharset \"" + std::string(charset) + "\"\n"}}
+          : std::vector<Naming>{
+                {"!charset Neutral\n",
+                 none ? std::string() : "!charset " + std::string(charset) + "\n"},
+                {" Charset \"Neutral\"\n",
+                 none ? std::string("\n") : " Charset \"" + std::string(charset) + "\"\n"}};
+  for (const auto& [neutral, named] : namings) {
     const size_t at = text.find(neutral);
     if (at == std::string::npos) return false;
     text.replace(at, neutral.size(), named);
   }
-  return replaceMemoryFile(tab, text);
+  return replaceMemoryFile(file, text);
 }
 
 // The files of a table without rows as the driver writes them (.tab, .dat, .map ... with their
@@ -966,7 +973,7 @@ std::string emptyTableKey(const Table& table, const fs::path& temp, bool mif,
                 b[2], b[3]);
   std::string key = text;
   for (const std::string& part :
-       {encoding, options.charset, temp.stem().string(), table.coordSys()})
+       {encoding, options.charset, options.unnamedTexts, temp.stem().string(), table.coordSys()})
     key += std::to_string(part.size()) + ":" + part + "|";
   for (const Column& c : table.columns())
     key += std::to_string(c.name.size()) + ":" + c.name + "," +
@@ -1036,16 +1043,17 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
     // value. A Windows-1252 table's texts are given to it as the file stores them instead, the
     // table declared Neutral, which the driver does not recode; the .TAB then names the
     // table's own charset. The files are the same.
+    // The same for an interchange copy (.mif and .mid): the driver's recoding would pass over
+    // the code page's unassigned codes.
     OwnBytes own;
-    own.cp1252 = !mif && !options.recodeInDriver && encoding == "CP1252" &&
-                 asciiNames(table.columns());
+    own.cp1252 = !options.recodeInDriver && encoding == "CP1252" && asciiNames(table.columns());
     // A charset the driver has no name for (it would write the texts as given and name the
     // table Neutral), and a table naming none: the texts go to it in the file's own bytes and
-    // the .TAB names the charset as declared.
-    const bool unnamed = !mif && !platform::iequals(options.charset, "Neutral") &&
-                         !driverNamesCharset(encoding);
+    // the .TAB (or .MIF) names the charset as declared.
+    const bool unnamed =
+        !platform::iequals(options.charset, "Neutral") && !driverNamesCharset(encoding);
     if (unnamed) {
-      own.page = platform::CodePage::of(options.charset);
+      own.page = platform::CodePage::of(options.textCharset());
       own.asIs = !own.page;
     }
     bool written = buildDataset(table, memory, mif, encoding, own, options, deleted, ids);
@@ -1056,8 +1064,8 @@ bool writeDataset(const Table& table, const fs::path& temp, bool mif, const std:
       own.cp1252 = false;
       written = buildDataset(table, memory, mif, encoding, own, options, deleted, ids);
     }
-    if (written && own.cp1252) written = nameCharset(memory, "WindowsLatin1");
-    if (written && unnamed) written = nameCharset(memory, options.charset);
+    if (written && own.cp1252) written = nameCharset(memory, mif, "WindowsLatin1");
+    if (written && unnamed) written = nameCharset(memory, mif, options.charset);
     if (written && !mif) written = keepColumnTypes(table, memory, ids);
     files.emplace();
     for (const char* e : kWrittenExtensions) {
@@ -1240,7 +1248,8 @@ void checkTableFiles(const std::string& path) {
 }
 
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
-                                          bool recodeInDriver);
+                                          bool recodeInDriver,
+                                          const std::string* unnamedTexts = nullptr);
 
 // The bytes of every file a read of the table at path looks at: the .tab (or .mif) and each
 // companion the folder holds in any letter case, by its name, each after its length ("?" for
@@ -1359,6 +1368,7 @@ class LastReads {
       table->loadRow(std::move(copy));
     }
     table->setMetadata(read.metadata());
+    table->setUnnamedTexts(read.unnamedTexts());
     table->setFile(read.path(), read.coordSys(), read.coordBounds(), read.charset());
     return table;
   }
@@ -1405,35 +1415,43 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
 namespace {
 
 // The driver reads a Windows-1252 table recoding each text through iconv, a conversion opened
-// and closed for each value. A native table of that charset is given to it from GDAL's memory
-// file system instead, the files' bytes as they are but the .TAB naming the charset Neutral:
-// the driver recodes nothing, and the stand-in makes the texts UTF-8 itself. Not for a table
-// whose .TAB is not as the stand-in writes one (another charset, column names beyond ASCII,
-// another type than NATIVE): the driver reads those from the disk.
+// and closed for each value, and passing over the code page's unassigned codes. A table of that
+// charset (native, or an interchange .mif with its .mid) is given to it from GDAL's memory file
+// system instead, the files' bytes as they are but the .TAB (or .MIF) naming the charset
+// Neutral: the driver recodes nothing, and the stand-in makes the texts UTF-8 itself. Not for a
+// table whose file is not as the stand-in writes one (another charset, column names beyond
+// ASCII, another type than NATIVE): the driver reads those from the disk.
 class NeutralCopy {
  public:
-  // tab: the table's .tab (none when the driver reads the disk), whose bytes are `bytes`.
-  NeutralCopy(const std::string& tab, const FileHeader& header, std::string_view bytes) {
-    if (tab.empty() || !platform::iequals(header.charset, "WindowsLatin1") ||
-        !hasExtension(fs::path(tab), ".tab") || header.columns.empty() ||
+  // file: the table's .tab or .mif (none when the driver reads the disk), whose bytes are
+  // `bytes`.
+  NeutralCopy(const std::string& file, const FileHeader& header, std::string_view bytes) {
+    const bool mif = hasExtension(fs::path(file), ".mif");
+    if (file.empty() || !platform::iequals(header.charset, "WindowsLatin1") ||
+        !(mif || hasExtension(fs::path(file), ".tab")) || header.columns.empty() ||
         !asciiNames(header.columns))
       return;
     std::string text(bytes);
-    if (text.find("Type NATIVE Charset \"WindowsLatin1\"") == std::string::npos) return;
-    for (const auto& [named, neutral] :
-         {std::pair<std::string_view, std::string_view>{"!charset WindowsLatin1", "!charset Neutral"},
-          std::pair<std::string_view, std::string_view>{"Charset \"WindowsLatin1\"",
-                                                        "Charset \"Neutral\""}}) {
+    using Naming = std::pair<std::string_view, std::string_view>;
+    const std::vector<Naming> namings =
+        mif ? std::vector<Naming>{{"\nCharset \"WindowsLatin1\"", "\nCharset \"Neutral\""}}
+            : std::vector<Naming>{{"!charset WindowsLatin1", "!charset Neutral"},
+                                  {"Charset \"WindowsLatin1\"", "Charset \"Neutral\""}};
+    if (!mif && text.find("Type NATIVE Charset \"WindowsLatin1\"") == std::string::npos) return;
+    for (const auto& [named, neutral] : namings) {
       const size_t at = text.find(named);
       if (at == std::string::npos) return;
       text.replace(at, named.size(), neutral);
     }
     static std::atomic<int> copies{0};
     folder_ = "/vsimem/tessaly-read-" + std::to_string(++copies);
-    const std::string stem = fs::path(tab).stem().string();
-    files_.push_back({folder_ + "/" + stem + ".tab", std::move(text)});
-    for (const char* e : {".dat", ".map", ".id", ".ind"})
-      if (const auto part = companion(fs::path(tab), e))
+    const std::string stem = fs::path(file).stem().string();
+    files_.push_back({folder_ + "/" + stem + (mif ? ".mif" : ".tab"), std::move(text)});
+    const std::vector<const char*> companions =
+        mif ? std::vector<const char*>{".mid"}
+            : std::vector<const char*>{".dat", ".map", ".id", ".ind"};
+    for (const char* e : companions)
+      if (const auto part = companion(fs::path(file), e))
         files_.push_back({folder_ + "/" + stem + e, wholeFile(*part)});
     for (const auto& [name, bytes] : files_) {
       VSILFILE* f = VSIFileFromMemBuffer(
@@ -1459,8 +1477,30 @@ class NeutralCopy {
   std::vector<std::pair<std::string, std::string>> files_;  // memory file name, bytes
 };
 
+// Whether the column names and every text of rows are valid UTF-8.
+bool utf8Throughout(const std::vector<Column>& columns, const std::vector<BaseTable::Row>& rows) {
+  for (const Column& c : columns)
+    if (!platform::validUtf8(c.name)) return false;
+  for (const BaseTable::Row& row : rows)
+    for (const Value& v : row.values)
+      if (v.isString() && !platform::validUtf8(v.string())) return false;
+  return true;
+}
+
+// The column names and texts of rows, read as bytes of the code page, made UTF-8.
+void decodeTexts(const platform::CodePage& page, std::vector<Column>& columns,
+                 std::vector<BaseTable::Row>& rows) {
+  for (Column& c : columns) c.name = page.decode(c.name);
+  for (BaseTable::Row& row : rows)
+    for (Value& v : row.values)
+      if (v.isString()) v = Value(page.decode(v.string()));
+}
+
+// unnamedTexts: for a file naming no charset, the charset its texts are in (see
+// BaseTable::unnamedTexts); without it, the system charset when a text or column name of the
+// file is not UTF-8, else their bytes as they are.
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
-                                          bool recodeInDriver) {
+                                          bool recodeInDriver, const std::string* unnamedTexts) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
   // The table's own file, read once for its header, its sheet list and the driver's copy.
@@ -1500,7 +1540,8 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
     }
   }
   for (Column& c : columns) c.takeCharset(charset);
-  auto table = std::make_unique<BaseTable>(std::move(name), columns);
+  // The rows as read, given to the table once the charset of its texts is known.
+  std::vector<BaseTable::Row> rows;
   const std::vector<std::vector<int64_t>> largeInts =
       hasExtension(fs::path(path), ".tab") ? readLargeIntColumns(fs::path(path), columns)
                                            : std::vector<std::vector<int64_t>>(columns.size());
@@ -1513,7 +1554,7 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
     const int64_t id = f->GetFID();
     if (id < 1 || id > 100'000'000) errors::cannotOpen(path);
     while (last + 1 < id) {
-      table->loadRow(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
+      rows.push_back(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
       ++last;
     }
     BaseTable::Row row;
@@ -1539,22 +1580,46 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
             kind, std::move(geometry), clausesFromDriverStyle(driverStyle), std::move(driverStyle));
       }
     }
-    table->loadRow(std::move(row));
+    rows.push_back(std::move(row));
     last = id;
   }
   const int64_t records = layer.GetFeatureCount(FALSE);
   // A .map, .dat or .id cut short or empty: MapInfo refuses the table rather than show part.
   if (quiet.failures() > 0) errors::cannotOpen(path);
   while (last < records) {
-    table->loadRow(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
+    rows.push_back(BaseTable::Row{std::vector<Value>(columns.size()), nullptr, true});
     ++last;
   }
+
+  // A file naming no charset whose texts or column names are not UTF-8 holds them in the
+  // system charset, as the user sees them; each is written back in the same bytes.
+  BaseTable::Metadata metadata;
+  if (hasExtension(fs::path(path), ".tab")) metadata = metadata::readBlock(path, charset);
+  const bool systemTexts =
+      charset.empty() && (unnamedTexts ? !unnamedTexts->empty()
+                                       : !utf8Throughout(columns, rows) ||
+                                             std::any_of(metadata.begin(), metadata.end(),
+                                                         [](const auto& kv) {
+                                                           return !platform::validUtf8(kv.first) ||
+                                                                  !platform::validUtf8(kv.second);
+                                                         }));
+  if (systemTexts) decodeTexts(*platform::CodePage::of(platform::kSystemCharset), columns, rows);
+  auto table = std::make_unique<BaseTable>(std::move(name), columns);
+  if (systemTexts) table->setUnnamedTexts(std::string(platform::kSystemCharset));
+  for (BaseTable::Row& row : rows) table->loadRow(std::move(row));
 
   const OGRSpatialReference* srs = layer.GetSpatialRef();
   std::string coordSys = layer.GetGeomType() == wkbNone ? std::string() : coordSysOf(srs);
   std::array<double, 4> bounds{0, 0, 0, 0};
   readCoordBounds(fs::path(path), bounds);
-  if (hasExtension(fs::path(path), ".tab")) table->setMetadata(metadata::readBlock(path, charset));
+  if (systemTexts) {
+    const platform::CodePage& page = *platform::CodePage::of(platform::kSystemCharset);
+    for (auto& [key, value] : metadata) {
+      key = page.decode(key);
+      value = page.decode(value);
+    }
+  }
+  table->setMetadata(std::move(metadata));
   table->setFile(path, std::move(coordSys), bounds, charset);
   return table;
 }
@@ -1655,13 +1720,15 @@ std::string readBackFault(const fs::path& file, bool mif, int64_t records) {
   return {};
 }
 
-// Why the values of the native table files written at `file` are not the table's: the first
-// row and column whose value reads back otherwise (objects aside); "" when every value does.
-std::string valuesReadBackFault(const Table& table, const fs::path& file,
+// Why the values of the table files written at `file` are not the table's: the first row and
+// column whose value reads back otherwise (objects aside); "" when every value does. An
+// interchange copy (mif), which holds numbers as text, is read back for its texts.
+std::string valuesReadBackFault(const Table& table, const fs::path& file, bool mif,
                                 const WriteOptions& options) {
   std::unique_ptr<BaseTable> back;
   try {
-    back = readTableFiles(file.string(), table.name(), false);
+    back = readTableFiles(file.string(), table.name(), false,
+                          options.charset.empty() ? &options.unnamedTexts : nullptr);
   } catch (const platform::Error& e) {
     return e.text();
   }
@@ -1670,17 +1737,18 @@ std::string valuesReadBackFault(const Table& table, const fs::path& file,
   int32_t record = 0;
   for (int32_t id = 1; id <= table.rowCount(); ++id) {
     const bool live = table.isLive(id);
-    if (!live && !options.keepDeleted) continue;
+    if (!live && (!options.keepDeleted || mif)) continue;
     if (++record > back->rowCount()) return "fewer records were read";
     if (!live) continue;
     for (size_t k = 0; k < columns; ++k) {
       const Column& c = table.columns()[k];
+      if (mif && c.type != ColumnType::Char) continue;
       std::string held = table.value(id, k).text();
       // A text is written cut to its field, as setField cuts it.
       if (c.type == ColumnType::Char) {
         held.resize(charset::fitOffset(
             held, static_cast<size_t>(std::clamp(c.width, 1, kDriverCharWidth)),
-            charset::storesUtf8(options.charset)));
+            charset::storesUtf8(options.textCharset())));
         while (!held.empty() && held.back() == ' ') held.pop_back();
       }
       const std::string read = back->value(record, k).text();
@@ -1761,7 +1829,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
       base && !mif && !base->metadata().empty()) {
     fs::path tab = temp;
     tab.replace_extension("tab");
-    if (!metadata::writeBlock(tab.string(), base->metadata(), options.charset))
+    if (!metadata::writeBlock(tab.string(), base->metadata(), options.textCharset()))
       errors::cannotWrite(path);
   }
   platform::os::reachStep("written");
@@ -1770,12 +1838,11 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
       !why.empty())
     errors::cannotWrite(path, "The new files do not read back (" + why +
                                   "): the old files are kept.");
-  // A native table's values are read back too: a save never answers "ok" over a value the
-  // files would give otherwise. (An interchange copy holds numbers as text: it is not.)
-  if (!mif)
-    if (const std::string why = valuesReadBackFault(table, temp, options); !why.empty())
-      errors::cannotWrite(path, "The new files do not read back (" + why +
-                                    "): the old files are kept.");
+  // The values are read back too: a save never answers "ok" over a value the files would
+  // give otherwise (an interchange copy's texts, its numbers being text).
+  if (const std::string why = valuesReadBackFault(table, temp, mif, options); !why.empty())
+    errors::cannotWrite(path, "The new files do not read back (" + why +
+                                  "): the old files are kept.");
 
   // The new files replace the old ones (a companion keeps its letter case); files of the old
   // set the new one lacks (an index no longer kept) go.

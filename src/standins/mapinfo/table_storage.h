@@ -40,6 +40,12 @@ struct WriteOptions {
   // The table's charset as the .TAB names it ("WindowsLatin1", "Neutral" ...; "" for a table
   // whose .TAB names none, written so).
   std::string charset = "WindowsLatin1";
+  // For a table naming no charset: the charset its texts are written in ("" their bytes as
+  // they are; the system charset for a table read so, see BaseTable::unnamedTexts).
+  std::string unnamedTexts;
+  const std::string& textCharset() const noexcept {
+    return charset.empty() ? unnamedTexts : charset;
+  }
   // Coordsys bounds to keep; false lets the driver choose them for the coordsys.
   bool keepBounds = false;
   // The stamp of the files as the table was read (tableStamp); when not empty, a write finding

@@ -394,7 +394,7 @@ BaseTable::BaseTable(std::string name, std::vector<Column> columns)
 }
 
 void BaseTable::applyCharset() {
-  for (Column& c : mutableColumns()) c.takeCharset(charset_);
+  for (Column& c : mutableColumns()) c.takeCharset(textCharset());
 }
 
 Value BaseTable::value(int32_t id, size_t column) const {
@@ -488,6 +488,7 @@ void BaseTable::replaceContents(BaseTable&& from) {
   liveFrom_ = 1;
   index_.reset();
   metadata_ = std::move(from.metadata_);
+  unnamedTexts_ = std::move(from.unnamedTexts_);
   setFile(from.path(), from.coordSys(), from.coordBounds(), from.charset_);
   fileStamp_ = std::move(from.fileStamp_);
   edited_ = false;

@@ -261,6 +261,17 @@ class BaseTable : public Table {
 
   const std::vector<Row>& rows() const noexcept { return rows_; }
   const std::string& charset() const noexcept { return charset_; }
+  // The charset the texts of a table naming no charset are in: "" (their bytes as they are,
+  // UTF-8), or the system charset for a file whose texts are not UTF-8, as the user sees them.
+  const std::string& unnamedTexts() const noexcept { return unnamedTexts_; }
+  void setUnnamedTexts(std::string charset) {
+    unnamedTexts_ = std::move(charset);
+    applyCharset();
+  }
+  // The charset the table's texts are stored in: its own, or that of its unnamed texts.
+  const std::string& textCharset() const noexcept {
+    return charset_.empty() ? unnamedTexts_ : charset_;
+  }
 
   // Metadata keys ("\Survey\Date") with their values, in file order: the metadata block of
   // the .TAB header. setMetadata loads or changes them without marking an edit.
@@ -300,7 +311,7 @@ class BaseTable : public Table {
   void setIndexed(size_t k) { mutableColumns()[k].indexed = true; }
 
  private:
-  // Gives the columns the way charset_ stores their text.
+  // Gives the columns the way textCharset() stores their text.
   void applyCharset();
 
   Row& row(int32_t id) { return rows_[static_cast<size_t>(id - 1)]; }
@@ -313,6 +324,7 @@ class BaseTable : public Table {
   mutable TableIndex index_;
   Metadata metadata_;
   std::string charset_ = "WindowsLatin1";
+  std::string unnamedTexts_;
   std::string fileStamp_;
   bool edited_ = false;
 };

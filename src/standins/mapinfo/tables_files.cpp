@@ -40,6 +40,7 @@ void writeInPlace(BaseTable& t) {
   storage::WriteOptions options;
   options.keepDeleted = true;
   options.charset = t.charset();
+  options.unnamedTexts = t.unnamedTexts();
   options.keepBounds = true;
   options.readStamp = t.fileStamp();
   std::string written;
@@ -247,6 +248,7 @@ StatementPtr parseCommitTable(Parser& p, Tables& tables) {
     const auto* source = dynamic_cast<const BaseTable*>(&t.mapTable());
     options.charset = charset ? fileText(interp, *charset)
                               : (source ? source->charset() : std::string("WindowsLatin1"));
+    if (!charset && source) options.unnamedTexts = source->unnamedTexts();
     std::string encoding;
     if (!options.charset.empty() && !storage::encodingOfCharset(options.charset, encoding))
       errors::unknownCharset(path, options.charset);
@@ -255,7 +257,7 @@ StatementPtr parseCommitTable(Parser& p, Tables& tables) {
     for (const Column& c : t.columns())
       if (!std::all_of(c.name.begin(), c.name.end(),
                        [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-        checkColumnName(c.name, options.charset);
+        checkColumnName(c.name, options.textCharset());
     options.keepBounds = t.coordBounds() != std::array<double, 4>{0, 0, 0, 0};
     // A copy is as private as its source.
     if (base) options.modeSource = base->path();
@@ -456,7 +458,7 @@ StatementPtr parseAlterTable(Parser& p, Tables& tables) {
       switch (op.kind) {
         case AlterOp::Kind::Add:
           if (k >= 0) errors::syntax(op.column.name, "new column name");
-          checkColumnName(op.column.name, base.charset());
+          checkColumnName(op.column.name, base.textCharset());
           names.push_back(op.column.name);
           origin.push_back(-1);
           modifiedBefore.push_back(false);
@@ -481,7 +483,7 @@ StatementPtr parseAlterTable(Parser& p, Tables& tables) {
           if (k < 0) errors::unknownName(op.column.name);
           if (position(op.newName) >= 0 && !platform::iequals(op.newName, op.column.name))
             errors::syntax(op.newName, "new column name");
-          checkColumnName(op.newName, base.charset());
+          checkColumnName(op.newName, base.textCharset());
           names[static_cast<size_t>(k)] = op.newName;
           break;
       }

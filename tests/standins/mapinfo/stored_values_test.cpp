@@ -510,9 +510,10 @@ void dropCharset(const std::string& tabPath) {
   std::ofstream(tabPath, std::ios::binary | std::ios::trunc) << text;
 }
 
-// A table whose .TAB names no charset is read as the file holds it, as GDAL reads it: its texts'
-// bytes as they are. Every save writes the texts it did not change back byte for byte, and the
-// .TAB keeps naming no charset.
+// A table whose .TAB names no charset is read as the file holds it: its texts' bytes as they
+// are when they are UTF-8, else in the system charset (Windows-1252), as the user sees them.
+// Every save writes the texts it did not change back byte for byte, a new text in the bytes
+// the table's texts are in, and the .TAB keeps naming no charset.
 TEST_F(StoredValues, TablesNamingNoCharsetKeepTheirBytes) {
   struct Case {
     const char* name;
@@ -550,9 +551,27 @@ TEST_F(StoredValues, TablesNamingNoCharsetKeepTheirBytes) {
     const std::string tab = fileText(fs::path(path(stem + ".tab")));
     EXPECT_EQ(platform::ifind(tab, "charset"), std::string::npos) << tab;
     run("Close Table T Open Table \"" + stem + "\" As T Fetch First From T");
-    EXPECT_EQ(eval("T.t"), c.bytes);
+    EXPECT_EQ(eval("T.t"), c.text);
     run("Close Table T");
   }
+  // A new text goes in the bytes the table's texts are in; one their charset lacks is refused.
+  run("Open Table \"none1\" As T");
+  EXPECT_EQ(doError("Update T Set t = \"Ωmega\" Where t = \"x\""),
+            "Column t cannot hold Ω: charset WindowsLatin1 has no such characters.");
+  run("Update T Set t = \"Ñandú\" Where t = \"x\" Commit Table T");
+  EXPECT_NE(fileText(fs::path(path("none1.dat"))).find("\xD1" "and\xFA"), std::string::npos);
+  EXPECT_NE(fileText(fs::path(path("none1.dat"))).find("Zo\xEB caf\xE9"), std::string::npos);
+  run("Close Table T");
+  // Metadata alone in Windows-1252 bytes is read so too.
+  run("Create Table M (t Char(5)) File \"nonemeta\" Insert Into M Values (\"abc\") Commit Table M");
+  run("Metadata Table M SetKey \"\\k\" To \"Größe\" Close Table M");
+  dropCharset(path("nonemeta.tab"));
+  run("Open Table \"nonemeta\" As M");
+  EXPECT_EQ(eval("GetMetadata$(M, \"\\k\")"), "Größe");
+  run("Update M Set t = \"xyz\" Commit Table M Close Table M");
+  const std::string tab = fileText(fs::path(path("nonemeta.tab")));
+  EXPECT_NE(tab.find("\"\\k\" = \"Gr\xF6\xDF" "e\""), std::string::npos) << tab;
+  EXPECT_EQ(platform::ifind(tab, "charset"), std::string::npos) << tab;
 }
 
 // Every charset the stand-in takes is written in its own bytes, texts and metadata alike, the
@@ -597,6 +616,62 @@ TEST_F(StoredValues, EachCharsetIsWrittenInItsOwnBytesAndNamedAsDeclared) {
     EXPECT_NE(fileText(fs::path(path(stem + "copy.tab"))).find("!charset " + std::string(c.charset) + "\n"),
               std::string::npos);
     run("Close Table C");
+  }
+}
+
+// A copy of a table into interchange files (.mif and .mid) in each charset keeps its texts in
+// that charset's own bytes, the .mif naming the charset as declared (none for a table naming
+// none), and reads back as the session held it.
+TEST_F(StoredValues, InterchangeCopiesKeepTheirBytesAndCharset) {
+  struct Case {
+    const char* charset;  // "": the table's .TAB is made to name none
+    std::string text;     // as the session gives it
+    std::string bytes;    // as the .mid holds it
+  };
+  const Case cases[] = {
+      {"WindowsVietnamese", "Hà Nam", "H\xE0 Nam"},
+      {"WindowsVietnamese", "ăâêôơư€€€€", "\xE3\xE2\xEA\xF4\xF5\xFD\x80\x80\x80\x80"},
+      {"UTF-8", "Жук Ω", "Жук Ω"},
+      {"Neutral", "Zoë", "Zoë"},
+      {"", "Zoë café", "Zo\xEB caf\xE9"},
+      {"WindowsLatin1", "Zoë \xC2\x81", "Zo\xEB \x81"},
+      {"WindowsCyrillic", "Жук", "\xC6\xF3\xEA"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + c.text);
+    const std::string stem = "mi" + std::to_string(++k);
+    const std::string made = *c.charset ? c.charset : "WindowsLatin1";
+    run("Create Table C (t Char(10), n Integer) File \"" + stem + "\" Charset \"" + made + "\"");
+    if (*c.charset) {
+      run("Insert Into C Values (\"" + c.text + "\", 7) Commit Table C");
+    } else {
+      run("Insert Into C Values (\"Zoë café\", 7) Commit Table C Close Table C");
+      dropCharset(path(stem + ".tab"));
+      run("Open Table \"" + stem + "\" As C");
+    }
+    // The copy takes its source's charset.
+    run("Commit Table C As \"" + stem + "copy.mif\"");
+    const std::string mif = fileText(fs::path(path(stem + "copy.mif")));
+    if (*c.charset)
+      EXPECT_NE(mif.find("Charset \"" + std::string(c.charset) + "\"\n"), std::string::npos) << mif;
+    else
+      EXPECT_EQ(platform::ifind(mif, "charset"), std::string::npos) << mif;
+    const std::string mid = fileText(fs::path(path(stem + "copy.mid")));
+    EXPECT_NE(mid.find(c.bytes), std::string::npos) << mid;
+    run("Open Table \"" + stem + "copy.mif\" As M Fetch First From M");
+    EXPECT_EQ(eval("M.t"), c.text);
+    EXPECT_EQ(eval("M.n"), "7");
+    // And back into a native table of the same charset.
+    run("Commit Table M As \"" + stem + "back\"");
+    run("Close Table M Open Table \"" + stem + "back\" As B Fetch First From B");
+    EXPECT_EQ(eval("B.t"), c.text);
+    const std::string tab = fileText(fs::path(path(stem + "back.tab")));
+    if (*c.charset)
+      EXPECT_NE(tab.find("!charset " + std::string(c.charset) + "\n"), std::string::npos) << tab;
+    else
+      EXPECT_EQ(platform::ifind(tab, "charset"), std::string::npos) << tab;
+    run("Close Table B Close Table C");
   }
 }
 
