@@ -1239,8 +1239,10 @@ void checkTableFiles(const std::string& path) {
   }
 }
 
+// `from`, when given, is the path the files are read through (the same files, reached through
+// an open folder); `path` names the table in messages and is the file it keeps.
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
-                                          bool recodeInDriver);
+                                          bool recodeInDriver, const std::string& from = {});
 
 // The bytes of every file a read of the table at path looks at: the .tab (or .mif) and each
 // companion the folder holds in any letter case, by its name, each after its length ("?" for
@@ -1384,18 +1386,22 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
   // files did not change while they were read.
   const platform::os::FolderLock lock(path, false);
   const auto stampOf = [&](const std::string& name) { return lock.stamp(name); };
+  // The files are read through the folder the lock opened (the driver takes a path: one the
+  // system resolves through that open folder), so that a folder renamed or swapped after the
+  // lock cannot give the read another folder's files.
+  const std::string from = platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path);
   for (int tries = 0;; ++tries) {
-    const std::string before = tableStamp(path, stampOf);
-    const std::optional<std::string> files = filesContents(path);
+    const std::string before = tableStamp(from, stampOf);
+    const std::optional<std::string> files = filesContents(from);
     if (auto table = files ? lastReads().copy(path, *files, name) : nullptr) {
       table->setFileStamp(before);
       return table;
     }
     platform::os::reachStep("read");
-    auto table = readTableFiles(path, name, recodeInDriver);
-    if (lock.held() || tableStamp(path, stampOf) == before || tries == 3) {
+    auto table = readTableFiles(path, name, recodeInDriver, from);
+    if (lock.held() || tableStamp(from, stampOf) == before || tries == 3) {
       // Kept for the next open only when no file changed during the read.
-      if (files && filesContents(path) == files) lastReads().keep(path, *files, *table);
+      if (files && filesContents(from) == files) lastReads().keep(path, *files, *table);
       table->setFileStamp(before);
       return table;
     }
@@ -1460,14 +1466,15 @@ class NeutralCopy {
 };
 
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
-                                          bool recodeInDriver) {
+                                          bool recodeInDriver, const std::string& through) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
+  const std::string& from = through.empty() ? path : through;
   // The table's own file, read once for its header, its sheet list and the driver's copy.
-  const std::string text = wholeFile(fs::path(path));
-  const SheetListCopy gdalFile(path, text);
-  FileHeader header = readHeader(fs::path(path), text);
-  const NeutralCopy neutral(gdalFile.path() == path && !recodeInDriver ? path : std::string(),
+  const std::string text = wholeFile(fs::path(from));
+  const SheetListCopy gdalFile(from, text);
+  FileHeader header = readHeader(fs::path(from), text);
+  const NeutralCopy neutral(gdalFile.path() == from && !recodeInDriver ? from : std::string(),
                             header, text);
   DatasetPtr ds(static_cast<GDALDataset*>(
       GDALOpenEx(neutral.held() ? neutral.path().c_str() : gdalFile.path().c_str(),
@@ -1502,7 +1509,7 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   for (Column& c : columns) c.takeCharset(charset);
   auto table = std::make_unique<BaseTable>(std::move(name), columns);
   const std::vector<std::vector<int64_t>> largeInts =
-      hasExtension(fs::path(path), ".tab") ? readLargeIntColumns(fs::path(path), columns)
+      hasExtension(fs::path(path), ".tab") ? readLargeIntColumns(fs::path(from), columns)
                                            : std::vector<std::vector<int64_t>>(columns.size());
 
   // Rows by feature id; ids the driver skips are deleted records. The driver's count without
@@ -1553,8 +1560,8 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   const OGRSpatialReference* srs = layer.GetSpatialRef();
   std::string coordSys = layer.GetGeomType() == wkbNone ? std::string() : coordSysOf(srs);
   std::array<double, 4> bounds{0, 0, 0, 0};
-  readCoordBounds(fs::path(path), bounds);
-  if (hasExtension(fs::path(path), ".tab")) table->setMetadata(metadata::readBlock(path, charset));
+  readCoordBounds(fs::path(from), bounds);
+  if (hasExtension(fs::path(path), ".tab")) table->setMetadata(metadata::readBlock(from, charset));
   table->setFile(path, std::move(coordSys), bounds, charset);
   return table;
 }
@@ -1721,6 +1728,9 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     errors::cannotWrite(path, "Its folder is locked by another process: " +
                                   lock.folder().string() + ".");
   settleTableFiles(path);
+  // The table's file reached through the folder the lock opened: the stamps' names and the
+  // bounds read after the write look there, never through the path again.
+  const fs::path through(platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path));
   // The files of the old set, each in either letter case, looked for once: the write makes
   // nothing in their folder but its private folder before it replaces them.
   std::vector<std::optional<fs::path>> olds;
@@ -1741,7 +1751,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   // Each file as the set resolved it: the files its renames replace.
   const auto unchanged = [&] {
     if (!options.readStamp.empty() &&
-        setStamp(target, [&](const std::string& name) { return set->stampOf(name); }) !=
+        setStamp(through, [&](const std::string& name) { return set->stampOf(name); }) !=
             options.readStamp)
       throw platform::Error(platform::os::kErrPathFileAccess,
                             "The table changed on disk since it was read.");
@@ -1804,10 +1814,10 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     for (int32_t id = 1; id <= table.rowCount() && packed; ++id) packed = table.isLive(id);
   // The new set's files, looked for once for its stamps and bounds.
   std::vector<std::optional<fs::path>> parts;
-  for (std::string_view e : kStampedCompanions) parts.push_back(companion(target, e));
+  for (std::string_view e : kStampedCompanions) parts.push_back(companion(through, e));
   // The stamps of the files the set put in place, reached as it reached them.
   const std::string written =
-      setStamp(target, [&](const std::string& name) { return set->stampOf(name); });
+      setStamp(through, [&](const std::string& name) { return set->stampOf(name); });
   packedSets().note(path, packed ? std::optional(written) : std::nullopt);
   if (options.writtenStamp) *options.writtenStamp = written;
   std::array<double, 4> bounds = table.coordBounds();
