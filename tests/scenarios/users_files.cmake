@@ -11,6 +11,7 @@
 #            FILE (beside this script), and with PRIVATE tables be readable by the user alone
 # The folder must hold no hidden file (a write's leftover) afterwards.
 # Lists are written with commas.
+include("${CMAKE_CURRENT_LIST_DIR}/file_checks.cmake")
 foreach(list TABLES COPIES METADATA KEPT PRIVATE WRITTEN)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
@@ -75,11 +76,7 @@ foreach(table IN LISTS KEPT)
 endforeach()
 foreach(table IN LISTS PRIVATE)
   foreach(ext tab dat map id)
-    execute_process(COMMAND stat -c %a "${FOLDER}/${table}.${ext}" OUTPUT_VARIABLE mode
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT mode STREQUAL "600")
-      message(FATAL_ERROR "${FOLDER}/${table}.${ext} has mode ${mode}, not 600")
-    endif()
+    require_private("${FOLDER}/${table}.${ext}")
   endforeach()
 endforeach()
 foreach(entry IN LISTS WRITTEN)
@@ -96,11 +93,7 @@ foreach(entry IN LISTS WRITTEN)
     message(FATAL_ERROR "${FOLDER}/${name} holds:\n${text}")
   endif()
   if(PRIVATE)
-    execute_process(COMMAND stat -c %a "${FOLDER}/${name}" OUTPUT_VARIABLE mode
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT mode STREQUAL "600")
-      message(FATAL_ERROR "${FOLDER}/${name} has mode ${mode}, not 600")
-    endif()
+    require_private("${FOLDER}/${name}")
   endif()
 endforeach()
 file(GLOB left LIST_DIRECTORIES true "${FOLDER}/.*")

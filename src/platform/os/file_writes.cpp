@@ -13,6 +13,12 @@
 // so every path to the same files (the folder, a link to it, a folder of links to its files)
 // meets the same lock.
 //
+// The recovery opens the folder of the journal once and works through it alone: the journal's
+// checks and read, the set's links followed from there, the renames (renameat between the open
+// private folder and the open target folder) and every removal. A reader that takes a path
+// (GDAL) is given one the system resolves through the locked folder's descriptor
+// (pathThroughFolder), never the path's text again.
+//
 // The recovery acts on a journal only when it is the process owner's (or root's), whole (its
 // private folder and its first file named) and naming nothing but the files of its own set (the
 // first file's stem with the extensions of a table's files) and its writer's private folders;
