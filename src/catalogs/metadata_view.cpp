@@ -398,10 +398,11 @@ void keepInCopy(const std::string& table, const Unsaved& unsaved) {
           throw platform::Error(os::kErrPermissionDenied, "Its folder is locked by another "
                                                           "process: " +
                                                               lock.folder().string() + ".");
-        // Looked at again through the folder locked, where the file is written.
+        // Looked at again through the folder locked, where the file is written (a folder that
+        // cannot be opened is refused by the writer below).
         struct stat lockedFolder {}, lockedFile {};
         const bool there = ::fstatat(lock.namedFd(), lock.name().c_str(), &lockedFile, 0) == 0;
-        if (::fstat(lock.namedFd(), &lockedFolder) != 0 ||
+        if (lock.namedFd() >= 0 && ::fstat(lock.namedFd(), &lockedFolder) == 0 &&
             tableFile(lockedFolder, lock.name(), there ? &lockedFile : nullptr, source))
           throw platform::Error(os::kErrPermissionDenied, ownFile);
         os::FileReplacement out(lock);

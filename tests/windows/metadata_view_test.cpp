@@ -621,6 +621,19 @@ TEST_F(MetadataView, EditsNotSavedOntoAChangedTableAreKeptInACopy) {
       EXPECT_EQ(files(), before);
       EXPECT_EQ(viewRows("~vqPlainMeta"), edited);
     }
+    // A folder that is not there: the writer's reason, nothing made.
+    const std::string missing = (folder / "missing" / "keys.txt").string();
+    answer("no", "Nothing was written");
+    answer("yes", keep);
+    answer(missing, askName);
+    answer("ok", "was not kept");
+    TableSaveSelected();
+    EXPECT_TRUE(prompts().back().starts_with("The metadata of Plain was not kept in " + missing +
+                                             ": "))
+        << prompts().back();
+    EXPECT_TRUE(prompts().back().ends_with("\r\nThe view keeps your edits.")) << prompts().back();
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    EXPECT_EQ(files(), before);
     // Cancel at the name, or No to the copy: nothing written.
     answer("no", "Nothing was written");
     answer("yes", keep);
