@@ -461,30 +461,36 @@ std::vector<std::string> temporariesIn(const fs::path& folder,
 }
 
 // Removes the temporaries of `bases` in `folder` that are the process owner's, that no writer
-// holds, and that no journal still names.
+// holds, and that no journal still names. The folder is opened once and each removal goes
+// through it.
 void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bases) {
+  const int folderFd = openFolder(folder);
+  if (folderFd < 0) return;
   for (const std::string& name : temporariesIn(folder, bases)) {
-    const fs::path path = folder / name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid() ||
-        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        st.st_uid != ::geteuid() || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
       continue;
     if (S_ISDIR(st.st_mode)) {
       // A private folder of a set whose journal stands elsewhere (a file of the set lives in
       // this folder, its first file in another): kept for that journal's recovery.
-      const fs::path journal = pointedJournal(path);
+      const fs::path journal = pointedJournal(pathThrough(folderFd, folder) / name);
       if (!journal.empty() && journalNames(journal, name)) continue;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (free) {
-      std::error_code ec;
       writeStep("unlink");
-      fs::remove_all(path, ec);
+      if (S_ISDIR(st.st_mode))
+        removeTempFolderAt(folderFd, name);
+      else
+        ::unlinkat(folderFd, name.c_str(), 0);
     }
     ::close(fd);
   }
+  ::close(folderFd);
 }
 
 // Takes a flock on fd, waiting at most lockWait(); false when it was not given.
