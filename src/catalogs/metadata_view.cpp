@@ -6,8 +6,13 @@
 // only the keys the user changed, added or deleted, and puts the table's keys back when
 // MapInfo refuses one while they are written; a failed save is told and logged, a save of
 // which nothing was written as such, the view keeping the edits. After another process changed
-// the table the save can read it again and write the edits onto its keys as they are then.
+// the table the save can read it again and write the edits onto its keys as they are then, or
+// keep them in a copy: a new file the user names, beside the table or elsewhere, never one of
+// the table's own files.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +37,7 @@
 #include "platform/controls/treeview.h"
 #include "platform/mbtext.h"
 #include "platform/os/dialogs.h"
+#include "platform/os/files.h"
 #include "platform/text.h"
 
 namespace tessaly {
@@ -293,13 +299,132 @@ void saveFailed(const std::string& table, const std::string& error, bool putBack
 // reads the table again.
 constexpr std::string_view kChangedOnDisk = "changed on disk";
 
+// What a save did not write onto a table another process changed: the view's keys as the save
+// writes them, the view's charset, and the table's .TAB as the view read it.
+struct Unsaved {
+  Keys keys;
+  std::string charset;
+  std::string source;
+};
+
+// The keys as a .TAB holds them: its charset line and its metadata block ("" for a quote
+// inside, a line break joined in as + Chr$(13) + so that every entry keeps to one line).
+std::string keysText(const Unsaved& unsaved) {
+  const platform::TextCharset charset(unsaved.charset);
+  const auto quoted = [&](const std::string& text) {
+    std::string out = "\"";
+    for (char c : charset.encode(text)) {
+      if (c == '"')
+        out += "\"\"";
+      else if (c == '\r' || c == '\n')
+        out += c == '\r' ? "\" + Chr$(13) + \"" : "\" + Chr$(10) + \"";
+      else
+        out += c;
+    }
+    return out + "\"";
+  };
+  std::string text = "!charset " + unsaved.charset + "\r\nbegin_metadata\r\n";
+  for (const auto& [key, value] : unsaved.keys) text += quoted(key) + " = " + quoted(value) + "\r\n";
+  return text + "end_metadata\r\n";
+}
+
+// Whether the file `file` (its status, null when there is none) named `name` in the folder
+// `folder` is a file of the table whose .TAB is `source`: named like the table in its folder,
+// or the same file as one of the table's files.
+bool tableFile(const struct stat& folder, const std::string& name, const struct stat* file,
+               const std::filesystem::path& source) {
+  namespace fs = std::filesystem;
+  struct stat tableFolder {};
+  if (::stat(source.parent_path().c_str(), &tableFolder) != 0) return false;
+  const std::string stem = source.stem().string();
+  if (folder.st_dev == tableFolder.st_dev && folder.st_ino == tableFolder.st_ino &&
+      platform::iequals(fs::path(name).stem().string(), stem))
+    return true;
+  if (!file) return false;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(source.parent_path(), ec)) {
+    struct stat own {};
+    if (platform::iequals(entry.path().stem().string(), stem) &&
+        ::stat(entry.path().c_str(), &own) == 0 && own.st_dev == file->st_dev &&
+        own.st_ino == file->st_ino)
+      return true;
+  }
+  return false;
+}
+
+// The edits not saved onto the table offered to a copy the user names: a new file (or one the
+// user lets it replace), never a file of the table, written as any file of the user's is (a
+// new file put in its place once whole, in the folder locked), no more open than the table's
+// .TAB. The user is told where they went; the view keeps them either way.
+void keepInCopy(const std::string& table, const Unsaved& unsaved) {
+  namespace os = platform::os;
+  namespace fs = std::filesystem;
+  if (os::dialogs().MsgBox("Keep your edits of the metadata of " + table + " in a copy?",
+                           os::kMbYesNo) != os::kIdYes)
+    return;
+  const fs::path source(unsaved.source);
+  const std::string offered =
+      (source.parent_path() / (source.stem().string() + " metadata (edited).txt")).string();
+  const std::optional<std::string> chosen =
+      os::dialogs().InputBox("Save the metadata of " + table + " as:", "Save Metadata As", offered);
+  if (!chosen || chosen->empty()) return;
+  // A name without a folder is a file beside the table.
+  const std::string target = fs::path(*chosen).is_absolute()
+                                 ? *chosen
+                                 : (source.parent_path() / *chosen).string();
+  const auto notKept = [&](const std::string& why) {
+    okMessage("The metadata of " + table + " was not kept in " + target + ": " + why +
+              "\r\nThe view keeps your edits.");
+  };
+  const std::string ownFile = "it is a file of table " + table + ".";
+  const fs::path resolved = os::resolvePath(target);
+  struct stat folder {}, file {};
+  const bool exists = ::stat(resolved.c_str(), &file) == 0;
+  if (::stat(resolved.parent_path().c_str(), &folder) == 0 &&
+      tableFile(folder, resolved.filename().string(), exists ? &file : nullptr, source)) {
+    notKept(ownFile);
+    return;
+  }
+  if (exists &&
+      os::dialogs().MsgBox(target + " already exists. Replace it?", os::kMbYesNo) != os::kIdYes)
+    return;
+  struct stat tab {};
+  const mode_t mode = ::stat(source.c_str(), &tab) == 0 ? tab.st_mode & 07777 : 0600;
+  std::string kept;
+  trapped(
+      [&] {
+        const os::FolderLock lock(target, true);
+        if (!lock.held())
+          throw platform::Error(os::kErrPermissionDenied, "Its folder is locked by another "
+                                                          "process: " +
+                                                              lock.folder().string() + ".");
+        // Looked at again through the folder locked, where the file is written (a folder that
+        // cannot be opened is refused by the writer below).
+        struct stat lockedFolder {}, lockedFile {};
+        const bool there = ::fstatat(lock.namedFd(), lock.name().c_str(), &lockedFile, 0) == 0;
+        if (lock.namedFd() >= 0 && ::fstat(lock.namedFd(), &lockedFolder) == 0 &&
+            tableFile(lockedFolder, lock.name(), there ? &lockedFile : nullptr, source))
+          throw platform::Error(os::kErrPermissionDenied, ownFile);
+        os::FileReplacement out(lock);
+        out.noMoreOpenThan(mode);
+        out.write(keysText(unsaved));
+        out.commit();
+        kept = out.target().string();
+      },
+      [&](const std::string& error) { notKept(error); });
+  if (!kept.empty())
+    okMessage("The edits of the metadata of " + table + " were kept in " + kept +
+              "; the view keeps them too.");
+}
+
 // The save's first write refused: nothing was written and the view keeps the user's edits.
 // After another process changed the table, its keys can be written only once MapInfo has read
 // the table again, which closes and opens it: offered when that loses nothing (no map layer of
-// it, no unsaved edit of it), else the user is told how. The file to read again when the user
+// it, no unsaved edit of it), else the user is told how; when the user declines, or the table
+// is not read again, the edits may be kept in a copy. The file to read again when the user
 // takes the offer, else "".
 std::string nothingWritten(const std::string& view, const std::string& table,
-                           const std::string& error) {
+                           const std::string& error, const Unsaved& unsaved) {
   writelog("Error Reported (SaveMetadata) - " + table + ": " + error);
   const std::string told = "The metadata of " + table + " was not saved: " + error +
                            "\r\nNothing was written; the view keeps your edits.";
@@ -316,13 +441,16 @@ std::string nothingWritten(const std::string& view, const std::string& table,
     okMessage(told + "\r\nIts keys can be saved once MapInfo has read " + table +
               " again: save or drop its edits, close it (its map layers close with it) and open "
               "it again, then save the view.");
+    keepInCopy(table, unsaved);
     return {};
   }
   if (platform::os::dialogs().MsgBox(
           told + "\r\nRead " + table + " again (MapInfo closes it and opens it) and save your "
                  "edits onto its keys as they are now?",
-          platform::os::kMbYesNo) != platform::os::kIdYes)
+          platform::os::kMbYesNo) != platform::os::kIdYes) {
+    keepInCopy(table, unsaved);
     return {};
+  }
   return source->second;
 }
 
@@ -359,8 +487,8 @@ void TablesMetaSelected() {
 namespace {
 
 // One save of the view; `reread` gets the table's file when the user asks for the table to be
-// read again and the save tried once more.
-bool saveViewOnce(const std::string& view, std::string& reread) {
+// read again and the save tried once more, and `unsaved` then what the save would write.
+bool saveViewOnce(const std::string& view, std::string& reread, Unsaved& unsaved) {
   bool saved = false;
   ProgressBarsBack bars;
   leaveOnError([&] {
@@ -473,7 +601,10 @@ bool saveViewOnce(const std::string& view, std::string& reread) {
         },
         [&](const std::string& error) {
           if (done == 0) {
-            reread = nothingWritten(view, table, error);
+            const auto source = state.gMetaSource.find(viewKey(view));
+            unsaved = {now, viewCharset(table),
+                       source == state.gMetaSource.end() ? std::string() : source->second};
+            reread = nothingWritten(view, table, error, unsaved);
             return;
           }
           const bool putBack = goOn([&] {
@@ -493,9 +624,13 @@ bool saveMetadataView(const std::string& view) {
   const std::string table = view.size() > 7 ? view.substr(3, view.size() - 7) : std::string();
   for (;;) {
     std::string reread;
-    const bool saved = saveViewOnce(view, reread);
+    Unsaved unsaved;
+    const bool saved = saveViewOnce(view, reread, unsaved);
     if (reread.empty()) return saved;
-    if (!readAgain(table, reread)) return false;
+    if (!readAgain(table, reread)) {
+      keepInCopy(table, unsaved);
+      return false;
+    }
   }
 }
 

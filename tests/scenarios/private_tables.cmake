@@ -3,6 +3,7 @@
 # shaded copy must be 0600 too. Run with cmake -P and:
 #   PROGRAM  the tessaly executable   SCRIPT  the scenario   DATA  the build's sample data
 #   FOLDER   the folder for the copy
+include("${CMAKE_CURRENT_LIST_DIR}/file_checks.cmake")
 file(REMOVE_RECURSE "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}")
 foreach(ext tab dat map id)
@@ -19,9 +20,5 @@ foreach(file Provinces.ind Provinces_shaded.tab Provinces_shaded.dat Provinces_s
   if(NOT EXISTS "${FOLDER}/${file}")
     message(FATAL_ERROR "no ${file} in ${FOLDER}")
   endif()
-  execute_process(COMMAND stat -c %a "${FOLDER}/${file}" OUTPUT_VARIABLE mode
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT mode STREQUAL "600")
-    message(FATAL_ERROR "${file} is ${mode}, its table 600")
-  endif()
+  require_private("${FOLDER}/${file}")
 endforeach()

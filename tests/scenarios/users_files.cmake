@@ -7,9 +7,12 @@
 #   METADATA NAME=FILE: the metadata block in FILE (beside this script) added to NAME's .TAB
 #   KEPT     the tables whose files must come out as they went in
 #   PRIVATE  the tables whose files are made readable by the user alone (0600) and must stay so
+#   WRITTEN  NAME=FILE: the file NAME the scenario writes in the folder must hold the bytes of
+#            FILE (beside this script), and with PRIVATE tables be readable by the user alone
 # The folder must hold no hidden file (a write's leftover) afterwards.
 # Lists are written with commas.
-foreach(list TABLES COPIES METADATA KEPT PRIVATE)
+include("${CMAKE_CURRENT_LIST_DIR}/file_checks.cmake")
+foreach(list TABLES COPIES METADATA KEPT PRIVATE WRITTEN)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
 file(REMOVE_RECURSE "${FOLDER}")
@@ -73,12 +76,25 @@ foreach(table IN LISTS KEPT)
 endforeach()
 foreach(table IN LISTS PRIVATE)
   foreach(ext tab dat map id)
-    execute_process(COMMAND stat -c %a "${FOLDER}/${table}.${ext}" OUTPUT_VARIABLE mode
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT mode STREQUAL "600")
-      message(FATAL_ERROR "${FOLDER}/${table}.${ext} has mode ${mode}, not 600")
-    endif()
+    require_private("${FOLDER}/${table}.${ext}")
   endforeach()
+endforeach()
+foreach(entry IN LISTS WRITTEN)
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 expected)
+  if(NOT EXISTS "${FOLDER}/${name}")
+    message(FATAL_ERROR "${FOLDER}/${name} was not written")
+  endif()
+  file(SHA256 "${FOLDER}/${name}" got)
+  file(SHA256 "${CMAKE_CURRENT_LIST_DIR}/${expected}" want)
+  if(NOT got STREQUAL want)
+    file(READ "${FOLDER}/${name}" text)
+    message(FATAL_ERROR "${FOLDER}/${name} holds:\n${text}")
+  endif()
+  if(PRIVATE)
+    require_private("${FOLDER}/${name}")
+  endif()
 endforeach()
 file(GLOB left LIST_DIRECTORIES true "${FOLDER}/.*")
 if(left)

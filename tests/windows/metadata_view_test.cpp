@@ -5,6 +5,7 @@
 // in the .TAB file afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -518,8 +519,9 @@ TEST_F(MetadataView, ATableChangedByAnotherProcessKeepsTheEdits) {
     // No: nothing written, the edits kept, and the next save offers the same again.
     for (int save = 0; save < 2; ++save) {
       answer("no", "Nothing was written");
+      answer("no", "in a copy?");
       TableSaveSelected();
-      EXPECT_EQ(prompts().back(), offer);
+      EXPECT_EQ(prompts().end()[-2], offer);
       EXPECT_EQ(block("Plain"), theirs);
       EXPECT_EQ(viewRows("~vqPlainMeta"), edited);
     }
@@ -547,13 +549,15 @@ TEST_F(MetadataView, ATableChangedByAnotherProcessKeepsTheEdits) {
                              "MapInfo has read States again: save or drop its edits, close it (its "
                              "map layers close with it) and open it again, then save the view.";
     answer("ok", "Nothing was written");
+    answer("no", "in a copy?");
     TableSaveSelected();
-    EXPECT_EQ(prompts().back(), told);
+    EXPECT_EQ(prompts().end()[-2], told);
     const std::string question = "Do you want to save the changes to the metadata of States?";
     answer("yes", question);
     answer("ok", "Nothing was written");
+    answer("no", "in a copy?");
     okclick();
-    EXPECT_EQ(prompts().back(), told);
+    EXPECT_EQ(prompts().end()[-2], told);
     EXPECT_TRUE(window().visible());
     EXPECT_EQ(block("States"), statesTheirs);
     EXPECT_EQ(viewRows("~vqStatesMeta"), (KeyRows{{"\\Author", "R. Jones"}}));
@@ -566,6 +570,126 @@ TEST_F(MetadataView, ATableChangedByAnotherProcessKeepsTheEdits) {
     EXPECT_FALSE(window().visible());
     EXPECT_EQ(block("States"),
               "begin_metadata\n\"\\Author\" = \"R. Jones\"\n\"\\Theirs\" = \"t\"\nend_metadata\n");
+  });
+}
+
+// Edits the user does not save onto a table another process changed (No to reading it again,
+// or a table the program does not read again) may be kept in a copy: a new file the user
+// names, never one of the table's own files, no more open than the table's .TAB, holding the
+// view's keys as a .TAB holds them; the user is told where they went and the view keeps them.
+TEST_F(MetadataView, EditsNotSavedOntoAChangedTableAreKeptInACopy) {
+  whileShown([&] {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(pathOf("States")).parent_path();
+    session().doStatements("Create Table Plain (Name Char(10)) File \"" +
+                           (folder / "Plain.tab").string() + "\"");
+    buildtree();
+    setKeys("Plain", {{"\\Author", "J. Smith"}, {"\\Notes", "n"}});
+    showMetadataOf("Plain");
+    editView("~vqPlainMeta", {{"\\Author", "R. \"Bob\" Jones"}, {"\\Notes", "n"}, {"\\New", "x"}});
+    const KeyRows edited = viewRows("~vqPlainMeta");
+    keysWrittenElsewhere("Plain", "\"\\Author\" = \"J. Smith\"\n\"\\Theirs\" = \"t\"\n");
+    fs::permissions(folder / "Plain.tab", fs::perms(0640));
+    // Every file of the folder, with its bytes.
+    const auto files = [&] {
+      std::vector<std::pair<std::string, std::string>> out;
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        out.emplace_back(entry.path().filename().string(), bytes.str());
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const auto before = files();
+    const std::string keep = "Keep your edits of the metadata of Plain in a copy?";
+    const std::string askName = "Save the metadata of Plain as:";
+    const std::string offered = (folder / "Plain metadata (edited).txt").string();
+
+    // The table's own files, by any letter case, and a file named like them: refused.
+    for (const std::string name : {"Plain.tab", "PLAIN.DAT", "plain.map", "Plain.ind"}) {
+      SCOPED_TRACE(name);
+      answer("no", "Nothing was written");
+      answer("yes", keep);
+      answer((folder / name).string(), askName);
+      answer("ok", "was not kept");
+      TableSaveSelected();
+      EXPECT_EQ(prompts().back(), "The metadata of Plain was not kept in " +
+                                      (folder / name).string() +
+                                      ": it is a file of table Plain.\r\nThe view keeps your edits.");
+      EXPECT_EQ(files(), before);
+      EXPECT_EQ(viewRows("~vqPlainMeta"), edited);
+    }
+    // A folder that is not there: the writer's reason, nothing made.
+    const std::string missing = (folder / "missing" / "keys.txt").string();
+    answer("no", "Nothing was written");
+    answer("yes", keep);
+    answer(missing, askName);
+    answer("ok", "was not kept");
+    TableSaveSelected();
+    EXPECT_TRUE(prompts().back().starts_with("The metadata of Plain was not kept in " + missing +
+                                             ": "))
+        << prompts().back();
+    EXPECT_TRUE(prompts().back().ends_with("\r\nThe view keeps your edits.")) << prompts().back();
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    EXPECT_EQ(files(), before);
+    // Cancel at the name, or No to the copy: nothing written.
+    answer("no", "Nothing was written");
+    answer("yes", keep);
+    answer("cancel", askName);
+    TableSaveSelected();
+    answer("no", "Nothing was written");
+    answer("no", keep);
+    TableSaveSelected();
+    EXPECT_EQ(prompts().back(), keep);
+    EXPECT_EQ(files(), before);
+
+    // A new file: the view's keys as written, the user told where.
+    answer("no", "Nothing was written");
+    answer("yes", keep);
+    answer(offered, askName);
+    answer("ok", "were kept in");
+    TableSaveSelected();
+    const auto& asked = platform::os::scriptedDialogs().requests();
+    const auto named = std::find_if(asked.rbegin(), asked.rend(),
+                                    [&](const auto& r) { return r.prompt == askName; });
+    ASSERT_NE(named, asked.rend());
+    EXPECT_EQ(named->defaultText, offered);
+    EXPECT_EQ(prompts().back(), "The edits of the metadata of Plain were kept in " + offered +
+                                    "; the view keeps them too.");
+    std::ifstream in(offered, std::ios::binary);
+    std::stringstream copy;
+    copy << in.rdbuf();
+    const std::string text = copy.str();
+    EXPECT_TRUE(text.starts_with("!charset ")) << text;
+    EXPECT_EQ(text.substr(text.find("begin_metadata")),
+              "begin_metadata\r\n\"\\Author\" = \"R. \"\"Bob\"\" Jones\"\r\n\"\\Notes\" = "
+              "\"n\"\r\n\"\\New\" = \"x\"\r\nend_metadata\r\n");
+    EXPECT_EQ(fs::status(offered).permissions() & ~fs::perms(0640), fs::perms::none);
+    auto after = files();
+    std::erase_if(after, [](const auto& f) { return f.first == "Plain metadata (edited).txt"; });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(viewRows("~vqPlainMeta"), edited);
+
+    // States is in the map, so the program does not read it again: the copy is offered after
+    // the user is told how.
+    setKeys("States", {{"\\Author", "J. Smith"}});
+    showMetadataOf("States");
+    session().doStatements("Update ~vqStatesMeta Set KeyValue = \"R. Jones\" where rowid = 1");
+    keysWrittenElsewhere("States", "\"\\Author\" = \"J. Smith\"\n");
+    const std::string statesCopy = (folder / "States keys.txt").string();
+    answer("ok", "Nothing was written");
+    answer("yes", "Keep your edits of the metadata of States in a copy?");
+    answer(statesCopy, "Save the metadata of States as:");
+    answer("ok", "were kept in");
+    TableSaveSelected();
+    std::ifstream statesIn(statesCopy, std::ios::binary);
+    std::stringstream statesText;
+    statesText << statesIn.rdbuf();
+    EXPECT_NE(statesText.str().find("begin_metadata\r\n\"\\Author\" = \"R. Jones\"\r\nend_metadata"),
+              std::string::npos)
+        << statesText.str();
   });
 }
 

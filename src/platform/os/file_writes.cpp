@@ -13,6 +13,12 @@
 // so every path to the same files (the folder, a link to it, a folder of links to its files)
 // meets the same lock.
 //
+// The recovery opens the folder of the journal once and works through it alone: the journal's
+// checks and read, the set's links followed from there, the renames (renameat between the open
+// private folder and the open target folder) and every removal. A reader that takes a path
+// (GDAL) is given one the system resolves through the locked folder's descriptor
+// (pathThroughFolder), never the path's text again.
+//
 // The recovery acts on a journal only when it is the process owner's (or root's), whole (its
 // private folder and its first file named) and naming nothing but the files of its own set (the
 // first file's stem with the extensions of a table's files) and its writer's private folders;
@@ -186,22 +192,6 @@ bool gDurable = true;
 // Flushes an open file to disk when writes are durable; 0, or -1 with errno.
 int syncFile(int fd) { return gDurable ? ::fsync(fd) : 0; }
 
-// Flushes a folder's entries to disk.
-void syncFolder(const fs::path& folder) {
-  if (!gDurable) return;
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Flushes each folder once.
-void syncFolders(std::vector<fs::path> folders) {
-  std::sort(folders.begin(), folders.end());
-  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-  for (const fs::path& f : folders) syncFolder(f);
-}
-
 [[noreturn]] void refusedFolder(int error, const fs::path& folder) {
   if (error == EACCES || error == EPERM || error == EROFS)
     throw Error(kErrPermissionDenied, "Permission denied: " + folder.string());
@@ -353,25 +343,8 @@ bool mayReplaceIn(const struct stat& dir, uid_t owner) {
   return !(dir.st_mode & S_ISVTX) || owner == me || dir.st_uid == me || me == 0;
 }
 
-bool mayReplace(const fs::path& folder, uid_t owner) {
-  struct stat dir {};
-  return ::stat(folder.c_str(), &dir) != 0 || mayReplaceIn(dir, owner);
-}
-
-// Refuses an existing entry at `path` the process may not replace: not a file, or another
-// user's in a shared folder.
-void checkInTheWay(const fs::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return;
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-    throw Error(kErrPathFileAccess, path.string() + " is in the way: it is not a file (it is " +
-                                        ownerName(st.st_uid) + "'s).");
-  if (!mayReplace(folderOf(path), st.st_uid))
-    throw Error(kErrPathFileAccess,
-                path.string() + " is in the way: it belongs to " + ownerName(st.st_uid) + ".");
-}
-
-// The same for the entry `name` of the open folder `folderFd`, `shown` naming it.
+// Refuses an existing entry `name` of the open folder `folderFd` (`shown` naming it) the
+// process may not replace: not a file, or another user's in a shared folder.
 void checkInTheWayAt(int folderFd, const std::string& name, const fs::path& shown) {
   struct stat st {}, dir {};
   if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
@@ -488,30 +461,36 @@ std::vector<std::string> temporariesIn(const fs::path& folder,
 }
 
 // Removes the temporaries of `bases` in `folder` that are the process owner's, that no writer
-// holds, and that no journal still names.
+// holds, and that no journal still names. The folder is opened once and each removal goes
+// through it.
 void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bases) {
+  const int folderFd = openFolder(folder);
+  if (folderFd < 0) return;
   for (const std::string& name : temporariesIn(folder, bases)) {
-    const fs::path path = folder / name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid() ||
-        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        st.st_uid != ::geteuid() || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
       continue;
     if (S_ISDIR(st.st_mode)) {
       // A private folder of a set whose journal stands elsewhere (a file of the set lives in
       // this folder, its first file in another): kept for that journal's recovery.
-      const fs::path journal = pointedJournal(path);
+      const fs::path journal = pointedJournal(pathThrough(folderFd, folder) / name);
       if (!journal.empty() && journalNames(journal, name)) continue;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (free) {
-      std::error_code ec;
       writeStep("unlink");
-      fs::remove_all(path, ec);
+      if (S_ISDIR(st.st_mode))
+        removeTempFolderAt(folderFd, name);
+      else
+        ::unlinkat(folderFd, name.c_str(), 0);
     }
     ::close(fd);
   }
+  ::close(folderFd);
 }
 
 // Takes a flock on fd, waiting at most lockWait(); false when it was not given.
@@ -575,183 +554,6 @@ std::string notWholeOrNotItsOwn(const std::vector<std::vector<std::string>>& rec
   }
   if (!folder || !firstPut) return "is not whole";
   return {};
-}
-
-// The outcome of finishing a journal.
-struct Finish {
-  bool done = true;  // the journal may go: the set is whole, old or new
-  std::string note;  // what stopped it
-};
-
-// Finishes the set a journal beside `first` names, when its private folders are the process
-// owner's temporaries of its first file: each file still staged goes into place, in the
-// journal's order (the first file last), stopping at a rename the file system refuses. A set
-// of which some files are gone both from their private folder and from their place is
-// finished only when part of it was in place already; when none was, the old files stay.
-Finish finishJournal(const std::string& text, const fs::path& first) {
-  const fs::path folder = folderOf(first);
-  const std::string base = first.filename().string();
-  const auto records = journalRecords(text, folder);
-  Finish out;
-  if (records.empty()) {
-    out.note = journalOf(first).string() + " cannot be read: it is left as it is.";
-    out.done = false;
-    return out;
-  }
-  if (const std::string why = notWholeOrNotItsOwn(records, base); !why.empty()) {
-    out.note = journalOf(first).string() + " " + why + ": it is left as it is.";
-    out.done = false;
-    return out;
-  }
-  std::vector<fs::path> folders;
-  struct Pending {
-    fs::path staged, target;
-  };
-  std::vector<Pending> pending;
-  std::vector<fs::path> drops, touched{folder};
-  bool placed = false, lost = false;
-  for (const auto& r : records) {
-    if (r[0] == "F") {
-      const fs::path f = folder / r[1];
-      if (!isTempNameOf(r[1], base) || !ownEntry(f, S_IFDIR)) continue;
-      folders.push_back(f);
-    } else if (r[0] == "D") {
-      drops.push_back(folder / r[1]);
-    } else if (r[0] == "P" || r[0] == "O") {
-      // "P": size, private folder, staged name, name here; "O": size, folder relative to
-      // here, private folder there, staged name, name there.
-      const bool here = r[0] == "P";
-      const std::string& privateName = here ? r[2] : r[3];
-      const std::string& stagedName = here ? r[3] : r[4];
-      fs::path target;
-      try {
-        std::error_code ec;
-        target = here ? writeTarget((folder / r[4]).string())
-                      : fs::weakly_canonical(folder / r[2], ec) / r[5];
-        if (ec) throw Error(kErrPathFileAccess, reasonOf(ec.value(), folder / r[2]));
-      } catch (const Error& e) {
-        out.done = false;
-        out.note = e.what();
-        return out;
-      }
-      const fs::path privateFolder = folderOf(target) / privateName;
-      if (!isTempNameOf(privateName, base)) {
-        out.done = false;
-        out.note = journalOf(first).string() + " names a folder that is not its own.";
-        return out;
-      }
-      if (std::find(folders.begin(), folders.end(), privateFolder) == folders.end() &&
-          ownEntry(privateFolder, S_IFDIR))
-        folders.push_back(privateFolder);
-      touched.push_back(folderOf(target));
-      const fs::path staged = privateFolder / stagedName;
-      struct stat st {};
-      if (ownEntry(privateFolder, S_IFDIR) && ownEntry(staged, S_IFREG)) {
-        pending.push_back({staged, target});
-      } else if (::stat(target.c_str(), &st) == 0 && std::to_string(st.st_size) == r[1]) {
-        placed = true;
-      } else {
-        lost = true;
-      }
-    }
-  }
-  if (lost && !placed) {
-    for (const fs::path& f : folders) {
-      std::error_code ec;
-      fs::remove_all(f, ec);
-    }
-    return out;  // the old set is whole: it stays
-  }
-  for (const Pending& p : pending) {
-    checkInTheWay(p.target);
-  }
-  for (const Pending& p : pending) {
-    writeStep("rename");
-    if (::rename(p.staged.c_str(), p.target.c_str()) != 0) {
-      out.done = false;
-      out.note = reasonOf(errno, p.target);
-      syncFolders(touched);
-      return out;
-    }
-  }
-  for (const fs::path& d : drops) {
-    writeStep("unlink");
-    ::unlink(d.c_str());
-  }
-  syncFolders(touched);
-  for (const fs::path& f : folders) {
-    std::error_code ec;
-    writeStep("unlink");
-    fs::remove_all(f, ec);
-  }
-  return out;
-}
-
-// A journal beside `first` at `journal`: finished when it is the process owner's, reported
-// otherwise. Waits at most lockWait() for a writer still putting its set in place.
-void settleJournal(const fs::path& first, const fs::path& journal,
-                   std::vector<std::string>& notes) {
-  for (int tries = 0; tries < 3; ++tries) {
-    struct stat named {};
-    if (::lstat(journal.c_str(), &named) != 0) return;
-    // Whose it is, before any lock: another user's entry is reported and left alone.
-    if (!S_ISREG(named.st_mode) || (named.st_uid != ::geteuid() && named.st_uid != 0)) {
-      notes.push_back(journal.string() + " is not this user's journal (it is " +
-                      ownerName(named.st_uid) + "'s): it is left as it is.");
-      return;
-    }
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    if (!lockBounded(fd, LOCK_EX)) {
-      ::close(fd);
-      notes.push_back(journal.string() + " is held by another process: it is left as it is.");
-      return;
-    }
-    struct stat held {};
-    const bool same = ::fstat(fd, &held) == 0 && ::lstat(journal.c_str(), &named) == 0 &&
-                      held.st_ino == named.st_ino && held.st_dev == named.st_dev;
-    if (!same) {
-      ::close(fd);
-      continue;
-    }
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<size_t>(n));
-    Finish finish;
-    try {
-      finish = finishJournal(text, first);
-    } catch (const Error& e) {
-      finish = {false, e.what()};
-    }
-    if (finish.done) {
-      writeStep("unlink");
-      ::unlink(journal.c_str());
-      syncFolder(folderOf(first));
-    } else {
-      notes.push_back("The files of " + first.string() + " are not all in place. " +
-                      finish.note);
-    }
-    ::close(fd);
-    return;
-  }
-}
-
-// The private folders of `bases` in `folder` that hold a pointer to a journal of the process
-// owner's that still names them (sets whose first file is a link into this folder): those sets
-// are finished first, as an open of their first file would.
-void settlePointedJournals(const fs::path& folder, const std::vector<std::string>& bases,
-                           std::vector<std::string>& notes) {
-  for (const std::string& name : temporariesIn(folder, bases)) {
-    if (!ownEntry(folder / name, S_IFDIR)) continue;
-    const fs::path at = pointedJournal(folder / name);
-    if (at.empty() || !journalNames(at, name)) continue;
-    std::string first = at.filename().string();
-    const size_t mark = first.rfind(kJournalMark);
-    if (first.size() < 2 || first.front() != '.' || mark == std::string::npos) continue;
-    first = first.substr(1, mark - 1);
-    settleJournal(at.parent_path() / first, at, notes);
-  }
 }
 
 // Whether `path` is a link.
@@ -945,7 +747,260 @@ std::string stampText(const struct stat& st) {
          std::to_string(st.st_ctim.tv_nsec);
 }
 
+// Open folders the recovery works through, closed together.
+struct OpenFolders {
+  std::vector<int> fds;
+  OpenFolders() = default;
+  OpenFolders(const OpenFolders&) = delete;
+  OpenFolders& operator=(const OpenFolders&) = delete;
+  ~OpenFolders() {
+    for (int fd : fds) ::close(fd);
+  }
+  int keep(int fd) {
+    if (fd >= 0) fds.push_back(fd);
+    return fd;
+  }
+};
+
+// Whether the entry `name` of the open folder `folderFd` is the process owner's, of that kind,
+// not a link.
+bool ownEntryAt(int folderFd, const std::string& name, mode_t kind) {
+  struct stat st {};
+  return ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid();
+}
+
+// The outcome of finishing a journal.
+struct Finish {
+  bool done = true;  // the journal may go: the set is whole, old or new
+  std::string note;  // what stopped it
+};
+
+// Finishes the set a journal in the open folder `folderFd` beside `first` names, when its
+// private folders are the process owner's temporaries of its first file: each file still
+// staged goes into place, in the journal's order (the first file last), stopping at a rename
+// the file system refuses. A set of which some files are gone both from their private folder
+// and from their place is finished only when part of it was in place already; when none was,
+// the old files stay. Every step goes through that open folder and the folders opened from it
+// (a link of the set followed as the system follows it, an "O" record's folder opened relative
+// to it): a folder renamed or swapped meanwhile cannot take a rename or a removal elsewhere.
+Finish finishJournal(const std::string& text, const fs::path& first, int folderFd) {
+  const fs::path folder = folderOf(first);
+  const std::string base = first.filename().string();
+  const auto records = journalRecords(text, folder);
+  Finish out;
+  if (records.empty()) {
+    out.note = journalOf(first).string() + " cannot be read: it is left as it is.";
+    out.done = false;
+    return out;
+  }
+  if (const std::string why = notWholeOrNotItsOwn(records, base); !why.empty()) {
+    out.note = journalOf(first).string() + " " + why + ": it is left as it is.";
+    out.done = false;
+    return out;
+  }
+  OpenFolders open;
+  // A private folder by the open folder holding it and its name there.
+  struct Private {
+    int folderFd;
+    std::string name;
+  };
+  std::vector<Private> folders;
+  const auto notePrivate = [&](int at, const std::string& name) {
+    struct stat a {};
+    if (::fstat(at, &a) != 0) return;
+    for (const Private& f : folders) {
+      struct stat b {};
+      if (f.name == name && ::fstat(f.folderFd, &b) == 0 && a.st_dev == b.st_dev &&
+          a.st_ino == b.st_ino)
+        return;
+    }
+    folders.push_back({at, name});
+  };
+  struct Pending {
+    int stagedFd;  // the private folder holding the staged file
+    std::string staged;
+    int targetFd;  // the folder of the file it replaces
+    std::string target;
+    fs::path shown;
+  };
+  std::vector<Pending> pending;
+  std::vector<std::string> drops;
+  std::vector<int> touched{folderFd};
+  bool placed = false, lost = false;
+  for (const auto& r : records) {
+    if (r[0] == "F") {
+      if (!isTempNameOf(r[1], base) || !ownEntryAt(folderFd, r[1], S_IFDIR)) continue;
+      notePrivate(folderFd, r[1]);
+    } else if (r[0] == "D") {
+      drops.push_back(r[1]);
+    } else if (r[0] == "P" || r[0] == "O") {
+      // "P": size, private folder, staged name, name here; "O": size, folder relative to
+      // here, private folder there, staged name, name there.
+      const bool here = r[0] == "P";
+      const std::string& privateName = here ? r[2] : r[3];
+      const std::string& stagedName = here ? r[3] : r[4];
+      if (!isTempNameOf(privateName, base)) {
+        out.done = false;
+        out.note = journalOf(first).string() + " names a folder that is not its own.";
+        return out;
+      }
+      int targetFd = -1;
+      std::string targetName;
+      fs::path shown;
+      try {
+        if (here) {
+          Reached reached = reachIn(folderFd, r[4], folder / r[4]);
+          targetName = reached.name;
+          shown = reached.shown;
+          targetFd = open.keep(reached.release());
+        } else {
+          targetFd = open.keep(
+              ::openat(folderFd, r[2].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+          if (targetFd < 0) throw Error(kErrPathFileAccess, reasonOf(errno, folder / r[2]));
+          targetName = r[5];
+          shown = pathOfFolder(targetFd, folder / r[2]) / r[5];
+        }
+      } catch (const Error& e) {
+        out.done = false;
+        out.note = e.what();
+        return out;
+      }
+      if (targetFd < 0) {
+        out.done = false;
+        out.note = "Path/File access error: " + shown.string();
+        return out;
+      }
+      touched.push_back(targetFd);
+      const bool privateThere = ownEntryAt(targetFd, privateName, S_IFDIR);
+      const int privateFd =
+          privateThere ? open.keep(::openat(targetFd, privateName.c_str(),
+                                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+                       : -1;
+      if (privateFd >= 0) notePrivate(targetFd, privateName);
+      struct stat st {};
+      if (privateFd >= 0 && ownEntryAt(privateFd, stagedName, S_IFREG)) {
+        pending.push_back({privateFd, stagedName, targetFd, targetName, shown});
+      } else if (::fstatat(targetFd, targetName.c_str(), &st, 0) == 0 &&
+                 std::to_string(st.st_size) == r[1]) {
+        placed = true;
+      } else {
+        lost = true;
+      }
+    }
+  }
+  if (lost && !placed) {
+    for (const Private& f : folders) removeTempFolderAt(f.folderFd, f.name);
+    return out;  // the old set is whole: it stays
+  }
+  for (const Pending& p : pending) checkInTheWayAt(p.targetFd, p.target, p.shown);
+  const auto syncTouched = [&] {
+    for (int fd : touched) syncFolderFd(fd);
+  };
+  for (const Pending& p : pending) {
+    writeStep("rename");
+    if (::renameat(p.stagedFd, p.staged.c_str(), p.targetFd, p.target.c_str()) != 0) {
+      out.done = false;
+      out.note = reasonOf(errno, p.shown);
+      syncTouched();
+      return out;
+    }
+  }
+  for (const std::string& d : drops) {
+    writeStep("unlink");
+    ::unlinkat(folderFd, d.c_str(), 0);
+  }
+  syncTouched();
+  for (const Private& f : folders) {
+    writeStep("unlink");
+    removeTempFolderAt(f.folderFd, f.name);
+  }
+  return out;
+}
+
+// A journal beside `first` at `journal`: finished when it is the process owner's, reported
+// otherwise. Waits at most lockWait() for a writer still putting its set in place. The folder
+// is opened once: the journal's checks, its read, the set's renames and the journal's removal
+// all go through it.
+void settleJournal(const fs::path& first, const fs::path& journal,
+                   std::vector<std::string>& notes) {
+  OpenFolders open;
+  const int folderFd = open.keep(openFolder(folderOf(journal)));
+  if (folderFd < 0) return;
+  const std::string name = journal.filename().string();
+  for (int tries = 0; tries < 3; ++tries) {
+    struct stat named {};
+    if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return;
+    // Whose it is, before any lock: another user's entry is reported and left alone.
+    if (!S_ISREG(named.st_mode) || (named.st_uid != ::geteuid() && named.st_uid != 0)) {
+      notes.push_back(journal.string() + " is not this user's journal (it is " +
+                      ownerName(named.st_uid) + "'s): it is left as it is.");
+      return;
+    }
+    const int fd =
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    if (!lockBounded(fd, LOCK_EX)) {
+      ::close(fd);
+      notes.push_back(journal.string() + " is held by another process: it is left as it is.");
+      return;
+    }
+    struct stat held {};
+    const bool same = ::fstat(fd, &held) == 0 &&
+                      ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+    if (!same) {
+      ::close(fd);
+      continue;
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<size_t>(n));
+    Finish finish;
+    try {
+      finish = finishJournal(text, first, folderFd);
+    } catch (const Error& e) {
+      finish = {false, e.what()};
+    }
+    if (finish.done) {
+      writeStep("unlink");
+      ::unlinkat(folderFd, name.c_str(), 0);
+      syncFolderFd(folderFd);
+    } else {
+      notes.push_back("The files of " + first.string() + " are not all in place. " +
+                      finish.note);
+    }
+    ::close(fd);
+    return;
+  }
+}
+
+// The private folders of `bases` in `folder` that hold a pointer to a journal of the process
+// owner's that still names them (sets whose first file is a link into this folder): those sets
+// are finished first, as an open of their first file would.
+void settlePointedJournals(const fs::path& folder, const std::vector<std::string>& bases,
+                           std::vector<std::string>& notes) {
+  for (const std::string& name : temporariesIn(folder, bases)) {
+    if (!ownEntry(folder / name, S_IFDIR)) continue;
+    const fs::path at = pointedJournal(folder / name);
+    if (at.empty() || !journalNames(at, name)) continue;
+    std::string first = at.filename().string();
+    const size_t mark = first.rfind(kJournalMark);
+    if (first.size() < 2 || first.front() != '.' || mark == std::string::npos) continue;
+    first = first.substr(1, mark - 1);
+    settleJournal(at.parent_path() / first, at, notes);
+  }
+}
+
+
 }  // namespace
+
+std::string pathThroughFolder(int folderFd, const std::string& name, const std::string& path) {
+  if (folderFd < 0 || name.empty()) return path;
+  const fs::path through = pathThrough(folderFd, fs::path());
+  return through.empty() ? path : (through / name).string();
+}
 
 fs::path writeTarget(std::string_view path) {
   return followWriteLinks(resolvePath(path));

@@ -164,6 +164,11 @@ class TempNames {
 // tempFolder().
 std::string privateTempPath(std::string_view extension);
 
+// A path to the entry `name` of the open folder `folderFd` that the system resolves through
+// that descriptor, whatever is renamed or swapped on the folder's path: for a reader that
+// takes a path (GDAL). `path` where there is no open folder or the system has no such paths.
+std::string pathThroughFolder(int folderFd, const std::string& name, const std::string& path);
+
 // The file a path leads to: a link followed to the file it names, else the path resolved.
 std::filesystem::path linkTarget(std::string_view path);
 // Gives the file `to` the permission bits of the file `from`, and its owner and group where

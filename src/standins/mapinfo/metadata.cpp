@@ -289,8 +289,11 @@ void store(BaseTable& t, BaseTable::Metadata keys) {
     } catch (const platform::Error& e) {
       errors::cannotWrite(path, e.what());
     }
+    // The set's names looked for in the folder locked, through its descriptor.
+    const std::string through =
+        platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path);
     const bool stamped = !t.fileStamp().empty();
-    if (!text || (stamped && storage::tableStamp(path, stampOf) != t.fileStamp()))
+    if (!text || (stamped && storage::tableStamp(through, stampOf) != t.fileStamp()))
       errors::cannotWrite(path, "The table changed on disk since it was read.");
     const std::string next = metadata::withBlock(*text, keys, t.textCharset());
     if (next != *text) {
@@ -301,7 +304,7 @@ void store(BaseTable& t, BaseTable::Metadata keys) {
         errors::cannotWrite(path, e.what());
       }
     }
-    if (stamped) t.setFileStamp(storage::tableStamp(path, stampOf));
+    if (stamped) t.setFileStamp(storage::tableStamp(through, stampOf));
   }
   t.setMetadata(std::move(keys));
 }

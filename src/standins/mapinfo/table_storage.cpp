@@ -1247,9 +1247,12 @@ void checkTableFiles(const std::string& path) {
   }
 }
 
+// `from`, when given, is the path the files are read through (the same files, reached through
+// an open folder); `path` names the table in messages and is the file it keeps.
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
                                           bool recodeInDriver,
-                                          const std::string* unnamedTexts = nullptr);
+                                          const std::string* unnamedTexts = nullptr,
+                                          const std::string& from = {});
 
 // The bytes of every file a read of the table at path looks at: the .tab (or .mif) and each
 // companion the folder holds in any letter case, by its name, each after its length ("?" for
@@ -1394,18 +1397,22 @@ std::unique_ptr<BaseTable> readTable(const std::string& path, std::string name,
   // files did not change while they were read.
   const platform::os::FolderLock lock(path, false);
   const auto stampOf = [&](const std::string& name) { return lock.stamp(name); };
+  // The files are read through the folder the lock opened (the driver takes a path: one the
+  // system resolves through that open folder), so that a folder renamed or swapped after the
+  // lock cannot give the read another folder's files.
+  const std::string from = platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path);
   for (int tries = 0;; ++tries) {
-    const std::string before = tableStamp(path, stampOf);
-    const std::optional<std::string> files = filesContents(path);
+    const std::string before = tableStamp(from, stampOf);
+    const std::optional<std::string> files = filesContents(from);
     if (auto table = files ? lastReads().copy(path, *files, name) : nullptr) {
       table->setFileStamp(before);
       return table;
     }
     platform::os::reachStep("read");
-    auto table = readTableFiles(path, name, recodeInDriver);
-    if (lock.held() || tableStamp(path, stampOf) == before || tries == 3) {
+    auto table = readTableFiles(path, name, recodeInDriver, nullptr, from);
+    if (lock.held() || tableStamp(from, stampOf) == before || tries == 3) {
       // Kept for the next open only when no file changed during the read.
-      if (files && filesContents(path) == files) lastReads().keep(path, *files, *table);
+      if (files && filesContents(from) == files) lastReads().keep(path, *files, *table);
       table->setFileStamp(before);
       return table;
     }
@@ -1500,14 +1507,16 @@ void decodeTexts(const platform::CodePage& page, std::vector<Column>& columns,
 // BaseTable::unnamedTexts); without it, the system charset when a text or column name of the
 // file is not UTF-8, else their bytes as they are.
 std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string name,
-                                          bool recodeInDriver, const std::string* unnamedTexts) {
+                                          bool recodeInDriver, const std::string* unnamedTexts,
+                                          const std::string& through) {
   QuietGdal quiet;
   const char* const drivers[] = {"MapInfo File", nullptr};
+  const std::string& from = through.empty() ? path : through;
   // The table's own file, read once for its header, its sheet list and the driver's copy.
-  const std::string text = wholeFile(fs::path(path));
-  const SheetListCopy gdalFile(path, text);
-  FileHeader header = readHeader(fs::path(path), text);
-  const NeutralCopy neutral(gdalFile.path() == path && !recodeInDriver ? path : std::string(),
+  const std::string text = wholeFile(fs::path(from));
+  const SheetListCopy gdalFile(from, text);
+  FileHeader header = readHeader(fs::path(from), text);
+  const NeutralCopy neutral(gdalFile.path() == from && !recodeInDriver ? from : std::string(),
                             header, text);
   DatasetPtr ds(static_cast<GDALDataset*>(
       GDALOpenEx(neutral.held() ? neutral.path().c_str() : gdalFile.path().c_str(),
@@ -1543,7 +1552,7 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   // The rows as read, given to the table once the charset of its texts is known.
   std::vector<BaseTable::Row> rows;
   const std::vector<std::vector<int64_t>> largeInts =
-      hasExtension(fs::path(path), ".tab") ? readLargeIntColumns(fs::path(path), columns)
+      hasExtension(fs::path(path), ".tab") ? readLargeIntColumns(fs::path(from), columns)
                                            : std::vector<std::vector<int64_t>>(columns.size());
 
   // Rows by feature id; ids the driver skips are deleted records. The driver's count without
@@ -1594,7 +1603,7 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   // A file naming no charset whose texts or column names are not UTF-8 holds them in the
   // system charset, as the user sees them; each is written back in the same bytes.
   BaseTable::Metadata metadata;
-  if (hasExtension(fs::path(path), ".tab")) metadata = metadata::readBlock(path, charset);
+  if (hasExtension(fs::path(path), ".tab")) metadata = metadata::readBlock(from, charset);
   const bool systemTexts =
       charset.empty() && (unnamedTexts ? !unnamedTexts->empty()
                                        : !utf8Throughout(columns, rows) ||
@@ -1611,7 +1620,7 @@ std::unique_ptr<BaseTable> readTableFiles(const std::string& path, std::string n
   const OGRSpatialReference* srs = layer.GetSpatialRef();
   std::string coordSys = layer.GetGeomType() == wkbNone ? std::string() : coordSysOf(srs);
   std::array<double, 4> bounds{0, 0, 0, 0};
-  readCoordBounds(fs::path(path), bounds);
+  readCoordBounds(fs::path(from), bounds);
   if (systemTexts) {
     const platform::CodePage& page = *platform::CodePage::of(platform::kSystemCharset);
     for (auto& [key, value] : metadata) {
@@ -1789,6 +1798,9 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     errors::cannotWrite(path, "Its folder is locked by another process: " +
                                   lock.folder().string() + ".");
   settleTableFiles(path);
+  // The table's file reached through the folder the lock opened: the stamps' names and the
+  // bounds read after the write look there, never through the path again.
+  const fs::path through(platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path));
   // The files of the old set, each in either letter case, looked for once: the write makes
   // nothing in their folder but its private folder before it replaces them.
   std::vector<std::optional<fs::path>> olds;
@@ -1809,7 +1821,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   // Each file as the set resolved it: the files its renames replace.
   const auto unchanged = [&] {
     if (!options.readStamp.empty() &&
-        setStamp(target, [&](const std::string& name) { return set->stampOf(name); }) !=
+        setStamp(through, [&](const std::string& name) { return set->stampOf(name); }) !=
             options.readStamp)
       throw platform::Error(platform::os::kErrPathFileAccess,
                             "The table changed on disk since it was read.");
@@ -1871,10 +1883,10 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     for (int32_t id = 1; id <= table.rowCount() && packed; ++id) packed = table.isLive(id);
   // The new set's files, looked for once for its stamps and bounds.
   std::vector<std::optional<fs::path>> parts;
-  for (std::string_view e : kStampedCompanions) parts.push_back(companion(target, e));
+  for (std::string_view e : kStampedCompanions) parts.push_back(companion(through, e));
   // The stamps of the files the set put in place, reached as it reached them.
   const std::string written =
-      setStamp(target, [&](const std::string& name) { return set->stampOf(name); });
+      setStamp(through, [&](const std::string& name) { return set->stampOf(name); });
   packedSets().note(path, packed ? std::optional(written) : std::nullopt);
   if (options.writtenStamp) *options.writtenStamp = written;
   std::array<double, 4> bounds = table.coordBounds();

@@ -770,5 +770,120 @@ TEST_F(TablePaths, AKeyThatCannotBeWrittenGivesTheSystemsReason) {
   EXPECT_NE(answer.find("Permission denied"), std::string::npos) << answer;
 }
 
+// A table whose folder (or folder of links) is swapped for another holding another table of
+// that name, between the read's lock and its read: the read gives the rows of the folder it
+// locked, never the other table's.
+TEST_F(TablePaths, AFolderSwappedBetweenTheLockAndTheReadNeverGivesAnotherFoldersRows) {
+  for (const PathKind kind : {PathKind::Plain, PathKind::FolderLink, PathKind::FileLinks}) {
+    SCOPED_TRACE(std::string("through ") + nameOf(kind));
+    // Another table of the same name, of three rows.
+    makeTable(3);
+    const fs::path planted = dir_ / "planted";
+    fs::remove_all(planted);
+    fs::copy(real(), planted, fs::copy_options::recursive);
+    makeTable(2);
+    const fs::path proj = dir_ / "proj";
+    const fs::path swappedFolder = kind == PathKind::FileLinks ? proj / "links" : real();
+    bool swapped = false;
+    gOnStep = [&](std::string_view step) {
+      if (step != "read" || swapped) return;
+      swapped = true;
+      fs::rename(swappedFolder, proj / "moved");
+      fs::copy(planted, swappedFolder, fs::copy_options::recursive);
+    };
+    platform::os::setWriteStepHook(onStep);
+    const std::string rows = rowsOf(tableAt(kind));
+    platform::os::setWriteStepHook(nullptr);
+    gOnStep = nullptr;
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(rows, "s1;s2;");
+    run("Close All");
+    fs::remove_all(proj / "moved");
+  }
+}
+
+// A commit stopped after its journal, then finished by the next open; while the open renames
+// the staged files into place, the folder is swapped for a copy of itself (journal, private
+// folder and all): the renames and the journal's removal go to the folder the open read the
+// journal in, and the copy keeps every byte.
+TEST_F(TablePaths, ARecoverySwappedForACopyOfItsFolderFinishesTheFolderItOpened) {
+  for (const PathKind kind : {PathKind::Plain, PathKind::FolderLink}) {
+    SCOPED_TRACE(std::string("through ") + nameOf(kind));
+    makeTable(2);
+    run("Open Table \"" + tableAt(kind) + "\"");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Stopped at its first rename, once the journal is written.
+      gStopAt = 2;
+      gStepsTaken = 0;
+      platform::os::setWriteStepHook(stopAtRename);
+      const std::string error =
+          doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
+      ::_exit(error.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), kStopped);
+    run("Close All");
+    const fs::path moved = dir_ / "proj" / "moved";
+    std::map<std::string, std::string> copy;
+    bool swapped = false;
+    gOnStep = [&](std::string_view step) {
+      if (step != "rename" || swapped) return;
+      swapped = true;
+      fs::rename(real(), moved);
+      fs::copy(moved, real(), fs::copy_options::recursive);
+      copy = folderContents(real());
+    };
+    platform::os::setWriteStepHook(onStep);
+    const std::string error = doError("Open Table \"" + tableAt(kind) + "\" as Probe");
+    platform::os::setWriteStepHook(nullptr);
+    gOnStep = nullptr;
+    run("Close All");
+    ASSERT_TRUE(swapped) << error;
+    EXPECT_TRUE(folderContents(real()) == copy) << "the copy in the folder's place changed";
+    // The folder opened: finished, nothing of the commit left in it.
+    for (const auto& [name, text] : folderContents(moved))
+      EXPECT_FALSE(name.starts_with(".")) << name;
+    EXPECT_EQ(rowsOf((moved / "sites.tab").string()), "s1;s2;new;");
+    fs::remove_all(moved);
+  }
+}
+
+// A key saved on a full disk gives the system's reason, and the .TAB keeps its keys. The disk
+// is a small file system mounted for the test (root alone may mount one).
+TEST_F(TablePaths, AKeyOnAFullDiskGivesTheSystemsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  const std::string mount = "mount -t tmpfs -o size=256k tmpfs '" + disk.string() + "'";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no file system can be mounted here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { (void)!std::system(("umount '" + at.string() + "'").c_str()); }
+  } unmount{disk};
+  run("Close All");
+  run("Create Table Sites (Name Char(12)) File \"" + (disk / "sites").string() +
+      "\" Insert Into Sites (Name) Values (\"s1\") Commit Table Sites");
+  run("Metadata Table Sites SetKey \"\\k\" To \"before\"");
+  const std::string tab = fileText(disk / "sites.tab");
+  // The rest of the disk filled.
+  {
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+           filler.flush()) {
+    }
+  }
+  const std::string error =
+      doError("Metadata Table Sites SetKey \"\\k\" To \"" + std::string(3000, 'v') + "\"");
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  EXPECT_EQ(fileText(disk / "sites.tab"), tab);
+  EXPECT_EQ(eval("GetMetadata$(Sites, \"\\k\")"), "before");
+  run("Close All");
+}
+
 }  // namespace
 }  // namespace standins::mapinfo::table_paths
