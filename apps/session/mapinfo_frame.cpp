@@ -37,9 +37,12 @@ std::unique_ptr<QWidget> showMapInfoFrame(mi::Session& session) {
   window->setUserActions({[&session](const os::Rect& r) { session.userMoveFrame(r); },
                           [&session](os::WindowState s) { session.userSetFrameState(s); },
                           [&session](QPoint at) {
-                            // A press on a document window activates it, as in MapInfo.
+                            // A press on a document window activates it, as in MapInfo;
+                            // a press anywhere else in the frame is a press on the frame.
                             if (const int32_t id = mi::documentAt(session, at))
                               session.windows().userActivate(id);
+                            else
+                              session.userPress(session.frameHandle());
                           }});
   window->setStatusText([&session] { return QString::fromStdString(session.statusBarMessage()); });
 

@@ -669,13 +669,26 @@ void Session::reportSelectionChanged() {
 // ---------------------------------------------------------------------------------------------
 // User actions.
 
+void Session::userPress(os::HWND handle, std::function<void()> act) {
+  if (!act) {
+    os::windowManager().userPress(handle);
+    return;
+  }
+  // The act may wait for another program: it is dropped if the session has ended by then.
+  std::weak_ptr<int> life = life_;
+  os::windowManager().userPress(handle, [life, act = std::move(act)] {
+    if (life.lock()) act();
+  });
+}
+
 void Session::userMoveFrame(const os::Rect& rect) {
   transcript_.add(Origin::test(), Channel::UserAction,
                   "move MapInfo's frame to (" + std::to_string(rect.left) + "," +
                       std::to_string(rect.top) + ")-(" + std::to_string(rect.right) + "," +
                       std::to_string(rect.bottom) + ")",
                   Outcome::Done);
-  os::windowManager().setRect(frame_, rect);
+  // The caption or an edge of the frame is pressed to move or size it.
+  userPress(frame_, [this, rect] { os::windowManager().setRect(frame_, rect); });
 }
 
 void Session::userSetFrameState(os::WindowState state) {
@@ -683,7 +696,8 @@ void Session::userSetFrameState(os::WindowState state) {
                      : state == os::WindowState::Maximised ? "maximise MapInfo's frame"
                                                            : "restore MapInfo's frame";
   transcript_.add(Origin::test(), Channel::UserAction, what, Outcome::Done);
-  os::windowManager().setState(frame_, state);
+  // A button of the frame's caption is pressed.
+  userPress(frame_, [this, state] { os::windowManager().setState(frame_, state); });
 }
 
 void Session::quit() {
