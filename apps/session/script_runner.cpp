@@ -520,14 +520,14 @@ void ScriptRunner::execute(const Command& command) {
   } else if (verb == "mapinfo select") {
     mapInfoSelect(command);
   } else if (verb == "mapinfo do") {
-    // The user runs a statement in MapInfo's MapBasic window, a window of MapInfo's frame.
-    pressMapInfoFrame(command, [this, &args] {
-      try {
-        session_.mapInfo().doStatements(args[0]);
-      } catch (const platform::Error& e) {
-        throw CommandFailure{"MapInfo refused \"" + args[0] + "\": " + e.text()};
-      }
-    });
+    // The user runs a statement in MapInfo's MapBasic window. It stands for any change MapInfo
+    // makes behind the program's back, at any moment, an open editor or list of the program's
+    // included: it presses nothing.
+    try {
+      session_.mapInfo().doStatements(args[0]);
+    } catch (const platform::Error& e) {
+      throw CommandFailure{"MapInfo refused \"" + args[0] + "\": " + e.text()};
+    }
   } else if (verb == "elsewhere") {
     // Another MapInfo opens the file of this session's table and runs the statements on it.
     const std::string file =

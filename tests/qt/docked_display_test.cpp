@@ -120,11 +120,10 @@ class DockedDisplayTest : public ::testing::Test {
         session_->frameHandle(),
         qt::WindowChrome{mi::kFrameBorder, mi::kCaptionHeight, mi::kStatusBarHeight},
         [this](QPainter& p, QSize size) { mi::drawFrameClient(*session_, p, size); });
-    // As the program's frame has it: a press on a document window activates it.
-    frame_->setUserActions({{}, {}, [this](QPoint at) {
-                              if (const int32_t id = mi::documentAt(*session_, at))
-                                session_->windows().userActivate(id);
-                            }});
+    // As the program's frame has them: MapInfo's own user actions.
+    frame_->setUserActions({[this](const os::Rect& r) { session_->userMoveFrame(r); },
+                            [this](os::WindowState s) { session_->userSetFrameState(s); },
+                            [this](QPoint at) { mi::userPressClient(*session_, at); }});
   }
 
   // Runs the program's docked window; `look` runs once it is shown modally with its grid
@@ -1074,6 +1073,110 @@ TEST_F(DockedDisplayTest, KeysPostedBackToBackOntoAClosedCellAllReachItsOneEdito
       for (size_t i = before; i < dos.size(); ++i)
         updates += dos[i].find("Update ") != std::string::npos ? 1 : 0;
       EXPECT_EQ(updates, c.updates) << "one value is sent, at Enter";
+    }
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing
+
+namespace tessaly::testing {
+namespace {
+
+// The person types into the cell editor of a layer's zoom and then presses in MapInfo's main
+// window: on its map, or on the frame away from any document window. Either press is on
+// another program's window: the editor ends first, its text committed to MapInfo, and MapInfo
+// acts on the press (its map comes to the front) only after that.
+TEST_F(DockedDisplayTest, APressInMapInfosWindowWhileTheCellEditorIsOpenEndsItFirst) {
+  startMapInfo();
+  namespace mi = standins::mapinfo;
+  const std::string map = session_->application()->Eval("FrontWindow()");
+  session_->application()->Do("Set Distance Units \"km\"");
+  session_->application()->Do("Set Map Window " + map + " Distance Units \"km\"");
+  session_->application()->Do("Set Map Window " + map + " Layer 3 Zoom (0, 5000) Units \"km\" On");
+  const std::string zoomMax = "LayerInfo(" + map + ", 3, 6)";
+  // A second map in front, so that a press on the first one has something to do.
+  session_->doStatements("Set Window " + map + " Position (0, 0) Width 3 Height 2");
+  session_->doStatements("Map From Roads");
+  const int32_t second = session_->windows().frontId();
+  session_->doStatements("Set Window " + std::to_string(second) +
+                         " Position (4, 0) Width 3 Height 2");
+  // The program starts on the first map, and its grid stays on it.
+  session_->doStatements("Set Window " + map + " Front");
+  const int32_t first = std::stoi(map);
+  // The sequence number of the last transcript entry that holds the text; 0 for none.
+  const auto lastEntryWith = [&](const std::string& text) -> uint64_t {
+    const auto& entries = session_->transcript().entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+      if (it->text.find(text) != std::string::npos) return it->sequence;
+    return 0;
+  };
+  whileShown([&] {
+    platform::eventLoop().waitMs(400);
+    struct Case {
+      const char* where;
+      std::function<QPoint()> point;  // in the frame's client area
+      const char* typed;
+      int32_t front;  // MapInfo's front window once the press is over
+    };
+    const QPoint client = frame_->clientRect().topLeft();
+    const Case cases[] = {
+        {"MapInfo's map",
+         [&] {
+           return mi::documentPlace(*session_, *session_->windows().find(first))
+               .contents.center();
+         },
+         "2500", first},
+        {"MapInfo's frame, away from its documents", [] { return QPoint(5, 5); }, "3000",
+         second},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.where);
+      session_->doStatements("Set Window " + std::to_string(second) + " Front");
+      FlexGrid& g = grid();
+      const int16_t col = getcolnum("zoom max");
+      if (g.colWidth(col) == 0) g.setColWidth(col, 900);
+      g.setLeftCol(col);
+      const QRect cell = gridWidget().cellRect(kCitiesRow, col);
+      ASSERT_FALSE(cell.isEmpty());
+      bool editorOpen = false, endedByThePress = true;
+      QElapsedTimer sincePressed;
+      QTimer person;
+      person.setInterval(20);
+      QObject::connect(&person, &QTimer::timeout, [&] {
+        if (qt::QtEventLoop::drawingDuringWork()) return;
+        if (!editorOpen) {
+          if (!EditCell().loaded() || !EditCell().visible()) return;
+          editorOpen = true;
+          auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+          qt::QtEventLoop::guard([&] { box.setText(c.typed); });
+          platform::qt::testing_support::clickAt(frame_.get(), client + c.point());
+          sincePressed.start();
+        } else if (sincePressed.isValid() && sincePressed.elapsed() >= 1500) {
+          sincePressed.invalidate();
+          person.stop();
+          if (!EditCell().loaded() || !EditCell().visible()) return;
+          endedByThePress = false;
+          auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+          auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
+          if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
+        }
+      });
+      person.start();
+      platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
+      for (int k = 0; k < 20 && session_->windows().frontId() != c.front; ++k)
+        platform::eventLoop().waitMs(20);
+      person.stop();
+      EXPECT_TRUE(editorOpen) << "the click opened no editor";
+      EXPECT_TRUE(endedByThePress);
+      EXPECT_EQ(session_->application()->Eval(zoomMax), c.typed);
+      EXPECT_EQ(session_->windows().frontId(), c.front);
+      // MapInfo fronted its map (the companion's advice of it) after the zoom was stored.
+      if (c.front == first) {
+        EXPECT_LT(lastEntryWith("Zoom ("), lastEntryWith("advice focus " + map))
+            << "MapInfo acted on the press before the edit was over";
+      }
+      platform::eventLoop().waitMs(600);
     }
   });
 }

@@ -687,8 +687,10 @@ void Session::userMoveFrame(const os::Rect& rect) {
                       std::to_string(rect.top) + ")-(" + std::to_string(rect.right) + "," +
                       std::to_string(rect.bottom) + ")",
                   Outcome::Done);
-  // The caption or an edge of the frame is pressed to move or size it.
-  userPress(frame_, [this, rect] { os::windowManager().setRect(frame_, rect); });
+  // The caption or an edge of the frame is pressed to move or size it; the window system,
+  // not MapInfo, moves it, at once.
+  userPress(frame_);
+  os::windowManager().setRect(frame_, rect);
 }
 
 void Session::userSetFrameState(os::WindowState state) {
@@ -696,8 +698,9 @@ void Session::userSetFrameState(os::WindowState state) {
                      : state == os::WindowState::Maximised ? "maximise MapInfo's frame"
                                                            : "restore MapInfo's frame";
   transcript_.add(Origin::test(), Channel::UserAction, what, Outcome::Done);
-  // A button of the frame's caption is pressed.
-  userPress(frame_, [this, state] { os::windowManager().setState(frame_, state); });
+  // A button of the frame's caption is pressed; the window system changes the state at once.
+  userPress(frame_);
+  os::windowManager().setState(frame_, state);
 }
 
 void Session::quit() {

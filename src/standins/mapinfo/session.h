@@ -390,7 +390,8 @@ class Session {
   // The user presses the mouse on one of MapInfo's windows (its frame, a document window) and
   // MapInfo then acts on the press (act; may be empty). Every user action on MapInfo's windows
   // goes through here: the window system tells the other programs of the press first (an
-  // in-place editor of theirs ends), and MapInfo acts once they have done with it.
+  // in-place editor of theirs ends), and MapInfo acts once they have done with it. What the
+  // window system itself does with a press (moving or sizing the frame) follows it at once.
   void userPress(platform::os::HWND handle, std::function<void()> act = {});
   void userMoveFrame(const platform::os::Rect& rect);
   void userSetFrameState(platform::os::WindowState state);
