@@ -70,6 +70,10 @@ namespace qt = platform::qt;
 using platform::controls::FlexGrid;
 using platform::controls::Form;
 
+constexpr QRgb kArandel = 16768458;  // the brush of one of States' regions
+// The sample map's rows: the cosmetic layer, then States, Roads and Cities.
+constexpr int32_t kCosmeticRow = 1, kStatesRow = 2, kRoadsRow = 3, kCitiesRow = 4;
+
 class DockedDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -162,6 +166,53 @@ class DockedDisplayTest : public ::testing::Test {
                                   << " " << d.width() << " x " << d.height();
   }
 
+  // What became of the person's edit in editWhileOpen.
+  struct EditOutcome {
+    bool editorOpen = false;  // the click opened the cell editor
+    bool endedByTheAct = true;  // the act ended it (else Esc did, well after the act)
+  };
+  // The person clicks Cities' zoom max cell; once its editor shows, types `typed` into it and
+  // does `act` elsewhere. An editor still open well after that is closed by Esc, so that the
+  // test ends. `after` runs once the click is over.
+  EditOutcome editWhileOpen(const char* typed, const std::function<void()>& act,
+                            const std::function<void()>& after) {
+    EditOutcome outcome;
+    FlexGrid& g = grid();
+    const int16_t col = getcolnum("zoom max");
+    if (g.colWidth(col) == 0) g.setColWidth(col, 900);
+    g.setLeftCol(col);
+    const QRect cell = gridWidget().cellRect(kCitiesRow, col);
+    EXPECT_FALSE(cell.isEmpty());
+    if (cell.isEmpty()) return outcome;
+    QElapsedTimer sinceActed;
+    QTimer person;
+    person.setInterval(20);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+      if (qt::QtEventLoop::drawingDuringWork()) return;
+      if (!outcome.editorOpen) {
+        if (!EditCell().loaded() || !EditCell().visible()) return;
+        outcome.editorOpen = true;
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        qt::QtEventLoop::guard([&] { box.setText(typed); });
+        act();
+        sinceActed.start();
+      } else if (sinceActed.isValid() && sinceActed.elapsed() >= 1500) {
+        sinceActed.invalidate();
+        person.stop();
+        if (!EditCell().loaded() || !EditCell().visible()) return;
+        outcome.endedByTheAct = false;
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
+        if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
+      }
+    });
+    person.start();
+    platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
+    after();
+    person.stop();
+    return outcome;
+  }
+
   Form& window() { return ztLayerDocked(); }
   FlexGrid& grid() { return window().control<FlexGrid>("LyrGrid"); }
   qt::GridWidget& gridWidget() {
@@ -232,9 +283,6 @@ int countColour(const QImage& image, QRgb rgb) {
   return n;
 }
 
-constexpr QRgb kArandel = 16768458;  // the brush of one of States' regions
-// The sample map's rows: the cosmetic layer, then States, Roads and Cities.
-constexpr int32_t kCosmeticRow = 1, kStatesRow = 2, kRoadsRow = 3, kCitiesRow = 4;
 
 TEST_F(DockedDisplayTest, LayerGridShowsNamesTicksStyleSamplesAndGreyedCells) {
   startMapInfo();
@@ -359,45 +407,17 @@ TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenEndsItAn
     // The window's first re-layout, from its timer, comes before the person's click.
     platform::eventLoop().waitMs(400);
     ASSERT_TRUE(alongTheBottom());
-    FlexGrid& g = grid();
-    const int16_t col = getcolnum("zoom max");
-    if (g.colWidth(col) == 0) g.setColWidth(col, 900);
-    g.setLeftCol(col);
-    const QRect cell = gridWidget().cellRect(kCitiesRow, col);
-    ASSERT_FALSE(cell.isEmpty());
-    bool editorOpen = false, endedByTheResize = true;
-    // Once the editor shows, the person types a value and sizes MapInfo's frame. An editor
-    // still open well after that is closed by Esc, so that the test ends.
-    QElapsedTimer sinceSized;
-    QTimer person;
-    person.setInterval(20);
-    QObject::connect(&person, &QTimer::timeout, [&] {
-      if (qt::QtEventLoop::drawingDuringWork()) return;
-      if (!editorOpen) {
-        if (!EditCell().loaded() || !EditCell().visible()) return;
-        editorOpen = true;
-        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
-        qt::QtEventLoop::guard([&] { box.setText("2500"); });
-        frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
-        sinceSized.start();
-      } else if (sinceSized.isValid() && sinceSized.elapsed() >= 1500) {
-        sinceSized.invalidate();
-        person.stop();
-        if (!EditCell().loaded() || !EditCell().visible()) return;
-        endedByTheResize = false;
-        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
-        auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
-        if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
-      }
-    });
-    person.start();
-    platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
-    // What the resize brought has run once the click is over: no tick of the window's timer.
-    platform::eventLoop().doEvents();
-    const bool followedAtOnce = alongTheBottom();
-    person.stop();
-    EXPECT_TRUE(editorOpen) << "the click opened no editor";
-    EXPECT_TRUE(endedByTheResize);
+    bool followedAtOnce = false;
+    const EditOutcome edit = editWhileOpen(
+        "2500", [&] { frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200)); },
+        [&] {
+          // What the resize brought has run once the click is over: no tick of the window's
+          // timer.
+          platform::eventLoop().doEvents();
+          followedAtOnce = alongTheBottom();
+        });
+    EXPECT_TRUE(edit.editorOpen) << "the click opened no editor";
+    EXPECT_TRUE(edit.endedByTheAct);
     EXPECT_TRUE(followedAtOnce);
     EXPECT_EQ(session_->application()->Eval(zoomMax), "2500");
     EXPECT_FALSE(EditCell().loaded() && EditCell().visible());
@@ -1133,42 +1153,15 @@ TEST_F(DockedDisplayTest, APressInMapInfosWindowWhileTheCellEditorIsOpenEndsItFi
     for (const Case& c : cases) {
       SCOPED_TRACE(c.where);
       session_->doStatements("Set Window " + std::to_string(second) + " Front");
-      FlexGrid& g = grid();
-      const int16_t col = getcolnum("zoom max");
-      if (g.colWidth(col) == 0) g.setColWidth(col, 900);
-      g.setLeftCol(col);
-      const QRect cell = gridWidget().cellRect(kCitiesRow, col);
-      ASSERT_FALSE(cell.isEmpty());
-      bool editorOpen = false, endedByThePress = true;
-      QElapsedTimer sincePressed;
-      QTimer person;
-      person.setInterval(20);
-      QObject::connect(&person, &QTimer::timeout, [&] {
-        if (qt::QtEventLoop::drawingDuringWork()) return;
-        if (!editorOpen) {
-          if (!EditCell().loaded() || !EditCell().visible()) return;
-          editorOpen = true;
-          auto& box = EditCell().control<platform::controls::TextBox>("ecell");
-          qt::QtEventLoop::guard([&] { box.setText(c.typed); });
-          platform::qt::testing_support::clickAt(frame_.get(), client + c.point());
-          sincePressed.start();
-        } else if (sincePressed.isValid() && sincePressed.elapsed() >= 1500) {
-          sincePressed.invalidate();
-          person.stop();
-          if (!EditCell().loaded() || !EditCell().visible()) return;
-          endedByThePress = false;
-          auto& box = EditCell().control<platform::controls::TextBox>("ecell");
-          auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
-          if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
-        }
-      });
-      person.start();
-      platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
-      for (int k = 0; k < 20 && session_->windows().frontId() != c.front; ++k)
-        platform::eventLoop().waitMs(20);
-      person.stop();
-      EXPECT_TRUE(editorOpen) << "the click opened no editor";
-      EXPECT_TRUE(endedByThePress);
+      const EditOutcome edit = editWhileOpen(
+          c.typed,
+          [&] { platform::qt::testing_support::clickAt(frame_.get(), client + c.point()); },
+          [&] {
+            for (int k = 0; k < 20 && session_->windows().frontId() != c.front; ++k)
+              platform::eventLoop().waitMs(20);
+          });
+      EXPECT_TRUE(edit.editorOpen) << "the click opened no editor";
+      EXPECT_TRUE(edit.endedByTheAct);
       EXPECT_EQ(session_->application()->Eval(zoomMax), c.typed);
       EXPECT_EQ(session_->windows().frontId(), c.front);
       // MapInfo fronted its map (the companion's advice of it) after the zoom was stored.
