@@ -10,7 +10,6 @@
 #include "platform/qt/record_window.h"
 #include "standins/mapinfo/frame_draw.h"
 #include "standins/mapinfo/session.h"
-#include "standins/mapinfo/windows.h"
 
 namespace {
 
@@ -36,11 +35,7 @@ std::unique_ptr<QWidget> showMapInfoFrame(mi::Session& session) {
       [&session](QPainter& painter, QSize size) { mi::drawFrameClient(session, painter, size); });
   window->setUserActions({[&session](const os::Rect& r) { session.userMoveFrame(r); },
                           [&session](os::WindowState s) { session.userSetFrameState(s); },
-                          [&session](QPoint at) {
-                            // A press on a document window activates it, as in MapInfo.
-                            if (const int32_t id = mi::documentAt(session, at))
-                              session.windows().userActivate(id);
-                          }});
+                          [&session](QPoint at) { mi::userPressClient(session, at); }});
   window->setStatusText([&session] { return QString::fromStdString(session.statusBarMessage()); });
 
   auto* poll = new QTimer(window.get());

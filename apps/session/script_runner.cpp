@@ -386,17 +386,30 @@ void ScriptRunner::queue(const Command& command) {
       autoShot_ = false;
       takeScreenshots({}, false);
     }
-    try {
-      execute(command);
-    } catch (const CommandFailure& f) {
-      fail(command, f.what);
-    } catch (const platform::ModalWaitFailure&) {
-      throw;
-    } catch (const platform::Error& e) {
-      fail(command, "error " + std::to_string(e.number()) + ": " + e.text());
-    } catch (const std::exception& e) {
-      fail(command, e.what());
-    }
+    runStep(command, [this, &command] { execute(command); });
+  });
+}
+
+void ScriptRunner::runStep(const Command& command, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const CommandFailure& f) {
+    fail(command, f.what);
+  } catch (const platform::ModalWaitFailure&) {
+    throw;
+  } catch (const platform::Error& e) {
+    fail(command, "error " + std::to_string(e.number()) + ": " + e.text());
+  } catch (const std::exception& e) {
+    fail(command, e.what());
+  }
+}
+
+void ScriptRunner::pressMapInfoFrame(const Command& command, std::function<void()> act) {
+  mi::Session& mapInfo = session_.mapInfo();
+  // What MapInfo does may come after the step, once the program has done with the press: it
+  // fails the step all the same.
+  mapInfo.userPress(mapInfo.frameHandle(), [this, &command, act = std::move(act)] {
+    runStep(command, act);
   });
 }
 
@@ -507,7 +520,9 @@ void ScriptRunner::execute(const Command& command) {
   } else if (verb == "mapinfo select") {
     mapInfoSelect(command);
   } else if (verb == "mapinfo do") {
-    // The user runs a statement in MapInfo's MapBasic window.
+    // The user runs a statement in MapInfo's MapBasic window. It stands for any change MapInfo
+    // makes behind the program's back, at any moment, an open editor or list of the program's
+    // included: it presses nothing.
     try {
       session_.mapInfo().doStatements(args[0]);
     } catch (const platform::Error& e) {
@@ -520,10 +535,12 @@ void ScriptRunner::execute(const Command& command) {
     const std::string answer = runElsewhere(file, args[1]);
     if (answer != "ok") throw CommandFailure{"the other MapInfo answered: " + answer};
   } else if (verb == "mapinfo quit") {
-    // The user quits MapInfo: it asks about each table with unsaved edits first, and a Cancel
-    // keeps it running.
-    session_.mapInfo().quitAsked();
-    platform::eventLoop().doEvents();
+    // The user quits MapInfo from its frame: it asks about each table with unsaved edits
+    // first, and a Cancel keeps it running.
+    pressMapInfoFrame(command, [this] {
+      session_.mapInfo().quitAsked();
+      platform::eventLoop().doEvents();
+    });
   } else if (verb == "host refuse" || verb == "host accept") {
     hostRefusal(command);
   } else if (verb == "scroll") {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ class ScriptRunner {
   void queue(const Command& command);
   void execute(const Command& command);
   void fail(const Command& command, const std::string& what);
+  // Runs a step or a part of it, a failure failing the command.
+  void runStep(const Command& command, const std::function<void()>& step);
+  // A user action in MapInfo's frame (its MapBasic window, its menu): a press on the frame,
+  // then MapInfo's act, which fails the command as the step would.
+  void pressMapInfoFrame(const Command& command, std::function<void()> act);
   void output(std::vector<std::string> lines);
   static std::vector<std::string> withDataFolderWritten(std::vector<std::string> lines);
   // Writes the shots and prints their file names; asPrint: as a print that `expect` checks.

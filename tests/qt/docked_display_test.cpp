@@ -70,6 +70,10 @@ namespace qt = platform::qt;
 using platform::controls::FlexGrid;
 using platform::controls::Form;
 
+constexpr QRgb kArandel = 16768458;  // the brush of one of States' regions
+// The sample map's rows: the cosmetic layer, then States, Roads and Cities.
+constexpr int32_t kCosmeticRow = 1, kStatesRow = 2, kRoadsRow = 3, kCitiesRow = 4;
+
 class DockedDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -120,11 +124,10 @@ class DockedDisplayTest : public ::testing::Test {
         session_->frameHandle(),
         qt::WindowChrome{mi::kFrameBorder, mi::kCaptionHeight, mi::kStatusBarHeight},
         [this](QPainter& p, QSize size) { mi::drawFrameClient(*session_, p, size); });
-    // As the program's frame has it: a press on a document window activates it.
-    frame_->setUserActions({{}, {}, [this](QPoint at) {
-                              if (const int32_t id = mi::documentAt(*session_, at))
-                                session_->windows().userActivate(id);
-                            }});
+    // As the program's frame has them: MapInfo's own user actions.
+    frame_->setUserActions({[this](const os::Rect& r) { session_->userMoveFrame(r); },
+                            [this](os::WindowState s) { session_->userSetFrameState(s); },
+                            [this](QPoint at) { mi::userPressClient(*session_, at); }});
   }
 
   // Runs the program's docked window; `look` runs once it is shown modally with its grid
@@ -161,6 +164,53 @@ class DockedDisplayTest : public ::testing::Test {
     const QRect d = qt::windowOf(window())->geometry();
     EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << d.x() << ", " << d.y()
                                   << " " << d.width() << " x " << d.height();
+  }
+
+  // What became of the person's edit in editWhileOpen.
+  struct EditOutcome {
+    bool editorOpen = false;  // the click opened the cell editor
+    bool endedByTheAct = true;  // the act ended it (else Esc did, well after the act)
+  };
+  // The person clicks Cities' zoom max cell; once its editor shows, types `typed` into it and
+  // does `act` elsewhere. An editor still open well after that is closed by Esc, so that the
+  // test ends. `after` runs once the click is over.
+  EditOutcome editWhileOpen(const char* typed, const std::function<void()>& act,
+                            const std::function<void()>& after) {
+    EditOutcome outcome;
+    FlexGrid& g = grid();
+    const int16_t col = getcolnum("zoom max");
+    if (g.colWidth(col) == 0) g.setColWidth(col, 900);
+    g.setLeftCol(col);
+    const QRect cell = gridWidget().cellRect(kCitiesRow, col);
+    EXPECT_FALSE(cell.isEmpty());
+    if (cell.isEmpty()) return outcome;
+    QElapsedTimer sinceActed;
+    QTimer person;
+    person.setInterval(20);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+      if (qt::QtEventLoop::drawingDuringWork()) return;
+      if (!outcome.editorOpen) {
+        if (!EditCell().loaded() || !EditCell().visible()) return;
+        outcome.editorOpen = true;
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        qt::QtEventLoop::guard([&] { box.setText(typed); });
+        act();
+        sinceActed.start();
+      } else if (sinceActed.isValid() && sinceActed.elapsed() >= 1500) {
+        sinceActed.invalidate();
+        person.stop();
+        if (!EditCell().loaded() || !EditCell().visible()) return;
+        outcome.endedByTheAct = false;
+        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
+        auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
+        if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
+      }
+    });
+    person.start();
+    platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
+    after();
+    person.stop();
+    return outcome;
   }
 
   Form& window() { return ztLayerDocked(); }
@@ -233,9 +283,6 @@ int countColour(const QImage& image, QRgb rgb) {
   return n;
 }
 
-constexpr QRgb kArandel = 16768458;  // the brush of one of States' regions
-// The sample map's rows: the cosmetic layer, then States, Roads and Cities.
-constexpr int32_t kCosmeticRow = 1, kStatesRow = 2, kRoadsRow = 3, kCitiesRow = 4;
 
 TEST_F(DockedDisplayTest, LayerGridShowsNamesTicksStyleSamplesAndGreyedCells) {
   startMapInfo();
@@ -360,45 +407,17 @@ TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenEndsItAn
     // The window's first re-layout, from its timer, comes before the person's click.
     platform::eventLoop().waitMs(400);
     ASSERT_TRUE(alongTheBottom());
-    FlexGrid& g = grid();
-    const int16_t col = getcolnum("zoom max");
-    if (g.colWidth(col) == 0) g.setColWidth(col, 900);
-    g.setLeftCol(col);
-    const QRect cell = gridWidget().cellRect(kCitiesRow, col);
-    ASSERT_FALSE(cell.isEmpty());
-    bool editorOpen = false, endedByTheResize = true;
-    // Once the editor shows, the person types a value and sizes MapInfo's frame. An editor
-    // still open well after that is closed by Esc, so that the test ends.
-    QElapsedTimer sinceSized;
-    QTimer person;
-    person.setInterval(20);
-    QObject::connect(&person, &QTimer::timeout, [&] {
-      if (qt::QtEventLoop::drawingDuringWork()) return;
-      if (!editorOpen) {
-        if (!EditCell().loaded() || !EditCell().visible()) return;
-        editorOpen = true;
-        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
-        qt::QtEventLoop::guard([&] { box.setText("2500"); });
-        frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
-        sinceSized.start();
-      } else if (sinceSized.isValid() && sinceSized.elapsed() >= 1500) {
-        sinceSized.invalidate();
-        person.stop();
-        if (!EditCell().loaded() || !EditCell().visible()) return;
-        endedByTheResize = false;
-        auto& box = EditCell().control<platform::controls::TextBox>("ecell");
-        auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(box));
-        if (edit) platform::qt::testing_support::sendKey(edit, Qt::Key_Escape, "\x1b");
-      }
-    });
-    person.start();
-    platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
-    // What the resize brought has run once the click is over: no tick of the window's timer.
-    platform::eventLoop().doEvents();
-    const bool followedAtOnce = alongTheBottom();
-    person.stop();
-    EXPECT_TRUE(editorOpen) << "the click opened no editor";
-    EXPECT_TRUE(endedByTheResize);
+    bool followedAtOnce = false;
+    const EditOutcome edit = editWhileOpen(
+        "2500", [&] { frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200)); },
+        [&] {
+          // What the resize brought has run once the click is over: no tick of the window's
+          // timer.
+          platform::eventLoop().doEvents();
+          followedAtOnce = alongTheBottom();
+        });
+    EXPECT_TRUE(edit.editorOpen) << "the click opened no editor";
+    EXPECT_TRUE(edit.endedByTheAct);
     EXPECT_TRUE(followedAtOnce);
     EXPECT_EQ(session_->application()->Eval(zoomMax), "2500");
     EXPECT_FALSE(EditCell().loaded() && EditCell().visible());
@@ -1074,6 +1093,83 @@ TEST_F(DockedDisplayTest, KeysPostedBackToBackOntoAClosedCellAllReachItsOneEdito
       for (size_t i = before; i < dos.size(); ++i)
         updates += dos[i].find("Update ") != std::string::npos ? 1 : 0;
       EXPECT_EQ(updates, c.updates) << "one value is sent, at Enter";
+    }
+  });
+}
+
+}  // namespace
+}  // namespace tessaly::testing
+
+namespace tessaly::testing {
+namespace {
+
+// The person types into the cell editor of a layer's zoom and then presses in MapInfo's main
+// window: on its map, or on the frame away from any document window. Either press is on
+// another program's window: the editor ends first, its text committed to MapInfo, and MapInfo
+// acts on the press (its map comes to the front) only after that.
+TEST_F(DockedDisplayTest, APressInMapInfosWindowWhileTheCellEditorIsOpenEndsItFirst) {
+  startMapInfo();
+  namespace mi = standins::mapinfo;
+  const std::string map = session_->application()->Eval("FrontWindow()");
+  session_->application()->Do("Set Distance Units \"km\"");
+  session_->application()->Do("Set Map Window " + map + " Distance Units \"km\"");
+  session_->application()->Do("Set Map Window " + map + " Layer 3 Zoom (0, 5000) Units \"km\" On");
+  const std::string zoomMax = "LayerInfo(" + map + ", 3, 6)";
+  // A second map in front, so that a press on the first one has something to do.
+  session_->doStatements("Set Window " + map + " Position (0, 0) Width 3 Height 2");
+  session_->doStatements("Map From Roads");
+  const int32_t second = session_->windows().frontId();
+  session_->doStatements("Set Window " + std::to_string(second) +
+                         " Position (4, 0) Width 3 Height 2");
+  // The program starts on the first map, and its grid stays on it.
+  session_->doStatements("Set Window " + map + " Front");
+  const int32_t first = std::stoi(map);
+  // The sequence number of the last transcript entry that holds the text; 0 for none.
+  const auto lastEntryWith = [&](const std::string& text) -> uint64_t {
+    const auto& entries = session_->transcript().entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+      if (it->text.find(text) != std::string::npos) return it->sequence;
+    return 0;
+  };
+  whileShown([&] {
+    platform::eventLoop().waitMs(400);
+    struct Case {
+      const char* where;
+      std::function<QPoint()> point;  // in the frame's client area
+      const char* typed;
+      int32_t front;  // MapInfo's front window once the press is over
+    };
+    const QPoint client = frame_->clientRect().topLeft();
+    const Case cases[] = {
+        {"MapInfo's map",
+         [&] {
+           return mi::documentPlace(*session_, *session_->windows().find(first))
+               .contents.center();
+         },
+         "2500", first},
+        {"MapInfo's frame, away from its documents", [] { return QPoint(5, 5); }, "3000",
+         second},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.where);
+      session_->doStatements("Set Window " + std::to_string(second) + " Front");
+      const EditOutcome edit = editWhileOpen(
+          c.typed,
+          [&] { platform::qt::testing_support::clickAt(frame_.get(), client + c.point()); },
+          [&] {
+            for (int k = 0; k < 20 && session_->windows().frontId() != c.front; ++k)
+              platform::eventLoop().waitMs(20);
+          });
+      EXPECT_TRUE(edit.editorOpen) << "the click opened no editor";
+      EXPECT_TRUE(edit.endedByTheAct);
+      EXPECT_EQ(session_->application()->Eval(zoomMax), c.typed);
+      EXPECT_EQ(session_->windows().frontId(), c.front);
+      // MapInfo fronted its map (the companion's advice of it) after the zoom was stored.
+      if (c.front == first) {
+        EXPECT_LT(lastEntryWith("Zoom ("), lastEntryWith("advice focus " + map))
+            << "MapInfo acted on the press before the edit was over";
+      }
+      platform::eventLoop().waitMs(600);
     }
   });
 }

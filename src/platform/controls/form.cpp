@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/controls/event_loop.h"
 #include "platform/controls/input.h"
@@ -65,10 +66,12 @@ void Form::buildFromDesign() {
   observer_ = wm.addObserver([this](const os::WindowChange& change) {
     if (change.handle == hwnd_ && (change.moved || change.resized)) syncFromWindow();
     // The user pressed on another program's window while this in-place editor waits: the
-    // editor ends as a click elsewhere ends it, once the window system has done with the press.
+    // editor ends as a click elsewhere ends it, once the window system has done with the
+    // press, and that program acts on the press only once the edit is over.
     if (change.pressed && change.handle != hwnd_ && input::editingForm() == this) {
       const std::string what = "the press on another program's window";
       eventLoop().post(what, [what] { input::endEditingFormFirst(nullptr, what, [] {}); });
+      if (auto act = os::windowManager().takePressAct()) heldPressActs_.push_back(std::move(act));
     }
   });
 
@@ -173,10 +176,14 @@ void Form::show(bool modal, Form* owner) {
   } catch (...) {
     modal_ = false;
     std::erase(Forms::modalMutable(), this);
+    heldPressActs_.clear();
     throw;
   }
   modal_ = false;
   std::erase(Forms::modalMutable(), this);
+  // Behind what the caller does once the wait is over.
+  for (auto& act : std::exchange(heldPressActs_, {}))
+    eventLoop().post("a press held back by " + name(), std::move(act));
 }
 
 void Form::hide() {

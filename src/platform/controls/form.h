@@ -218,6 +218,9 @@ class Form {
   Form* owner_ = nullptr;
   os::HWND hwnd_ = 0;
   int32_t observer_ = 0;
+  // What other programs do with presses on their windows that came while this form waited as
+  // an in-place editor: they act once its wait is over and its caller has done with the edit.
+  std::vector<std::function<void()>> heldPressActs_;
   Control* focused_ = nullptr;
   std::vector<std::unique_ptr<Control>> controls_;
   uint64_t controlsId_ = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/control.h"
@@ -114,10 +115,20 @@ bool endModalFormFirst(Control& target, int16_t button, int16_t shift, int32_t x
 bool endEditingFormFirst(const Form* except, std::string_view what, std::function<void()> then) {
   Form* modal = editingForm(except);
   if (!modal) return false;
-  // A form already closed whose wait has not yet ended is told nothing again.
-  if (modal->visible()) {
+  // A form already closed whose wait has not yet ended is told nothing again; nor is one
+  // still at its ending (a message it shows lets a second click elsewhere in): what that click
+  // brings waits behind the ending.
+  static const Form* ending = nullptr;
+  if (modal->visible() && modal != ending) {
+    const Form* outer = std::exchange(ending, modal);
     EventArgs none;
-    modal->raise("Form_ClickElsewhere", none);
+    try {
+      modal->raise("Form_ClickElsewhere", none);
+    } catch (...) {
+      ending = outer;
+      throw;
+    }
+    ending = outer;
     if (modal->loaded() && modal->visible()) return true;
   }
   eventLoop().post(std::string(what) + " that ended " + modal->name(), std::move(then));

@@ -3,6 +3,7 @@
 #include "platform/os/window_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::os {
 namespace {
@@ -426,11 +427,27 @@ void WindowManager::removeObserver(int32_t id) {
   observers_.erase(id);
 }
 
-void WindowManager::userPress(HWND handle) {
-  if (!exists(handle)) return;
+void WindowManager::userPress(HWND handle, std::function<void()> act) {
+  if (!exists(handle)) {
+    if (act) act();
+    return;
+  }
   WindowChange change{handle};
   change.pressed = true;
-  notify(change);
+  // A press heard while another is told (an observer's own press) keeps its own act.
+  std::function<void()> outer = std::exchange(pressAct_, std::move(act));
+  try {
+    notify(change);
+  } catch (...) {
+    pressAct_ = std::move(outer);
+    throw;
+  }
+  std::function<void()> left = std::exchange(pressAct_, std::move(outer));
+  if (left) left();
+}
+
+std::function<void()> WindowManager::takePressAct() {
+  return std::exchange(pressAct_, nullptr);
 }
 
 void WindowManager::notify(const WindowChange& change) {

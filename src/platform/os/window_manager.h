@@ -140,9 +140,14 @@ class WindowManager {
                        int32_t cy, uint32_t flags);
   int32_t GetWindowPlacement(HWND handle, WindowPlacement& wp) const;
   HWND GetWindow(HWND handle, uint32_t relation) const;
-  // The user presses the mouse on a window of another program (MapInfo's map or browser):
-  // the observers hear of it before that program acts on the press.
-  void userPress(HWND handle);
+  // The user presses the mouse on a window of another program (MapInfo's map, browser or
+  // frame) and that program then acts on the press (act; may be empty). The observers hear of
+  // the press first; one of them may take the act (takePressAct) to run it once it has done
+  // with the press, otherwise it runs here.
+  void userPress(HWND handle, std::function<void()> act = {});
+  // While the observers hear of a press: the program's act, taken from the press (empty when
+  // there is none, or another observer took it).
+  std::function<void()> takePressAct();
   HWND SetFocus(HWND handle);  // returns the previous focus
   int32_t SetForegroundWindow(HWND handle);
   int32_t ShowCursor(bool show);  // returns the new display counter
@@ -176,6 +181,8 @@ class WindowManager {
   // window is made, shown, moved and destroyed through here).
   std::map<int32_t, std::shared_ptr<const Observer>> observers_;
   int32_t nextObserver_ = 1;
+  // The act of the press the observers are hearing of, until one takes it.
+  std::function<void()> pressAct_;
 
   void notify(const WindowChange& change);
   void showOrHide(HWND handle, bool visible);

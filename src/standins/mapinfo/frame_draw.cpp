@@ -194,6 +194,13 @@ int32_t documentAt(Session& session, QPoint at) {
   return 0;
 }
 
+void userPressClient(Session& session, QPoint at) {
+  if (const int32_t id = documentAt(session, at))
+    session.windows().userActivate(id);
+  else
+    session.userPress(session.frameHandle());
+}
+
 void drawFrameClient(Session& session, QPainter& painter, QSize size) {
   painter.save();
   const QRect client(QPoint(0, 0), size);

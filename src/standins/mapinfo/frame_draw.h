@@ -44,4 +44,8 @@ QRect messageWindowPlace(Session& session, const QRect& areaRect);
 // place holds it inside the document area; 0 for none.
 int32_t documentAt(Session& session, QPoint at);
 
+// The user presses the mouse at a point of the frame's client area: a document window there
+// is activated, as in MapInfo; anywhere else it is a press on the frame.
+void userPressClient(Session& session, QPoint at);
+
 }  // namespace standins::mapinfo

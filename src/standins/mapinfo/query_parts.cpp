@@ -83,20 +83,44 @@ QueryEngine* queryEngine(const Session& session) {
   return parts ? &parts->engine : nullptr;
 }
 
+namespace {
+
+// The window a user picks records of a table in: the front-most browser of it or map showing
+// it, or else MapInfo's frame.
+platform::os::HWND windowShowing(Session& session, const Table& table) {
+  Windows& windows = session.windows();
+  for (int32_t id : windows.zOrder()) {
+    const DocumentWindow* w = windows.find(id);
+    if (!w) continue;
+    if (w->type == kBrowserWindow && static_cast<const BrowserWindow*>(w)->table == &table)
+      return w->handle;
+    if (w->type == kMapWindow)
+      for (const Layer& layer : static_cast<const MapWindow*>(w)->layers)
+        if (layer.table == &table) return w->handle;
+  }
+  return session.frameHandle();
+}
+
+}  // namespace
+
 void userSelect(Session& session, Table& table, const std::vector<int32_t>& rows) {
   std::string text = "select rows of " + table.name() + ":";
-  std::vector<int32_t> live;
-  for (int32_t id : rows) {
-    text += " " + std::to_string(id);
-    if (id >= 1 && id <= table.rowCount() && table.isLive(id)) live.push_back(id);
-  }
+  for (int32_t id : rows) text += " " + std::to_string(id);
   session.transcript().add(Origin::test(), Channel::UserAction, text, Outcome::Done);
-  QueryEngine* engine = queryEngine(session);
-  if (!engine) return;
-  if (live.empty())
-    engine->clearSelection();
-  else
-    engine->select(table, std::move(live), 0);
+  // The records are picked with a press in a window that shows them; the table is looked up
+  // again when MapInfo acts, as the other program may have closed it meanwhile.
+  session.userPress(windowShowing(session, table), [&session, name = table.name(), rows] {
+    Table* picked = session.tables().find(name);
+    QueryEngine* engine = queryEngine(session);
+    if (!picked || !engine) return;
+    std::vector<int32_t> live;
+    for (int32_t id : rows)
+      if (id >= 1 && id <= picked->rowCount() && picked->isLive(id)) live.push_back(id);
+    if (live.empty())
+      engine->clearSelection();
+    else
+      engine->select(*picked, std::move(live), 0);
+  });
 }
 
 }  // namespace standins::mapinfo

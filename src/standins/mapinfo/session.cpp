@@ -669,12 +669,27 @@ void Session::reportSelectionChanged() {
 // ---------------------------------------------------------------------------------------------
 // User actions.
 
+void Session::userPress(os::HWND handle, std::function<void()> act) {
+  if (!act) {
+    os::windowManager().userPress(handle);
+    return;
+  }
+  // The act may wait for another program: it is dropped if the session has ended by then.
+  std::weak_ptr<int> life = life_;
+  os::windowManager().userPress(handle, [life, act = std::move(act)] {
+    if (life.lock()) act();
+  });
+}
+
 void Session::userMoveFrame(const os::Rect& rect) {
   transcript_.add(Origin::test(), Channel::UserAction,
                   "move MapInfo's frame to (" + std::to_string(rect.left) + "," +
                       std::to_string(rect.top) + ")-(" + std::to_string(rect.right) + "," +
                       std::to_string(rect.bottom) + ")",
                   Outcome::Done);
+  // The caption or an edge of the frame is pressed to move or size it; the window system,
+  // not MapInfo, moves it, at once.
+  userPress(frame_);
   os::windowManager().setRect(frame_, rect);
 }
 
@@ -683,6 +698,8 @@ void Session::userSetFrameState(os::WindowState state) {
                      : state == os::WindowState::Maximised ? "maximise MapInfo's frame"
                                                            : "restore MapInfo's frame";
   transcript_.add(Origin::test(), Channel::UserAction, what, Outcome::Done);
+  // A button of the frame's caption is pressed; the window system changes the state at once.
+  userPress(frame_);
   os::windowManager().setState(frame_, state);
 }
 

@@ -387,6 +387,12 @@ class Session {
   void reportSelectionChanged();
 
   // ---- User actions inside MapInfo (tests and the interactive view), recorded.
+  // The user presses the mouse on one of MapInfo's windows (its frame, a document window) and
+  // MapInfo then acts on the press (act; may be empty). Every user action on MapInfo's windows
+  // goes through here: the window system tells the other programs of the press first (an
+  // in-place editor of theirs ends), and MapInfo acts once they have done with it. What the
+  // window system itself does with a press (moving or sizing the frame) follows it at once.
+  void userPress(platform::os::HWND handle, std::function<void()> act = {});
   void userMoveFrame(const platform::os::Rect& rect);
   void userSetFrameState(platform::os::WindowState state);
   // Quit MapInfo: the resident programs hear it first (the companion's "exit mapinfo"); once

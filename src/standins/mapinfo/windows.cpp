@@ -604,27 +604,37 @@ void Windows::zoomEntire(MapWindow& map, std::optional<int32_t> only) {
 // ---------------------------------------------------------------------------------------------
 // User actions.
 
+// Each is a press on the window: another program's window loses the keyboard first, and
+// MapInfo acts once that program has done with the press (the window may be gone by then).
+
 void Windows::userActivate(int32_t id) {
   noteUserAction(session_, "activate window " + std::to_string(id));
-  // The press reaches the window system first: another program's window loses the keyboard.
-  if (const DocumentWindow* w = find(id)) os::windowManager().userPress(w->handle);
-  bringToFront(id);
+  const DocumentWindow* w = find(id);
+  session_.userPress(w ? w->handle : 0, [this, id] {
+    if (find(id)) bringToFront(id);
+  });
 }
 
 void Windows::userClose(int32_t id) {
   noteUserAction(session_, "close window " + std::to_string(id));
-  close(id);
+  const DocumentWindow* w = find(id);
+  session_.userPress(w ? w->handle : 0, [this, id] {
+    if (find(id)) close(id);
+  });
 }
 
 void Windows::userDeleteLayoutObject(int32_t layoutId, int32_t row) {
   noteUserAction(session_,
                  "delete object " + std::to_string(row) + " of layout " + std::to_string(layoutId));
-  DocumentWindow* w = find(layoutId);
-  if (!w || w->type != kLayoutWindow) return;
-  BaseTable& t = *static_cast<LayoutWindow&>(*w).table;
-  if (!t.isLive(row)) return;
-  t.deleteRow(row);
-  session_.noteWindowChanged(layoutId);
+  const DocumentWindow* pressed = find(layoutId);
+  session_.userPress(pressed ? pressed->handle : 0, [this, layoutId, row] {
+    DocumentWindow* w = find(layoutId);
+    if (!w || w->type != kLayoutWindow) return;
+    BaseTable& t = *static_cast<LayoutWindow&>(*w).table;
+    if (!t.isLive(row)) return;
+    t.deleteRow(row);
+    session_.noteWindowChanged(layoutId);
+  });
 }
 
 }  // namespace standins::mapinfo
