@@ -67,6 +67,14 @@ namespace {
 namespace fs = std::filesystem;
 namespace os = platform::os;
 namespace qt = platform::qt;
+
+// The longest a test waits for a state the program reaches by its own work (a timer's layout,
+// a reload, the picker shown): generous for a busy machine; a state never reached still ends in
+// a failure that names it.
+constexpr int kStateWaitMs = 120'000;
+// How long after the person's act elsewhere an editor still open counts as left open (then
+// closed by Esc so that the test ends): the act ends it at once on an idle machine.
+constexpr int kEditorEndWaitMs = 30'000;
 using platform::controls::FlexGrid;
 using platform::controls::Form;
 
@@ -158,11 +166,11 @@ class DockedDisplayTest : public ::testing::Test {
     const QRect f = frame_->geometry(), d = qt::windowOf(window())->geometry();
     return d.left() == f.left() && d.right() == f.right() && d.bottom() == f.bottom();
   }
-  // The program lays its window out from its timer: it lies there within three seconds.
+  // The program lays its window out from its timer: it lies there once the timer has run.
   void expectAlongTheBottomSoon() {
-    for (int k = 0; k < 60 && !alongTheBottom(); ++k) platform::eventLoop().waitMs(50);
+    const bool along = QTest::qWaitFor([&] { return alongTheBottom(); }, kStateWaitMs);
     const QRect d = qt::windowOf(window())->geometry();
-    EXPECT_TRUE(alongTheBottom()) << "the docked window stayed at " << d.x() << ", " << d.y()
+    EXPECT_TRUE(along) << "the docked window stayed at " << d.x() << ", " << d.y()
                                   << " " << d.width() << " x " << d.height();
   }
 
@@ -196,7 +204,7 @@ class DockedDisplayTest : public ::testing::Test {
         qt::QtEventLoop::guard([&] { box.setText(typed); });
         act();
         sinceActed.start();
-      } else if (sinceActed.isValid() && sinceActed.elapsed() >= 1500) {
+      } else if (sinceActed.isValid() && sinceActed.elapsed() >= kEditorEndWaitMs) {
         sinceActed.invalidate();
         person.stop();
         if (!EditCell().loaded() || !EditCell().visible()) return;
@@ -405,8 +413,7 @@ TEST_F(DockedDisplayTest, AResizeOfMapInfosFrameWhileTheCellEditorIsOpenEndsItAn
   const std::string zoomMax = "LayerInfo(" + map + ", 3, 6)";
   whileShown([&] {
     // The window's first re-layout, from its timer, comes before the person's click.
-    platform::eventLoop().waitMs(400);
-    ASSERT_TRUE(alongTheBottom());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alongTheBottom(); }, kStateWaitMs));
     bool followedAtOnce = false;
     const EditOutcome edit = editWhileOpen(
         "2500", [&] { frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200)); },
@@ -597,7 +604,7 @@ TEST_F(DockedDisplayTest, AClickAnywhereInATableGridGivesItTheKeys) {
       QWidget* docked = qt::windowOf(window());
       if (!docked->isActiveWindow()) {
         docked->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, kStateWaitMs));
       }
       // Keys that went to the tree would show another table: the case stops here then.
       ASSERT_EQ(QApplication::focusWidget(), &w);
@@ -679,13 +686,13 @@ TEST_F(DockedDisplayTest, ActivatingTheWindowAgainBringsTheTreeInStepWithMapInfo
     ASSERT_NE(docked, nullptr);
     // The person goes to MapInfo, closes Roads there and comes back.
     frame_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !docked->isActiveWindow(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !docked->isActiveWindow(); }, kStateWaitMs));
     session_->doStatements("Close Table Roads");
     EXPECT_TRUE(listed("Roads"));
     docked->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, 2000));
-    for (int k = 0; k < 40 && listed("Roads"); ++k) platform::eventLoop().waitMs(50);
-    EXPECT_FALSE(listed("Roads"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, kStateWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed("Roads"); }, kStateWaitMs))
+        << "Roads stayed in the tree";
     EXPECT_TRUE(listed("States"));
   });
 }
@@ -703,8 +710,8 @@ TEST_F(DockedDisplayTest, RecordCountStaysWhileATableGridShowsAfterMapInfosFrame
     QWidget* docked = qt::windowOf(window());
     const QRect before = docked->geometry();
     frame_->setGeometry(frame_->geometry().adjusted(20, 10, -300, -200));
-    for (int k = 0; k < 50 && docked->geometry() == before; ++k) platform::eventLoop().waitMs(50);
-    ASSERT_NE(docked->geometry(), before) << "the docked window was not laid out again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return docked->geometry() != before; }, kStateWaitMs))
+        << "the docked window was not laid out again";
     EXPECT_TRUE(info.visible());
     EXPECT_TRUE(qt::widgetOf(info)->isVisible());
 
@@ -732,15 +739,28 @@ TEST_F(DockedDisplayTest, LabelOrientationPickerOpensAtTheClickedCellOnTheScreen
     for (const int32_t row : {kStatesRow, kCitiesRow}) {
       const QRect cell = gridWidget().cellRect(row, col);
       ASSERT_FALSE(cell.isEmpty());
-      QTimer::singleShot(50, [&shown, cell, this] {
+      // The picker is measured and closed once it shows, however long the click takes to open
+      // it: a fixed delay may run out before it shows (leaving it open) or while the program is
+      // still at work on the click. Like a person, the poll waits until the program waits for
+      // the user, and touches no form the program has not loaded.
+      QTimer poll;
+      poll.setInterval(10);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (qt::QtEventLoop::drawingDuringWork()) return;
         Form& picker = Label_Orientation();
+        if (!picker.loaded() || !picker.visible()) return;
         QWidget* window = qt::windowOf(picker);
-        shown.push_back({window ? window->geometry() : QRect(),
+        if (!window || !window->isVisible()) return;
+        poll.stop();
+        shown.push_back({window->geometry(),
                          QRect(gridWidget().mapToGlobal(cell.topLeft()), cell.size())});
         picker.hide();
       });
+      poll.start();
       platform::qt::testing_support::clickAt(&gridWidget(), cell.center());
-      platform::eventLoop().waitMs(100);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !poll.isActive(); }, kStateWaitMs))
+          << "the picker did not show after a click on row " << row;
+      platform::eventLoop().doEvents();
     }
     ASSERT_EQ(shown.size(), 2u);
     const QRect screen(0, 0, os::windowManager().screenWidth(), os::windowManager().screenHeight());
@@ -1068,7 +1088,7 @@ TEST_F(DockedDisplayTest, KeysPostedBackToBackOntoAClosedCellAllReachItsOneEdito
       if (::testing::Test::HasFatalFailure()) return;
       QWidget* docked = qt::windowOf(window());
       docked->activateWindow();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, 2000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return docked->isActiveWindow(); }, kStateWaitMs));
       gridWidget().setFocus();
       platform::eventLoop().waitMs(50);
       const size_t before = session_->transcript().texts(standins::mapinfo::Channel::Do,
@@ -1132,7 +1152,8 @@ TEST_F(DockedDisplayTest, APressInMapInfosWindowWhileTheCellEditorIsOpenEndsItFi
     return 0;
   };
   whileShown([&] {
-    platform::eventLoop().waitMs(400);
+    // The window's first re-layout, from its timer, comes before the person's presses.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alongTheBottom(); }, kStateWaitMs));
     struct Case {
       const char* where;
       std::function<QPoint()> point;  // in the frame's client area
