@@ -27,6 +27,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -477,6 +478,13 @@ const Flow kFlows[] = {
      },
      true},
 };
+
+// The flow of kFlows by its name; null for none.
+const Flow* flowNamed(std::string_view name) {
+  const auto* flow = std::find_if(std::begin(kFlows), std::end(kFlows),
+                                  [name](const Flow& f) { return f.name == name; });
+  return flow == std::end(kFlows) ? nullptr : flow;
+}
 
 // The user's own data as MapInfo holds it, one entry a thing a flow may change: each open
 // table (not the program's: its working tables and the tables of its own folder) with its
@@ -1111,9 +1119,7 @@ TEST_F(FlowTest, EachCallThatUsedToHarmMapInfoFailingOnceLeavesItAsFound) {
 // The five UnDims after a user-eval snippet, each failing once and each answered busy once:
 // the variable goes all the same, and the next start's snippet runs as the clean run's did.
 TEST_F(FlowTest, EachUndimAfterASnippetFailingOrBusyLeavesMapInfoAsFound) {
-  const Flow* flow = nullptr;
-  for (const Flow& f : kFlows)
-    if (std::string(f.name) == "view entire and user eval") flow = &f;
+  const Flow* flow = flowNamed("view entire and user eval");
   ASSERT_NE(flow, nullptr);
   const Reference ref = reference(*flow);
   for (const char* variable :
@@ -1149,10 +1155,8 @@ TEST_F(FlowTest, EachWorkingCopyCallFailingOnceLeavesNoWindowOpen) {
 // each call failing once and answered busy once: the frame keeps the fill it had, never the
 // opposite of a value MapInfo did not give.
 TEST_F(FlowTest, TheFillReadBeforeAFrameToggleFailingOrBusyLeavesTheFrameAsItWas) {
-  const Flow* flow = std::find_if(std::begin(kFlows), std::end(kFlows), [](const Flow& f) {
-    return std::string(f.name) == "layout and table grids";
-  });
-  ASSERT_NE(flow, std::end(kFlows));
+  const Flow* flow = flowNamed("layout and table grids");
+  ASSERT_NE(flow, nullptr);
   const Reference ref = reference(*flow);
   const std::vector<std::string>& calls = ref.first.calls;
   const auto write = std::find(calls.begin(), calls.end(), "Do Alter Object tobj Info  7, \"F\"");
@@ -1170,10 +1174,8 @@ TEST_F(FlowTest, TheFillReadBeforeAFrameToggleFailingOrBusyLeavesTheFrameAsItWas
 // and answered busy once: the grid loads no frame MapInfo did not count for this layout, so no
 // row of another grid's count is selected and fetched from the layout's table.
 TEST_F(FlowTest, TheLayoutsAttachFailingOrBusyLoadsNoFrameItWasNotTold) {
-  const Flow* flow = std::find_if(std::begin(kFlows), std::end(kFlows), [](const Flow& f) {
-    return std::string(f.name) == "layout and table grids";
-  });
-  ASSERT_NE(flow, std::end(kFlows));
+  const Flow* flow = flowNamed("layout and table grids");
+  ASSERT_NE(flow, nullptr);
   const Reference ref = reference(*flow);
   const std::vector<std::string>& calls = ref.first.calls;
   const auto front = std::find(calls.begin(), calls.end(), "Do set window  4102 front");
