@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,6 +129,11 @@ struct SharedState {
   // By layer: each row's value when the cycle was at step 0; the clicked layer's value then.
   std::vector<bool> gToggleOrig = std::vector<bool>(kGroupSlots);
   bool gToggleAnchor = false;
+  // The layers whose value at step 0 MapInfo did not give, and whether the clicked layer's was
+  // one: the later steps, which give rows the clicked row's value or their own starting value,
+  // leave out what is not known.
+  std::set<int32_t> gToggleUnread;
+  bool gToggleAnchorUnread = false;
   bool gAnchorOverride = false;  // the anchor layer's override state, read at a multi-row click
   int32_t gEditLayer = 0;
   int32_t gEditRow = 0;

@@ -2,7 +2,6 @@
 // its present value to togglecell, which applies the step of the multi-row toggle cycle; the
 // indicator beside the grid shows the step that follows. A selection change resets the cycle.
 #include <memory>
-#include <set>
 #include <string_view>
 
 #include "core/checked_index.h"
@@ -63,30 +62,33 @@ void pickOrientation() {
   showOverLayerWindow(Label_Orientation, false);
 }
 
-// The layers whose value at the cycle's first step MapInfo did not give, and whether the
-// clicked layer's was one: the later steps, which give rows the clicked row's value or their
-// own starting value, leave out what is not known. A new selection starts them afresh.
-std::set<int32_t> unreadStarts;
-bool anchorUnread = false;
+// A new selection starts the cycle afresh: step 0, no anchor, nothing unread.
+void startToggleCycle() {
+  SharedState& s = state;
+  s.gToggleState = 0;
+  s.gToggleLayer = 0;
+  s.gToggleUnread.clear();
+  s.gToggleAnchorUnread = false;
+}
 
 // Toggles the cell from its value read now. A value MapInfo did not give (the getter answered
 // a default and logged why) changes nothing: the row is left out of the cycle.
 template <typename Read>
 void toggleRead(std::string_view colname, Read&& read) {
-  const SharedState& s = state;
+  SharedState& s = state;
   const FailuresSince failures;
   const bool current = read();
   const bool unread = failures.any();
   if (s.gToggleState == 0) {
     if (unread)
-      unreadStarts.insert(s.gEditLayer);
+      s.gToggleUnread.insert(s.gEditLayer);
     else
-      unreadStarts.erase(s.gEditLayer);
+      s.gToggleUnread.erase(s.gEditLayer);
     const int32_t clicked = s.gToggleLayer == 0 ? s.gClickedLayer : s.gToggleLayer;
-    if (s.gEditLayer == clicked) anchorUnread = unread;
+    if (s.gEditLayer == clicked) s.gToggleAnchorUnread = unread;
   }
-  if (unread || unreadStarts.contains(s.gEditLayer)) return;
-  if ((s.gToggleState == 1 || s.gToggleState == 2) && anchorUnread) return;
+  if (unread || s.gToggleUnread.contains(s.gEditLayer)) return;
+  if ((s.gToggleState == 1 || s.gToggleState == 2) && s.gToggleAnchorUnread) return;
   togglecell(colname, current);
 }
 
@@ -195,10 +197,7 @@ void dotoggles() {
 }
 
 void placetogglepic() {
-  state.gToggleState = 0;
-  unreadStarts.clear();
-  anchorUnread = false;
-  state.gToggleLayer = 0;
+  startToggleCycle();
   const auto& grid = lyrGrid();
   platform::controls::Control& first = layerControl("ToggleStatusPic", 0);
   first.setLeft(grid.left() - first.width());
@@ -207,10 +206,7 @@ void placetogglepic() {
 }
 
 void showtogglepic() {
-  state.gToggleState = 0;
-  unreadStarts.clear();
-  anchorUnread = false;
-  state.gToggleLayer = 0;
+  startToggleCycle();
   hideTogglePictures();
 }
 
