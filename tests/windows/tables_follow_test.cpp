@@ -316,6 +316,33 @@ TEST_F(TablesFollow, ATableOfTheSameNameFromAnotherFolderIsNotTheGridsTable) {
   });
 }
 
+// Two tables whose names begin alike, opened in either order: a double-click on each shows
+// that table, and neither is taken for the other.
+TEST_F(TablesFollow, TablesWhoseNamesBeginAlikeAreEachTheirOwn) {
+  whileShown([&] {
+    const std::string latin = openCopy("Roads", "Latin", folder() / "one");
+    const std::string copy = openCopy("Cities", "LatinCopy", folder() / "two");
+    for (const Texts& order : {Texts{"Latin", "LatinCopy"}, Texts{"LatinCopy", "Latin"}}) {
+      SCOPED_TRACE(order.front() + " opened first");
+      session().doStatements("Close Table Latin Close Table LatinCopy");
+      for (const std::string& name : order)
+        session().doStatements("Open Table \"" + (name == "Latin" ? latin : copy) + "\" As " +
+                               name);
+      buildtree();
+      for (const std::string& name : {order.back(), order.front()}) {
+        const Texts before = prompts();
+        dblClick(child("Tables", name));
+        EXPECT_EQ(prompts(), before) << name;
+        EXPECT_EQ(state.gBrowseTable, name);
+        EXPECT_EQ(state.gGridKind, kTableGrid) << name;
+        EXPECT_EQ(session().eval("TableInfo(" + std::to_string(state.gTableId) + ", 1)"), name);
+        EXPECT_EQ(grid().rows() - 1, rows(name)) << name;
+      }
+      EXPECT_EQ(tableNodes(), (Texts{"States", "Roads", "Cities", order[0], order[1]}));
+    }
+  });
+}
+
 // --- Commands that say what they did ---
 
 // "Open selected tables" is not offered on an open table; on a catalog entry whose table is
