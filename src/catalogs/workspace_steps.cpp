@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogs/services.h"
@@ -89,12 +90,15 @@ std::string resolvedPath(std::string quoted) {
   return quoted;
 }
 
-// The table a path names: its file name ("\" and "/" both end a folder) up to its ".tab".
+// The table a path names: its file name ("\" and "/" both end a folder) without its ".tab"
+// ending; a ".tab" inside the name ("States.tabs.tab") is part of it.
 std::string tableNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t tab = platform::ifind(name, ".tab");
-  if (tab != std::string::npos) name.resize(tab);
+  constexpr std::string_view kEnding = ".tab";
+  if (name.size() >= kEnding.size() &&
+      platform::iequals(std::string_view(name).substr(name.size() - kEnding.size()), kEnding))
+    name.resize(name.size() - kEnding.size());
   return name;
 }
 
