@@ -407,13 +407,12 @@ std::string findcatalogtable(const std::string& path, const std::string& name) {
     tree->setEnabled(false);
     const platform::controls::MenuItem* byPath = layerForm().findItem("tabcat_show_path");
     const bool showsPath = byPath && byPath->checked();
-    const std::string wantedPath = platform::lower(path), wantedName = platform::lower(name);
     // Every entry: the catalog may hold tables of one name in several folders.
     for (const platform::controls::Node* entry : catalog->childNodes()) {
       const std::string tag = entry->tag().substr(0, entry->tag().find(';'));
       const std::string& entryName = showsPath ? tag : entry->text();
       const std::string& entryPath = showsPath ? entry->text() : tag;
-      if (platform::lower(entryName) != wantedName || platform::lower(entryPath) == wantedPath)
+      if (!platform::iequals(entryName, name) || platform::iequals(entryPath, path))
         continue;
       if (os::FileExists(entryPath)) paths.push_back(entryPath);
     }
