@@ -17,6 +17,8 @@
 #include "core/codes.h"
 #include "core/state.h"
 #include "grid/services.h"
+#include "model/mi_props.h"
+#include "model/property_classes.h"
 #include "picked_tables_test.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/flexgrid.h"
@@ -340,6 +342,27 @@ TEST_F(TablesFollow, TablesWhoseNamesBeginAlikeAreEachTheirOwn) {
       }
       EXPECT_EQ(tableNodes(), (Texts{"States", "Roads", "Cities", order[0], order[1]}));
     }
+  });
+}
+
+// MapInfo's own query table of a selection is closed once the selection's rows are read; a
+// query the user named, whose name begins as MapInfo's do, stays open.
+TEST_F(TablesFollow, ReadingTheSelectionClosesOnlyMapInfosOwnQuery) {
+  whileShown([&] {
+    state.gFrameTable = "States";
+    state.gGridKind = kTableGrid;
+    session().doStatements("Select * From States Where RowId < 3 Into QueryPlans");
+    size_t from = programDos().size();
+    EXPECT_EQ(boundMIProps().SelectionRows(), 2);
+    EXPECT_EQ(sent(from, "Close table"), Texts{});
+    EXPECT_EQ(session().eval("TableInfo(QueryPlans, 8)"), "2");
+
+    session().doStatements("Select * From States Where RowId < 4");
+    const std::string query = session().eval("SelectionInfo(2)");
+    from = programDos().size();
+    EXPECT_EQ(boundMIProps().SelectionRows(), 3);
+    EXPECT_EQ(sent(from, "Close table"), Texts{"Close table " + query});
+    EXPECT_EQ(session().eval("TableInfo(QueryPlans, 8)"), "2");
   });
 }
 
