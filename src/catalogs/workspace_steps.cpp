@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogs/services.h"
@@ -89,12 +90,15 @@ std::string resolvedPath(std::string quoted) {
   return quoted;
 }
 
-// The table a path names: its file name ("\" and "/" both end a folder) up to its ".tab".
+// The table a path names: its file name ("\" and "/" both end a folder) without its ".tab"
+// ending; a ".tab" inside the name ("States.tabs.tab") is part of it.
 std::string tableNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t tab = platform::ifind(name, ".tab");
-  if (tab != std::string::npos) name.resize(tab);
+  constexpr std::string_view kEnding = ".tab";
+  if (name.size() >= kEnding.size() &&
+      platform::iequals(std::string_view(name).substr(name.size() - kEnding.size()), kEnding))
+    name.resize(name.size() - kEnding.size());
   return name;
 }
 
@@ -403,13 +407,12 @@ std::string findcatalogtable(const std::string& path, const std::string& name) {
     tree->setEnabled(false);
     const platform::controls::MenuItem* byPath = layerForm().findItem("tabcat_show_path");
     const bool showsPath = byPath && byPath->checked();
-    const std::string wantedPath = platform::lower(path), wantedName = platform::lower(name);
     // Every entry: the catalog may hold tables of one name in several folders.
     for (const platform::controls::Node* entry : catalog->childNodes()) {
       const std::string tag = entry->tag().substr(0, entry->tag().find(';'));
       const std::string& entryName = showsPath ? tag : entry->text();
       const std::string& entryPath = showsPath ? entry->text() : tag;
-      if (platform::lower(entryName) != wantedName || platform::lower(entryPath) == wantedPath)
+      if (!platform::iequals(entryName, name) || platform::iequals(entryPath, path))
         continue;
       if (os::FileExists(entryPath)) paths.push_back(entryPath);
     }

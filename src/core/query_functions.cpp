@@ -87,13 +87,11 @@ namespace {
 std::optional<bool> lookForTable(std::string& name, const std::string& path) {
   bool found = false;
   const bool answered = leaveOnError([&] {
-    const std::string wantedName = platform::lower(name);
-    const std::string wantedPath = platform::lower(path);
     // From the last open table down: the tables looked for are mostly opened last.
     const int32_t n = integerValue(mapInfo().Eval("NumTables()"));
     for (int32_t i = n; i >= 1 && !found; --i) {
-      found = platform::lower(tableInfo(i, kTableInfoName)) == wantedName;
-      if (!found && !path.empty() && platform::lower(tableInfo(i, kTableInfoFile)) == wantedPath) {
+      found = platform::iequals(tableInfo(i, kTableInfoName), name);
+      if (!found && !path.empty() && platform::iequals(tableInfo(i, kTableInfoFile), path)) {
         name = tableInfo(i, kTableInfoName);
         found = true;
       }
@@ -124,10 +122,9 @@ int32_t openTableNumber(const std::string& name, const std::string& file) {
   int32_t number = 0;
   // Silent: after a failure the table counts as not open.
   leaveOnError([&] {
-    const std::string wantedName = platform::lower(name);
     const int32_t n = integerValue(mapInfo().Eval("NumTables()"));
     for (int32_t i = n; i >= 1 && number == 0; --i) {
-      if (platform::lower(tableInfo(i, kTableInfoName)) != wantedName) continue;
+      if (!platform::iequals(tableInfo(i, kTableInfoName), name)) continue;
       // One table holds a name at a time: another file under it is not the table wanted.
       if (!file.empty() && platform::os::fileIdentity(tableInfo(i, kTableInfoFile)) != wantedFile)
         return;
@@ -177,9 +174,8 @@ bool istableopen(std::string& name, int16_t& n) {
   bool found = false;
   // Silent: after a failure the table counts as not open.
   leaveOnError([&] {
-    const std::string wanted = platform::lower(name);
     for (int16_t i = 1; i <= n && i > 0 && !found; ++i)
-      found = platform::lower(tableInfo(i, kTableInfoName)) == wanted;
+      found = platform::iequals(tableInfo(i, kTableInfoName), name);
   });
   return found;
 }
@@ -249,7 +245,7 @@ bool hasmetadata(const std::string& table, int16_t tableid) {
   bool result = false;
   // Silent; the result stands as far as it was set.
   leaveOnError([&] {
-    if (platform::lower(tableInfo(tableid, kTableInfoName)) != platform::lower(table)) return;
+    if (!platform::iequals(tableInfo(tableid, kTableInfoName), table)) return;
     if (!state.gProps) platform::raise(platform::err::kObjectNotSet);
     const platform::Variant args[] = {platform::Variant(table)};
     if (state.gProps->get("ttype", args).toInteger() != kTableTypeBase) return;

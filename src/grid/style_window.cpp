@@ -284,7 +284,7 @@ void closetemptables() {
       const bool looked = goOn(kFrom, [&] {
         const std::string name =
             mapInfo().Eval("Tableinfo(" + platform::mbSigned(int64_t{i}) + ",1)");
-        if (platform::lower(name.substr(0, 3)) == "~vq") mapInfo().Do("Close Table " + name);
+        if (platform::istartsWith(name, "~vq")) mapInfo().Do("Close Table " + name);
       });
       whole = whole && looked;
     }

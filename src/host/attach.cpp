@@ -211,9 +211,8 @@ void earlierRegisterCallback() {
 int16_t findmbapp(const std::string& name) {
   const auto apps = mapInfo().MBApplications();
   const int32_t count = apps->Count();
-  const std::string wanted = platform::lower(name);
   for (int32_t i = 1; i <= count; ++i) {
-    if (platform::lower(apps->Item(i)->Name()) == wanted) return static_cast<int16_t>(i);
+    if (platform::iequals(apps->Item(i)->Name(), name)) return static_cast<int16_t>(i);
   }
   return 0;
 }

@@ -273,9 +273,10 @@ int32_t MIProps::SelectionRows() const {
     query = eval("Selectioninfo(" + S(kSelInfoQuery) + ")");
     state.gSelTable = eval("Selectioninfo(" + S(kSelInfoTable) + ")");
     if (n > 0) send("Select * from selection into ~vqtemp noselect");
-    // MapInfo's own query table of the selection goes, except a layout's.
-    if (platform::istartsWith(query, "query") &&
-        !platform::istartsWith(state.gFrameTable, "layout")) {
+    // MapInfo's own query table of the selection goes, except a layout's; a query the user
+    // named, "QueryPlans", is the user's, and a table "LayoutNotes" is no layout.
+    if (platform::isNumberedName(query, "query") &&
+        !platform::isNumberedName(state.gFrameTable, "layout")) {
       progress = "in close";
       send("Close table " + query);
     }

@@ -2,6 +2,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -32,6 +33,12 @@ bool iequals(std::string_view a, std::string_view b) noexcept {
 
 bool istartsWith(std::string_view s, std::string_view prefix) noexcept {
   return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
+}
+
+bool isNumberedName(std::string_view name, std::string_view stem) noexcept {
+  if (name.size() <= stem.size() || !istartsWith(name, stem)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 size_t ifind(std::string_view hay, std::string_view needle) noexcept {

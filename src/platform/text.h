@@ -27,6 +27,10 @@ std::string lower(std::string_view s);
 std::string upper(std::string_view s);
 bool iequals(std::string_view a, std::string_view b) noexcept;
 bool istartsWith(std::string_view s, std::string_view prefix) noexcept;
+// True when `name` is `stem` (without regard to case) followed by digits alone, at least one:
+// the names MapInfo numbers itself ("Query3", "Layout1"), which a name that merely begins
+// with the stem ("QueryPlans") is not.
+bool isNumberedName(std::string_view name, std::string_view stem) noexcept;
 // Position of needle in hay without regard to case, or npos.
 size_t ifind(std::string_view hay, std::string_view needle) noexcept;
 std::string_view trim(std::string_view s) noexcept;

@@ -119,13 +119,12 @@ bool fillList(ComboBox& list, size_t& chars) {
     if (state.gMapInfoMode) {
       const int16_t fields = boundMIProps().FieldCount();
       if (fields <= 0) return false;
-      const std::string start = platform::lower(
-          std::string_view(state.gEditValue)
-              .substr(std::min(state.gEditValue.size(), state.gEditValue.find_first_not_of(' '))));
+      const std::string_view start = std::string_view(state.gEditValue)
+          .substr(std::min(state.gEditValue.size(), state.gEditValue.find_first_not_of(' ')));
       bool found = false;
       for (int16_t i = 1; i <= fields; ++i) {
         std::string name = boundMIProps().FieldName(i);
-        found = found || platform::lower(name) == start;
+        found = found || platform::iequals(name, start);
         add(std::move(name));
       }
       if (!found) add(state.gEditValue);

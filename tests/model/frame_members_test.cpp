@@ -242,6 +242,34 @@ TEST_F(FrameMembers, SelectionRowsKeepsTheQueryOfALayout) {
   EXPECT_TRUE(dos().empty());
 }
 
+// Only MapInfo's own query table ("Query" and its number) is closed, and only a layout's
+// table ("Layout" and its number) keeps it: a query the user named, or a table grid of a table
+// whose name merely begins alike, is no such name.
+TEST_F(FrameMembers, SelectionRowsClosesOnlyMapInfosNumberedQueryOutsideALayout) {
+  struct Case {
+    const char* query;
+    const char* frameTable;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"Query3", "States", true},         {"QUERY12", "States", true},
+      {"QueryPlans", "States", false},    {"Query", "States", false},
+      {"Query3x", "States", false},       {"Query3", "Layout1", false},
+      {"Query3", "LayoutNotes", true},    {"Query3", "layout", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.query) + " beside " + c.frameTable);
+    session().injections().clear();
+    clearTranscript();
+    state.gFrameTable = c.frameTable;
+    answer("Selectioninfo( 3)", "0");
+    answer("Selectioninfo( 2)", c.query);
+    answer("Selectioninfo( 1)", "States");
+    props->SelectionRows();
+    EXPECT_EQ(dos(), c.closed ? Strings{std::string("Close table ") + c.query} : Strings{});
+  }
+}
+
 TEST_F(FrameMembers, SelectionRowsFailureBeforeTheCloseLogsAnEmptyStep) {
   answer("Selectioninfo( 3)", "2");
   answer("Selectioninfo( 2)", "Query3");

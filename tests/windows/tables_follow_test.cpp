@@ -17,6 +17,8 @@
 #include "core/codes.h"
 #include "core/state.h"
 #include "grid/services.h"
+#include "model/mi_props.h"
+#include "model/property_classes.h"
 #include "picked_tables_test.h"
 #include "platform/automation/variant.h"
 #include "platform/controls/flexgrid.h"
@@ -313,6 +315,54 @@ TEST_F(TablesFollow, ATableOfTheSameNameFromAnotherFolderIsNotTheGridsTable) {
 
     greyGridWhenGone();
     EXPECT_FALSE(grid().enabled());
+  });
+}
+
+// Two tables whose names begin alike, opened in either order: a double-click on each shows
+// that table, and neither is taken for the other.
+TEST_F(TablesFollow, TablesWhoseNamesBeginAlikeAreEachTheirOwn) {
+  whileShown([&] {
+    const std::string latin = openCopy("Roads", "Latin", folder() / "one");
+    const std::string copy = openCopy("Cities", "LatinCopy", folder() / "two");
+    for (const Texts& order : {Texts{"Latin", "LatinCopy"}, Texts{"LatinCopy", "Latin"}}) {
+      SCOPED_TRACE(order.front() + " opened first");
+      session().doStatements("Close Table Latin Close Table LatinCopy");
+      for (const std::string& name : order)
+        session().doStatements("Open Table \"" + (name == "Latin" ? latin : copy) + "\" As " +
+                               name);
+      buildtree();
+      for (const std::string& name : {order.back(), order.front()}) {
+        const Texts before = prompts();
+        dblClick(child("Tables", name));
+        EXPECT_EQ(prompts(), before) << name;
+        EXPECT_EQ(state.gBrowseTable, name);
+        EXPECT_EQ(state.gGridKind, kTableGrid) << name;
+        EXPECT_EQ(session().eval("TableInfo(" + std::to_string(state.gTableId) + ", 1)"), name);
+        EXPECT_EQ(grid().rows() - 1, rows(name)) << name;
+      }
+      EXPECT_EQ(tableNodes(), (Texts{"States", "Roads", "Cities", order[0], order[1]}));
+    }
+  });
+}
+
+// MapInfo's own query table of a selection is closed once the selection's rows are read; a
+// query the user named, whose name begins as MapInfo's do, stays open.
+TEST_F(TablesFollow, ReadingTheSelectionClosesOnlyMapInfosOwnQuery) {
+  whileShown([&] {
+    state.gFrameTable = "States";
+    state.gGridKind = kTableGrid;
+    session().doStatements("Select * From States Where RowId < 3 Into QueryPlans");
+    size_t from = programDos().size();
+    EXPECT_EQ(boundMIProps().SelectionRows(), 2);
+    EXPECT_EQ(sent(from, "Close table"), Texts{});
+    EXPECT_EQ(session().eval("TableInfo(QueryPlans, 8)"), "2");
+
+    session().doStatements("Select * From States Where RowId < 4");
+    const std::string query = session().eval("SelectionInfo(2)");
+    from = programDos().size();
+    EXPECT_EQ(boundMIProps().SelectionRows(), 3);
+    EXPECT_EQ(sent(from, "Close table"), Texts{"Close table " + query});
+    EXPECT_EQ(session().eval("TableInfo(QueryPlans, 8)"), "2");
   });
 }
 

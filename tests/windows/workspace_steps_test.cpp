@@ -117,6 +117,13 @@ TEST_F(WorkspaceSteps, CheckOpenLineReadsTheQuotedPath) {
        false, "No path to t\" x \"q. Do you want to check the table catalog?"},
       {"a doubled quote, found", "Open Table \"a\"\"b/Towns\" As T", "<ws>\\a\"b/towns.tab",
        "towns", true, "Run this line?"},
+      // The name is the file's whole name before its ending: States is open, "states.tabs"
+      // is not.
+      {"a name holding .tab", "Open Table \"States.tabs\"", "<ws>\\states.tabs.tab",
+       "states.tabs", false, "No path to states.tabs. Do you want to check the table catalog?"},
+      {"a folder holding .tab", "Open Table \"a.tab/States.tab.tab\"",
+       "<ws>\\a.tab/states.tab.tab", "states.tab", false,
+       "No path to states.tab. Do you want to check the table catalog?"},
   };
   whileShown([&] {
     copyTable("South/Towns.tab", "ws/sub");
