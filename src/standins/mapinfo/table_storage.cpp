@@ -1797,6 +1797,7 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   if (!lock.held())
     errors::cannotWrite(path, "Its folder is locked by another process: " +
                                   lock.folder().string() + ".");
+  platform::os::reachStep("locked");
   settleTableFiles(path);
   // The table's file reached through the folder the lock opened: the stamps' names and the
   // bounds read after the write look there, never through the path again.

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "platform/text.h"
 #include "sql_fixture.h"
 
 namespace standins::mapinfo::table_paths {
@@ -799,6 +801,68 @@ TEST_F(TablePaths, AFolderSwappedBetweenTheLockAndTheReadNeverGivesAnotherFolder
     EXPECT_EQ(rows, "s1;s2;");
     run("Close All");
     fs::remove_all(proj / "moved");
+  }
+}
+
+// The names of a folder that another of its names matches without regard to case.
+std::set<std::string> namesTwiceInAnyCase(const fs::path& folder) {
+  std::map<std::string, std::vector<std::string>> byLower;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename().string(), lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    byLower[lower].push_back(name);
+  }
+  std::set<std::string> twice;
+  for (const auto& [lower, names] : byLower)
+    if (names.size() > 1) twice.insert(names.begin(), names.end());
+  return twice;
+}
+
+// Between a commit's lock and the look for the old files it replaces, the table's folder (or
+// its folder of links) is swapped for one whose table of that name has its companions in
+// capitals: the commit replaces and drops the files of the folder it locked, as they are named
+// there, never by the names the swapped-in folder gives (which would put a second .dat beside
+// the old one); the other table keeps every byte.
+TEST_F(TablePaths, AFolderSwappedBetweenTheLockAndTheLookForTheOldFilesNeverNamesAnothersFiles) {
+  for (const PathKind kind : {PathKind::Plain, PathKind::FolderLink, PathKind::FileLinks}) {
+    SCOPED_TRACE(std::string("through ") + nameOf(kind));
+    makeTable(2);
+    const fs::path proj = dir_ / "proj", moved = proj / "moved", planted = dir_ / "planted";
+    fs::remove_all(planted);
+    fs::create_directories(planted);
+    for (const char* e : kParts) {
+      const std::string ext = e == std::string("tab") ? "tab" : platform::upper(e);
+      fs::copy_file(real() / (std::string("sites.") + e), planted / ("sites." + ext));
+    }
+    const auto plantedBefore = folderContents(planted);
+    const fs::path swappedFolder = kind == PathKind::FileLinks ? proj / "links" : real();
+    run("Open Table \"" + tableAt(kind) + "\" Insert Into Sites (Name) Values (\"mine\")");
+    bool swapped = false;
+    gOnStep = [&](std::string_view step) {
+      if (step != "locked" || swapped) return;
+      swapped = true;
+      fs::rename(swappedFolder, moved);
+      fs::copy(planted, swappedFolder, fs::copy_options::recursive);
+    };
+    platform::os::setWriteStepHook(onStep);
+    const std::string error = doError("Commit Table Sites");
+    platform::os::setWriteStepHook(nullptr);
+    gOnStep = nullptr;
+    run("Close All");
+    EXPECT_TRUE(swapped);
+    // The folder the commit locked: where the swapped folder went (or, through links, the
+    // table's own folder).
+    const fs::path opened = kind == PathKind::FileLinks ? real() : moved;
+    EXPECT_EQ(namesTwiceInAnyCase(moved), std::set<std::string>{}) << error;
+    EXPECT_EQ(namesTwiceInAnyCase(real()), std::set<std::string>{}) << error;
+    const std::string rows = rowsOf((opened / "sites.tab").string());
+    if (error.empty()) {
+      EXPECT_EQ(rows, "s1;s2;mine;");
+    } else {
+      EXPECT_EQ(rows, "s1;s2;") << error;
+    }
+    EXPECT_TRUE(folderContents(planted) == plantedBefore) << "the other table changed";
+    fs::remove_all(moved);
   }
 }
 
