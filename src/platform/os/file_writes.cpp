@@ -1157,7 +1157,8 @@ void FileReplacement::commit() {
 }
 
 FileSetReplacement::FileSetReplacement(std::string_view first, const FolderLock* lock)
-    : first_(resolvePath(first)) {
+    : first_(lock && lock->namedFd() >= 0 ? folderOf(nativePath(first)) / lock->name()
+                                          : resolvePath(first)) {
   // The first file's folder as named, opened once (the lock's, when there is one); the set's
   // real folder is what the first file's name leads to from it. Every later step works
   // through these open folders, never through the path again.
@@ -1268,6 +1269,26 @@ FileSetReplacement::Target FileSetReplacement::targetOf(const std::string& name)
   return {namedFd_, name, folderOf(first_) / name, {}};
 }
 
+std::string FileSetReplacement::entryOf(const std::string& name) const {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    throw Error(kErrPathFileAccess, name + " is not a file of the folder of " + first_.string() +
+                                        ".");
+  for (const auto& [n, t] : targets_)
+    if (n == name) return n;
+  for (const auto& [n, t] : targets_)
+    if (sameName(n, name)) return n;
+  return name;
+}
+
+bool FileSetReplacement::holds(const std::string& name) const {
+  return std::any_of(targets_.begin(), targets_.end(),
+                     [&](const auto& target) { return target.first == name; });
+}
+
+std::string FileSetReplacement::refusalOf(const std::string& name) const {
+  return targetOf(name).refused;
+}
+
 FileSetReplacement::~FileSetReplacement() {
   if (!committed_) {
     if (folderFd_ >= 0) removeTempFolderAt(realFd_, privateName_);
@@ -1282,23 +1303,17 @@ FileSetReplacement::~FileSetReplacement() {
   ::close(realFd_);
 }
 
-void FileSetReplacement::put(const std::string& name, std::string_view path) {
-  const fs::path named = resolvePath(path, listing_);
-  if (!sameFolder(folderOf(named), folderOf(first_)))
-    throw Error(kErrPathFileAccess, named.string() + " is not in the folder of " +
-                                        first_.string() + ".");
-  Put p{name, named, named, -1, -1, {}};
+void FileSetReplacement::put(const std::string& staged, const std::string& name) {
+  const std::string named = entryOf(name);
+  Put p{staged, named, {}, -1, -1, {}};
   // The first file goes in last.
-  if (named.filename() == first_.filename() || puts_.empty() ||
-      puts_.back().named.filename() != first_.filename())
+  if (named == first_.filename() || puts_.empty() || puts_.back().named != first_.filename())
     puts_.push_back(std::move(p));
   else
     puts_.insert(std::prev(puts_.end()), std::move(p));
 }
 
-void FileSetReplacement::drop(std::string_view path) {
-  drops_.push_back(resolvePath(path));
-}
+void FileSetReplacement::drop(const std::string& name) { drops_.push_back(entryOf(name)); }
 
 void FileSetReplacement::takeModeOf(std::string_view source) {
   modeSource_ = resolvePath(source);
@@ -1316,7 +1331,7 @@ void FileSetReplacement::commit() {
   // Each target as the names led at construction (through the links that may be followed),
   // and nothing in the way of a rename: a commit refused here has written nothing.
   for (Put& p : puts_) {
-    const Target t = targetOf(p.named.filename().string());
+    const Target t = targetOf(p.named);
     if (!t.refused.empty()) throw Error(kErrPathFileAccess, t.refused);
     p.target = t.shown;
     p.targetName = t.name;
@@ -1331,8 +1346,7 @@ void FileSetReplacement::commit() {
     bool journaled;
   };
   std::vector<Drop> drops;
-  for (const fs::path& d : drops_) {
-    const std::string name = d.filename().string();
+  for (const std::string& name : drops_) {
     const Target t = targetOf(name);
     struct stat st {}, dir {};
     // Another user's file the process may not remove is no part of the new set: it stays.

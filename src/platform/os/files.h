@@ -299,10 +299,20 @@ class FileSetReplacement {
   // The private folder the new files are written into (a path that leads to it through the
   // open folder, whatever is renamed meanwhile).
   const std::filesystem::path& folder() const noexcept { return folder_; }
-  // The file `name` of the private folder replaces `path` (a file of the first file's folder).
-  void put(const std::string& name, std::string_view path);
-  // `path` goes with the set (a file the new set lacks).
-  void drop(std::string_view path);
+  // The files of the set are named by their names in the first file's folder as it was opened
+  // (a name that is not there exactly matched without regard to case among the names like the
+  // first file's), never by a path: a folder swapped on the path after the set was made cannot
+  // lend its names. 75 for a name with a folder in it.
+  // The file `staged` of the private folder replaces the file `name`.
+  void put(const std::string& staged, const std::string& name);
+  // The file `name` goes with the set (a file the new set lacks).
+  void drop(const std::string& name);
+  // Whether the first file's folder held the entry `name` (exactly, a name like the first
+  // file's) when the set was made: the old files a write replaces or drops are looked for here.
+  bool holds(const std::string& name) const;
+  // Why the entry `name` of that folder, a link, may not be followed ("" when it may, or when it
+  // is no link): the text of the refusal a put of it would give.
+  std::string refusalOf(const std::string& name) const;
   // Files new to a set take the first file's mode; for a set whose first file is new too (a
   // copy), the mode of `source`.
   void takeModeOf(std::string_view source);
@@ -321,7 +331,7 @@ class FileSetReplacement {
  private:
   struct Put {
     std::string staged;   // its name in the private folder
-    std::filesystem::path named;   // its name in the first file's folder
+    std::string named;    // its name in the first file's folder
     std::filesystem::path target;  // the file that name leads to
     int stagedFolderFd = -1;       // the private folder holding it at the rename
     int folderFd = -1;             // the folder of the target
@@ -358,12 +368,11 @@ class FileSetReplacement {
   Other& otherOf(int folderFd);
   // What the name `name` of the first file's folder leads to (a new file: itself).
   Target targetOf(const std::string& name) const;
+  // The entry of the first file's folder `name` names (put, drop).
+  std::string entryOf(const std::string& name) const;
   std::vector<Put> puts_;
-  std::vector<std::filesystem::path> drops_;
+  std::vector<std::string> drops_;
   std::function<void()> check_;
-  // The names of the first file's folder, for the look-ups of put and commit: the set makes no
-  // entry there before its renames.
-  FolderListing listing_;
   bool committed_ = false;
 };
 
