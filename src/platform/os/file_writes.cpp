@@ -982,6 +982,7 @@ void settleJournal(const fs::path& first, const fs::path& journal,
 void settlePointedJournals(const fs::path& folder, const std::vector<std::string>& bases,
                            std::vector<std::string>& notes) {
   for (const std::string& name : temporariesIn(folder, bases)) {
+    writeStep("listed");
     if (!ownEntry(folder / name, S_IFDIR)) continue;
     const fs::path at = pointedJournal(folder / name);
     if (at.empty() || !journalNames(at, name)) continue;

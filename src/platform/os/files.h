@@ -391,7 +391,8 @@ std::vector<std::string> settleWrites(std::string_view path,
 void setWritesDurable(bool durable);
 
 // A hook called before each step of the writes above ("write", "sync", "rename", "unlink",
-// "journal", "wait" when a lock is waited for, and the steps callers reach), so that a test can
+// "journal", "wait" when a lock is waited for, "listed" when a recovery found a writer's private
+// folder in a folder it looks through, and the steps callers reach), so that a test can
 // stop or slow the process at any of them; none by default.
 using WriteStepHook = void (*)(std::string_view step);
 void setWriteStepHook(WriteStepHook hook);

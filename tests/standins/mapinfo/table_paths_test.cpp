@@ -916,6 +916,67 @@ TEST_F(TablePaths, ARecoverySwappedForACopyOfItsFolderFinishesTheFolderItOpened)
   }
 }
 
+// A commit of a table whose .dat lives in another folder (data), stopped once its journal
+// stands: data holds its private folder, with a pointer to the journal beside the table. A copy
+// of the table whose .dat leads to the same file is opened; while the open looks through data,
+// data is swapped for a copy whose pointer leads to another stopped commit's journal (real2).
+// The open finishes the set the folder it listed points to; the other set keeps every byte.
+TEST_F(TablePaths, APointerReadAfterItsFolderWasSwappedIsReadFromTheFolderListed) {
+  makeTable(2);
+  const fs::path proj = dir_ / "proj", data = proj / "data", real2 = proj / "real2";
+  const fs::path swapIn = proj / "data-swap", moved = proj / "data-moved", copy = proj / "copy";
+  fs::create_directories(data);
+  fs::rename(real() / "sites.dat", data / "sites.dat");
+  fs::create_symlink(fs::path("..") / "data" / "sites.dat", real() / "sites.dat");
+  run("Open Table \"" + tableAt(PathKind::Plain) + "\"");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    gStopAt = 2;  // at the first rename, once the journal is written
+    gStepsTaken = 0;
+    platform::os::setWriteStepHook(stopAtRename);
+    const std::string error =
+        doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
+    ::_exit(error.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), kStopped);
+  run("Close All");
+  ASSERT_TRUE(fs::exists(real() / ".sites.tab.~journal"));
+  // The other stopped commit: the table's folder copied, journal and all.
+  fs::copy(real(), real2, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  // The folder swapped in: data as it is, its private folder's pointer led to real2's journal.
+  fs::copy(data, swapIn, fs::copy_options::recursive);
+  std::string privateName;
+  for (const auto& e : fs::directory_iterator(swapIn))
+    if (e.is_directory()) privateName = e.path().filename().string();
+  ASSERT_FALSE(privateName.empty());
+  { std::ofstream(swapIn / privateName / "journal-at") << "../real2/.sites.tab.~journal\n"; }
+  // The copy of the table, its .dat leading into data.
+  fs::create_directories(copy);
+  for (const char* e : {"tab", "map", "id"})
+    fs::copy_file(real() / (std::string("sites.") + e), copy / (std::string("sites.") + e));
+  fs::create_symlink(fs::path("..") / "data" / "sites.dat", copy / "sites.dat");
+  const auto real2Before = folderContents(real2);
+  bool swapped = false;
+  gOnStep = [&](std::string_view step) {
+    if (step != "listed" || swapped) return;
+    swapped = true;
+    fs::rename(data, moved);
+    fs::rename(swapIn, data);
+  };
+  platform::os::setWriteStepHook(onStep);
+  rowsOf((copy / "sites.tab").string());
+  platform::os::setWriteStepHook(nullptr);
+  gOnStep = nullptr;
+  ASSERT_TRUE(swapped);
+  EXPECT_TRUE(folderContents(real2) == real2Before) << "the other stopped commit was acted on";
+  EXPECT_FALSE(fs::exists(real() / ".sites.tab.~journal"))
+      << "the journal the listed folder points to was not finished";
+}
+
 // A key saved on a full disk gives the system's reason, and the .TAB keeps its keys. The disk
 // is a small file system mounted for the test (root alone may mount one).
 TEST_F(TablePaths, AKeyOnAFullDiskGivesTheSystemsReason) {
