@@ -275,6 +275,7 @@ void store(BaseTable& t, BaseTable::Metadata keys) {
     if (!lock.held())
       errors::cannotWrite(path, "Its folder is locked by another process: " +
                                     lock.folder().string() + ".");
+    platform::os::reachStep("locked");
     storage::settleTableFiles(path);
     // The .TAB reached once through the locked folder: its stamp, its text and its write all
     // go to that one file.

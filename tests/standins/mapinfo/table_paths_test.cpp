@@ -977,6 +977,66 @@ TEST_F(TablePaths, APointerReadAfterItsFolderWasSwappedIsReadFromTheFolderListed
       << "the journal the listed folder points to was not finished";
 }
 
+// Between a write's lock and the recovery it runs before it writes, the table's folder is
+// swapped for a copy of itself that holds a commit stopped once its journal stood: the recovery
+// works in the folder locked, and the swapped-in folder (its journal, its private folder, its
+// files) keeps every byte; the write lands in the folder locked or is refused.
+TEST_F(TablePaths, ARecoveryBeforeAWriteWorksInTheFolderLockedNotTheOneSwappedIn) {
+  struct Case {
+    const char* name;
+    const char* statements;
+    const char* rows;  // the rows of the folder locked when the write answers ok
+  } cases[] = {
+      {"a commit", "Insert Into Sites (Name) Values (\"mine\") Commit Table Sites",
+       "s1;s2;new;mine;"},
+      {"a metadata key", "Metadata Table Sites SetKey \"\\k\" To \"v\"", "s1;s2;new;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeTable(2);
+    const fs::path proj = dir_ / "proj", moved = proj / "moved", stopped = proj / "stopped";
+    run("Open Table \"" + tableAt(PathKind::Plain) + "\"");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      gStopAt = 2;  // at the first rename, once the journal is written
+      gStepsTaken = 0;
+      platform::os::setWriteStepHook(stopAtRename);
+      const std::string error =
+          doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
+      ::_exit(error.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), kStopped);
+    run("Close All");
+    ASSERT_TRUE(fs::exists(real() / ".sites.tab.~journal"));
+    fs::remove_all(stopped);
+    fs::copy(real(), stopped, fs::copy_options::recursive);
+    const auto stoppedBefore = folderContents(stopped);
+    // The session's open finishes the commit in the table's own folder.
+    run("Open Table \"" + tableAt(PathKind::Plain) + "\"");
+    bool swapped = false;
+    gOnStep = [&](std::string_view step) {
+      if (step != "locked" || swapped) return;
+      swapped = true;
+      fs::rename(real(), moved);
+      fs::rename(stopped, real());
+    };
+    platform::os::setWriteStepHook(onStep);
+    const std::string error = doError(c.statements);
+    platform::os::setWriteStepHook(nullptr);
+    gOnStep = nullptr;
+    run("Close All");
+    ASSERT_TRUE(swapped) << error;
+    EXPECT_TRUE(folderContents(real()) == stoppedBefore) << "the swapped-in folder changed";
+    const std::string rows = rowsOf((moved / "sites.tab").string());
+    EXPECT_EQ(rows, error.empty() ? c.rows : "s1;s2;new;") << error;
+    fs::remove_all(moved);
+  }
+}
+
 // A key saved on a full disk gives the system's reason, and the .TAB keeps its keys. The disk
 // is a small file system mounted for the test (root alone may mount one).
 TEST_F(TablePaths, AKeyOnAFullDiskGivesTheSystemsReason) {
