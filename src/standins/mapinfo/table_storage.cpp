@@ -1798,10 +1798,10 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     errors::cannotWrite(path, "Its folder is locked by another process: " +
                                   lock.folder().string() + ".");
   platform::os::reachStep("locked");
-  settleTableFiles(path);
-  // The table's file reached through the folder the lock opened: the stamps' names and the
-  // bounds read after the write look there, never through the path again.
+  // The table's file reached through the folder the lock opened: the recovery, the stamps'
+  // names and the bounds read after the write look there, never through the path again.
   const fs::path through(platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path));
+  settleTableFiles(through.string());
   // The files as they were read: looked at under the lock just before the new set is put in
   // place, once every file in the way was looked at (so that a refusal names such a file first).
   // (Raised inside the set's commit, whose refusals the caller words as this write's.)
