@@ -364,6 +364,7 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     if (!os::FileExists(path)) return;
     // The file is read whole before anything of the view it replaces goes.
     WorkspaceText text = readWorkspace(path);
+    os::reachStep("read");
     struct stat read {};
     const mode_t readMode =
         ::stat(os::resolvePath(path).c_str(), &read) == 0 ? read.st_mode & 07777 : 0600;

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogs/services.h"
@@ -747,6 +750,42 @@ TEST_F(WorkspaceViewTest, SavesLandInTheWorkspaceReadAndNoMoreOpenThanIt) {
     EXPECT_TRUE(SaveWorkspaceView());
     EXPECT_EQ(readBytes(copy), "!Workspace\r\nMap From B\r\n");
     EXPECT_EQ(fs::status(copy).permissions(), privateMode);
+  });
+}
+
+// What the test does when the load has read the file: the hook is a plain function.
+std::function<void()> gAfterRead;
+void afterRead(std::string_view step) {
+  if (step == "read" && gAfterRead) std::exchange(gAfterRead, nullptr)();
+}
+
+// A private workspace (0600) swapped, once the load read it, for an open one (0644) at its
+// name: a copy of what was read, saved as another file, is no more open than the file read.
+TEST_F(WorkspaceViewTest, ACopyIsNoMoreOpenThanTheFileReadThoughAnotherTookItsName) {
+  const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+  whileShown([&] {
+    const fs::path file = workspace("private.wor", "!Workspace\r\nMap From A\r\n");
+    fs::permissions(file, privateMode);
+    const fs::path copy = folder() / "private (edited).wor";
+    gAfterRead = [&] {
+      fs::rename(file, folder() / "private-read.wor");
+      writeBytes(file, "!Workspace\r\nMap From Theirs\r\n");
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
+                                fs::perms::group_read | fs::perms::others_read);
+    };
+    platform::os::setWriteStepHook(afterRead);
+    const bool loaded = LoadWorkspaceView(&entryFor(file));
+    platform::os::setWriteStepHook(nullptr);
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(gAfterRead) << "the load reached no read step";
+    session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
+    platform::os::scriptedDialogs().reset();
+    platform::os::scriptedDialogs().answer("yes", "The workspace changed on disk");
+    platform::os::scriptedDialogs().answer(copy.string(), "Save the workspace as:");
+    EXPECT_TRUE(SaveWorkspaceView());
+    EXPECT_EQ(readBytes(copy), "!Workspace\r\nMap From B\r\n");
+    EXPECT_EQ(fs::status(copy).permissions(), privateMode);
+    EXPECT_EQ(readBytes(file), "!Workspace\r\nMap From Theirs\r\n");
   });
 }
 
