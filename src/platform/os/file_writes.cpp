@@ -1080,6 +1080,12 @@ std::string pathThroughFolder(int folderFd, const std::string& name, const std::
   return through.empty() ? path : (through / name).string();
 }
 
+std::string pathThroughFile(int fd, const std::string& path) {
+  if (fd < 0) return path;
+  const fs::path through = pathThrough(fd, fs::path());
+  return through.empty() ? path : through.string();
+}
+
 fs::path writeTarget(std::string_view path) {
   return followWriteLinks(resolvePath(path));
 }

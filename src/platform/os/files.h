@@ -168,6 +168,8 @@ std::string privateTempPath(std::string_view extension);
 // that descriptor, whatever is renamed or swapped on the folder's path: for a reader that
 // takes a path (GDAL). `path` where there is no open folder or the system has no such paths.
 std::string pathThroughFolder(int folderFd, const std::string& name, const std::string& path);
+// The same for the open file `fd` itself: a path the system resolves to that very file.
+std::string pathThroughFile(int fd, const std::string& path);
 
 // The file a path leads to: a link followed to the file it names, else the path resolved.
 std::filesystem::path linkTarget(std::string_view path);
