@@ -11,13 +11,17 @@
 // changed, after that moment cannot redirect a write: the write lands in the files it resolved,
 // wherever their folder went, or is refused. The lock of a set is held on that same real folder,
 // so every path to the same files (the folder, a link to it, a folder of links to its files)
-// meets the same lock.
+// meets the same lock. A writer names the files of its set to it by their names in the folder
+// it opened (the old files it replaces or drops as the set found them there), never by a path
+// looked up again.
 //
 // The recovery opens the folder of the journal once and works through it alone: the journal's
 // checks and read, the set's links followed from there, the renames (renameat between the open
-// private folder and the open target folder) and every removal. A reader that takes a path
-// (GDAL) is given one the system resolves through the locked folder's descriptor
-// (pathThroughFolder), never the path's text again.
+// private folder and the open target folder) and every removal; a private folder found in
+// another folder is listed, and its pointer to its journal read and followed, through that
+// folder opened once. A writer that holds a lock runs the recovery through the locked folder. A
+// reader that takes a path (GDAL) is given one the system resolves through the locked folder's
+// descriptor (pathThroughFolder), never the path's text again.
 //
 // The recovery acts on a journal only when it is the process owner's (or root's), whole (its
 // private folder and its first file named) and naming nothing but the files of its own set (the
@@ -1088,10 +1092,6 @@ std::string pathThroughFile(int fd, const std::string& path) {
 
 fs::path writeTarget(std::string_view path) {
   return followWriteLinks(resolvePath(path));
-}
-
-fs::path writeTarget(std::string_view path, FolderListing& listing) {
-  return followWriteLinks(resolvePath(path, listing));
 }
 
 std::string fileStamp(std::string_view path) {

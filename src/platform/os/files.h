@@ -198,7 +198,6 @@ bool writeAll(int fd, std::string_view bytes);
 // existing file the process may write; otherwise 75, the text
 // naming the link: a link that leads nowhere, another user's link, a link round in a loop.
 std::filesystem::path writeTarget(std::string_view path);
-std::filesystem::path writeTarget(std::string_view path, FolderListing& listing);
 
 // An identity of the file at path as the disk holds it now (device, inode, size, times): it
 // changes with every write of the file. "" when there is no file.
