@@ -84,6 +84,13 @@ const char* nameOf(PathKind k) {
 
 constexpr const char* kParts[] = {"tab", "dat", "map", "id"};
 
+// Stops the process at the n-th step that puts files in place (the journal, each rename).
+int gStopAt = 0, gStepsTaken = 0;
+constexpr int kStopped = 77;
+void stopAtRename(std::string_view step) {
+  if ((step == "rename" || step == "journal") && ++gStepsTaken == gStopAt) ::_exit(kStopped);
+}
+
 class TablePaths : public QuerySession {
  protected:
   void SetUp() override { platform::os::setLockWait(std::chrono::milliseconds(300)); }
@@ -161,6 +168,37 @@ class TablePaths : public QuerySession {
             ::chown(secret.c_str(), her.first, her.second) == 0;
     std::fflush(nullptr);
     return given;
+  }
+
+  // A row "new" committed to the table through `kind` by a child process stopped at its first
+  // rename, once its journal stands; the table closed here.
+  void commitStoppedOnceItsJournalStands(PathKind kind) {
+    run("Open Table \"" + tableAt(kind) + "\"");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      gStopAt = 2;
+      gStepsTaken = 0;
+      platform::os::setWriteStepHook(stopAtRename);
+      const std::string error =
+          doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
+      ::_exit(error.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run("Close All");
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), kStopped);
+  }
+
+  // The error `statements` raise ("" for none), run with gOnStep acting at each write step; the
+  // action cleared after.
+  std::string doErrorActingAtSteps(const std::string& statements) {
+    platform::os::setWriteStepHook(onStep);
+    const std::string error = doError(statements);
+    platform::os::setWriteStepHook(nullptr);
+    gOnStep = nullptr;
+    return error;
   }
 
   // Runs `statements` in a child process (a second session on the same files, no step hook):
@@ -359,10 +397,7 @@ TEST_F(TablePaths, AFolderSwappedMidCommitNeverRedirectsAWrite) {
             }
           }
         };
-        platform::os::setWriteStepHook(onStep);
-        const std::string error = doError("Commit Table Sites");
-        platform::os::setWriteStepHook(nullptr);
-        gOnStep = nullptr;
+        const std::string error = doErrorActingAtSteps("Commit Table Sites");
         run("Close All");
         EXPECT_TRUE(swapped);
         EXPECT_EQ(fileText(secret), "private");
@@ -493,13 +528,6 @@ TEST_F(TablePaths, AnotherUsersSwapOfTheFolderNeverWritesHerPrivateFile) {
       EXPECT_EQ(rows, "s1;") << error;
     }
   }
-}
-
-// Stops the process at the n-th step that puts files in place (the journal, each rename).
-int gStopAt = 0, gStepsTaken = 0;
-constexpr int kStopped = 77;
-void stopAtRename(std::string_view step) {
-  if ((step == "rename" || step == "journal") && ++gStepsTaken == gStopAt) ::_exit(kStopped);
 }
 
 // A commit through a folder of links stopped after its journal or between its renames, then
@@ -844,10 +872,7 @@ TEST_F(TablePaths, AFolderSwappedBetweenTheLockAndTheLookForTheOldFilesNeverName
       fs::rename(swappedFolder, moved);
       fs::copy(planted, swappedFolder, fs::copy_options::recursive);
     };
-    platform::os::setWriteStepHook(onStep);
-    const std::string error = doError("Commit Table Sites");
-    platform::os::setWriteStepHook(nullptr);
-    gOnStep = nullptr;
+    const std::string error = doErrorActingAtSteps("Commit Table Sites");
     run("Close All");
     EXPECT_TRUE(swapped);
     // The folder the commit locked: where the swapped folder went (or, through links, the
@@ -874,23 +899,7 @@ TEST_F(TablePaths, ARecoverySwappedForACopyOfItsFolderFinishesTheFolderItOpened)
   for (const PathKind kind : {PathKind::Plain, PathKind::FolderLink}) {
     SCOPED_TRACE(std::string("through ") + nameOf(kind));
     makeTable(2);
-    run("Open Table \"" + tableAt(kind) + "\"");
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      // Stopped at its first rename, once the journal is written.
-      gStopAt = 2;
-      gStepsTaken = 0;
-      platform::os::setWriteStepHook(stopAtRename);
-      const std::string error =
-          doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
-      ::_exit(error.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), kStopped);
-    run("Close All");
+    ASSERT_NO_FATAL_FAILURE(commitStoppedOnceItsJournalStands(kind));
     const fs::path moved = dir_ / "proj" / "moved";
     std::map<std::string, std::string> copy;
     bool swapped = false;
@@ -928,22 +937,7 @@ TEST_F(TablePaths, APointerReadAfterItsFolderWasSwappedIsReadFromTheFolderListed
   fs::create_directories(data);
   fs::rename(real() / "sites.dat", data / "sites.dat");
   fs::create_symlink(fs::path("..") / "data" / "sites.dat", real() / "sites.dat");
-  run("Open Table \"" + tableAt(PathKind::Plain) + "\"");
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    gStopAt = 2;  // at the first rename, once the journal is written
-    gStepsTaken = 0;
-    platform::os::setWriteStepHook(stopAtRename);
-    const std::string error =
-        doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
-    ::_exit(error.empty() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), kStopped);
-  run("Close All");
+  ASSERT_NO_FATAL_FAILURE(commitStoppedOnceItsJournalStands(PathKind::Plain));
   ASSERT_TRUE(fs::exists(real() / ".sites.tab.~journal"));
   // The other stopped commit: the table's folder copied, journal and all.
   fs::copy(real(), real2, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -995,22 +989,7 @@ TEST_F(TablePaths, ARecoveryBeforeAWriteWorksInTheFolderLockedNotTheOneSwappedIn
     SCOPED_TRACE(c.name);
     makeTable(2);
     const fs::path proj = dir_ / "proj", moved = proj / "moved", stopped = proj / "stopped";
-    run("Open Table \"" + tableAt(PathKind::Plain) + "\"");
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      gStopAt = 2;  // at the first rename, once the journal is written
-      gStepsTaken = 0;
-      platform::os::setWriteStepHook(stopAtRename);
-      const std::string error =
-          doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
-      ::_exit(error.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), kStopped);
-    run("Close All");
+    ASSERT_NO_FATAL_FAILURE(commitStoppedOnceItsJournalStands(PathKind::Plain));
     ASSERT_TRUE(fs::exists(real() / ".sites.tab.~journal"));
     fs::remove_all(stopped);
     fs::copy(real(), stopped, fs::copy_options::recursive);
@@ -1024,10 +1003,7 @@ TEST_F(TablePaths, ARecoveryBeforeAWriteWorksInTheFolderLockedNotTheOneSwappedIn
       fs::rename(real(), moved);
       fs::rename(stopped, real());
     };
-    platform::os::setWriteStepHook(onStep);
-    const std::string error = doError(c.statements);
-    platform::os::setWriteStepHook(nullptr);
-    gOnStep = nullptr;
+    const std::string error = doErrorActingAtSteps(c.statements);
     run("Close All");
     ASSERT_TRUE(swapped) << error;
     EXPECT_TRUE(folderContents(real()) == stoppedBefore) << "the swapped-in folder changed";
