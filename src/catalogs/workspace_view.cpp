@@ -15,7 +15,9 @@
 // edit of it would lose the rest, and the save is refused, naming the line. A save writes a new file beside the old one and puts
 // it in its place only once it is whole; a file with other names (hard links) is told that
 // they keep the old text.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -362,11 +364,22 @@ bool LoadWorkspaceView(platform::controls::Node* node) {
     // Temporaries of a save a process left are cleared first.
     os::settleWrites(path);
     if (!os::FileExists(path)) return;
-    // The file is read whole before anything of the view it replaces goes.
-    WorkspaceText text = readWorkspace(path);
+    // The file is read whole before anything of the view it replaces goes. It is opened once:
+    // its mode (which a copy of it keeps no more open) and its text come from that one file,
+    // whatever another process puts at its name meanwhile.
+    const int opened =
+        ::open(os::resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const struct Closed {
+      int fd;
+      ~Closed() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closed{opened};
     struct stat read {};
-    const mode_t readMode =
-        ::stat(os::resolvePath(path).c_str(), &read) == 0 ? read.st_mode & 07777 : 0600;
+    const bool regular = opened >= 0 && ::fstat(opened, &read) == 0 && S_ISREG(read.st_mode);
+    const mode_t readMode = regular ? read.st_mode & 07777 : 0600;
+    WorkspaceText text = readWorkspace(regular ? os::pathThroughFile(opened, path) : path);
+    os::reachStep("read");
     // From here the view no longer holds the workspace at gWorPath: until the new one is
     // whole and committed a save is refused.
     s.gWorNotWhole = "the view was being loaded from " + path + " when that load failed";

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogs/services.h"
@@ -701,6 +704,12 @@ TEST_F(WorkspaceViewTest, ASaveOverAFileChangedOnDiskIsRefused) {
   });
 }
 
+// What the test does when the load has read the file: the hook is a plain function.
+std::function<void()> gAfterRead;
+void afterRead(std::string_view step) {
+  if (step == "read" && gAfterRead) std::exchange(gAfterRead, nullptr)();
+}
+
 // The view's writes land in the workspace it read, and nowhere else: through a folder link to
 // a folder of relative links (work/cur -> ../proj/L, L/My.wor -> ../R/My.wor, which the system
 // resolves to proj/R), the save changes proj/R/My.wor and leaves work/R/My.wor, where the
@@ -734,19 +743,41 @@ TEST_F(WorkspaceViewTest, SavesLandInTheWorkspaceReadAndNoMoreOpenThanIt) {
     EXPECT_TRUE(LoadWorkspaceView(&entryFor(planted)));
     EXPECT_EQ(readBytes(folder() / "notes.txt"), "mine");
 
-    // Saved as another file after the file changed on disk: the copy keeps the mode 0600.
-    const fs::path file = workspace("private.wor", "!Workspace\r\nMap From A\r\n");
-    fs::permissions(file, privateMode);
-    const fs::path copy = folder() / "private (edited).wor";
-    ASSERT_TRUE(LoadWorkspaceView(&entryFor(file)));
-    session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
-    writeBytes(file, "!Workspace\r\nMap From C\r\n");
-    platform::os::scriptedDialogs().reset();
-    platform::os::scriptedDialogs().answer("yes", "The workspace changed on disk");
-    platform::os::scriptedDialogs().answer(copy.string(), "Save the workspace as:");
-    EXPECT_TRUE(SaveWorkspaceView());
-    EXPECT_EQ(readBytes(copy), "!Workspace\r\nMap From B\r\n");
-    EXPECT_EQ(fs::status(copy).permissions(), privateMode);
+    // Saved as another file after the file changed on disk, or after another file (0644) took
+    // its name once the load had read it: the copy keeps the mode 0600 of the file read.
+    struct Case {
+      const char* name;
+      bool atRead;  // the change made when the load has read the file, else after the edit
+    } cases[] = {{"the file changed on disk", false},
+                 {"another file took its name once the load read it", true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const fs::path file = workspace("private.wor", "!Workspace\r\nMap From A\r\n");
+      fs::permissions(file, privateMode);
+      const fs::path copy = folder() / "private (edited).wor";
+      fs::remove(copy);
+      const auto change = [&] {
+        if (c.atRead) fs::rename(file, folder() / "private-read.wor");
+        writeBytes(file, "!Workspace\r\nMap From C\r\n");
+        if (c.atRead)
+          fs::permissions(file, privateMode | fs::perms::group_read | fs::perms::others_read);
+      };
+      if (c.atRead) gAfterRead = change;
+      platform::os::setWriteStepHook(afterRead);
+      const bool loaded = LoadWorkspaceView(&entryFor(file));
+      platform::os::setWriteStepHook(nullptr);
+      ASSERT_TRUE(loaded);
+      ASSERT_FALSE(gAfterRead) << "the load reached no read step";
+      session().doStatements("Update ~vqWorTemp Set WorLine = \"Map From B\" where rowid = 2");
+      if (!c.atRead) change();
+      platform::os::scriptedDialogs().reset();
+      platform::os::scriptedDialogs().answer("yes", "The workspace changed on disk");
+      platform::os::scriptedDialogs().answer(copy.string(), "Save the workspace as:");
+      EXPECT_TRUE(SaveWorkspaceView());
+      EXPECT_EQ(readBytes(copy), "!Workspace\r\nMap From B\r\n");
+      EXPECT_EQ(fs::status(copy).permissions(), privateMode);
+      EXPECT_EQ(readBytes(file), "!Workspace\r\nMap From C\r\n");
+    }
   });
 }
 

@@ -11,13 +11,17 @@
 // changed, after that moment cannot redirect a write: the write lands in the files it resolved,
 // wherever their folder went, or is refused. The lock of a set is held on that same real folder,
 // so every path to the same files (the folder, a link to it, a folder of links to its files)
-// meets the same lock.
+// meets the same lock. A writer names the files of its set to it by their names in the folder
+// it opened (the old files it replaces or drops as the set found them there), never by a path
+// looked up again.
 //
 // The recovery opens the folder of the journal once and works through it alone: the journal's
 // checks and read, the set's links followed from there, the renames (renameat between the open
-// private folder and the open target folder) and every removal. A reader that takes a path
-// (GDAL) is given one the system resolves through the locked folder's descriptor
-// (pathThroughFolder), never the path's text again.
+// private folder and the open target folder) and every removal; a private folder found in
+// another folder is listed, and its pointer to its journal read and followed, through that
+// folder opened once. A writer that holds a lock runs the recovery through the locked folder. A
+// reader that takes a path (GDAL) is given one the system resolves through the locked folder's
+// descriptor (pathThroughFolder), never the path's text again.
 //
 // The recovery acts on a journal only when it is the process owner's (or root's), whole (its
 // private folder and its first file named) and naming nothing but the files of its own set (the
@@ -421,34 +425,90 @@ std::vector<std::vector<std::string>> journalRecords(const std::string& text,
   return records;
 }
 
-// Whether a journal still stands at `journal` and names the private folder `privateFolder`.
-bool journalNames(const fs::path& journal, const std::string& privateFolder) {
-  std::ifstream in(journal, std::ios::binary);
-  if (!in) return false;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return text.find(std::string(1, '\0') + privateFolder + '\0') != std::string::npos;
+// The bytes of the regular file `name` of the open folder `folderFd`, not through a link; none
+// when it cannot be read.
+std::optional<std::string> readAt(int folderFd, const std::string& name) {
+  const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  if (n < 0) return std::nullopt;
+  return text;
 }
 
-// The journal the pointer in the private folder `privateFolder` names: a path relative to the
-// private folder's own folder (so that it leads to the same journal after the folders moved or
-// were copied together), or an absolute one an older writer gave; "" without a pointer.
-fs::path pointedJournal(const fs::path& privateFolder) {
-  std::ifstream pointer(privateFolder / kJournalPointer, std::ios::binary);
-  std::string journal;
-  if (!pointer || !std::getline(pointer, journal) || journal.empty()) return {};
-  const fs::path at(journal);
-  std::error_code ec;
-  const fs::path resolved =
-      at.is_absolute() ? at : fs::weakly_canonical(privateFolder.parent_path() / at, ec);
-  return ec ? fs::path() : resolved;
+// Whether a journal still stands as `journal` in the open folder `folderFd` and names the
+// private folder `privateFolder`.
+bool journalNamesAt(int folderFd, const std::string& journal, const std::string& privateFolder) {
+  const std::optional<std::string> text = readAt(folderFd, journal);
+  return text && text->find(std::string(1, '\0') + privateFolder + '\0') != std::string::npos;
 }
 
-// The names of the temporaries of `bases` in `folder` (files and private folders of writers).
-std::vector<std::string> temporariesIn(const fs::path& folder,
-                                       const std::vector<std::string>& bases) {
+// The journal the pointer in the open private folder `privateFd` names, held in the open folder
+// `privateFolderOf` (the folder that holds the private folder): its folder opened (the
+// descriptor owned by the caller, -1 without a pointer or when it cannot be opened) and its name
+// there. The pointer is a path relative to the private folder's own folder, opened from that
+// open folder (so that it leads to the same journal after the folders moved or were copied
+// together, and never through the path's text again), or an absolute one an older writer gave.
+struct Pointed {
+  int folderFd = -1;
+  std::string name;
+};
+Pointed pointedJournalAt(int privateFolderOf, int privateFd) {
+  const std::optional<std::string> text = readAt(privateFd, std::string(kJournalPointer));
+  if (!text) return {};
+  const std::string journal = text->substr(0, text->find('\n'));
+  if (journal.empty()) return {};
+  const fs::path at(journal), up = at.parent_path();
+  Pointed out;
+  out.name = at.filename().string();
+  if (out.name.empty() || out.name == "." || out.name == "..") return {};
+  if (up.empty())
+    out.folderFd = ::dup(privateFolderOf);
+  else if (at.is_absolute())
+    out.folderFd = openFolder(up);
+  else
+    out.folderFd = ::openat(privateFolderOf, up.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return out;
+}
+
+// Whether the private folder `name` of the open folder `folderFd` holds a pointer to a journal
+// that still names it; with `journal` given, that journal's folder is handed over there (its
+// descriptor owned by the caller) with the journal's name.
+bool pointsToItsJournal(int folderFd, const std::string& name, Pointed* journal = nullptr) {
+  const int privateFd =
+      ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (privateFd < 0) return false;
+  Pointed at = pointedJournalAt(folderFd, privateFd);
+  ::close(privateFd);
+  const bool names = at.folderFd >= 0 && journalNamesAt(at.folderFd, at.name, name);
+  if (names && journal) {
+    *journal = at;
+  } else if (at.folderFd >= 0) {
+    ::close(at.folderFd);
+  }
+  return names;
+}
+
+// The names of the temporaries of `bases` in the open folder `folderFd` (files and private
+// folders of writers).
+std::vector<std::string> temporariesAt(int folderFd, const std::vector<std::string>& bases) {
   std::vector<std::string> found;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return found;
+  const int listed = ::dup(folderFd);
+  DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (!dir) {
+    if (listed >= 0) ::close(listed);
+    return found;
+  }
+  ::rewinddir(dir);
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
     if (name.size() < 2 || name.front() != '.' || name.find(kTempMark) == std::string_view::npos)
@@ -460,13 +520,23 @@ std::vector<std::string> temporariesIn(const fs::path& folder,
   return found;
 }
 
+// The same for a folder by its path.
+std::vector<std::string> temporariesIn(const fs::path& folder,
+                                       const std::vector<std::string>& bases) {
+  const int folderFd = openFolder(folder);
+  if (folderFd < 0) return {};
+  std::vector<std::string> found = temporariesAt(folderFd, bases);
+  ::close(folderFd);
+  return found;
+}
+
 // Removes the temporaries of `bases` in `folder` that are the process owner's, that no writer
 // holds, and that no journal still names. The folder is opened once and each removal goes
 // through it.
 void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bases) {
   const int folderFd = openFolder(folder);
   if (folderFd < 0) return;
-  for (const std::string& name : temporariesIn(folder, bases)) {
+  for (const std::string& name : temporariesAt(folderFd, bases)) {
     struct stat st {};
     if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         st.st_uid != ::geteuid() || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
@@ -474,8 +544,7 @@ void removeLeftovers(const fs::path& folder, const std::vector<std::string>& bas
     if (S_ISDIR(st.st_mode)) {
       // A private folder of a set whose journal stands elsewhere (a file of the set lives in
       // this folder, its first file in another): kept for that journal's recovery.
-      const fs::path journal = pointedJournal(pathThrough(folderFd, folder) / name);
-      if (!journal.empty() && journalNames(journal, name)) continue;
+      if (pointsToItsJournal(folderFd, name)) continue;
     }
     const int fd =
         ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -922,11 +991,8 @@ Finish finishJournal(const std::string& text, const fs::path& first, int folderF
 // otherwise. Waits at most lockWait() for a writer still putting its set in place. The folder
 // is opened once: the journal's checks, its read, the set's renames and the journal's removal
 // all go through it.
-void settleJournal(const fs::path& first, const fs::path& journal,
-                   std::vector<std::string>& notes) {
-  OpenFolders open;
-  const int folderFd = open.keep(openFolder(folderOf(journal)));
-  if (folderFd < 0) return;
+void settleJournalIn(int folderFd, const fs::path& first, const fs::path& journal,
+                     std::vector<std::string>& notes) {
   const std::string name = journal.filename().string();
   for (int tries = 0; tries < 3; ++tries) {
     struct stat named {};
@@ -976,20 +1042,36 @@ void settleJournal(const fs::path& first, const fs::path& journal,
   }
 }
 
+void settleJournal(const fs::path& first, const fs::path& journal,
+                   std::vector<std::string>& notes) {
+  OpenFolders open;
+  const int folderFd = open.keep(openFolder(folderOf(journal)));
+  if (folderFd >= 0) settleJournalIn(folderFd, first, journal, notes);
+}
+
 // The private folders of `bases` in `folder` that hold a pointer to a journal of the process
 // owner's that still names them (sets whose first file is a link into this folder): those sets
 // are finished first, as an open of their first file would.
+// The folder is opened once; its listing, each private folder, its pointer, the journal's
+// folder (opened from there) and the journal's recovery all go through descriptors, never
+// through a path's text again.
 void settlePointedJournals(const fs::path& folder, const std::vector<std::string>& bases,
                            std::vector<std::string>& notes) {
-  for (const std::string& name : temporariesIn(folder, bases)) {
-    if (!ownEntry(folder / name, S_IFDIR)) continue;
-    const fs::path at = pointedJournal(folder / name);
-    if (at.empty() || !journalNames(at, name)) continue;
-    std::string first = at.filename().string();
+  OpenFolders open;
+  const int folderFd = open.keep(openFolder(folder));
+  if (folderFd < 0) return;
+  for (const std::string& name : temporariesAt(folderFd, bases)) {
+    writeStep("listed");
+    if (!ownEntryAt(folderFd, name, S_IFDIR)) continue;
+    Pointed at;
+    if (!pointsToItsJournal(folderFd, name, &at)) continue;
+    const int journalFolderFd = open.keep(at.folderFd);
+    std::string first = at.name;
     const size_t mark = first.rfind(kJournalMark);
     if (first.size() < 2 || first.front() != '.' || mark == std::string::npos) continue;
     first = first.substr(1, mark - 1);
-    settleJournal(at.parent_path() / first, at, notes);
+    const fs::path shown = pathOfFolder(journalFolderFd, folder);
+    settleJournalIn(journalFolderFd, shown / first, shown / at.name, notes);
   }
 }
 
@@ -1002,12 +1084,14 @@ std::string pathThroughFolder(int folderFd, const std::string& name, const std::
   return through.empty() ? path : (through / name).string();
 }
 
-fs::path writeTarget(std::string_view path) {
-  return followWriteLinks(resolvePath(path));
+std::string pathThroughFile(int fd, const std::string& path) {
+  if (fd < 0) return path;
+  const fs::path through = pathThrough(fd, fs::path());
+  return through.empty() ? path : through.string();
 }
 
-fs::path writeTarget(std::string_view path, FolderListing& listing) {
-  return followWriteLinks(resolvePath(path, listing));
+fs::path writeTarget(std::string_view path) {
+  return followWriteLinks(resolvePath(path));
 }
 
 std::string fileStamp(std::string_view path) {
@@ -1157,7 +1241,8 @@ void FileReplacement::commit() {
 }
 
 FileSetReplacement::FileSetReplacement(std::string_view first, const FolderLock* lock)
-    : first_(resolvePath(first)) {
+    : first_(lock && lock->namedFd() >= 0 ? folderOf(nativePath(first)) / lock->name()
+                                          : resolvePath(first)) {
   // The first file's folder as named, opened once (the lock's, when there is one); the set's
   // real folder is what the first file's name leads to from it. Every later step works
   // through these open folders, never through the path again.
@@ -1268,6 +1353,26 @@ FileSetReplacement::Target FileSetReplacement::targetOf(const std::string& name)
   return {namedFd_, name, folderOf(first_) / name, {}};
 }
 
+std::string FileSetReplacement::entryOf(const std::string& name) const {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    throw Error(kErrPathFileAccess, name + " is not a file of the folder of " + first_.string() +
+                                        ".");
+  for (const auto& [n, t] : targets_)
+    if (n == name) return n;
+  for (const auto& [n, t] : targets_)
+    if (sameName(n, name)) return n;
+  return name;
+}
+
+bool FileSetReplacement::holds(const std::string& name) const {
+  return std::any_of(targets_.begin(), targets_.end(),
+                     [&](const auto& target) { return target.first == name; });
+}
+
+std::string FileSetReplacement::refusalOf(const std::string& name) const {
+  return targetOf(name).refused;
+}
+
 FileSetReplacement::~FileSetReplacement() {
   if (!committed_) {
     if (folderFd_ >= 0) removeTempFolderAt(realFd_, privateName_);
@@ -1282,23 +1387,17 @@ FileSetReplacement::~FileSetReplacement() {
   ::close(realFd_);
 }
 
-void FileSetReplacement::put(const std::string& name, std::string_view path) {
-  const fs::path named = resolvePath(path, listing_);
-  if (!sameFolder(folderOf(named), folderOf(first_)))
-    throw Error(kErrPathFileAccess, named.string() + " is not in the folder of " +
-                                        first_.string() + ".");
-  Put p{name, named, named, -1, -1, {}};
+void FileSetReplacement::put(const std::string& staged, const std::string& name) {
+  const std::string named = entryOf(name);
+  Put p{staged, named, {}, -1, -1, {}};
   // The first file goes in last.
-  if (named.filename() == first_.filename() || puts_.empty() ||
-      puts_.back().named.filename() != first_.filename())
+  if (named == first_.filename() || puts_.empty() || puts_.back().named != first_.filename())
     puts_.push_back(std::move(p));
   else
     puts_.insert(std::prev(puts_.end()), std::move(p));
 }
 
-void FileSetReplacement::drop(std::string_view path) {
-  drops_.push_back(resolvePath(path));
-}
+void FileSetReplacement::drop(const std::string& name) { drops_.push_back(entryOf(name)); }
 
 void FileSetReplacement::takeModeOf(std::string_view source) {
   modeSource_ = resolvePath(source);
@@ -1316,7 +1415,7 @@ void FileSetReplacement::commit() {
   // Each target as the names led at construction (through the links that may be followed),
   // and nothing in the way of a rename: a commit refused here has written nothing.
   for (Put& p : puts_) {
-    const Target t = targetOf(p.named.filename().string());
+    const Target t = targetOf(p.named);
     if (!t.refused.empty()) throw Error(kErrPathFileAccess, t.refused);
     p.target = t.shown;
     p.targetName = t.name;
@@ -1331,8 +1430,7 @@ void FileSetReplacement::commit() {
     bool journaled;
   };
   std::vector<Drop> drops;
-  for (const fs::path& d : drops_) {
-    const std::string name = d.filename().string();
+  for (const std::string& name : drops_) {
     const Target t = targetOf(name);
     struct stat st {}, dir {};
     // Another user's file the process may not remove is no part of the new set: it stays.

@@ -168,6 +168,8 @@ std::string privateTempPath(std::string_view extension);
 // that descriptor, whatever is renamed or swapped on the folder's path: for a reader that
 // takes a path (GDAL). `path` where there is no open folder or the system has no such paths.
 std::string pathThroughFolder(int folderFd, const std::string& name, const std::string& path);
+// The same for the open file `fd` itself: a path the system resolves to that very file.
+std::string pathThroughFile(int fd, const std::string& path);
 
 // The file a path leads to: a link followed to the file it names, else the path resolved.
 std::filesystem::path linkTarget(std::string_view path);
@@ -196,7 +198,6 @@ bool writeAll(int fd, std::string_view bytes);
 // existing file the process may write; otherwise 75, the text
 // naming the link: a link that leads nowhere, another user's link, a link round in a loop.
 std::filesystem::path writeTarget(std::string_view path);
-std::filesystem::path writeTarget(std::string_view path, FolderListing& listing);
 
 // An identity of the file at path as the disk holds it now (device, inode, size, times): it
 // changes with every write of the file. "" when there is no file.
@@ -299,10 +300,20 @@ class FileSetReplacement {
   // The private folder the new files are written into (a path that leads to it through the
   // open folder, whatever is renamed meanwhile).
   const std::filesystem::path& folder() const noexcept { return folder_; }
-  // The file `name` of the private folder replaces `path` (a file of the first file's folder).
-  void put(const std::string& name, std::string_view path);
-  // `path` goes with the set (a file the new set lacks).
-  void drop(std::string_view path);
+  // The files of the set are named by their names in the first file's folder as it was opened
+  // (a name that is not there exactly matched without regard to case among the names like the
+  // first file's), never by a path: a folder swapped on the path after the set was made cannot
+  // lend its names. 75 for a name with a folder in it.
+  // The file `staged` of the private folder replaces the file `name`.
+  void put(const std::string& staged, const std::string& name);
+  // The file `name` goes with the set (a file the new set lacks).
+  void drop(const std::string& name);
+  // Whether the first file's folder held the entry `name` (exactly, a name like the first
+  // file's) when the set was made: the old files a write replaces or drops are looked for here.
+  bool holds(const std::string& name) const;
+  // Why the entry `name` of that folder, a link, may not be followed ("" when it may, or when it
+  // is no link): the text of the refusal a put of it would give.
+  std::string refusalOf(const std::string& name) const;
   // Files new to a set take the first file's mode; for a set whose first file is new too (a
   // copy), the mode of `source`.
   void takeModeOf(std::string_view source);
@@ -321,7 +332,7 @@ class FileSetReplacement {
  private:
   struct Put {
     std::string staged;   // its name in the private folder
-    std::filesystem::path named;   // its name in the first file's folder
+    std::string named;    // its name in the first file's folder
     std::filesystem::path target;  // the file that name leads to
     int stagedFolderFd = -1;       // the private folder holding it at the rename
     int folderFd = -1;             // the folder of the target
@@ -358,12 +369,11 @@ class FileSetReplacement {
   Other& otherOf(int folderFd);
   // What the name `name` of the first file's folder leads to (a new file: itself).
   Target targetOf(const std::string& name) const;
+  // The entry of the first file's folder `name` names (put, drop).
+  std::string entryOf(const std::string& name) const;
   std::vector<Put> puts_;
-  std::vector<std::filesystem::path> drops_;
+  std::vector<std::string> drops_;
   std::function<void()> check_;
-  // The names of the first file's folder, for the look-ups of put and commit: the set makes no
-  // entry there before its renames.
-  FolderListing listing_;
   bool committed_ = false;
 };
 
@@ -382,7 +392,8 @@ std::vector<std::string> settleWrites(std::string_view path,
 void setWritesDurable(bool durable);
 
 // A hook called before each step of the writes above ("write", "sync", "rename", "unlink",
-// "journal", "wait" when a lock is waited for, and the steps callers reach), so that a test can
+// "journal", "wait" when a lock is waited for, "listed" when a recovery found a writer's private
+// folder in a folder it looks through, and the steps callers reach), so that a test can
 // stop or slow the process at any of them; none by default.
 using WriteStepHook = void (*)(std::string_view step);
 void setWriteStepHook(WriteStepHook hook);

@@ -275,7 +275,12 @@ void store(BaseTable& t, BaseTable::Metadata keys) {
     if (!lock.held())
       errors::cannotWrite(path, "Its folder is locked by another process: " +
                                     lock.folder().string() + ".");
-    storage::settleTableFiles(path);
+    platform::os::reachStep("locked");
+    // The set's names looked for in the folder locked, through its descriptor: the recovery of
+    // a commit a process left midway first.
+    const std::string through =
+        platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path);
+    storage::settleTableFiles(through);
     // The .TAB reached once through the locked folder: its stamp, its text and its write all
     // go to that one file.
     std::optional<platform::os::FileReplacement> file;
@@ -289,9 +294,6 @@ void store(BaseTable& t, BaseTable::Metadata keys) {
     } catch (const platform::Error& e) {
       errors::cannotWrite(path, e.what());
     }
-    // The set's names looked for in the folder locked, through its descriptor.
-    const std::string through =
-        platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path);
     const bool stamped = !t.fileStamp().empty();
     if (!text || (stamped && storage::tableStamp(through, stampOf) != t.fileStamp()))
       errors::cannotWrite(path, "The table changed on disk since it was read.");

@@ -1797,23 +1797,11 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
   if (!lock.held())
     errors::cannotWrite(path, "Its folder is locked by another process: " +
                                   lock.folder().string() + ".");
-  settleTableFiles(path);
-  // The table's file reached through the folder the lock opened: the stamps' names and the
-  // bounds read after the write look there, never through the path again.
+  platform::os::reachStep("locked");
+  // The table's file reached through the folder the lock opened: the recovery, the stamps'
+  // names and the bounds read after the write look there, never through the path again.
   const fs::path through(platform::os::pathThroughFolder(lock.namedFd(), lock.name(), path));
-  // The files of the old set, each in either letter case, looked for once: the write makes
-  // nothing in their folder but its private folder before it replaces them.
-  std::vector<std::optional<fs::path>> olds;
-  for (const std::string& e : extensions) olds.push_back(companion(target, "." + e));
-  // A file of the table that is a link the write may not follow is named first.
-  for (const auto& old : olds)
-    if (old) {
-      try {
-        platform::os::writeTarget(old->string());
-      } catch (const platform::Error& error) {
-        errors::cannotWrite(path, error.what());
-      }
-    }
+  settleTableFiles(through.string());
   // The files as they were read: looked at under the lock just before the new set is put in
   // place, once every file in the way was looked at (so that a refusal names such a file first).
   // (Raised inside the set's commit, whose refusals the caller words as this write's.)
@@ -1830,6 +1818,21 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
     set.emplace(path, &lock);
   } catch (const platform::Error& e) {
     errors::cannotWrite(path, e.what());
+  }
+  // The files of the old set, each in either letter case, as the set found them in the folder
+  // it opened through the lock (never looked for through the path again): the write makes
+  // nothing there but its private folder before it replaces them. A file of the table that is
+  // a link the write may not follow is named first.
+  std::vector<std::optional<std::string>> olds;
+  for (const std::string& e : extensions) {
+    std::optional<std::string> old;
+    for (const std::string& named : {target.stem().string() + "." + platform::lower(e),
+                                     target.stem().string() + "." + platform::upper(e)})
+      if (!old && set->holds(named)) old = named;
+    if (old)
+      if (const std::string why = set->refusalOf(*old); !why.empty())
+        errors::cannotWrite(path, why);
+    olds.push_back(std::move(old));
   }
   if (!options.modeSource.empty()) set->takeModeOf(options.modeSource);
   const fs::path temp = set->folder() / (target.stem().string() + (mif ? ".mif" : ".tab"));
@@ -1864,14 +1867,14 @@ std::array<double, 4> writeTable(const Table& table, const std::string& path,
       const std::string& e = extensions[k];
       fs::path from = temp;
       from.replace_extension(e);
-      const std::optional<fs::path>& old = olds[k];
-      fs::path to = target;
+      const std::optional<std::string>& old = olds[k];
+      fs::path to = target.filename();
       to.replace_extension(upper ? platform::upper(e) : e);
-      if (e == "tab" || e == "mif") to = target;
+      if (e == "tab" || e == "mif") to = target.filename();
       if (fs::exists(from, ec))
-        set->put(from.filename().string(), (old && e != "tab" && e != "mif" ? *old : to).string());
+        set->put(from.filename().string(), old && e != "tab" && e != "mif" ? *old : to.string());
       else if (old && e != "tab" && e != "mif")
-        set->drop(old->string());
+        set->drop(*old);
     }
     set->checkBeforeRenames(unchanged);
     set->commit();

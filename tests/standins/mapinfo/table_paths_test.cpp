@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "platform/text.h"
 #include "sql_fixture.h"
 
 namespace standins::mapinfo::table_paths {
@@ -81,6 +83,13 @@ const char* nameOf(PathKind k) {
 }
 
 constexpr const char* kParts[] = {"tab", "dat", "map", "id"};
+
+// Stops the process at the n-th step that puts files in place (the journal, each rename).
+int gStopAt = 0, gStepsTaken = 0;
+constexpr int kStopped = 77;
+void stopAtRename(std::string_view step) {
+  if ((step == "rename" || step == "journal") && ++gStepsTaken == gStopAt) ::_exit(kStopped);
+}
 
 class TablePaths : public QuerySession {
  protected:
@@ -159,6 +168,37 @@ class TablePaths : public QuerySession {
             ::chown(secret.c_str(), her.first, her.second) == 0;
     std::fflush(nullptr);
     return given;
+  }
+
+  // A row "new" committed to the table through `kind` by a child process stopped at its first
+  // rename, once its journal stands; the table closed here.
+  void commitStoppedOnceItsJournalStands(PathKind kind) {
+    run("Open Table \"" + tableAt(kind) + "\"");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      gStopAt = 2;
+      gStepsTaken = 0;
+      platform::os::setWriteStepHook(stopAtRename);
+      const std::string error =
+          doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
+      ::_exit(error.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run("Close All");
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), kStopped);
+  }
+
+  // The error `statements` raise ("" for none), run with gOnStep acting at each write step; the
+  // action cleared after.
+  std::string doErrorActingAtSteps(const std::string& statements) {
+    platform::os::setWriteStepHook(onStep);
+    const std::string error = doError(statements);
+    platform::os::setWriteStepHook(nullptr);
+    gOnStep = nullptr;
+    return error;
   }
 
   // Runs `statements` in a child process (a second session on the same files, no step hook):
@@ -357,10 +397,7 @@ TEST_F(TablePaths, AFolderSwappedMidCommitNeverRedirectsAWrite) {
             }
           }
         };
-        platform::os::setWriteStepHook(onStep);
-        const std::string error = doError("Commit Table Sites");
-        platform::os::setWriteStepHook(nullptr);
-        gOnStep = nullptr;
+        const std::string error = doErrorActingAtSteps("Commit Table Sites");
         run("Close All");
         EXPECT_TRUE(swapped);
         EXPECT_EQ(fileText(secret), "private");
@@ -491,13 +528,6 @@ TEST_F(TablePaths, AnotherUsersSwapOfTheFolderNeverWritesHerPrivateFile) {
       EXPECT_EQ(rows, "s1;") << error;
     }
   }
-}
-
-// Stops the process at the n-th step that puts files in place (the journal, each rename).
-int gStopAt = 0, gStepsTaken = 0;
-constexpr int kStopped = 77;
-void stopAtRename(std::string_view step) {
-  if ((step == "rename" || step == "journal") && ++gStepsTaken == gStopAt) ::_exit(kStopped);
 }
 
 // A commit through a folder of links stopped after its journal or between its renames, then
@@ -802,6 +832,65 @@ TEST_F(TablePaths, AFolderSwappedBetweenTheLockAndTheReadNeverGivesAnotherFolder
   }
 }
 
+// The names of a folder that another of its names matches without regard to case.
+std::set<std::string> namesTwiceInAnyCase(const fs::path& folder) {
+  std::map<std::string, std::vector<std::string>> byLower;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename().string(), lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    byLower[lower].push_back(name);
+  }
+  std::set<std::string> twice;
+  for (const auto& [lower, names] : byLower)
+    if (names.size() > 1) twice.insert(names.begin(), names.end());
+  return twice;
+}
+
+// Between a commit's lock and the look for the old files it replaces, the table's folder (or
+// its folder of links) is swapped for one whose table of that name has its companions in
+// capitals: the commit replaces and drops the files of the folder it locked, as they are named
+// there, never by the names the swapped-in folder gives (which would put a second .dat beside
+// the old one); the other table keeps every byte.
+TEST_F(TablePaths, AFolderSwappedBetweenTheLockAndTheLookForTheOldFilesNeverNamesAnothersFiles) {
+  for (const PathKind kind : {PathKind::Plain, PathKind::FolderLink, PathKind::FileLinks}) {
+    SCOPED_TRACE(std::string("through ") + nameOf(kind));
+    makeTable(2);
+    const fs::path proj = dir_ / "proj", moved = proj / "moved", planted = dir_ / "planted";
+    fs::remove_all(planted);
+    fs::create_directories(planted);
+    for (const char* e : kParts) {
+      const std::string ext = e == std::string("tab") ? "tab" : platform::upper(e);
+      fs::copy_file(real() / (std::string("sites.") + e), planted / ("sites." + ext));
+    }
+    const auto plantedBefore = folderContents(planted);
+    const fs::path swappedFolder = kind == PathKind::FileLinks ? proj / "links" : real();
+    run("Open Table \"" + tableAt(kind) + "\" Insert Into Sites (Name) Values (\"mine\")");
+    bool swapped = false;
+    gOnStep = [&](std::string_view step) {
+      if (step != "locked" || swapped) return;
+      swapped = true;
+      fs::rename(swappedFolder, moved);
+      fs::copy(planted, swappedFolder, fs::copy_options::recursive);
+    };
+    const std::string error = doErrorActingAtSteps("Commit Table Sites");
+    run("Close All");
+    EXPECT_TRUE(swapped);
+    // The folder the commit locked: where the swapped folder went (or, through links, the
+    // table's own folder).
+    const fs::path opened = kind == PathKind::FileLinks ? real() : moved;
+    EXPECT_EQ(namesTwiceInAnyCase(moved), std::set<std::string>{}) << error;
+    EXPECT_EQ(namesTwiceInAnyCase(real()), std::set<std::string>{}) << error;
+    const std::string rows = rowsOf((opened / "sites.tab").string());
+    if (error.empty()) {
+      EXPECT_EQ(rows, "s1;s2;mine;");
+    } else {
+      EXPECT_EQ(rows, "s1;s2;") << error;
+    }
+    EXPECT_TRUE(folderContents(planted) == plantedBefore) << "the other table changed";
+    fs::remove_all(moved);
+  }
+}
+
 // A commit stopped after its journal, then finished by the next open; while the open renames
 // the staged files into place, the folder is swapped for a copy of itself (journal, private
 // folder and all): the renames and the journal's removal go to the folder the open read the
@@ -810,23 +899,7 @@ TEST_F(TablePaths, ARecoverySwappedForACopyOfItsFolderFinishesTheFolderItOpened)
   for (const PathKind kind : {PathKind::Plain, PathKind::FolderLink}) {
     SCOPED_TRACE(std::string("through ") + nameOf(kind));
     makeTable(2);
-    run("Open Table \"" + tableAt(kind) + "\"");
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      // Stopped at its first rename, once the journal is written.
-      gStopAt = 2;
-      gStepsTaken = 0;
-      platform::os::setWriteStepHook(stopAtRename);
-      const std::string error =
-          doError("Insert Into Sites (Name) Values (\"new\") Commit Table Sites");
-      ::_exit(error.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), kStopped);
-    run("Close All");
+    ASSERT_NO_FATAL_FAILURE(commitStoppedOnceItsJournalStands(kind));
     const fs::path moved = dir_ / "proj" / "moved";
     std::map<std::string, std::string> copy;
     bool swapped = false;
@@ -848,6 +921,94 @@ TEST_F(TablePaths, ARecoverySwappedForACopyOfItsFolderFinishesTheFolderItOpened)
     for (const auto& [name, text] : folderContents(moved))
       EXPECT_FALSE(name.starts_with(".")) << name;
     EXPECT_EQ(rowsOf((moved / "sites.tab").string()), "s1;s2;new;");
+    fs::remove_all(moved);
+  }
+}
+
+// A commit of a table whose .dat lives in another folder (data), stopped once its journal
+// stands: data holds its private folder, with a pointer to the journal beside the table. A copy
+// of the table whose .dat leads to the same file is opened; while the open looks through data,
+// data is swapped for a copy whose pointer leads to another stopped commit's journal (real2).
+// The open finishes the set the folder it listed points to; the other set keeps every byte.
+TEST_F(TablePaths, APointerReadAfterItsFolderWasSwappedIsReadFromTheFolderListed) {
+  makeTable(2);
+  const fs::path proj = dir_ / "proj", data = proj / "data", real2 = proj / "real2";
+  const fs::path swapIn = proj / "data-swap", moved = proj / "data-moved", copy = proj / "copy";
+  fs::create_directories(data);
+  fs::rename(real() / "sites.dat", data / "sites.dat");
+  fs::create_symlink(fs::path("..") / "data" / "sites.dat", real() / "sites.dat");
+  ASSERT_NO_FATAL_FAILURE(commitStoppedOnceItsJournalStands(PathKind::Plain));
+  ASSERT_TRUE(fs::exists(real() / ".sites.tab.~journal"));
+  // The other stopped commit: the table's folder copied, journal and all.
+  fs::copy(real(), real2, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  // The folder swapped in: data as it is, its private folder's pointer led to real2's journal.
+  fs::copy(data, swapIn, fs::copy_options::recursive);
+  std::string privateName;
+  for (const auto& e : fs::directory_iterator(swapIn))
+    if (e.is_directory()) privateName = e.path().filename().string();
+  ASSERT_FALSE(privateName.empty());
+  { std::ofstream(swapIn / privateName / "journal-at") << "../real2/.sites.tab.~journal\n"; }
+  // The copy of the table, its .dat leading into data.
+  fs::create_directories(copy);
+  for (const char* e : {"tab", "map", "id"})
+    fs::copy_file(real() / (std::string("sites.") + e), copy / (std::string("sites.") + e));
+  fs::create_symlink(fs::path("..") / "data" / "sites.dat", copy / "sites.dat");
+  const auto real2Before = folderContents(real2);
+  bool swapped = false;
+  gOnStep = [&](std::string_view step) {
+    if (step != "listed" || swapped) return;
+    swapped = true;
+    fs::rename(data, moved);
+    fs::rename(swapIn, data);
+  };
+  platform::os::setWriteStepHook(onStep);
+  rowsOf((copy / "sites.tab").string());
+  platform::os::setWriteStepHook(nullptr);
+  gOnStep = nullptr;
+  ASSERT_TRUE(swapped);
+  EXPECT_TRUE(folderContents(real2) == real2Before) << "the other stopped commit was acted on";
+  EXPECT_FALSE(fs::exists(real() / ".sites.tab.~journal"))
+      << "the journal the listed folder points to was not finished";
+}
+
+// Between a write's lock and the recovery it runs before it writes, the table's folder is
+// swapped for a copy of itself that holds a commit stopped once its journal stood: the recovery
+// works in the folder locked, and the swapped-in folder (its journal, its private folder, its
+// files) keeps every byte; the write lands in the folder locked or is refused.
+TEST_F(TablePaths, ARecoveryBeforeAWriteWorksInTheFolderLockedNotTheOneSwappedIn) {
+  struct Case {
+    const char* name;
+    const char* statements;
+    const char* rows;  // the rows of the folder locked when the write answers ok
+  } cases[] = {
+      {"a commit", "Insert Into Sites (Name) Values (\"mine\") Commit Table Sites",
+       "s1;s2;new;mine;"},
+      {"a metadata key", "Metadata Table Sites SetKey \"\\k\" To \"v\"", "s1;s2;new;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeTable(2);
+    const fs::path proj = dir_ / "proj", moved = proj / "moved", stopped = proj / "stopped";
+    ASSERT_NO_FATAL_FAILURE(commitStoppedOnceItsJournalStands(PathKind::Plain));
+    ASSERT_TRUE(fs::exists(real() / ".sites.tab.~journal"));
+    fs::remove_all(stopped);
+    fs::copy(real(), stopped, fs::copy_options::recursive);
+    const auto stoppedBefore = folderContents(stopped);
+    // The session's open finishes the commit in the table's own folder.
+    run("Open Table \"" + tableAt(PathKind::Plain) + "\"");
+    bool swapped = false;
+    gOnStep = [&](std::string_view step) {
+      if (step != "locked" || swapped) return;
+      swapped = true;
+      fs::rename(real(), moved);
+      fs::rename(stopped, real());
+    };
+    const std::string error = doErrorActingAtSteps(c.statements);
+    run("Close All");
+    ASSERT_TRUE(swapped) << error;
+    EXPECT_TRUE(folderContents(real()) == stoppedBefore) << "the swapped-in folder changed";
+    const std::string rows = rowsOf((moved / "sites.tab").string());
+    EXPECT_EQ(rows, error.empty() ? c.rows : "s1;s2;new;") << error;
     fs::remove_all(moved);
   }
 }
