@@ -179,7 +179,7 @@ namespace {
 
 // A path that does not exist as written: each component that does not exist exactly is
 // matched without regard to case; from the first that matches nothing on, kept as written.
-fs::path resolveMissing(const fs::path& native, FolderListing* listing = nullptr) {
+fs::path resolveMissing(const fs::path& native) {
   std::error_code ec;
   // The usual case, a file missing from a folder that is there as written: every component
   // before the file exists exactly, and only the file's name is matched.
@@ -187,8 +187,7 @@ fs::path resolveMissing(const fs::path& native, FolderListing* listing = nullptr
   const fs::path file = native.filename();
   if (!folder.empty() && !file.empty() && file != "." && file != ".." &&
       fs::is_directory(folder, ec)) {
-    if (auto match = listing ? listing->match(folder, file.string())
-                             : matchNoCase(folder, file.string()))
+    if (auto match = matchNoCase(folder, file.string()))
       return folder / *match;
     return native;
   }
@@ -231,35 +230,13 @@ Resolved resolveWithStatus(std::string_view path) {
   return r;
 }
 
-// resolvePath, a missing name looked for in `listing` when there is one, else in its folder.
-fs::path resolveIn(std::string_view path, FolderListing* listing) {
+}  // namespace
+
+fs::path resolvePath(std::string_view path) {
   fs::path native = nativePath(path);
   std::error_code ec;
   if (native.empty() || fs::exists(native, ec)) return native;
-  return resolveMissing(native, listing);
-}
-
-}  // namespace
-
-fs::path resolvePath(std::string_view path) { return resolveIn(path, nullptr); }
-
-std::optional<fs::path> FolderListing::match(const fs::path& folder, const std::string& name) {
-  if (!names_ || folder_ != folder) {
-    folder_ = folder;
-    names_.emplace();
-    if (DIR* dir = ::opendir(folder.c_str())) {
-      while (const dirent* e = ::readdir(dir)) names_->emplace_back(e->d_name);
-      ::closedir(dir);
-    }
-  }
-  std::optional<std::string> best;
-  for (const std::string& entry : *names_) keepBetterMatch(entry, name, best);
-  if (!best) return std::nullopt;
-  return fs::path(*best);
-}
-
-fs::path resolvePath(std::string_view path, FolderListing& listing) {
-  return resolveIn(path, &listing);
+  return resolveMissing(native);
 }
 
 std::optional<fs::path> findNoCase(std::string_view path) {

@@ -43,21 +43,6 @@ std::filesystem::path nativePath(std::string_view path);
 std::optional<std::filesystem::path> findNoCase(std::string_view path);
 // The native path, or the existing name that matches it without regard to case.
 std::filesystem::path resolvePath(std::string_view path);
-// The names of one folder's entries, read at the first look-up of a missing name in it and
-// kept: a writer that makes no entry there between its look-ups reads the folder once. A
-// look-up in another folder reads that one in its place.
-class FolderListing {
- public:
-  // The entry of `folder` that `name` matches without regard to case, as resolvePath finds it.
-  std::optional<std::filesystem::path> match(const std::filesystem::path& folder,
-                                             const std::string& name);
-
- private:
-  std::filesystem::path folder_;
-  std::optional<std::vector<std::string>> names_;
-};
-// resolvePath, a missing name looked for in `listing`'s names of its folder.
-std::filesystem::path resolvePath(std::string_view path, FolderListing& listing);
 // The form of a path that tells files apart as the file system does: the file it names (a
 // name that does not exist exactly matched without regard to case), made absolute, with "."
 // and ".." and links resolved. Two paths name one file when their forms are equal; "" for an
