@@ -279,8 +279,18 @@ const MenuItem* findByCaption(const MenuItem& menu, std::string_view caption) {
   return nullptr;
 }
 
-// A control of the open windows by name ("OK", "Name(2)"): the active window's first.
-Control& requireControl(const std::string& word) {
+// A control that takes no input only because an in-place editor waits for the user (the
+// innermost modal window, ended by a click elsewhere): a click on it ends the editor first.
+bool heldOnlyByEditor(const Control& control) {
+  const auto& modal = Forms::modalStack();
+  return !modal.empty() && modal.back() != &control.form() && modal.back()->loaded() &&
+         modal.back()->hasHandler("Form_ClickElsewhere") && control.visible() &&
+         control.enabled() && !platform::controls::headlessPopups().open();
+}
+
+// A control of the open windows by name ("OK", "Name(2)"): the active window's first. With
+// pastEditor, one held back only by an in-place editor is taken too (a click ends the editor).
+Control& requireControl(const std::string& word, bool pastEditor = false) {
   const auto [name, index] = controlName(word);
   Control* control = nullptr;
   if (Form* form = activeForm()) control = form->find(name, index);
@@ -288,7 +298,7 @@ Control& requireControl(const std::string& word) {
   for (auto it = loaded.rbegin(); !control && it != loaded.rend(); ++it)
     control = (*it)->find(name, index);
   if (!control) throw CommandFailure{"no loaded window has a control " + word};
-  if (!control->takesInput())
+  if (!control->takesInput() && !(pastEditor && heldOnlyByEditor(*control)))
     throw CommandFailure{word + " takes no input (hidden, disabled or behind a modal window)"};
   return *control;
 }
@@ -301,10 +311,7 @@ C& takingInput(C& control, const std::string& what) {
   std::string why = "it is hidden or disabled";
   const auto& modal = Forms::modalStack();
   // A window held back only by an in-place editor takes the click: the editor ends first.
-  if (!modal.empty() && modal.back() != &control.form() && modal.back()->loaded() &&
-      modal.back()->hasHandler("Form_ClickElsewhere") && control.visible() && control.enabled() &&
-      !platform::controls::headlessPopups().open())
-    return control;
+  if (heldOnlyByEditor(control)) return control;
   if (platform::controls::headlessPopups().open())
     why = "a popup menu is open";
   else if (!modal.empty() && modal.back() != &control.form())
@@ -763,7 +770,8 @@ void ScriptRunner::drag(const Command& command) {
 }
 
 void ScriptRunner::pressControl(const Command& command) {
-  Control& control = requireControl(command.args[0]);
+  // The press ends an open cell editor first and then acts, as a click elsewhere does.
+  Control& control = requireControl(command.args[0], true);
   const int32_t x = control.width() / 2, y = control.height() / 2;
   input::press(control, kLeftButton, 0, x, y);
   if (input::captured() == &control) input::release(control, kLeftButton, 0, x, y);
@@ -925,7 +933,7 @@ platform::controls::MapControl& shownViewDisplay() {
     if (c && c->visible()) display = c;
   }
   if (!display) throw CommandFailure{"no window shows a view map"};
-  if (!Forms::takesInput(display->form()))
+  if (!Forms::takesInput(display->form()) && !heldOnlyByEditor(*display))
     throw CommandFailure{"the view map takes no input (behind a modal window)"};
   return *display;
 }
@@ -947,14 +955,28 @@ void ScriptRunner::mapMouse(const Command& command) {
   const double x1 = std::stod(a[0]), y1 = std::stod(a[1]);
   if (x1 < 0 || y1 < 0 || x1 >= map->pixelWidth() || y1 >= map->pixelHeight())
     throw CommandFailure{"the point lies outside the view map"};
-  display.mouse(MapMouse::Press, x1, y1, false);
+  std::function<void()> act;
   if (command.verb == "map drag") {
     const double x2 = std::stod(a[2]), y2 = std::stod(a[3]);
-    display.mouse(MapMouse::Drag, x2, y2, false);
-    display.mouse(MapMouse::Release, x2, y2, false);
+    act = [&display, x1, y1, x2, y2] {
+      display.mouse(MapMouse::Press, x1, y1, false);
+      display.mouse(MapMouse::Drag, x2, y2, false);
+      display.mouse(MapMouse::Release, x2, y2, false);
+    };
   } else {
-    display.mouse(MapMouse::Release, x1, y1, false);
+    act = [&display, x1, y1] {
+      display.mouse(MapMouse::Press, x1, y1, false);
+      display.mouse(MapMouse::Release, x1, y1, false);
+    };
   }
+  // A press on the view map ends an open cell editor first, as a press elsewhere in its window
+  // does; the map acts once the editor has closed (a refused value keeps the editor open, and
+  // the map does nothing).
+  const Form* form = &display.form();
+  if (!input::endEditingFormFirst(form, "the press on the view map", [form, act] {
+        if (form->loaded()) act();
+      }))
+    act();
 }
 
 void ScriptRunner::printMap() {

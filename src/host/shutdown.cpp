@@ -13,7 +13,6 @@
 #include "core/prefs_file.h"
 #include "core/query_functions.h"
 #include "core/state.h"
-#include "core/working_names.h"
 #include "grid/services.h"
 #include "platform/app.h"
 #include "platform/controls/form.h"
@@ -47,13 +46,9 @@ void undoAttach() {
     if (!goOn(statement)) again.push_back(std::move(statement));
   };
   goOn(kFrom, [] { dropstyletable(); });
-  // The earlier build closes no other temporary table but its bounds table (its style table is
-  // dropped): left open with the edits its making counts as, it would have MapInfo ask the user
-  // whether to save a table the user never touched.
-  if (!platform::App::isEarlierBuild())
-    goOn(kFrom, [] { closetemptables(); });
-  else
-    goOn(kFrom, [] { closeIfOpen("vqBounds"); });
+  // The earlier build closes no temporary tables: its bounds table stays open, in fast-edit
+  // mode, so nothing of it waits to be saved.
+  if (!platform::App::isEarlierBuild()) goOn(kFrom, [] { closetemptables(); });
   restore([] { mapInfoDo("statusbar Show"); });
   restore([] { mapInfoDo("Alter Buttonpad \"Callback\" Destroy"); });
   goOn(kFrom, [] {

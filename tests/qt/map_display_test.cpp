@@ -5,11 +5,13 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
 #include "display_fixture.h"
 #include "platform/automation/factory.h"
+#include "platform/controls/event_loop.h"
 #include "platform/controls/map_control.h"
 #include "platform/controls/picture_box.h"
 #include "platform/mapx.h"
@@ -86,6 +88,67 @@ TEST_F(MapDisplayTest, TheMapIsDrawnAndDrawnAgainWhenALayerIsHidden) {
   EXPECT_EQ(differing(drawn, shot("MapDisplay")), 0);
   map->setAutoRedraw(true);
   EXPECT_EQ(differing(blank, shot("MapDisplay")), 0);
+}
+
+// A press on the view map while an in-place editor waits over the window (a modal form that
+// ends by a click elsewhere) ends the editor first; the map then takes the press and its
+// release with its tool, once: the zoom-in tool halves the zoom. Without an editor the same
+// click zooms at once, as the model's mouse entry does.
+TEST_F(MapDisplayTest, APressOnTheMapWhileAnEditorIsOpenEndsItAndThenActs) {
+  auto map = std::dynamic_pointer_cast<platform::mapx::Map>(
+      form_->control<MapControl>("MapDisplay").map());
+  ASSERT_TRUE(map);
+  map->layers()->add(
+      std::string_view((fs::path(TESSALY_SAMPLE_DIR) / "States.tab").string()), 1);
+  map->setCurrentTool(platform::mapx::kToolZoomIn);
+  QWidget* widget = widgetOf(form_->control<Control>("MapDisplay"));
+  const QPoint at(widget->width() / 2, widget->height() / 2);
+
+  FormDesign d;
+  d.name = "EditCell";
+  d.border = BorderStyle::None;
+  d.left = 2000, d.top = 2000, d.width = 1500, d.height = 300;
+  d.controls.push_back({Kind::TextBox, "ecell", -1, "", 0, 0, 1500, 300});
+  Form& editor = makeForm(d);
+  std::vector<double> zoomAtEnd;
+  editor.on("Form_ClickElsewhere", [&] {
+    zoomAtEnd.push_back(map->zoom());
+    editor.hide();
+  });
+  editor.load();
+
+  const double opened = map->zoom();
+  bool clicked = false;
+  QTimer person;
+  person.setInterval(20);
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    if (clicked || !editor.visible()) return;
+    clicked = true;
+    clickAt(widget, at);
+  });
+  person.start();
+  // A press the map drops leaves the editor waiting: the deadline ends it for the checks.
+  bool timedOut = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [&] {
+    timedOut = true;
+    editor.hide();
+  });
+  deadline.start(5000);
+  editor.show(true, form_);
+  person.stop();
+  deadline.stop();
+  eventLoop().doEvents();
+  ASSERT_TRUE(clicked);
+  EXPECT_FALSE(timedOut) << "the press on the map did not end the editor";
+  EXPECT_EQ(zoomAtEnd, std::vector<double>{opened}) << "the map acted before the editor ended";
+  EXPECT_FALSE(editor.visible());
+  const double halved = map->zoom();
+  EXPECT_NEAR(halved, opened / 2, opened * 1e-6);
+
+  clickAt(widget, at);
+  EXPECT_NEAR(map->zoom(), halved / 2, opened * 1e-6);
 }
 
 TEST_F(MapDisplayTest, APictureBoxShowsTheDocumentWindowMadeInsideIt) {

@@ -30,6 +30,7 @@
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/image.h"
+#include "platform/controls/input.h"
 #include "platform/controls/label.h"
 #include "platform/controls/line.h"
 #include "platform/controls/map_control.h"
@@ -772,11 +773,35 @@ class MapWidget : public QWidget, public ControlHost {
     });
   }
   void pass(MapMouse what, QMouseEvent* e) {
-    if (detached() || e->button() == Qt::RightButton || !map_.takesInput()) return;
+    if (detached() || e->button() == Qt::RightButton) return;
     const QPointF at = e->position();
-    map_.mouse(what, at.x(), at.y(), (e->modifiers() & Qt::ShiftModifier) != 0);
+    const bool shift = (e->modifiers() & Qt::ShiftModifier) != 0;
+    // A press while an open cell editor holds the window back ends the editor first, as a
+    // press on the window's other controls does; the press and its release act on the map
+    // once the editor has closed, and the person's own drag and release of it are taken.
+    if (what == MapMouse::Press && !map_.takesInput() && map_.visible() && map_.enabled() &&
+        input::editingForm(&map_.form())) {
+      pressTaken_ = true;
+      MapControl* map = &map_;
+      const Form* form = &map_.form();
+      const double x = at.x(), y = at.y();
+      input::endEditingFormFirst(form, "the press on the view map", [map, form, x, y, shift] {
+        if (!form->loaded()) return;
+        map->mouse(MapMouse::Press, x, y, shift);
+        map->mouse(MapMouse::Release, x, y, shift);
+      });
+      return;
+    }
+    if (pressTaken_) {
+      if (what == MapMouse::Release) pressTaken_ = false;
+      return;
+    }
+    if (!map_.takesInput()) return;
+    map_.mouse(what, at.x(), at.y(), shift);
   }
   MapControl& map_;
+  // The press went to end a cell editor: its drag and release belong to it.
+  bool pressTaken_ = false;
   // The map as its last repaint left it.
   Picture shown_;
   bool stale_ = true;

@@ -820,7 +820,12 @@ StatementPtr parseCreateMapFor(Parser& p, Session* s) {
       b = {-1e7, -1e7, 1e7, 1e7};
     }
     base->setFile(t.path(), clause, b, base->charset());
-    base->markEdited();
+    // A change of the table's structure, written to its files at once as Create Index is; on
+    // a table with unsaved edits it waits with them for Commit.
+    if (base->edited() || base->path().empty())
+      base->markEdited();
+    else
+      writeInPlace(*base);
     base->touch();
   });
 }

@@ -174,6 +174,8 @@ void Session::rejectProgramCall(int64_t nth) {
 void Session::setGone() {
   if (gone_) return;
   gone_ = true;
+  // What fast-edit mode wrote as it went is in the files when MapInfo has gone.
+  tables_->writeFastEdits();
   revokeActive();
   os::WindowManager& wm = os::windowManager();
   if (frameObserver_ && wm.exists(frame_)) wm.removeObserver(frameObserver_);

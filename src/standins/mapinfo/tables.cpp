@@ -411,16 +411,14 @@ ObjectPtr BaseTable::object(int32_t id) const {
 void BaseTable::setValue(int32_t id, size_t column, Value v) {
   checkEditable();
   row(id).values[column] = std::move(v);
-  edited_ = true;
-  touch();
+  noteEdit();
 }
 
 void BaseTable::setObject(int32_t id, ObjectPtr object) {
   checkEditable(object != nullptr);
   row(id).object = std::move(object);
   indexRow(id);
-  edited_ = true;
-  touch();
+  noteEdit();
 }
 
 void BaseTable::deleteRow(int32_t id) {
@@ -430,16 +428,14 @@ void BaseTable::deleteRow(int32_t id) {
   r.deleted = true;
   r.object.reset();
   indexRow(id);
-  edited_ = true;
-  touch();
+  noteEdit();
 }
 
 int32_t BaseTable::insertRow(std::vector<Value> values, ObjectPtr object) {
   checkEditable(object != nullptr);
   rows_.push_back(Row{std::move(values), std::move(object), false});
   indexRow(rowCount());
-  edited_ = true;
-  touch();
+  noteEdit();
   return rowCount();
 }
 
@@ -454,6 +450,14 @@ bool boxOf(const ObjectPtr& object, IndexBox& box) {
 }
 
 }  // namespace
+
+void BaseTable::noteEdit() {
+  if (flags().fastEdit && !edited_)
+    unwritten_ = true;
+  else
+    edited_ = true;
+  touch();
+}
 
 void BaseTable::indexRow(int32_t id) {
   if (!index_.built()) return;
@@ -516,16 +520,14 @@ void BaseTable::addColumn(Column c) {
   for (Row& r : rows_) r.values.push_back(c.empty());
   mutableColumns().push_back(std::move(c));
   columnsChanged();
-  edited_ = true;
-  touch();
+  noteEdit();
 }
 
 void BaseTable::dropColumn(size_t k) {
   for (Row& r : rows_) r.values.erase(r.values.begin() + static_cast<std::ptrdiff_t>(k));
   mutableColumns().erase(mutableColumns().begin() + static_cast<std::ptrdiff_t>(k));
   columnsChanged();
-  edited_ = true;
-  touch();
+  noteEdit();
 }
 
 namespace {
@@ -556,15 +558,13 @@ void BaseTable::modifyColumn(size_t k, Column c) {
   for (const Row& r : rows_) values.push_back(r.deleted ? c.empty() : c.convertForAlter(r.values[k]));
   for (size_t r = 0; r < rows_.size(); ++r) rows_[r].values[k] = std::move(values[r]);
   mutableColumns()[k] = std::move(c);
-  edited_ = true;
-  touch();
+  noteEdit();
 }
 
 void BaseTable::renameColumn(size_t k, std::string name) {
   mutableColumns()[k].name = std::move(name);
   columnsChanged();
-  edited_ = true;
-  touch();
+  noteEdit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -663,7 +663,29 @@ Table& Tables::add(std::unique_ptr<Table> table, bool numbered) {
   return t;
 }
 
+namespace {
+
+// A table's fast edits reach its files before it closes. MapInfo wrote them as they were made,
+// so a write refused now (the files changed on disk since) is told, not raised: the close
+// goes on.
+void writeUnwritten(const Tables& tables, Table& table) {
+  auto* base = dynamic_cast<BaseTable*>(&table);
+  if (!base || !base->unwritten() || base->path().empty()) return;
+  try {
+    writeInPlace(*base);
+  } catch (const platform::Error& e) {
+    tables.notice("Table " + table.name() + " was not written: " + e.text());
+  }
+}
+
+}  // namespace
+
+void Tables::writeFastEdits() {
+  for (const std::unique_ptr<Table>& t : owned_) writeUnwritten(*this, *t);
+}
+
 void Tables::close(Table& table) {
+  writeUnwritten(*this, table);
   // Listeners may close further tables (the queries on this one) before it goes.
   const auto listeners = closing_;
   for (const auto& listener : listeners) listener(table);

@@ -257,7 +257,15 @@ class BaseTable : public Table {
   void setObject(int32_t id, ObjectPtr object) override;
   void deleteRow(int32_t id) override;
   int32_t insertRow(std::vector<Value> values, ObjectPtr object) override;
+  // Unsaved edits (TableInfo 9): what Commit writes, Rollback and Close discard and the save
+  // question asks about. An edit of a table in fast-edit mode that holds none goes to its
+  // files instead, as it is made: it is no unsaved edit (see unwritten()).
   bool edited() const override { return edited_; }
+  // Fast edits that the files do not hold yet. The edits belong to the files already (nothing
+  // asks about them, nothing discards them); they are written together when the table is
+  // committed or closed, fast edit is turned off, or MapInfo quits, rather than a write of the
+  // whole table after each one.
+  bool unwritten() const noexcept { return unwritten_; }
 
   const std::vector<Row>& rows() const noexcept { return rows_; }
   const std::string& charset() const noexcept { return charset_; }
@@ -289,7 +297,13 @@ class BaseTable : public Table {
   void setFile(std::string path, std::string coordSys, std::array<double, 4> bounds,
                std::string charset);
   void markEdited() noexcept { edited_ = true; }
-  void markSaved() noexcept { edited_ = false; }
+  // The files hold the table as it is: no unsaved edit, nothing unwritten.
+  void markSaved() noexcept {
+    edited_ = false;
+    unwritten_ = false;
+  }
+  // Drop Table: the files go, and what they did not hold yet with them.
+  void forgetUnwritten() noexcept { unwritten_ = false; }
   // The files as they were read or last written (storage::tableStamp): a write refuses to
   // save over files that changed since.
   const std::string& fileStamp() const noexcept { return fileStamp_; }
@@ -318,6 +332,10 @@ class BaseTable : public Table {
 
   // The row's object box in the index (none for a deleted row or one without object).
   void indexRow(int32_t id);
+  // Records an edit of the rows or columns: unwritten in fast-edit mode while the table holds
+  // no unsaved edit, else an unsaved edit (after unsaved ones the files cannot take a fast
+  // edit on its own).
+  void noteEdit();
 
   std::vector<Row> rows_;
   mutable int32_t liveFrom_ = 1;  // every row before it is deleted
@@ -327,7 +345,12 @@ class BaseTable : public Table {
   std::string unnamedTexts_;
   std::string fileStamp_;
   bool edited_ = false;
+  bool unwritten_ = false;
 };
+
+// Writes a base table to its own files, deleted rows kept, and records it as saved. Raises
+// "Cannot write ..." for a table without files.
+void writeInPlace(BaseTable& t);
 
 // A table reference as a statement writes it: a bare name, a "quoted name" or a number. A bare
 // name that is a variable stands for the table the variable names or numbers.
@@ -395,6 +418,8 @@ class Tables {
   // Closes a table: the closing listeners run first, then later tables move up one number.
   void close(Table& table);
   void closeAll();
+  // Writes every open table's unwritten fast edits (MapInfo quits).
+  void writeFastEdits();
   // Takes a numbered table to the end of the list (a new number).
   void moveToEnd(Table& table);
   // Called with each table about to close (windows drop its layers, queries on it close).

@@ -34,22 +34,6 @@ BaseTable& baseTable(Table& t) {
   return *base;
 }
 
-// Writes a base table to its own files, deleted rows kept, and records it as saved.
-void writeInPlace(BaseTable& t) {
-  if (t.path().empty()) errors::cannotWrite(t.name());
-  storage::WriteOptions options;
-  options.keepDeleted = true;
-  options.charset = t.charset();
-  options.unnamedTexts = t.unnamedTexts();
-  options.keepBounds = true;
-  options.readStamp = t.fileStamp();
-  std::string written;
-  options.writtenStamp = &written;
-  const auto bounds = storage::writeTable(t, t.path(), options);
-  t.setFile(t.path(), t.coordSys(), bounds, t.charset());
-  t.setFileStamp(std::move(written));
-  t.markSaved();
-}
 
 // Refuses a column name a table file of the charset would hold otherwise than written.
 void checkColumnName(std::string_view name, std::string_view tableCharset) {
@@ -235,7 +219,7 @@ StatementPtr parseCommitTable(Parser& p, Tables& tables) {
     if (!as) {
       BaseTable& base = baseTable(t);
       t.checkEditable();
-      if (base.edited()) writeInPlace(base);
+      if (base.edited() || base.unwritten()) writeInPlace(base);
       return;
     }
     // A packed copy in a new file; the table itself stays as it was.
@@ -301,7 +285,8 @@ StatementPtr parsePackTable(Parser& p, Tables& tables) {
     if (data) base.pack();
     // Files this process wrote without a deleted record, and the table as read from them
     // since, are packed already: writing them again would give the same files.
-    const bool packedAlready = !base.path().empty() && !base.fileStamp().empty() &&
+    const bool packedAlready = !base.unwritten() && !base.path().empty() &&
+                               !base.fileStamp().empty() &&
                                storage::tableStamp(base.path()) == base.fileStamp() &&
                                storage::writtenPacked(base.path());
     if (!base.path().empty() && !packedAlready) writeInPlace(base);
@@ -321,6 +306,7 @@ StatementPtr parseDropTable(Parser& p, Tables& tables) {
     if (t.kind() == Table::Kind::Base) {
       t.checkEditable();
       path = t.path();
+      if (auto* base = dynamic_cast<BaseTable*>(&t)) base->forgetUnwritten();
     }
     tables.close(t);
     if (!path.empty()) storage::deleteTableFiles(path);
@@ -549,10 +535,30 @@ StatementPtr parseSetTable(Parser& p, Tables& tables) {
       [&tables, ref = std::move(ref), settings = std::move(settings)](Interpreter& interp) {
         Table& t = tables.resolve(interp, ref);
         for (const auto& [flag, on] : settings) t.flags().*flag = on;
+        // Out of fast-edit mode, edits are held unsaved again: the fast ones go to the files
+        // first, so that a Rollback or Close cannot take them back.
+        auto* base = dynamic_cast<BaseTable*>(&t);
+        if (base && base->unwritten() && !t.flags().fastEdit) writeInPlace(*base);
       });
 }
 
 }  // namespace
+
+void writeInPlace(BaseTable& t) {
+  if (t.path().empty()) errors::cannotWrite(t.name());
+  storage::WriteOptions options;
+  options.keepDeleted = true;
+  options.charset = t.charset();
+  options.unnamedTexts = t.unnamedTexts();
+  options.keepBounds = true;
+  options.readStamp = t.fileStamp();
+  std::string written;
+  options.writtenStamp = &written;
+  const auto bounds = storage::writeTable(t, t.path(), options);
+  t.setFile(t.path(), t.coordSys(), bounds, t.charset());
+  t.setFileStamp(std::move(written));
+  t.markSaved();
+}
 
 void registerTableFileStatements(Interpreter& interp, Tables& tables) {
   Registry& r = interp.registry();

@@ -160,7 +160,8 @@ TEST_F(MapsTest, CreateMapForMakesATableMappableWithItsBounds) {
   EXPECT_EQ(s.eval("TableInfo(~vqstyle, 5)"), "T");
   EXPECT_EQ(s.eval("TableInfo(~vqstyle, 29)"), "CoordSys Earth Projection 1, 104");
   EXPECT_EQ(s.eval("TableInfo(~vqstyle, 27)"), "10");
-  EXPECT_EQ(s.eval("TableInfo(~vqstyle, 9)"), "T");
+  // Written at once: no unsaved edit.
+  EXPECT_EQ(s.eval("TableInfo(~vqstyle, 9)"), "F");
   s.doStatements("map from ~vqstyle min");
   EXPECT_EQ(s.eval("WindowInfo(4101, 9)"), "1");
   EXPECT_EQ(s.eval("WindowInfo(4101, 1)"), "~vqstyle Map");
