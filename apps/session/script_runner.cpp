@@ -282,10 +282,8 @@ const MenuItem* findByCaption(const MenuItem& menu, std::string_view caption) {
 // A control that takes no input only because an in-place editor waits for the user (the
 // innermost modal window, ended by a click elsewhere): a click on it ends the editor first.
 bool heldOnlyByEditor(const Control& control) {
-  const auto& modal = Forms::modalStack();
-  return !modal.empty() && modal.back() != &control.form() && modal.back()->loaded() &&
-         modal.back()->hasHandler("Form_ClickElsewhere") && control.visible() &&
-         control.enabled() && !platform::controls::headlessPopups().open();
+  return input::editingForm(&control.form()) && control.visible() && control.enabled() &&
+         !platform::controls::headlessPopups().open();
 }
 
 // A control of the open windows by name ("OK", "Name(2)"): the active window's first. With

@@ -1075,7 +1075,6 @@ void settlePointedJournals(const fs::path& folder, const std::vector<std::string
   }
 }
 
-
 }  // namespace
 
 std::string pathThroughFolder(int folderFd, const std::string& name, const std::string& path) {

@@ -34,7 +34,6 @@ BaseTable& baseTable(Table& t) {
   return *base;
 }
 
-
 // Refuses a column name a table file of the charset would hold otherwise than written.
 void checkColumnName(std::string_view name, std::string_view tableCharset) {
   if (const std::string fault = charset::columnNameFault(name, tableCharset); !fault.empty())
