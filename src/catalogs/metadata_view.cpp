@@ -312,16 +312,7 @@ struct Unsaved {
 std::string keysText(const Unsaved& unsaved) {
   const platform::TextCharset charset(unsaved.charset);
   const auto quoted = [&](const std::string& text) {
-    std::string out = "\"";
-    for (char c : charset.encode(text)) {
-      if (c == '"')
-        out += "\"\"";
-      else if (c == '\r' || c == '\n')
-        out += c == '\r' ? "\" + Chr$(13) + \"" : "\" + Chr$(10) + \"";
-      else
-        out += c;
-    }
-    return out + "\"";
+    return platform::mbQuote(charset.encode(text));
   };
   std::string text = "!charset " + unsaved.charset + "\r\nbegin_metadata\r\n";
   for (const auto& [key, value] : unsaved.keys) text += quoted(key) + " = " + quoted(value) + "\r\n";
